@@ -1,0 +1,69 @@
+#include "common/PasswordCipher.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+int hexPair(const QByteArray &hex, qsizetype pos)
+{
+    bool ok = false;
+    const int v = hex.mid(pos, 2).toInt(&ok, 16);
+    if (!ok || hex.mid(pos, 2).size() != 2)
+        throw CipherError(QStringLiteral("'%1' is not a valid hexadecimal value in the stored password")
+                              .arg(QString::fromLatin1(hex.mid(pos, 2))));
+    return v;
+}
+
+} // namespace
+
+QByteArray encode_password_bytes(const QByteArray &plain, const QByteArray &keyIn, int seed)
+{
+    if (plain.isEmpty())
+        return {};
+    const QByteArray key = keyIn.isEmpty() ? QByteArray(kPasswordDefaultKey) : keyIn;
+    if (seed < 0 || seed > 255)
+        seed = int(QRandomGenerator::global()->bounded(256));
+    QByteArray out = QByteArray::number(seed, 16).rightJustified(2, '0').toUpper();
+    int prev = seed;
+    qsizetype k = 0;
+    for (char c : plain) {
+        const int b = static_cast<unsigned char>(c);
+        k = (k < key.size()) ? k + 1 : 1;
+        const int v = ((prev + b) % 255) ^ static_cast<unsigned char>(key.at(k - 1));
+        out += QByteArray::number(v, 16).rightJustified(2, '0').toUpper();
+        prev = v;
+    }
+    return out;
+}
+
+QByteArray decode_password_bytes(const QByteArray &hex, const QByteArray &keyIn)
+{
+    if (hex.isEmpty())
+        return {};
+    const QByteArray key = keyIn.isEmpty() ? QByteArray(kPasswordDefaultKey) : keyIn;
+    int seed = hexPair(hex, 0);
+    if (hex.size() < 4)
+        throw CipherError(QStringLiteral("The stored password holds no enciphered bytes"));
+    QByteArray out;
+    qsizetype k = 0;
+    // Pairs start at 0-based positions 2, 4, ...; a trailing single digit is ignored.
+    for (qsizetype pos = 2; pos + 1 < hex.size(); pos += 2) {
+        const int v = hexPair(hex, pos);
+        k = (k < key.size()) ? k + 1 : 1;
+        const int t = static_cast<unsigned char>(key.at(k - 1)) ^ v;
+        const int b = (t > seed) ? t - seed : t + 255 - seed;
+        out += char(b & 0xFF);
+        seed = v;
+    }
+    return out;
+}
+
+QString encode_password(const QString &plain, const QString &key, int seed)
+{
+    return QString::fromLatin1(encode_password_bytes(plain.toUtf8(), key.toUtf8(), seed));
+}
+
+QString decode_password(const QString &hex, const QString &key)
+{
+    return QString::fromUtf8(decode_password_bytes(hex.toLatin1(), key.toUtf8()));
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+namespace db {
+
+class Connection;
+
+// A named query of a data module (adoq_pub, adoq_zl_hp, adoq_jxc_cg_rk_mx,
+// ...): the SQL text is set at run time, open() runs it and holds the rows
+// in memory (fetched on demand, so a large result opens at once), with a
+// current row and fields read by name without regard to case.
+//
+// Line sets are edited in memory and written only by their owner through
+// the procedures: each row remembers whether it was modified or inserted
+// since the last load or markSaved(), removed rows are kept aside, and the
+// current row has an edit state ("unposted changes") that post() or
+// cancel() ends.
+class Dataset : public QObject
+{
+    Q_OBJECT
+public:
+    enum class RowState { Unchanged, Modified, Inserted };
+
+    explicit Dataset(const QString &objectName = QString(), QObject *parent = nullptr);
+    ~Dataset() override;
+
+    void setConnection(Connection *c);
+    Connection *connection() const;
+
+    // Statement and bound values ('?' placeholders).
+    void setSql(const QString &sql, const QVariantList &binds = {});
+    QString sql() const;
+    QVariantList binds() const;
+
+    // Runs the statement with a result; throws db::DbError.
+    void open();
+    void open(const QString &sql, const QVariantList &binds = {});
+    // Runs a statement without a result; returns the rows affected.
+    int exec(const QString &sql, const QVariantList &binds = {});
+    void close();
+    bool isOpen() const;
+
+    // Rows fetched so far; fetch on demand.
+    int rowCount() const;
+    bool canFetchMore() const;
+    void fetchMore(int count = 256);
+    void fetchAll();
+
+    int fieldCount() const;
+    QStringList fieldNames() const;
+    int fieldIndex(const QString &name) const; // -1 when absent
+    // For an in-memory buffer that is not filled from a statement.
+    void setFieldNames(const QStringList &names);
+
+    QVariant value(int row, int field) const;
+    QVariant value(int row, const QString &field) const;
+
+    // Current row (-1 when empty).
+    int currentRow() const;
+    void setCurrentRow(int row);
+    bool isEmpty() const;
+    void first();
+    void next();
+    bool eof() const;
+    QVariant field(const QString &name) const; // of the current row
+
+    // In-memory editing.
+    void setValue(int row, int field, const QVariant &value);
+    void setValue(int row, const QString &field, const QVariant &value);
+    void setField(const QString &name, const QVariant &value); // current row
+    int appendRow();
+    void insertRow(int row);
+    void removeRow(int row);
+    RowState rowState(int row) const;
+    QList<int> changedRows() const;       // modified or inserted
+    int removedCount() const;
+    QList<QVariantList> removedRows() const;
+    bool isDirty() const;
+    void markSaved();
+
+    // Edit state of the current row: true after an edit of the current row
+    // until post() or cancel() (or a move to another row, which posts).
+    bool isEditing() const;
+    void post();
+    void cancel();
+
+signals:
+    void aboutToReset();
+    void resetDone();
+    void rowsFetched(int first, int last);
+    void rowsInserted(int first, int last);
+    void rowsRemoved(int first, int last);
+    void valueChanged(int row, int field);
+    void currentRowChanged(int row);
+    void editingChanged(bool editing);
+
+private:
+    struct Private;
+    Private *d;
+};
+
+} // namespace db

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "database/ConnectionString.h"
+
+#include <QSqlDatabase>
+#include <QStringList>
+#include <memory>
+
+namespace db {
+
+// Every difference between the two engines lives behind this interface,
+// one class per engine (SqliteEngine, PostgresEngine). Forms never ask
+// which engine runs.
+class Engine
+{
+public:
+    virtual ~Engine() = default;
+
+    virtual ServerAddress::Kind kind() const = 0;
+    QString kindName() const { return kind() == ServerAddress::Kind::Embedded ? QStringLiteral("sqlite") : QStringLiteral("postgres"); }
+
+    // Opens a Qt connection named connectionName on database (empty: the
+    // server's default for the login). Checks the login. Throws DbError with
+    // the driver's text when refused.
+    virtual QSqlDatabase open(const QString &connectionName, const ConnectionParams &params) = 0;
+
+    // Catalogue. Names are validated (valid_database_name) before use.
+    virtual QStringList databases() = 0;
+    virtual bool databaseExists(const QString &name) = 0;
+    virtual void createDatabase(const QString &name) = 0;
+    // Refused (DbError) while any program has the database open.
+    virtual void dropDatabase(const QString &name) = 0;
+    // Renames a database (used by restore to swap a rebuilt set in).
+    virtual void renameDatabase(const QString &from, const QString &to) = 0;
+
+    // SQL dialect. adaptSql() turns the shared SQL text into the engine's
+    // (case-insensitive like on PostgreSQL, identity columns in scripts).
+    virtual QString adaptSql(const QString &sql) const = 0;
+    virtual QString identityColumn() const = 0;   // "integer primary key ..." text for IDENTITY
+    virtual QString forUpdate() const = 0;        // " for update" or ""
+    virtual QString beginStatement() const = 0;   // "begin immediate" / "begin"
+
+    // Registers getdate, len, year, month, isnull, concat ... on a connection.
+    virtual void registerFunctions(QSqlDatabase &db) = 0;
+};
+
+// Makes the engine that config.ini's server value names.
+std::unique_ptr<Engine> make_engine(const ConnectionParams &params, const QString &installDir);
+
+// Letters (CJK included), digits and '_', starting with a letter or '_',
+// at most 63 bytes in UTF-8 (what both engines accept).
+bool valid_database_name(const QString &name);
+
+} // namespace db

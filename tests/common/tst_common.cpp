@@ -1,0 +1,114 @@
+#include "common/ConfigIni.h"
+#include "common/IniFile.h"
+#include "common/PasswordCipher.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestCommon : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cipherRoundTrip_data();
+    void cipherRoundTrip();
+    void cipherKnownValues();
+    void cipherMalformed_data();
+    void cipherMalformed();
+    void iniCaseInsensitiveAndGbk();
+    void configWriteOrder();
+};
+
+void TestCommon::cipherRoundTrip_data()
+{
+    QTest::addColumn<QByteArray>("plain");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("ascii") << QByteArray("secret");
+    QTest::newRow("high bytes") << QByteArray("\x80\xA9\xFE\xFF\x01", 5);
+    QTest::newRow("longer than key") << QByteArray("abcdefghijklmnopqrstuvwxyz0123");
+    QTest::newRow("chinese utf8") << QStringLiteral("密码;'x").toUtf8();
+}
+
+void TestCommon::cipherRoundTrip()
+{
+    QFETCH(QByteArray, plain);
+    const QByteArray key(kPasswordKey);
+    for (int seed : {0, 7, 200, 255, -1}) {
+        const QByteArray hex = encode_password_bytes(plain, key, seed);
+        QCOMPARE(hex.size(), plain.isEmpty() ? 0 : 2 + 2 * plain.size());
+        QCOMPARE(decode_password_bytes(hex, key), plain);
+        QCOMPARE(hex, hex.toUpper());
+    }
+}
+
+void TestCommon::cipherKnownValues()
+{
+    // seed 0x0A keeps its leading zero; first byte uses the first key byte.
+    const QByteArray hex = encode_password_bytes("abc", "pelvawrumt", 10);
+    QVERIFY(hex.startsWith("0A"));
+    QCOMPARE(hex.size(), 8);
+    // ((10 + 'a') mod 255) ^ 'p' = 107 ^ 112 = 27 = 0x1B
+    QCOMPARE(hex.mid(2, 2), QByteArray("1B"));
+    // byte 11 reuses key byte 1: compare with a 1-byte password after 10 bytes.
+    QCOMPARE(decode_password_bytes("0a1b", "pelvawrumt"), QByteArray("a")); // lower case accepted
+    // Two encipherings with different seeds differ but both decipher.
+    const QByteArray a = encode_password_bytes("pw", "k", 1), b = encode_password_bytes("pw", "k", 2);
+    QVERIFY(a != b);
+    QCOMPARE(decode_password_bytes(a, "k"), decode_password_bytes(b, "k"));
+}
+
+void TestCommon::cipherMalformed_data()
+{
+    QTest::addColumn<QByteArray>("hex");
+    QTest::newRow("not hex") << QByteArray("0AZZ");
+    QTest::newRow("seed alone") << QByteArray("0A");
+    QTest::newRow("bad seed") << QByteArray("G0");
+}
+
+void TestCommon::cipherMalformed()
+{
+    QFETCH(QByteArray, hex);
+    QVERIFY_THROWS_EXCEPTION(CipherError, decode_password_bytes(hex, "pelvawrumt"));
+}
+
+void TestCommon::iniCaseInsensitiveAndGbk()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.ini"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    // "是" in GBK is B7 C7: not valid UTF-8, so the file is read as GBK.
+    f.write("[Columns0]\r\nFieldName=h_code\r\nVisible=\xCA\xC7\r\n");
+    f.close();
+    IniFile ini(path);
+    QCOMPARE(ini.value(QStringLiteral("columns0"), QStringLiteral("fieldname")), QStringLiteral("h_code"));
+    QCOMPARE(ini.value(QStringLiteral("COLUMNS0"), QStringLiteral("visible")), QStringLiteral("是"));
+    ini.setValue(QStringLiteral("columns0"), QStringLiteral("title"), QStringLiteral("货品编码"));
+    QVERIFY(ini.save());
+    IniFile again(path);
+    QCOMPARE(again.value(QStringLiteral("Columns0"), QStringLiteral("Title")), QStringLiteral("货品编码"));
+    QCOMPARE(again.sections(), QStringList{QStringLiteral("Columns0")});
+}
+
+void TestCommon::configWriteOrder()
+{
+    QTemporaryDir dir;
+    ConfigIni c;
+    c.server = QStringLiteral("db;host");
+    c.user = QStringLiteral("u");
+    c.setPassword(QStringLiteral("p;w"));
+    QVERIFY(c.write(dir.path()));
+    QFile f(ConfigIni::path(dir.path()));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    QVERIFY(text.indexOf(QLatin1String("[server]")) < text.indexOf(QLatin1String("[user]")));
+    QVERIFY(text.indexOf(QLatin1String("[pass]")) < text.indexOf(QLatin1String("[mdb]")));
+    const ConfigIni r = ConfigIni::read(dir.path());
+    QCOMPARE(r.server, QStringLiteral("db;host"));
+    QCOMPARE(r.password(), QStringLiteral("p;w"));
+    QCOMPARE(r.mdb, QStringLiteral("caiwu"));
+    QVERIFY(!ConfigIni::read(dir.filePath(QStringLiteral("none"))).exists);
+}
+
+QTEST_GUILESS_MAIN(TestCommon)
+#include "tst_common.moc"
