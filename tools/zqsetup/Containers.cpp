@@ -1,0 +1,9 @@
+#include "tools/zqsetup/Containers.h"
+
+namespace zqsetup {
+
+void make_containers(const QString &)
+{
+}
+
+} // namespace zqsetup
