@@ -1,11 +1,13 @@
+#include "launcher/TForm1.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Tesmora"));
+    // The window hides into the notification area; only 关闭系统 ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    TForm1 w;
     w.show();
     return app.exec();
 }
