@@ -147,7 +147,8 @@ create table zl_hk (
   name varchar(50),
   bit_en integer not null default 1,
   bit_cg integer not null default 0,
-  bit_xs integer not null default 0
+  bit_xs integer not null default 0,
+  bit_check integer not null default 0
 );
 create unique index ix_zl_hk_name on zl_hk(name);
 insert into zl_hk(name, bit_en, bit_cg, bit_xs) values ('无', 1, 1, 1);
@@ -155,7 +156,7 @@ insert into zl_hk(name, bit_en, bit_cg, bit_xs) values ('无', 1, 1, 1);
 create table zl_ck (
   autoid IDENTITY,
   name varchar(100),
-  wid integer not null default 1 references csys_wd(autoid),
+  wid integer not null default 1,
   bit_en integer not null default 1,
   bit_cg integer not null default 0,
   bit_xs integer not null default 0
@@ -163,3 +164,1590 @@ create table zl_ck (
 create index ix_zl_ck_name on zl_ck(name);
 create index ix_zl_ck_wid on zl_ck(wid);
 insert into zl_ck(name, wid, bit_en, bit_cg, bit_xs) values ('总仓', 1, 1, 1, 1);
+
+-- ---------------------------------------------------------------------------
+-- Master data
+-- ---------------------------------------------------------------------------
+create table czl_km (
+  autoid IDENTITY,
+  code varchar(40) not null,
+  name varchar(100),
+  caption varchar(150) generated always as (code || '-' || coalesce(name, '')) stored,
+  allname varchar(200),
+  bit_en integer not null default 1
+);
+create unique index ix_czl_km_code on czl_km(code);
+insert into czl_km(code, name, allname) values ('1001', '库存现金', '1001 库存现金');
+insert into czl_km(code, name, allname) values ('1002', '银行存款', '1002 银行存款');
+insert into czl_km(code, name, allname) values ('1122', '应收账款', '1122 应收账款');
+insert into czl_km(code, name, allname) values ('1123', '预付账款', '1123 预付账款');
+insert into czl_km(code, name, allname) values ('1405', '库存商品', '1405 库存商品');
+insert into czl_km(code, name, allname) values ('2202', '应付账款', '2202 应付账款');
+insert into czl_km(code, name, allname) values ('2203', '预收账款', '2203 预收账款');
+insert into czl_km(code, name, allname) values ('2221', '应交税费', '2221 应交税费');
+insert into czl_km(code, name, allname) values ('6001', '主营业务收入', '6001 主营业务收入');
+insert into czl_km(code, name, allname) values ('6051', '其他业务收入', '6051 其他业务收入');
+insert into czl_km(code, name, allname) values ('6401', '主营业务成本', '6401 主营业务成本');
+insert into czl_km(code, name, allname) values ('6601', '销售费用', '6601 销售费用');
+insert into czl_km(code, name, allname) values ('6602', '管理费用', '6602 管理费用');
+
+create table zl_bumen (
+  autoid IDENTITY,
+  name varchar(100),
+  bit_en integer not null default 1
+);
+create unique index ix_zl_bumen_name on zl_bumen(name);
+insert into zl_bumen(name) values ('综合部');
+
+create table zl_h_jldw (
+  autoid IDENTITY,
+  name varchar(50),
+  bit_en integer not null default 1
+);
+create unique index ix_zl_h_jldw_name on zl_h_jldw(name);
+insert into zl_h_jldw(name) values ('个');
+insert into zl_h_jldw(name) values ('件');
+insert into zl_h_jldw(name) values ('箱');
+insert into zl_h_jldw(name) values ('包');
+insert into zl_h_jldw(name) values ('千克');
+insert into zl_h_jldw(name) values ('米');
+
+create table zl_h_pinpai (
+  autoid IDENTITY,
+  name varchar(100),
+  bit_en integer not null default 1
+);
+create unique index ix_zl_h_pinpai_name on zl_h_pinpai(name);
+insert into zl_h_pinpai(name) values ('无品牌');
+
+create table zl_fangshi (
+  autoid IDENTITY,
+  name varchar(50),
+  bit_en integer not null default 1,
+  bit_mrxk integer not null default 0
+);
+create unique index ix_zl_fangshi_name on zl_fangshi(name);
+insert into zl_fangshi(name, bit_mrxk) values ('现金', 1);
+insert into zl_fangshi(name, bit_mrxk) values ('转账', 0);
+insert into zl_fangshi(name, bit_mrxk) values ('支票', 0);
+
+-- Code trees: 4 digits for a root, 3 more per level.
+create table zl_h_kind (
+  autoid IDENTITY,
+  id integer generated always as (autoid) stored,
+  pid integer not null default 0,
+  code varchar(40) not null,
+  name varchar(100),
+  caption varchar(150) generated always as (code || '-' || coalesce(name, '')) stored,
+  pym varchar(50),
+  bit_en integer not null default 1
+);
+create unique index ix_zl_h_kind_code on zl_h_kind(code);
+create index ix_zl_h_kind_caption on zl_h_kind(caption);
+insert into zl_h_kind(pid, code, name, pym) values (0, '1001', '默认类别', 'MRLB');
+
+create table zl_qy (
+  autoid IDENTITY,
+  id integer generated always as (autoid) stored,
+  pid integer not null default 0,
+  code varchar(40) not null,
+  name varchar(100),
+  caption varchar(150) generated always as (code || '-' || coalesce(name, '')) stored,
+  pym varchar(50),
+  bit_en integer not null default 1
+);
+create unique index ix_zl_qy_code on zl_qy(code);
+create index ix_zl_qy_caption on zl_qy(caption);
+insert into zl_qy(pid, code, name, pym) values (0, '1001', '本地', 'BD');
+
+create table zl_shzhi (
+  autoid IDENTITY,
+  id integer generated always as (autoid) stored,
+  pid integer not null default 0,
+  code varchar(40) not null,
+  name varchar(100),
+  caption varchar(150) generated always as (code || '-' || coalesce(name, '')) stored,
+  pym varchar(50),
+  kmid integer not null default 0,
+  bit_sh integer not null default 0,
+  bit_en integer not null default 1
+);
+create unique index ix_zl_shzhi_code on zl_shzhi(code);
+insert into zl_shzhi(pid, code, name, kmid, bit_sh) values (0, '1001', '其他收入', 10, 1);
+insert into zl_shzhi(pid, code, name, kmid, bit_sh) values (0, '1002', '日常费用', 13, 0);
+
+create table zl_zhanghu (
+  autoid IDENTITY,
+  name varchar(100),
+  kind varchar(20),
+  bank varchar(100),
+  bankno varchar(50),
+  kmid integer not null default 0,
+  je double precision not null default 0,
+  qc_rq varchar(19),
+  qc_je double precision not null default 0,
+  wid integer not null default 1,
+  bit_en integer not null default 1,
+  bit_mrxk integer not null default 0
+);
+create index ix_zl_zhanghu_name on zl_zhanghu(name);
+insert into zl_zhanghu(name, kind, kmid, wid, bit_en, bit_mrxk) values ('现金', '现金类', 1, 1, 1, 1);
+
+create table zl_tv (
+  autoid IDENTITY,
+  t_name varchar(50),
+  t_lv double precision not null default 0,
+  kmid integer not null default 0,
+  wid integer not null default 1,
+  bit_ru integer not null default 1,
+  bit_en integer not null default 1,
+  bit_moren integer not null default 0
+);
+create index ix_zl_tv_name on zl_tv(t_name);
+insert into zl_tv(t_name, t_lv, kmid, bit_ru, bit_moren) values ('收据', 0, 8, 1, 1);
+insert into zl_tv(t_name, t_lv, kmid, bit_ru, bit_moren) values ('增值税专用发票', 0.13, 8, 1, 0);
+insert into zl_tv(t_name, t_lv, kmid, bit_ru, bit_moren) values ('普通发票', 0.03, 8, 1, 0);
+insert into zl_tv(t_name, t_lv, kmid, bit_ru, bit_moren) values ('销售收据', 0, 8, 0, 1);
+insert into zl_tv(t_name, t_lv, kmid, bit_ru, bit_moren) values ('销项增值税发票', 0.13, 8, 0, 0);
+
+create table zl_qt_km (
+  autoid IDENTITY,
+  name varchar(100),
+  kind varchar(20),
+  kmid integer not null default 0,
+  wid integer not null default 1,
+  bit_en integer not null default 1
+);
+
+-- Inventory accounting methods (subjects of stock movements).
+create table zl_h_km (
+  autoid IDENTITY,
+  name varchar(100),
+  kmid_ru integer not null default 0,
+  kmid_chu integer not null default 0,
+  kmid_cun integer not null default 0,
+  kmid_tiao integer not null default 0,
+  kmid_zeng integer not null default 0,
+  kmid_zk integer not null default 0,
+  bit_en integer not null default 1
+);
+insert into zl_h_km(name, kmid_ru, kmid_chu, kmid_cun, kmid_tiao, kmid_zeng, kmid_zk) values ('库存商品', 5, 11, 5, 5, 12, 12);
+
+create table zl_qy_gys (
+  autoid IDENTITY,
+  qyid integer not null default 1 references zl_qy(autoid),
+  k_code varchar(50),
+  k_name varchar(100),
+  caption varchar(160) generated always as (coalesce(k_code, '') || '-' || coalesce(k_name, '')) stored,
+  k_lxr varchar(50),
+  k_tel varchar(50),
+  k_shouji varchar(50),
+  k_taxno varchar(50),
+  k_bank varchar(100),
+  k_bankno varchar(50),
+  k_dizhi varchar(200),
+  memo varchar(200),
+  kmid integer not null default 0,
+  kmid_yf integer not null default 0,
+  wid integer not null default 1,
+  qc_rq varchar(19),
+  qc_je double precision not null default 0,
+  bit_en integer not null default 1
+);
+create unique index ix_zl_qy_gys_code on zl_qy_gys(k_code);
+create index ix_zl_qy_gys_caption on zl_qy_gys(caption);
+create index ix_zl_qy_gys_name on zl_qy_gys(k_name);
+create index ix_zl_qy_gys_qyid on zl_qy_gys(qyid);
+insert into zl_qy_gys(qyid, k_code, k_name, kmid, kmid_yf, wid) values (1, 'LSGYS', '零散供应商', 6, 4, 1);
+
+create table zl_qy_kehu (
+  autoid IDENTITY,
+  qyid integer not null default 1 references zl_qy(autoid),
+  k_code varchar(50),
+  k_name varchar(100),
+  caption varchar(160) generated always as (coalesce(k_code, '') || '-' || coalesce(k_name, '')) stored,
+  k_lxr varchar(50),
+  k_tel varchar(50),
+  k_shouji varchar(50),
+  k_taxno varchar(50),
+  k_bank varchar(100),
+  k_bankno varchar(50),
+  k_dizhi varchar(200),
+  memo varchar(200),
+  kmid integer not null default 0,
+  kmid_yf integer not null default 0,
+  wid integer not null default 1,
+  qc_rq varchar(19),
+  qc_je double precision not null default 0,
+  h_code varchar(50),
+  h_sfz varchar(50),
+  h_begrq varchar(19),
+  h_endrq varchar(19),
+  h_kind varchar(20),
+  bit_en integer not null default 1
+);
+create unique index ix_zl_qy_kehu_code on zl_qy_kehu(k_code);
+create index ix_zl_qy_kehu_caption on zl_qy_kehu(caption);
+create index ix_zl_qy_kehu_name on zl_qy_kehu(k_name);
+create index ix_zl_qy_kehu_qyid on zl_qy_kehu(qyid);
+insert into zl_qy_kehu(qyid, k_code, k_name, kmid, kmid_yf, wid) values (1, 'LSKH', '零散客户', 3, 7, 1);
+
+create table zl_yg (
+  autoid IDENTITY,
+  y_code varchar(50),
+  y_wid integer not null default 1 references csys_wd(autoid),
+  y_bid integer not null default 1 references zl_bumen(autoid),
+  y_name varchar(50),
+  y_sex varchar(4),
+  y_brith varchar(19),
+  y_sfz varchar(30),
+  y_zhiwu varchar(50),
+  y_tel varchar(50),
+  y_shouji varchar(50),
+  y_dizhi varchar(200),
+  y_xuexiao varchar(100),
+  y_xueli varchar(50),
+  memo varchar(200),
+  y_gz double precision not null default 0,
+  bit_en integer not null default 1
+);
+create index ix_zl_yg_name on zl_yg(y_name);
+create index ix_zl_yg_wid on zl_yg(y_wid);
+create index ix_zl_yg_bid on zl_yg(y_bid);
+insert into zl_yg(y_code, y_wid, y_bid, y_name) values ('MR', 1, 1, '默认人员');
+
+create table zl_hp (
+  autoid IDENTITY,
+  h_code varchar(50) not null,
+  h_tm varchar(50),
+  h_pym varchar(50),
+  h_name varchar(100),
+  h_xh varchar(100),
+  h_color varchar(50),
+  h_chima varchar(50),
+  h_kindid integer not null default 1 references zl_h_kind(autoid),
+  h_pid integer not null default 1 references zl_h_pinpai(autoid),
+  h_jid integer not null default 1 references zl_h_jldw(autoid),
+  h_kjid integer,
+  h_bv double precision not null default 1,
+  h_kmid integer not null default 1 references zl_h_km(autoid),
+  h_gid integer,
+  h_cbname varchar(20) default '先进先出法',
+  h_jia_cg_can double precision not null default 0,
+  h_jia_ls_can double precision not null default 0,
+  h_jia_ls_zd double precision not null default 0,
+  h_jia_pf_can double precision not null default 0,
+  h_jia_pf_zd double precision not null default 0,
+  h_jia_hy double precision not null default 0,
+  kc_dj double precision not null default 0,
+  kc_sl double precision not null default 0,
+  kc_je double precision not null default 0,
+  h_kc_sh double precision not null default 0,
+  h_kc_xia double precision not null default 0,
+  memo varchar(200),
+  bit_sell integer not null default 0,
+  bit_en integer not null default 1
+);
+create unique index ix_zl_hp_code on zl_hp(h_code);
+create index ix_zl_hp_name on zl_hp(h_name);
+create index ix_zl_hp_tm on zl_hp(h_tm);
+create index ix_zl_hp_pym on zl_hp(h_pym);
+create index ix_zl_hp_kind on zl_hp(h_kindid);
+create index ix_zl_hp_pid on zl_hp(h_pid);
+create index ix_zl_hp_jid on zl_hp(h_jid);
+create index ix_zl_hp_kmid on zl_hp(h_kmid);
+
+create table zl_hp_hj (
+  autoid IDENTITY,
+  hid integer not null references zl_hp(autoid),
+  hjid integer not null references zl_h_jldw(autoid),
+  bv double precision not null default 1,
+  kind varchar(20) not null default '固定比例',
+  bit_en integer not null default 1,
+  bit_cg integer not null default 0,
+  bit_xs integer not null default 0,
+  bit_kc integer not null default 0
+);
+create unique index ix_zl_hp_hj on zl_hp_hj(hid, hjid);
+create index ix_zl_hp_hj_hjid on zl_hp_hj(hjid);
+
+create table zl_hp_hk (
+  autoid IDENTITY,
+  hid integer not null references zl_hp(autoid),
+  hkid integer not null references zl_hk(autoid),
+  bit_en integer not null default 1,
+  bit_cg integer not null default 0,
+  bit_xs integer not null default 0,
+  bit_check integer not null default 0
+);
+create index ix_zl_hp_hk_hid on zl_hp_hk(hid);
+create index ix_zl_hp_hk_hkid on zl_hp_hk(hkid);
+
+-- Unit kinds offered by the goods dialog.
+create table czl_hj_kind (
+  autoid IDENTITY,
+  name varchar(20) not null
+);
+insert into czl_hj_kind(name) values ('固定比例');
+insert into czl_hj_kind(name) values ('浮动比例');
+insert into czl_hj_kind(name) values ('无比例关系');
+
+-- Numbering counters: one row per prefix and day, raised under a row lock.
+create table sys_dh (
+  prefix varchar(10) not null,
+  ymd varchar(8) not null,
+  last_no integer not null default 0,
+  primary key (prefix, ymd)
+);
+
+
+-- ---------------------------------------------------------------------------
+-- Goods documents: headers (_zhu) and lines (_mx)
+-- ---------------------------------------------------------------------------
+create table jxc_cg_yd_zhu (
+  autoid IDENTITY,
+  dh varchar(30) not null,
+  rq varchar(19) not null,
+  kid integer references zl_qy_gys(autoid),
+  wid integer not null,
+  uid integer not null,
+  shid integer,
+  shrq varchar(19),
+  tid integer references zl_tv(autoid),
+  lxr varchar(50),
+  tel varchar(50),
+  fp_no varchar(50),
+  fk_rq varchar(19),
+  jh_rq varchar(19),
+  jh_dz varchar(200),
+  zhaiyao varchar(200),
+  yw_kind varchar(20),
+  fsid integer,
+  zhid integer,
+  h_je double precision not null default 0,
+  t_je double precision not null default 0,
+  zk_je double precision not null default 0,
+  ys_je double precision not null default 0,
+  ss_je double precision not null default 0,
+  ws_je double precision not null default 0,
+  dhzk_je double precision not null default 0,
+  shifukuan double precision not null default 0,
+  zhaoling double precision not null default 0,
+  bit_en integer not null default 0,
+  bit_jz integer not null default 0
+);
+create unique index ix_jxc_cg_yd_zhu_dh on jxc_cg_yd_zhu(dh);
+create index ix_jxc_cg_yd_zhu_rq on jxc_cg_yd_zhu(rq);
+create index ix_jxc_cg_yd_zhu_kid on jxc_cg_yd_zhu(kid);
+
+create table jxc_cg_yd_mx (
+  autoid IDENTITY,
+  dh varchar(30) not null references jxc_cg_yd_zhu(dh),
+  hid integer not null references zl_hp(autoid),
+  ckid integer not null references zl_ck(autoid),
+  hkid integer not null references zl_hk(autoid),
+  jy_hjid integer references zl_h_jldw(autoid),
+  bmid integer references zl_bumen(autoid),
+  sellid integer references zl_yg(autoid),
+  jy_h_bv double precision not null default 1,
+  jy_h_sl double precision not null default 0,
+  jy_h_dj double precision not null default 0,
+  h_sl double precision not null default 0,
+  h_dj double precision not null default 0,
+  h_dj_zl double precision not null default 0,
+  zk_bl double precision not null default 100,
+  zk_dj double precision not null default 0,
+  zk_je double precision not null default 0,
+  h_je double precision not null default 0,
+  t_lv double precision not null default 0,
+  t_dj double precision not null default 0,
+  t_je double precision not null default 0,
+  ht_je double precision not null default 0,
+  fy_je double precision not null default 0,
+  bit_zp varchar(10) default '0',
+  h_pihao varchar(50),
+  h_scrq varchar(19),
+  h_yxrq varchar(19),
+  h_memo varchar(200),
+  old_sl double precision not null default 0,
+  old_dh varchar(30),
+  old_rq varchar(19),
+  picino varchar(40)
+);
+create index ix_jxc_cg_yd_mx_dh on jxc_cg_yd_mx(dh);
+create index ix_jxc_cg_yd_mx_hid on jxc_cg_yd_mx(hid);
+create index ix_jxc_cg_yd_mx_ckid on jxc_cg_yd_mx(ckid);
+create index ix_jxc_cg_yd_mx_hkid on jxc_cg_yd_mx(hkid);
+create index ix_jxc_cg_yd_mx_picino on jxc_cg_yd_mx(picino);
+create index ix_jxc_cg_yd_mx_old_dh on jxc_cg_yd_mx(old_dh);
+
+create table jxc_cg_rk_zhu (
+  autoid IDENTITY,
+  dh varchar(30) not null,
+  rq varchar(19) not null,
+  kid integer references zl_qy_gys(autoid),
+  wid integer not null,
+  uid integer not null,
+  shid integer,
+  shrq varchar(19),
+  tid integer references zl_tv(autoid),
+  lxr varchar(50),
+  tel varchar(50),
+  fp_no varchar(50),
+  fk_rq varchar(19),
+  jh_rq varchar(19),
+  jh_dz varchar(200),
+  zhaiyao varchar(200),
+  yw_kind varchar(20),
+  fsid integer,
+  zhid integer,
+  h_je double precision not null default 0,
+  t_je double precision not null default 0,
+  zk_je double precision not null default 0,
+  ys_je double precision not null default 0,
+  ss_je double precision not null default 0,
+  ws_je double precision not null default 0,
+  dhzk_je double precision not null default 0,
+  shifukuan double precision not null default 0,
+  zhaoling double precision not null default 0,
+  bit_en integer not null default 0,
+  bit_jz integer not null default 0
+);
+create unique index ix_jxc_cg_rk_zhu_dh on jxc_cg_rk_zhu(dh);
+create index ix_jxc_cg_rk_zhu_rq on jxc_cg_rk_zhu(rq);
+create index ix_jxc_cg_rk_zhu_kid on jxc_cg_rk_zhu(kid);
+
+create table jxc_cg_rk_mx (
+  autoid IDENTITY,
+  dh varchar(30) not null references jxc_cg_rk_zhu(dh),
+  hid integer not null references zl_hp(autoid),
+  ckid integer not null references zl_ck(autoid),
+  hkid integer not null references zl_hk(autoid),
+  jy_hjid integer references zl_h_jldw(autoid),
+  bmid integer references zl_bumen(autoid),
+  sellid integer references zl_yg(autoid),
+  jy_h_bv double precision not null default 1,
+  jy_h_sl double precision not null default 0,
+  jy_h_dj double precision not null default 0,
+  h_sl double precision not null default 0,
+  h_dj double precision not null default 0,
+  h_dj_zl double precision not null default 0,
+  zk_bl double precision not null default 100,
+  zk_dj double precision not null default 0,
+  zk_je double precision not null default 0,
+  h_je double precision not null default 0,
+  t_lv double precision not null default 0,
+  t_dj double precision not null default 0,
+  t_je double precision not null default 0,
+  ht_je double precision not null default 0,
+  fy_je double precision not null default 0,
+  bit_zp varchar(10) default '0',
+  h_pihao varchar(50),
+  h_scrq varchar(19),
+  h_yxrq varchar(19),
+  h_memo varchar(200),
+  old_sl double precision not null default 0,
+  old_dh varchar(30),
+  old_rq varchar(19),
+  picino varchar(40)
+);
+create index ix_jxc_cg_rk_mx_dh on jxc_cg_rk_mx(dh);
+create index ix_jxc_cg_rk_mx_hid on jxc_cg_rk_mx(hid);
+create index ix_jxc_cg_rk_mx_ckid on jxc_cg_rk_mx(ckid);
+create index ix_jxc_cg_rk_mx_hkid on jxc_cg_rk_mx(hkid);
+create index ix_jxc_cg_rk_mx_picino on jxc_cg_rk_mx(picino);
+create index ix_jxc_cg_rk_mx_old_dh on jxc_cg_rk_mx(old_dh);
+
+create table jxc_cg_th_zhu (
+  autoid IDENTITY,
+  dh varchar(30) not null,
+  rq varchar(19) not null,
+  kid integer references zl_qy_gys(autoid),
+  wid integer not null,
+  uid integer not null,
+  shid integer,
+  shrq varchar(19),
+  tid integer references zl_tv(autoid),
+  lxr varchar(50),
+  tel varchar(50),
+  fp_no varchar(50),
+  fk_rq varchar(19),
+  jh_rq varchar(19),
+  jh_dz varchar(200),
+  zhaiyao varchar(200),
+  yw_kind varchar(20),
+  fsid integer,
+  zhid integer,
+  h_je double precision not null default 0,
+  t_je double precision not null default 0,
+  zk_je double precision not null default 0,
+  ys_je double precision not null default 0,
+  ss_je double precision not null default 0,
+  ws_je double precision not null default 0,
+  dhzk_je double precision not null default 0,
+  shifukuan double precision not null default 0,
+  zhaoling double precision not null default 0,
+  bit_en integer not null default 0,
+  bit_jz integer not null default 0
+);
+create unique index ix_jxc_cg_th_zhu_dh on jxc_cg_th_zhu(dh);
+create index ix_jxc_cg_th_zhu_rq on jxc_cg_th_zhu(rq);
+create index ix_jxc_cg_th_zhu_kid on jxc_cg_th_zhu(kid);
+
+create table jxc_cg_th_mx (
+  autoid IDENTITY,
+  dh varchar(30) not null references jxc_cg_th_zhu(dh),
+  hid integer not null references zl_hp(autoid),
+  ckid integer not null references zl_ck(autoid),
+  hkid integer not null references zl_hk(autoid),
+  jy_hjid integer references zl_h_jldw(autoid),
+  bmid integer references zl_bumen(autoid),
+  sellid integer references zl_yg(autoid),
+  jy_h_bv double precision not null default 1,
+  jy_h_sl double precision not null default 0,
+  jy_h_dj double precision not null default 0,
+  h_sl double precision not null default 0,
+  h_dj double precision not null default 0,
+  h_dj_zl double precision not null default 0,
+  zk_bl double precision not null default 100,
+  zk_dj double precision not null default 0,
+  zk_je double precision not null default 0,
+  h_je double precision not null default 0,
+  t_lv double precision not null default 0,
+  t_dj double precision not null default 0,
+  t_je double precision not null default 0,
+  ht_je double precision not null default 0,
+  fy_je double precision not null default 0,
+  bit_zp varchar(10) default '0',
+  h_pihao varchar(50),
+  h_scrq varchar(19),
+  h_yxrq varchar(19),
+  h_memo varchar(200),
+  old_sl double precision not null default 0,
+  old_dh varchar(30),
+  old_rq varchar(19),
+  picino varchar(40)
+);
+create index ix_jxc_cg_th_mx_dh on jxc_cg_th_mx(dh);
+create index ix_jxc_cg_th_mx_hid on jxc_cg_th_mx(hid);
+create index ix_jxc_cg_th_mx_ckid on jxc_cg_th_mx(ckid);
+create index ix_jxc_cg_th_mx_hkid on jxc_cg_th_mx(hkid);
+create index ix_jxc_cg_th_mx_picino on jxc_cg_th_mx(picino);
+create index ix_jxc_cg_th_mx_old_dh on jxc_cg_th_mx(old_dh);
+
+create table jxc_xs_bj_zhu (
+  autoid IDENTITY,
+  dh varchar(30) not null,
+  rq varchar(19) not null,
+  kid integer references zl_qy_kehu(autoid),
+  wid integer not null,
+  uid integer not null,
+  shid integer,
+  shrq varchar(19),
+  tid integer references zl_tv(autoid),
+  lxr varchar(50),
+  tel varchar(50),
+  fp_no varchar(50),
+  fk_rq varchar(19),
+  jh_rq varchar(19),
+  jh_dz varchar(200),
+  zhaiyao varchar(200),
+  yw_kind varchar(20),
+  fsid integer,
+  zhid integer,
+  h_je double precision not null default 0,
+  t_je double precision not null default 0,
+  zk_je double precision not null default 0,
+  ys_je double precision not null default 0,
+  ss_je double precision not null default 0,
+  ws_je double precision not null default 0,
+  dhzk_je double precision not null default 0,
+  shifukuan double precision not null default 0,
+  zhaoling double precision not null default 0,
+  bit_en integer not null default 0,
+  bit_jz integer not null default 0
+);
+create unique index ix_jxc_xs_bj_zhu_dh on jxc_xs_bj_zhu(dh);
+create index ix_jxc_xs_bj_zhu_rq on jxc_xs_bj_zhu(rq);
+create index ix_jxc_xs_bj_zhu_kid on jxc_xs_bj_zhu(kid);
+
+create table jxc_xs_bj_mx (
+  autoid IDENTITY,
+  dh varchar(30) not null references jxc_xs_bj_zhu(dh),
+  hid integer not null references zl_hp(autoid),
+  ckid integer not null references zl_ck(autoid),
+  hkid integer not null references zl_hk(autoid),
+  jy_hjid integer references zl_h_jldw(autoid),
+  bmid integer references zl_bumen(autoid),
+  sellid integer references zl_yg(autoid),
+  jy_h_bv double precision not null default 1,
+  jy_h_sl double precision not null default 0,
+  jy_h_dj double precision not null default 0,
+  h_sl double precision not null default 0,
+  h_dj double precision not null default 0,
+  h_dj_zl double precision not null default 0,
+  zk_bl double precision not null default 100,
+  zk_dj double precision not null default 0,
+  zk_je double precision not null default 0,
+  h_je double precision not null default 0,
+  t_lv double precision not null default 0,
+  t_dj double precision not null default 0,
+  t_je double precision not null default 0,
+  ht_je double precision not null default 0,
+  fy_je double precision not null default 0,
+  bit_zp varchar(10) default '0',
+  h_pihao varchar(50),
+  h_scrq varchar(19),
+  h_yxrq varchar(19),
+  h_memo varchar(200),
+  old_sl double precision not null default 0,
+  old_dh varchar(30),
+  old_rq varchar(19),
+  picino varchar(40)
+);
+create index ix_jxc_xs_bj_mx_dh on jxc_xs_bj_mx(dh);
+create index ix_jxc_xs_bj_mx_hid on jxc_xs_bj_mx(hid);
+create index ix_jxc_xs_bj_mx_ckid on jxc_xs_bj_mx(ckid);
+create index ix_jxc_xs_bj_mx_hkid on jxc_xs_bj_mx(hkid);
+create index ix_jxc_xs_bj_mx_picino on jxc_xs_bj_mx(picino);
+create index ix_jxc_xs_bj_mx_old_dh on jxc_xs_bj_mx(old_dh);
+
+create table jxc_xs_yd_zhu (
+  autoid IDENTITY,
+  dh varchar(30) not null,
+  rq varchar(19) not null,
+  kid integer references zl_qy_kehu(autoid),
+  wid integer not null,
+  uid integer not null,
+  shid integer,
+  shrq varchar(19),
+  tid integer references zl_tv(autoid),
+  lxr varchar(50),
+  tel varchar(50),
+  fp_no varchar(50),
+  fk_rq varchar(19),
+  jh_rq varchar(19),
+  jh_dz varchar(200),
+  zhaiyao varchar(200),
+  yw_kind varchar(20),
+  fsid integer,
+  zhid integer,
+  h_je double precision not null default 0,
+  t_je double precision not null default 0,
+  zk_je double precision not null default 0,
+  ys_je double precision not null default 0,
+  ss_je double precision not null default 0,
+  ws_je double precision not null default 0,
+  dhzk_je double precision not null default 0,
+  shifukuan double precision not null default 0,
+  zhaoling double precision not null default 0,
+  bit_en integer not null default 0,
+  bit_jz integer not null default 0
+);
+create unique index ix_jxc_xs_yd_zhu_dh on jxc_xs_yd_zhu(dh);
+create index ix_jxc_xs_yd_zhu_rq on jxc_xs_yd_zhu(rq);
+create index ix_jxc_xs_yd_zhu_kid on jxc_xs_yd_zhu(kid);
+
+create table jxc_xs_yd_mx (
+  autoid IDENTITY,
+  dh varchar(30) not null references jxc_xs_yd_zhu(dh),
+  hid integer not null references zl_hp(autoid),
+  ckid integer not null references zl_ck(autoid),
+  hkid integer not null references zl_hk(autoid),
+  jy_hjid integer references zl_h_jldw(autoid),
+  bmid integer references zl_bumen(autoid),
+  sellid integer references zl_yg(autoid),
+  jy_h_bv double precision not null default 1,
+  jy_h_sl double precision not null default 0,
+  jy_h_dj double precision not null default 0,
+  h_sl double precision not null default 0,
+  h_dj double precision not null default 0,
+  h_dj_zl double precision not null default 0,
+  zk_bl double precision not null default 100,
+  zk_dj double precision not null default 0,
+  zk_je double precision not null default 0,
+  h_je double precision not null default 0,
+  t_lv double precision not null default 0,
+  t_dj double precision not null default 0,
+  t_je double precision not null default 0,
+  ht_je double precision not null default 0,
+  fy_je double precision not null default 0,
+  bit_zp varchar(10) default '0',
+  h_pihao varchar(50),
+  h_scrq varchar(19),
+  h_yxrq varchar(19),
+  h_memo varchar(200),
+  old_sl double precision not null default 0,
+  old_dh varchar(30),
+  old_rq varchar(19),
+  picino varchar(40)
+);
+create index ix_jxc_xs_yd_mx_dh on jxc_xs_yd_mx(dh);
+create index ix_jxc_xs_yd_mx_hid on jxc_xs_yd_mx(hid);
+create index ix_jxc_xs_yd_mx_ckid on jxc_xs_yd_mx(ckid);
+create index ix_jxc_xs_yd_mx_hkid on jxc_xs_yd_mx(hkid);
+create index ix_jxc_xs_yd_mx_picino on jxc_xs_yd_mx(picino);
+create index ix_jxc_xs_yd_mx_old_dh on jxc_xs_yd_mx(old_dh);
+
+create table jxc_xs_ck_zhu (
+  autoid IDENTITY,
+  dh varchar(30) not null,
+  rq varchar(19) not null,
+  kid integer references zl_qy_kehu(autoid),
+  wid integer not null,
+  uid integer not null,
+  shid integer,
+  shrq varchar(19),
+  tid integer references zl_tv(autoid),
+  lxr varchar(50),
+  tel varchar(50),
+  fp_no varchar(50),
+  fk_rq varchar(19),
+  jh_rq varchar(19),
+  jh_dz varchar(200),
+  zhaiyao varchar(200),
+  yw_kind varchar(20),
+  fsid integer,
+  zhid integer,
+  h_je double precision not null default 0,
+  t_je double precision not null default 0,
+  zk_je double precision not null default 0,
+  ys_je double precision not null default 0,
+  ss_je double precision not null default 0,
+  ws_je double precision not null default 0,
+  dhzk_je double precision not null default 0,
+  shifukuan double precision not null default 0,
+  zhaoling double precision not null default 0,
+  bit_en integer not null default 0,
+  bit_jz integer not null default 0
+);
+create unique index ix_jxc_xs_ck_zhu_dh on jxc_xs_ck_zhu(dh);
+create index ix_jxc_xs_ck_zhu_rq on jxc_xs_ck_zhu(rq);
+create index ix_jxc_xs_ck_zhu_kid on jxc_xs_ck_zhu(kid);
+
+create table jxc_xs_ck_mx (
+  autoid IDENTITY,
+  dh varchar(30) not null references jxc_xs_ck_zhu(dh),
+  hid integer not null references zl_hp(autoid),
+  ckid integer not null references zl_ck(autoid),
+  hkid integer not null references zl_hk(autoid),
+  jy_hjid integer references zl_h_jldw(autoid),
+  bmid integer references zl_bumen(autoid),
+  sellid integer references zl_yg(autoid),
+  jy_h_bv double precision not null default 1,
+  jy_h_sl double precision not null default 0,
+  jy_h_dj double precision not null default 0,
+  h_sl double precision not null default 0,
+  h_dj double precision not null default 0,
+  h_dj_zl double precision not null default 0,
+  zk_bl double precision not null default 100,
+  zk_dj double precision not null default 0,
+  zk_je double precision not null default 0,
+  h_je double precision not null default 0,
+  t_lv double precision not null default 0,
+  t_dj double precision not null default 0,
+  t_je double precision not null default 0,
+  ht_je double precision not null default 0,
+  fy_je double precision not null default 0,
+  bit_zp varchar(10) default '0',
+  h_pihao varchar(50),
+  h_scrq varchar(19),
+  h_yxrq varchar(19),
+  h_memo varchar(200),
+  old_sl double precision not null default 0,
+  old_dh varchar(30),
+  old_rq varchar(19),
+  picino varchar(40)
+);
+create index ix_jxc_xs_ck_mx_dh on jxc_xs_ck_mx(dh);
+create index ix_jxc_xs_ck_mx_hid on jxc_xs_ck_mx(hid);
+create index ix_jxc_xs_ck_mx_ckid on jxc_xs_ck_mx(ckid);
+create index ix_jxc_xs_ck_mx_hkid on jxc_xs_ck_mx(hkid);
+create index ix_jxc_xs_ck_mx_picino on jxc_xs_ck_mx(picino);
+create index ix_jxc_xs_ck_mx_old_dh on jxc_xs_ck_mx(old_dh);
+
+create table jxc_xs_th_zhu (
+  autoid IDENTITY,
+  dh varchar(30) not null,
+  rq varchar(19) not null,
+  kid integer references zl_qy_kehu(autoid),
+  wid integer not null,
+  uid integer not null,
+  shid integer,
+  shrq varchar(19),
+  tid integer references zl_tv(autoid),
+  lxr varchar(50),
+  tel varchar(50),
+  fp_no varchar(50),
+  fk_rq varchar(19),
+  jh_rq varchar(19),
+  jh_dz varchar(200),
+  zhaiyao varchar(200),
+  yw_kind varchar(20),
+  fsid integer,
+  zhid integer,
+  h_je double precision not null default 0,
+  t_je double precision not null default 0,
+  zk_je double precision not null default 0,
+  ys_je double precision not null default 0,
+  ss_je double precision not null default 0,
+  ws_je double precision not null default 0,
+  dhzk_je double precision not null default 0,
+  shifukuan double precision not null default 0,
+  zhaoling double precision not null default 0,
+  bit_en integer not null default 0,
+  bit_jz integer not null default 0
+);
+create unique index ix_jxc_xs_th_zhu_dh on jxc_xs_th_zhu(dh);
+create index ix_jxc_xs_th_zhu_rq on jxc_xs_th_zhu(rq);
+create index ix_jxc_xs_th_zhu_kid on jxc_xs_th_zhu(kid);
+
+create table jxc_xs_th_mx (
+  autoid IDENTITY,
+  dh varchar(30) not null references jxc_xs_th_zhu(dh),
+  hid integer not null references zl_hp(autoid),
+  ckid integer not null references zl_ck(autoid),
+  hkid integer not null references zl_hk(autoid),
+  jy_hjid integer references zl_h_jldw(autoid),
+  bmid integer references zl_bumen(autoid),
+  sellid integer references zl_yg(autoid),
+  jy_h_bv double precision not null default 1,
+  jy_h_sl double precision not null default 0,
+  jy_h_dj double precision not null default 0,
+  h_sl double precision not null default 0,
+  h_dj double precision not null default 0,
+  h_dj_zl double precision not null default 0,
+  zk_bl double precision not null default 100,
+  zk_dj double precision not null default 0,
+  zk_je double precision not null default 0,
+  h_je double precision not null default 0,
+  t_lv double precision not null default 0,
+  t_dj double precision not null default 0,
+  t_je double precision not null default 0,
+  ht_je double precision not null default 0,
+  fy_je double precision not null default 0,
+  bit_zp varchar(10) default '0',
+  h_pihao varchar(50),
+  h_scrq varchar(19),
+  h_yxrq varchar(19),
+  h_memo varchar(200),
+  old_sl double precision not null default 0,
+  old_dh varchar(30),
+  old_rq varchar(19),
+  picino varchar(40)
+);
+create index ix_jxc_xs_th_mx_dh on jxc_xs_th_mx(dh);
+create index ix_jxc_xs_th_mx_hid on jxc_xs_th_mx(hid);
+create index ix_jxc_xs_th_mx_ckid on jxc_xs_th_mx(ckid);
+create index ix_jxc_xs_th_mx_hkid on jxc_xs_th_mx(hkid);
+create index ix_jxc_xs_th_mx_picino on jxc_xs_th_mx(picino);
+create index ix_jxc_xs_th_mx_old_dh on jxc_xs_th_mx(old_dh);
+
+create table jxc_kc_db_zhu (
+  autoid IDENTITY,
+  dh varchar(30) not null,
+  rq varchar(19) not null,
+  kid integer references zl_qy_gys(autoid),
+  wid integer not null,
+  uid integer not null,
+  shid integer,
+  shrq varchar(19),
+  tid integer references zl_tv(autoid),
+  lxr varchar(50),
+  tel varchar(50),
+  fp_no varchar(50),
+  fk_rq varchar(19),
+  jh_rq varchar(19),
+  jh_dz varchar(200),
+  zhaiyao varchar(200),
+  yw_kind varchar(20),
+  fsid integer,
+  zhid integer,
+  h_je double precision not null default 0,
+  t_je double precision not null default 0,
+  zk_je double precision not null default 0,
+  ys_je double precision not null default 0,
+  ss_je double precision not null default 0,
+  ws_je double precision not null default 0,
+  dhzk_je double precision not null default 0,
+  shifukuan double precision not null default 0,
+  zhaoling double precision not null default 0,
+  bit_en integer not null default 0,
+  bit_jz integer not null default 0
+);
+create unique index ix_jxc_kc_db_zhu_dh on jxc_kc_db_zhu(dh);
+create index ix_jxc_kc_db_zhu_rq on jxc_kc_db_zhu(rq);
+create index ix_jxc_kc_db_zhu_kid on jxc_kc_db_zhu(kid);
+
+create table jxc_kc_db_mx (
+  autoid IDENTITY,
+  dh varchar(30) not null references jxc_kc_db_zhu(dh),
+  hid integer not null references zl_hp(autoid),
+  ckid integer not null references zl_ck(autoid),
+  hkid integer not null references zl_hk(autoid),
+  jy_hjid integer references zl_h_jldw(autoid),
+  bmid integer references zl_bumen(autoid),
+  sellid integer references zl_yg(autoid),
+  ckid_m integer references zl_ck(autoid),
+  hkid_m integer references zl_hk(autoid),
+  jy_h_bv double precision not null default 1,
+  jy_h_sl double precision not null default 0,
+  jy_h_dj double precision not null default 0,
+  h_sl double precision not null default 0,
+  h_dj double precision not null default 0,
+  h_dj_zl double precision not null default 0,
+  zk_bl double precision not null default 100,
+  zk_dj double precision not null default 0,
+  zk_je double precision not null default 0,
+  h_je double precision not null default 0,
+  t_lv double precision not null default 0,
+  t_dj double precision not null default 0,
+  t_je double precision not null default 0,
+  ht_je double precision not null default 0,
+  fy_je double precision not null default 0,
+  bit_zp varchar(10) default '0',
+  h_pihao varchar(50),
+  h_scrq varchar(19),
+  h_yxrq varchar(19),
+  h_memo varchar(200),
+  old_sl double precision not null default 0,
+  old_dh varchar(30),
+  old_rq varchar(19),
+  picino varchar(40)
+);
+create index ix_jxc_kc_db_mx_dh on jxc_kc_db_mx(dh);
+create index ix_jxc_kc_db_mx_hid on jxc_kc_db_mx(hid);
+create index ix_jxc_kc_db_mx_ckid on jxc_kc_db_mx(ckid);
+create index ix_jxc_kc_db_mx_hkid on jxc_kc_db_mx(hkid);
+create index ix_jxc_kc_db_mx_picino on jxc_kc_db_mx(picino);
+create index ix_jxc_kc_db_mx_old_dh on jxc_kc_db_mx(old_dh);
+
+create table jxc_kc_pd_zhu (
+  autoid IDENTITY,
+  dh varchar(30) not null,
+  rq varchar(19) not null,
+  kid integer references zl_qy_gys(autoid),
+  wid integer not null,
+  uid integer not null,
+  shid integer,
+  shrq varchar(19),
+  tid integer references zl_tv(autoid),
+  lxr varchar(50),
+  tel varchar(50),
+  fp_no varchar(50),
+  fk_rq varchar(19),
+  jh_rq varchar(19),
+  jh_dz varchar(200),
+  zhaiyao varchar(200),
+  yw_kind varchar(20),
+  fsid integer,
+  zhid integer,
+  h_je double precision not null default 0,
+  t_je double precision not null default 0,
+  zk_je double precision not null default 0,
+  ys_je double precision not null default 0,
+  ss_je double precision not null default 0,
+  ws_je double precision not null default 0,
+  dhzk_je double precision not null default 0,
+  shifukuan double precision not null default 0,
+  zhaoling double precision not null default 0,
+  bit_en integer not null default 0,
+  bit_jz integer not null default 0
+);
+create unique index ix_jxc_kc_pd_zhu_dh on jxc_kc_pd_zhu(dh);
+create index ix_jxc_kc_pd_zhu_rq on jxc_kc_pd_zhu(rq);
+create index ix_jxc_kc_pd_zhu_kid on jxc_kc_pd_zhu(kid);
+
+create table jxc_kc_pd_mx (
+  autoid IDENTITY,
+  dh varchar(30) not null references jxc_kc_pd_zhu(dh),
+  hid integer not null references zl_hp(autoid),
+  ckid integer not null references zl_ck(autoid),
+  hkid integer not null references zl_hk(autoid),
+  jy_hjid integer references zl_h_jldw(autoid),
+  bmid integer references zl_bumen(autoid),
+  sellid integer references zl_yg(autoid),
+  kc_sl double precision not null default 0,
+  pd_sl double precision not null default 0,
+  jy_h_bv double precision not null default 1,
+  jy_h_sl double precision not null default 0,
+  jy_h_dj double precision not null default 0,
+  h_sl double precision not null default 0,
+  h_dj double precision not null default 0,
+  h_dj_zl double precision not null default 0,
+  zk_bl double precision not null default 100,
+  zk_dj double precision not null default 0,
+  zk_je double precision not null default 0,
+  h_je double precision not null default 0,
+  t_lv double precision not null default 0,
+  t_dj double precision not null default 0,
+  t_je double precision not null default 0,
+  ht_je double precision not null default 0,
+  fy_je double precision not null default 0,
+  bit_zp varchar(10) default '0',
+  h_pihao varchar(50),
+  h_scrq varchar(19),
+  h_yxrq varchar(19),
+  h_memo varchar(200),
+  old_sl double precision not null default 0,
+  old_dh varchar(30),
+  old_rq varchar(19),
+  picino varchar(40)
+);
+create index ix_jxc_kc_pd_mx_dh on jxc_kc_pd_mx(dh);
+create index ix_jxc_kc_pd_mx_hid on jxc_kc_pd_mx(hid);
+create index ix_jxc_kc_pd_mx_ckid on jxc_kc_pd_mx(ckid);
+create index ix_jxc_kc_pd_mx_hkid on jxc_kc_pd_mx(hkid);
+create index ix_jxc_kc_pd_mx_picino on jxc_kc_pd_mx(picino);
+create index ix_jxc_kc_pd_mx_old_dh on jxc_kc_pd_mx(old_dh);
+
+-- ---------------------------------------------------------------------------
+-- Stock: batches, draws from batches, per goods/warehouse/attribute totals
+-- ---------------------------------------------------------------------------
+-- A batch is created by a receipt line, an opening-stock line, a sales-return
+-- line, a stock-taking surplus or the receiving side of a transfer. h_sl is
+-- what came in, h_sl_c what has been drawn from it since.
+create table jxc_kucun (
+  autoid IDENTITY,
+  picino varchar(40) not null,
+  dh varchar(30) not null,
+  yw_kind varchar(20),
+  rq varchar(19) not null,
+  hid integer not null references zl_hp(autoid),
+  ckid integer not null references zl_ck(autoid),
+  hkid integer not null references zl_hk(autoid),
+  h_sl double precision not null default 0,
+  h_sl_c double precision not null default 0,
+  h_dj double precision not null default 0,
+  h_pihao varchar(50),
+  h_scrq varchar(19),
+  h_yxrq varchar(19),
+  wid integer
+);
+create unique index ix_jxc_kucun_picino on jxc_kucun(picino);
+create index ix_jxc_kucun_dh on jxc_kucun(dh);
+create index ix_jxc_kucun_stock on jxc_kucun(hid, ckid, hkid, rq);
+create index ix_jxc_kucun_ckid on jxc_kucun(ckid);
+create index ix_jxc_kucun_hkid on jxc_kucun(hkid);
+
+-- Every quantity an approval drew from a batch, so that unapproval gives
+-- back exactly what approval took. h_dj is the cost the draw was valued at.
+create table jxc_kucun_qu (
+  autoid IDENTITY,
+  dh varchar(30) not null,
+  yw_kind varchar(20),
+  mxid integer,
+  picino varchar(40) not null references jxc_kucun(picino),
+  hid integer not null references zl_hp(autoid),
+  ckid integer not null references zl_ck(autoid),
+  hkid integer not null references zl_hk(autoid),
+  h_sl double precision not null default 0,
+  h_dj double precision not null default 0,
+  h_je double precision not null default 0
+);
+create index ix_jxc_kucun_qu_dh on jxc_kucun_qu(dh);
+create index ix_jxc_kucun_qu_picino on jxc_kucun_qu(picino);
+
+-- Current stock per goods, warehouse and attribute: the sum of the batches'
+-- remaining quantities and values, kept in the same transaction as every
+-- batch change (and locked there on PostgreSQL).
+create table jxc_kucun_hz (
+  hid integer not null references zl_hp(autoid),
+  ckid integer not null references zl_ck(autoid),
+  hkid integer not null references zl_hk(autoid),
+  kc_sl double precision not null default 0,
+  kc_je double precision not null default 0,
+  primary key (hid, ckid, hkid)
+);
+create index ix_jxc_kucun_hz_ckid on jxc_kucun_hz(ckid);
+create index ix_jxc_kucun_hz_hkid on jxc_kucun_hz(hkid);
+
+create table jxc_kucun_csh (
+  autoid IDENTITY,
+  dh varchar(30) not null,
+  rq varchar(19) not null,
+  hid integer not null references zl_hp(autoid),
+  ckid integer not null references zl_ck(autoid),
+  hkid integer not null references zl_hk(autoid),
+  jy_hjid integer references zl_h_jldw(autoid),
+  jy_h_bv double precision not null default 1,
+  jy_h_sl double precision not null default 0,
+  jy_h_dj double precision not null default 0,
+  h_sl double precision not null default 0,
+  h_dj double precision not null default 0,
+  h_je double precision not null default 0,
+  h_pihao varchar(50),
+  h_scrq varchar(19),
+  h_yxrq varchar(19),
+  wid integer,
+  uid integer,
+  picino varchar(40)
+);
+create unique index ix_jxc_kucun_csh_dh on jxc_kucun_csh(dh);
+create index ix_jxc_kucun_csh_hid on jxc_kucun_csh(hid);
+
+-- ---------------------------------------------------------------------------
+-- Payable and receivable settlements, prepayments, advance receipts
+-- ---------------------------------------------------------------------------
+create table jxc_cg_yy_zhu (
+  autoid IDENTITY,
+  dh varchar(30) not null,
+  rq varchar(19) not null,
+  kid integer references zl_qy_gys(autoid),
+  bit_yf integer not null default 0,
+  zhid integer not null default 0,
+  fsid integer not null default 0,
+  rq_ym varchar(6),
+  fp_no varchar(50),
+  zhaiyao varchar(200),
+  wid integer,
+  uid integer,
+  shid integer,
+  shrq varchar(19),
+  je double precision not null default 0,
+  bit_en integer not null default 0,
+  bit_jz integer not null default 0
+);
+create unique index ix_jxc_cg_yy_zhu_dh on jxc_cg_yy_zhu(dh);
+create index ix_jxc_cg_yy_zhu_kid on jxc_cg_yy_zhu(kid);
+
+create table jxc_cg_yy_mx (
+  autoid IDENTITY,
+  dh varchar(30) not null references jxc_cg_yy_zhu(dh),
+  yw_dh varchar(30),
+  zk_je double precision not null default 0,
+  fk_je double precision not null default 0,
+  memo varchar(200),
+  bmid integer references zl_bumen(autoid),
+  sellid integer references zl_yg(autoid),
+  bit_xk integer not null default 0
+);
+create index ix_jxc_cg_yy_mx_dh on jxc_cg_yy_mx(dh);
+create index ix_jxc_cg_yy_mx_yw_dh on jxc_cg_yy_mx(yw_dh);
+
+create table jxc_xs_ss_zhu (
+  autoid IDENTITY,
+  dh varchar(30) not null,
+  rq varchar(19) not null,
+  kid integer references zl_qy_kehu(autoid),
+  bit_yf integer not null default 0,
+  zhid integer not null default 0,
+  fsid integer not null default 0,
+  rq_ym varchar(6),
+  fp_no varchar(50),
+  zhaiyao varchar(200),
+  wid integer,
+  uid integer,
+  shid integer,
+  shrq varchar(19),
+  je double precision not null default 0,
+  bit_en integer not null default 0,
+  bit_jz integer not null default 0
+);
+create unique index ix_jxc_xs_ss_zhu_dh on jxc_xs_ss_zhu(dh);
+create index ix_jxc_xs_ss_zhu_kid on jxc_xs_ss_zhu(kid);
+
+create table jxc_xs_ss_mx (
+  autoid IDENTITY,
+  dh varchar(30) not null references jxc_xs_ss_zhu(dh),
+  yw_dh varchar(30),
+  zk_je double precision not null default 0,
+  fk_je double precision not null default 0,
+  memo varchar(200),
+  bmid integer references zl_bumen(autoid),
+  sellid integer references zl_yg(autoid),
+  bit_xk integer not null default 0
+);
+create index ix_jxc_xs_ss_mx_dh on jxc_xs_ss_mx(dh);
+create index ix_jxc_xs_ss_mx_yw_dh on jxc_xs_ss_mx(yw_dh);
+
+create table jxc_cg_yf_zhu (
+  autoid IDENTITY,
+  dh varchar(30) not null,
+  rq varchar(19) not null,
+  kid integer references zl_qy_gys(autoid),
+  zhid integer not null default 0,
+  fsid integer not null default 0,
+  je double precision not null default 0,
+  rq_ym varchar(6),
+  fp_no varchar(50),
+  zhaiyao varchar(200),
+  bmid integer,
+  sellid integer,
+  wid integer,
+  uid integer,
+  shid integer,
+  shrq varchar(19),
+  bit_en integer not null default 0,
+  bit_jz integer not null default 0
+);
+create unique index ix_jxc_cg_yf_zhu_dh on jxc_cg_yf_zhu(dh);
+create index ix_jxc_cg_yf_zhu_kid on jxc_cg_yf_zhu(kid);
+
+create table jxc_xs_ys_zhu (
+  autoid IDENTITY,
+  dh varchar(30) not null,
+  rq varchar(19) not null,
+  kid integer references zl_qy_kehu(autoid),
+  zhid integer not null default 0,
+  fsid integer not null default 0,
+  je double precision not null default 0,
+  rq_ym varchar(6),
+  fp_no varchar(50),
+  zhaiyao varchar(200),
+  bmid integer,
+  sellid integer,
+  wid integer,
+  uid integer,
+  shid integer,
+  shrq varchar(19),
+  bit_en integer not null default 0,
+  bit_jz integer not null default 0
+);
+create unique index ix_jxc_xs_ys_zhu_dh on jxc_xs_ys_zhu(dh);
+create index ix_jxc_xs_ys_zhu_kid on jxc_xs_ys_zhu(kid);
+
+-- ---------------------------------------------------------------------------
+-- Cash and bank: transfers between accounts, other income, expenses
+-- ---------------------------------------------------------------------------
+create table a_bank_zhu (
+  autoid IDENTITY,
+  dh varchar(30) not null,
+  rq varchar(19) not null,
+  fp_no varchar(50),
+  zhaiyao varchar(200),
+  je double precision not null default 0,
+  zhid_c integer references zl_zhanghu(autoid),
+  zhid_r integer references zl_zhanghu(autoid),
+  bmid integer,
+  sellid integer,
+  rq_ym varchar(6),
+  wid integer,
+  uid integer,
+  shid integer,
+  shrq varchar(19),
+  bit_en integer not null default 0,
+  bit_jz integer not null default 0
+);
+create unique index ix_a_bank_zhu_dh on a_bank_zhu(dh);
+
+create table a_qtsr_zhu (
+  autoid IDENTITY,
+  dh varchar(30) not null,
+  rq varchar(19) not null,
+  fp_no varchar(50),
+  zhaiyao varchar(200),
+  zhid integer,
+  fsid integer,
+  je double precision not null default 0,
+  rq_ym varchar(6),
+  wid integer,
+  uid integer,
+  shid integer,
+  shrq varchar(19),
+  bit_en integer not null default 0,
+  bit_jz integer not null default 0
+);
+create unique index ix_a_qtsr_zhu_dh on a_qtsr_zhu(dh);
+
+create table a_qtsr_mx (
+  autoid IDENTITY,
+  dh varchar(30) not null references a_qtsr_zhu(dh),
+  kindid integer not null references zl_shzhi(autoid),
+  je double precision not null default 0,
+  memo varchar(200),
+  bmid integer references zl_bumen(autoid),
+  sellid integer references zl_yg(autoid)
+);
+create index ix_a_qtsr_mx_dh on a_qtsr_mx(dh);
+create index ix_a_qtsr_mx_kindid on a_qtsr_mx(kindid);
+
+create table a_fykz_zhu (
+  autoid IDENTITY,
+  dh varchar(30) not null,
+  rq varchar(19) not null,
+  fp_no varchar(50),
+  zhaiyao varchar(200),
+  zhid integer,
+  fsid integer,
+  je double precision not null default 0,
+  rq_ym varchar(6),
+  wid integer,
+  uid integer,
+  shid integer,
+  shrq varchar(19),
+  bit_en integer not null default 0,
+  bit_jz integer not null default 0
+);
+create unique index ix_a_fykz_zhu_dh on a_fykz_zhu(dh);
+
+create table a_fykz_mx (
+  autoid IDENTITY,
+  dh varchar(30) not null references a_fykz_zhu(dh),
+  kindid integer not null references zl_shzhi(autoid),
+  je double precision not null default 0,
+  memo varchar(200),
+  bmid integer references zl_bumen(autoid),
+  sellid integer references zl_yg(autoid)
+);
+create index ix_a_fykz_mx_dh on a_fykz_mx(dh);
+create index ix_a_fykz_mx_kindid on a_fykz_mx(kindid);
+
+-- Vouchers (written only by the database).
+create table cpz_zhu (
+  autoid IDENTITY,
+  dh varchar(30) not null,
+  rq varchar(19),
+  yw_dh varchar(30),
+  zhaiyao varchar(200),
+  zdrid integer,
+  shid integer,
+  bit_en integer not null default 0
+);
+create unique index ix_cpz_zhu_dh on cpz_zhu(dh);
+create index ix_cpz_zhu_yw_dh on cpz_zhu(yw_dh);
+create index ix_cpz_zhu_zdrid on cpz_zhu(zdrid);
+
+create table cpz_mx (
+  autoid IDENTITY,
+  dh varchar(30) not null references cpz_zhu(dh),
+  kmid integer,
+  zhaiyao varchar(200),
+  j_je double precision not null default 0,
+  d_je double precision not null default 0
+);
+create index ix_cpz_mx_dh on cpz_mx(dh);
+create index ix_cpz_mx_kmid on cpz_mx(kmid);
+
+-- ---------------------------------------------------------------------------
+-- Views
+-- ---------------------------------------------------------------------------
+create view v_zl_h_km as
+select Z.*, R.caption r_km, S.caption s_km, C.caption c_km, T.caption t_km, G.caption z_km, K.caption zk_km
+  from zl_h_km Z
+  left join czl_km R on R.autoid = Z.kmid_ru
+  left join czl_km S on S.autoid = Z.kmid_chu
+  left join czl_km C on C.autoid = Z.kmid_cun
+  left join czl_km T on T.autoid = Z.kmid_tiao
+  left join czl_km G on G.autoid = Z.kmid_zeng
+  left join czl_km K on K.autoid = Z.kmid_zk;
+
+-- Current stock in base units; no row means no stock.
+create view vjxc_kucun_zhu as
+select H.h_code, C.name ck_name, HK.name hk_name, S.kc_sl, S.kc_je,
+       S.hid, S.ckid, S.hkid, H.h_name, H.h_xh, C.wid
+  from jxc_kucun_hz S
+  join zl_hp H on H.autoid = S.hid
+  join zl_ck C on C.autoid = S.ckid
+  join zl_hk HK on HK.autoid = S.hkid
+ where S.kc_sl > 0.0000001 or S.kc_sl < -0.0000001;
+
+-- Purchase receipts and returns with what is due, settled and open (returns
+-- with negative amounts: they reduce what is owed to the supplier). Settled
+-- = payments and write-offs of approved settlements that name the document.
+create view vjxc_cg_rkth_zhu as
+select R.dh, R.rq, R.fp_no, K.k_name, K.caption, R.kid, R.wid, '采购入库' yw_kind, R.bit_en,
+       R.ys_je, coalesce(P.je, 0) ss_je, R.ys_je - coalesce(P.je, 0) ws_je
+  from jxc_cg_rk_zhu R
+  join zl_qy_gys K on K.autoid = R.kid
+  left join (select M.yw_dh, sum(M.fk_je + M.zk_je) je from jxc_cg_yy_mx M
+               join jxc_cg_yy_zhu Z on Z.dh = M.dh where Z.bit_en = 1 group by M.yw_dh) P on P.yw_dh = R.dh
+union all
+select R.dh, R.rq, R.fp_no, K.k_name, K.caption, R.kid, R.wid, '采购退货' yw_kind, R.bit_en,
+       -R.ys_je, coalesce(P.je, 0) ss_je, -R.ys_je - coalesce(P.je, 0) ws_je
+  from jxc_cg_th_zhu R
+  join zl_qy_gys K on K.autoid = R.kid
+  left join (select M.yw_dh, sum(M.fk_je + M.zk_je) je from jxc_cg_yy_mx M
+               join jxc_cg_yy_zhu Z on Z.dh = M.dh where Z.bit_en = 1 group by M.yw_dh) P on P.yw_dh = R.dh;
+
+create view vjxc_xs_ckth_zhu as
+select R.dh, R.rq, R.fp_no, K.k_name, K.caption, R.kid, R.wid, '销售出库' yw_kind, R.bit_en,
+       R.ys_je, coalesce(P.je, 0) ss_je, R.ys_je - coalesce(P.je, 0) ws_je
+  from jxc_xs_ck_zhu R
+  join zl_qy_kehu K on K.autoid = R.kid
+  left join (select M.yw_dh, sum(M.fk_je + M.zk_je) je from jxc_xs_ss_mx M
+               join jxc_xs_ss_zhu Z on Z.dh = M.dh where Z.bit_en = 1 group by M.yw_dh) P on P.yw_dh = R.dh
+union all
+select R.dh, R.rq, R.fp_no, K.k_name, K.caption, R.kid, R.wid, '销售退货' yw_kind, R.bit_en,
+       -R.ys_je, coalesce(P.je, 0) ss_je, -R.ys_je - coalesce(P.je, 0) ws_je
+  from jxc_xs_th_zhu R
+  join zl_qy_kehu K on K.autoid = R.kid
+  left join (select M.yw_dh, sum(M.fk_je + M.zk_je) je from jxc_xs_ss_mx M
+               join jxc_xs_ss_zhu Z on Z.dh = M.dh where Z.bit_en = 1 group by M.yw_dh) P on P.yw_dh = R.dh;
+
+-- ---------------------------------------------------------------------------
+-- Report definitions (rows are data of the account set)
+-- ---------------------------------------------------------------------------
+create table jxc_cg_ydrep_set (
+  autoid IDENTITY,
+  rep varchar(100),
+  sqlstr text,
+  sqlstr_zh text,
+  groupstr text,
+  frf varchar(200),
+  ini varchar(200),
+  sum1 integer not null default 0, sum2 integer not null default 0, sum3 integer not null default 0, sum4 integer not null default 0,
+  sum5 integer not null default 0, sum6 integer not null default 0, sum7 integer not null default 0, sum8 integer not null default 0,
+  bit_en integer not null default 1
+);
+
+create table jxc_cg_rkrep_set (
+  autoid IDENTITY,
+  rep varchar(100),
+  sqlstr text,
+  sqlstr_zh text,
+  groupstr text,
+  frf varchar(200),
+  ini varchar(200),
+  sum1 integer not null default 0, sum2 integer not null default 0, sum3 integer not null default 0, sum4 integer not null default 0,
+  sum5 integer not null default 0, sum6 integer not null default 0, sum7 integer not null default 0, sum8 integer not null default 0,
+  bit_en integer not null default 1
+);
+
+create table jxc_cg_threp_set (
+  autoid IDENTITY,
+  rep varchar(100),
+  sqlstr text,
+  sqlstr_zh text,
+  groupstr text,
+  frf varchar(200),
+  ini varchar(200),
+  sum1 integer not null default 0, sum2 integer not null default 0, sum3 integer not null default 0, sum4 integer not null default 0,
+  sum5 integer not null default 0, sum6 integer not null default 0, sum7 integer not null default 0, sum8 integer not null default 0,
+  bit_en integer not null default 1
+);
+
+create table jxc_xs_ydrep_set (
+  autoid IDENTITY,
+  rep varchar(100),
+  sqlstr text,
+  sqlstr_zh text,
+  groupstr text,
+  frf varchar(200),
+  ini varchar(200),
+  sum1 integer not null default 0, sum2 integer not null default 0, sum3 integer not null default 0, sum4 integer not null default 0,
+  sum5 integer not null default 0, sum6 integer not null default 0, sum7 integer not null default 0, sum8 integer not null default 0,
+  bit_en integer not null default 1
+);
+
+create table jxc_xs_ckrep_set (
+  autoid IDENTITY,
+  rep varchar(100),
+  sqlstr text,
+  sqlstr_zh text,
+  groupstr text,
+  frf varchar(200),
+  ini varchar(200),
+  sum1 integer not null default 0, sum2 integer not null default 0, sum3 integer not null default 0, sum4 integer not null default 0,
+  sum5 integer not null default 0, sum6 integer not null default 0, sum7 integer not null default 0, sum8 integer not null default 0,
+  bit_en integer not null default 1
+);
+
+create table jxc_xs_threp_set (
+  autoid IDENTITY,
+  rep varchar(100),
+  sqlstr text,
+  sqlstr_zh text,
+  groupstr text,
+  frf varchar(200),
+  ini varchar(200),
+  sum1 integer not null default 0, sum2 integer not null default 0, sum3 integer not null default 0, sum4 integer not null default 0,
+  sum5 integer not null default 0, sum6 integer not null default 0, sum7 integer not null default 0, sum8 integer not null default 0,
+  bit_en integer not null default 1
+);
+
+create table jxc_xs_lrrep_set (
+  autoid IDENTITY,
+  rep varchar(100),
+  sqlstr text,
+  sqlstr_zh text,
+  groupstr text,
+  sqlstr_th text,
+  baifen1 integer not null default 0,
+  baifen2 integer not null default 0,
+  frf varchar(200),
+  ini varchar(200),
+  sum1 integer not null default 0, sum2 integer not null default 0, sum3 integer not null default 0, sum4 integer not null default 0,
+  sum5 integer not null default 0, sum6 integer not null default 0, sum7 integer not null default 0, sum8 integer not null default 0,
+  bit_en integer not null default 1
+);
+
+create table jxc_kucunrep_set (
+  autoid IDENTITY,
+  rep varchar(100),
+  sqlstr text,
+  sqlstr_zh text,
+  groupstr text,
+  kind varchar(40),
+  frf varchar(200),
+  ini varchar(200),
+  sum1 integer not null default 0, sum2 integer not null default 0, sum3 integer not null default 0, sum4 integer not null default 0,
+  sum5 integer not null default 0, sum6 integer not null default 0, sum7 integer not null default 0, sum8 integer not null default 0,
+  bit_en integer not null default 1
+);
+
+create table jxc_kcqtrep_set (
+  autoid IDENTITY,
+  rep varchar(100),
+  sqlstr text,
+  sqlstr_zh text,
+  groupstr text,
+  kind varchar(40),
+  frf varchar(200),
+  ini varchar(200),
+  sum1 integer not null default 0, sum2 integer not null default 0, sum3 integer not null default 0, sum4 integer not null default 0,
+  sum5 integer not null default 0, sum6 integer not null default 0, sum7 integer not null default 0, sum8 integer not null default 0,
+  bit_en integer not null default 1
+);
+
+create table jxc_cg_yyrep_set (
+  autoid IDENTITY,
+  rep varchar(100),
+  sqlstr text,
+  sqlstr_zh text,
+  groupstr text,
+  frf varchar(200),
+  ini varchar(200),
+  sum1 integer not null default 0, sum2 integer not null default 0, sum3 integer not null default 0, sum4 integer not null default 0,
+  sum5 integer not null default 0, sum6 integer not null default 0, sum7 integer not null default 0, sum8 integer not null default 0,
+  bit_en integer not null default 1
+);
+
+create table jxc_xs_ssrep_set (
+  autoid IDENTITY,
+  rep varchar(100),
+  sqlstr text,
+  sqlstr_zh text,
+  groupstr text,
+  frf varchar(200),
+  ini varchar(200),
+  sum1 integer not null default 0, sum2 integer not null default 0, sum3 integer not null default 0, sum4 integer not null default 0,
+  sum5 integer not null default 0, sum6 integer not null default 0, sum7 integer not null default 0, sum8 integer not null default 0,
+  bit_en integer not null default 1
+);
+
+create table a_qtsrrep_set (
+  autoid IDENTITY,
+  rep varchar(100),
+  sqlstr text,
+  sqlstr_zh text,
+  groupstr text,
+  frf varchar(200),
+  ini varchar(200),
+  sum1 integer not null default 0, sum2 integer not null default 0, sum3 integer not null default 0, sum4 integer not null default 0,
+  sum5 integer not null default 0, sum6 integer not null default 0, sum7 integer not null default 0, sum8 integer not null default 0,
+  bit_en integer not null default 1
+);
+
+create table a_fykzrep_set (
+  autoid IDENTITY,
+  rep varchar(100),
+  sqlstr text,
+  sqlstr_zh text,
+  groupstr text,
+  frf varchar(200),
+  ini varchar(200),
+  sum1 integer not null default 0, sum2 integer not null default 0, sum3 integer not null default 0, sum4 integer not null default 0,
+  sum5 integer not null default 0, sum6 integer not null default 0, sum7 integer not null default 0, sum8 integer not null default 0,
+  bit_en integer not null default 1
+);
