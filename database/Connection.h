@@ -60,12 +60,16 @@ private:
     void begin();
     void commit();
     void rollback();
+    QSqlQuery run(const QString &sql, const QVariantList &binds, bool poison);
 
     QString m_name;
     ConnectionParams m_params;
     std::unique_ptr<Engine> m_engine;
     QSqlDatabase m_db;
     int m_depth = 0;
+    // Transaction level at which a statement failed (0: none); committing
+    // while it is set rolls back and throws.
+    int m_poisonLevel = 0;
 };
 
 // Scoped unit of work: commits when commit() is called, rolls back when it

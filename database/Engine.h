@@ -42,6 +42,10 @@ public:
 
     // Registers getdate, len, year, month, isnull, concat ... on a connection.
     virtual void registerFunctions(QSqlDatabase &db) = 0;
+
+    // Called after the connection made by open() was closed: frees what the
+    // engine holds for it (the embedded engine's shared lock on the database).
+    virtual void closed() {}
 };
 
 // Makes the engine that config.ini's server value names.

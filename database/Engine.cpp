@@ -1,0 +1,30 @@
+#include "database/Engine.h"
+
+#include "database/PostgresEngine.h"
+#include "database/SqliteEngine.h"
+
+namespace db {
+
+std::unique_ptr<Engine> make_engine(const ConnectionParams &params, const QString &installDir)
+{
+    const ServerAddress a = ServerAddress::parse(params.server, installDir);
+    if (a.kind == ServerAddress::Kind::Embedded)
+        return std::make_unique<SqliteEngine>(a.folder, params);
+    return std::make_unique<PostgresEngine>(a.host, a.port, params);
+}
+
+bool valid_database_name(const QString &name)
+{
+    if (name.isEmpty() || name.toUtf8().size() > 63)
+        return false;
+    const QChar first = name.at(0);
+    if (!(first.isLetter() || first == QLatin1Char('_')))
+        return false;
+    for (const QChar c : name) {
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('_')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace db

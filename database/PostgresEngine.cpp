@@ -1,0 +1,245 @@
+#include "database/PostgresEngine.h"
+
+#include "database/DbError.h"
+#include "database/SqlText.h"
+
+#include <QAtomicInt>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace db {
+
+namespace {
+
+const char kMaintenanceDb[] = "postgres";
+// Bump when the functions below change: a database with an older set gets them again.
+const char kFunctionsMarker[] = "zq_functions_v1";
+
+const char *const kFunctions[] = {
+    "create or replace function public.getdate() returns text language sql stable as "
+    "$$ select to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS') $$",
+    "create or replace function public.len(text) returns integer language sql immutable as "
+    "$$ select length(rtrim($1, ' ')) $$",
+    "create or replace function public.year(text) returns integer language sql immutable as "
+    "$$ select case when $1 ~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}' then substr($1, 1, 4)::integer end $$",
+    "create or replace function public.month(text) returns integer language sql immutable as "
+    "$$ select case when $1 ~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}' then substr($1, 6, 2)::integer end $$",
+    "create or replace function public.day(text) returns integer language sql immutable as "
+    "$$ select case when $1 ~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}' then substr($1, 9, 2)::integer end $$",
+    "create or replace function public.isnull(text, text) returns text language sql immutable as "
+    "$$ select coalesce($1, $2) $$",
+    "create or replace function public.isnull(integer, integer) returns integer language sql immutable as "
+    "$$ select coalesce($1, $2) $$",
+    "create or replace function public.isnull(bigint, bigint) returns bigint language sql immutable as "
+    "$$ select coalesce($1, $2) $$",
+    "create or replace function public.isnull(double precision, double precision) returns double precision "
+    "language sql immutable as $$ select coalesce($1, $2) $$",
+    "create or replace function public.isnull(numeric, numeric) returns numeric language sql immutable as "
+    "$$ select coalesce($1, $2) $$",
+    "create or replace function public.zq_functions_v1() returns integer language sql immutable as $$ select 1 $$",
+};
+
+QString pg_error_text(const QSqlError &e)
+{
+    QString t = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    return t.trimmed();
+}
+
+QString quote_ident(const QString &name)
+{
+    QString s = name;
+    s.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+QString next_admin_name()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("zq_pgadmin_%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+} // namespace
+
+PostgresEngine::PostgresEngine(const QString &host, int port, const ConnectionParams &params)
+    : m_host(host), m_port(port), m_params(params)
+{
+}
+
+PostgresEngine::~PostgresEngine()
+{
+    if (!m_adminName.isEmpty()) {
+        m_admin.close();
+        m_admin = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_adminName);
+    }
+}
+
+QSqlDatabase PostgresEngine::open(const QString &connectionName, const ConnectionParams &params)
+{
+    m_params = params;
+    const QString name = params.database.trimmed();
+    if (!name.isEmpty() && !valid_database_name(name))
+        throw DbError(QStringLiteral("FATAL:  database \"%1\" does not exist").arg(name));
+    QString err;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+        db.setHostName(m_host);
+        db.setPort(m_port);
+        db.setUserName(params.user);
+        db.setPassword(params.password);
+        db.setDatabaseName(name.isEmpty() ? QString::fromLatin1(kMaintenanceDb) : name);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        if (db.open()) {
+            try {
+                registerFunctions(db);
+            } catch (const DbError &e) {
+                // A login without the right to create functions still connects;
+                // statements that need them then fail with the server's text.
+                qWarning("database functions not registered: %s", qPrintable(e.text()));
+            }
+            return db;
+        } else {
+            err = pg_error_text(db.lastError());
+        }
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+    throw DbError(err);
+}
+
+void PostgresEngine::registerFunctions(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    const QString check = QStringLiteral(
+        "select 1 from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
+        "where n.nspname = 'public' and p.proname = '%1'").arg(QLatin1String(kFunctionsMarker));
+    if (!q.exec(check))
+        throw DbError(pg_error_text(q.lastError()));
+    if (q.next())
+        return;
+    q.finish();
+    // Serialise with other sessions creating them at the same moment.
+    const QStringList stmts = {QStringLiteral("begin"), QStringLiteral("select pg_advisory_xact_lock(73110591)")};
+    for (const QString &s : stmts) {
+        if (!q.exec(s))
+            throw DbError(pg_error_text(q.lastError()));
+    }
+    q.finish();
+    if (q.exec(check) && q.next()) {
+        q.finish();
+        q.exec(QStringLiteral("commit"));
+        return;
+    }
+    q.finish();
+    for (const char *f : kFunctions) {
+        if (!q.exec(QString::fromUtf8(f))) {
+            const QString err = pg_error_text(q.lastError());
+            QSqlQuery(db).exec(QStringLiteral("rollback"));
+            throw DbError(err);
+        }
+    }
+    if (!q.exec(QStringLiteral("commit")))
+        throw DbError(pg_error_text(q.lastError()));
+}
+
+QSqlDatabase &PostgresEngine::admin()
+{
+    if (m_adminName.isEmpty() || !m_admin.isOpen()) {
+        if (m_adminName.isEmpty())
+            m_adminName = next_admin_name();
+        ConnectionParams p = m_params;
+        p.database.clear();
+        m_admin = QSqlDatabase();
+        if (QSqlDatabase::contains(m_adminName))
+            QSqlDatabase::removeDatabase(m_adminName);
+        m_admin = open(m_adminName, p);
+    }
+    return m_admin;
+}
+
+void PostgresEngine::adminExec(const QString &sql)
+{
+    QSqlQuery q(admin());
+    if (!q.exec(sql))
+        throw DbError(pg_error_text(q.lastError()), sql);
+}
+
+QString PostgresEngine::existingName(const QString &name)
+{
+    QSqlQuery q(admin());
+    q.prepare(QStringLiteral("select datname from pg_database where lower(datname) = lower(?) and not datistemplate"));
+    q.addBindValue(name.trimmed());
+    if (!q.exec())
+        throw DbError(pg_error_text(q.lastError()));
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+QStringList PostgresEngine::databases()
+{
+    QSqlQuery q(admin());
+    if (!q.exec(QStringLiteral("select datname from pg_database where not datistemplate and datname <> 'postgres' order by datname")))
+        throw DbError(pg_error_text(q.lastError()));
+    QStringList out;
+    while (q.next())
+        out.append(q.value(0).toString());
+    return out;
+}
+
+bool PostgresEngine::databaseExists(const QString &name)
+{
+    if (!valid_database_name(name.trimmed()))
+        return false;
+    return !existingName(name).isEmpty();
+}
+
+void PostgresEngine::createDatabase(const QString &name)
+{
+    const QString n = name.trimmed();
+    if (!valid_database_name(n))
+        throw DbError(QStringLiteral("Invalid database name '%1'.").arg(name));
+    if (databaseExists(n))
+        throw DbError(QStringLiteral("ERROR:  database \"%1\" already exists").arg(existingName(n)));
+    adminExec(QStringLiteral("create database %1 encoding 'UTF8' template template0").arg(quote_ident(n)));
+    // The functions go in at once, so that the first user of the set finds them.
+    const QString cn = next_admin_name();
+    ConnectionParams p = m_params;
+    p.database = n;
+    {
+        QSqlDatabase db = open(cn, p);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(cn);
+}
+
+void PostgresEngine::dropDatabase(const QString &name)
+{
+    const QString n = name.trimmed();
+    if (!valid_database_name(n))
+        throw DbError(QStringLiteral("Invalid database name '%1'.").arg(name));
+    const QString existing = existingName(n);
+    // The server refuses by itself while other sessions are connected.
+    adminExec(QStringLiteral("drop database %1").arg(quote_ident(existing.isEmpty() ? n : existing)));
+}
+
+void PostgresEngine::renameDatabase(const QString &from, const QString &to)
+{
+    const QString f = from.trimmed();
+    const QString t = to.trimmed();
+    if (!valid_database_name(f))
+        throw DbError(QStringLiteral("Invalid database name '%1'.").arg(from));
+    if (!valid_database_name(t))
+        throw DbError(QStringLiteral("Invalid database name '%1'.").arg(to));
+    const QString existing = existingName(f);
+    adminExec(QStringLiteral("alter database %1 rename to %2").arg(quote_ident(existing.isEmpty() ? f : existing), quote_ident(t)));
+}
+
+QString PostgresEngine::adaptSql(const QString &sql) const
+{
+    return adapt_sql_text(sql, QStringLiteral("ilike"), identityColumn());
+}
+
+QString PostgresEngine::identityColumn() const
+{
+    return QStringLiteral("integer generated by default as identity primary key");
+}
+
+} // namespace db

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "database/Engine.h"
+
+namespace db {
+
+// The server engine (QPSQL). The catalogue is read and changed through a
+// connection to the maintenance database "postgres"; an empty database name
+// opens that database too. Each database gets the registered functions
+// (getdate, len, year, month, day, isnull) when it is created and, if they
+// are missing, when it is opened.
+class PostgresEngine : public Engine
+{
+public:
+    PostgresEngine(const QString &host, int port, const ConnectionParams &params);
+    ~PostgresEngine() override;
+
+    ServerAddress::Kind kind() const override { return ServerAddress::Kind::Postgres; }
+    QSqlDatabase open(const QString &connectionName, const ConnectionParams &params) override;
+    QStringList databases() override;
+    bool databaseExists(const QString &name) override;
+    void createDatabase(const QString &name) override;
+    void dropDatabase(const QString &name) override;
+    void renameDatabase(const QString &from, const QString &to) override;
+    QString adaptSql(const QString &sql) const override;
+    QString identityColumn() const override;
+    QString forUpdate() const override { return QStringLiteral(" for update"); }
+    QString beginStatement() const override { return QStringLiteral("begin"); }
+    void registerFunctions(QSqlDatabase &db) override;
+
+private:
+    QSqlDatabase &admin();
+    void adminExec(const QString &sql);
+    QString existingName(const QString &name);
+
+    QString m_host;
+    int m_port;
+    ConnectionParams m_params;
+    QString m_adminName;
+    QSqlDatabase m_admin;
+};
+
+} // namespace db

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+
+// Rewrites the shared SQL text for an engine, outside string literals,
+// quoted identifiers, comments and dollar-quoted bodies:
+//   - the keyword like (any case) becomes likeWord ("ilike" on PostgreSQL);
+//   - the upper-case word IDENTITY becomes identityText;
+//   - a call isnull( becomes isnullWord( when that is given (SQLite reads
+//     isnull as an operator keyword and has the same function as ifnull).
+QString adapt_sql_text(const QString &sql, const QString &likeWord, const QString &identityText,
+                       const QString &isnullWord = QString());
+
+// Splits a script into statements at ';' (and at a line holding only "go"),
+// ignoring separators inside quotes, comments and dollar-quoted bodies.
+// Statements are trimmed; pieces holding only comments or blanks are dropped.
+QStringList split_sql_script(const QString &script);
+
+} // namespace db

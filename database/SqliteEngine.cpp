@@ -1,0 +1,529 @@
+#include "database/SqliteEngine.h"
+
+#include "database/DbError.h"
+#include "database/SqlText.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QSet>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace db {
+
+namespace {
+
+const char kCatalogueFile[] = "zq-catalogue.json";
+const char kCatalogueLock[] = "zq-catalogue.lock";
+constexpr int kIterations = 20000;
+constexpr int kBusyTimeoutMs = 10000;
+
+QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
+{
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, 32);
+}
+
+// Logins already checked in this process (folder, user, stored hash and a
+// quick digest of the password), so that each connection does not pay for
+// the slow hash again.
+QSet<QString> &verified_logins()
+{
+    static QSet<QString> set;
+    return set;
+}
+
+int open_lock_file(const QString &path)
+{
+    return ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+}
+
+// flock with a deadline; returns true when the lock was taken.
+bool lock_with_deadline(int fd, int op, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (::flock(fd, op | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+}
+
+// A held flock, released on scope exit.
+class FileLock
+{
+public:
+    FileLock(const QString &path, int op, int timeoutMs)
+    {
+        m_fd = open_lock_file(path);
+        if (m_fd >= 0 && !lock_with_deadline(m_fd, op, timeoutMs)) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~FileLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+// --- registered functions -------------------------------------------------
+
+QString arg_text(sqlite3_value *v)
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
+}
+
+void result_text(sqlite3_context *ctx, const QString &s)
+{
+    const QByteArray u = s.toUtf8();
+    sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
+void fn_getdate(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    result_text(ctx, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+// Characters of the text without its trailing blanks.
+void fn_len(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QString s = arg_text(argv[0]);
+    int n = int(s.size());
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    s.truncate(n);
+    sqlite3_result_int(ctx, int(s.toUcs4().size()));
+}
+
+// Part of an ISO date text 'yyyy-MM-dd...' (from, length); NULL when the
+// value is not such a text.
+void date_part(sqlite3_context *ctx, sqlite3_value *v, int from, int len)
+{
+    if (sqlite3_value_type(v) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString s = arg_text(v);
+    static const char shape[] = "dddd-dd-dd";
+    if (s.size() < 10) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    for (int i = 0; i < 10; ++i) {
+        const bool ok = shape[i] == 'd' ? s.at(i).isDigit() : s.at(i) == QLatin1Char('-');
+        if (!ok) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    }
+    sqlite3_result_int(ctx, s.mid(from, len).toInt());
+}
+
+void fn_year(sqlite3_context *ctx, int, sqlite3_value **argv) { date_part(ctx, argv[0], 0, 4); }
+void fn_month(sqlite3_context *ctx, int, sqlite3_value **argv) { date_part(ctx, argv[0], 5, 2); }
+void fn_day(sqlite3_context *ctx, int, sqlite3_value **argv) { date_part(ctx, argv[0], 8, 2); }
+
+void fn_isnull(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    sqlite3_result_value(ctx, sqlite3_value_type(argv[0]) == SQLITE_NULL ? argv[1] : argv[0]);
+}
+
+void fn_concat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    QByteArray out;
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
+            continue;
+        const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(argv[i]));
+        if (p)
+            out.append(p, sqlite3_value_bytes(argv[i]));
+    }
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+// like with % and _ (and an optional escape character), comparing
+// case-folded Unicode text, so that non-ASCII letters match too.
+bool like_match(const QString &pat, const QString &str, QChar esc)
+{
+    int p = 0, s = 0, starP = -1, starS = 0;
+    const int np = int(pat.size()), ns = int(str.size());
+    while (s < ns) {
+        if (p < np) {
+            QChar pc = pat.at(p);
+            if (!esc.isNull() && pc == esc && p + 1 < np) {
+                if (pat.at(p + 1) == str.at(s)) {
+                    p += 2;
+                    ++s;
+                    continue;
+                }
+            } else if (pc == QLatin1Char('%')) {
+                starP = p++;
+                starS = s;
+                continue;
+            } else if (pc == QLatin1Char('_') || pc == str.at(s)) {
+                ++p;
+                ++s;
+                continue;
+            }
+        }
+        if (starP < 0)
+            return false;
+        p = starP + 1;
+        s = ++starS;
+    }
+    while (p < np && pat.at(p) == QLatin1Char('%'))
+        ++p;
+    return p == np;
+}
+
+void fn_like(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    }
+    QChar esc;
+    if (argc == 3) {
+        const QString e = arg_text(argv[2]);
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        esc = e.at(0).toCaseFolded();
+    }
+    // like(pattern, text): SQLite passes the pattern first.
+    const QString pat = arg_text(argv[0]).toCaseFolded();
+    const QString str = arg_text(argv[1]).toCaseFolded();
+    sqlite3_result_int(ctx, like_match(pat, str, esc) ? 1 : 0);
+}
+
+QString sqlite_error_text(const QSqlError &e)
+{
+    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+}
+
+} // namespace
+
+SqliteEngine::SqliteEngine(const QString &folder, const ConnectionParams &params)
+    : m_folder(folder), m_params(params)
+{
+}
+
+SqliteEngine::~SqliteEngine()
+{
+    closed();
+}
+
+QString SqliteEngine::databaseFile(const QString &name) const
+{
+    return QDir(m_folder).filePath(name + QLatin1String(".db"));
+}
+
+void SqliteEngine::checkLogin(const QString &user, const QString &password)
+{
+    if (!QDir().mkpath(m_folder))
+        throw DbError(QStringLiteral("The database folder \"%1\" cannot be created.").arg(m_folder));
+    const QString catPath = QDir(m_folder).filePath(QLatin1String(kCatalogueFile));
+    const QString refused = QStringLiteral("Login failed for user '%1'.").arg(user);
+
+    FileLock lock(QDir(m_folder).filePath(QLatin1String(kCatalogueLock)), LOCK_EX, kBusyTimeoutMs);
+    if (!lock.held())
+        throw DbError(QStringLiteral("The login catalogue of \"%1\" is locked.").arg(m_folder));
+
+    QFile f(catPath);
+    if (!f.exists()) {
+        // First connection to this folder: it records its login.
+        QByteArray salt(16, Qt::Uninitialized);
+        for (auto &c : salt)
+            c = char(QRandomGenerator::system()->bounded(256));
+        QJsonObject login;
+        login[QLatin1String("user")] = user;
+        login[QLatin1String("salt")] = QString::fromLatin1(salt.toHex());
+        login[QLatin1String("iterations")] = kIterations;
+        login[QLatin1String("hash")] = QString::fromLatin1(derive(password, salt, kIterations).toHex());
+        QJsonObject root;
+        root[QLatin1String("format")] = 1;
+        root[QLatin1String("logins")] = QJsonArray{login};
+        QSaveFile out(catPath);
+        if (!out.open(QIODevice::WriteOnly) || out.write(QJsonDocument(root).toJson()) < 0 || !out.commit())
+            throw DbError(QStringLiteral("The login catalogue \"%1\" cannot be written.").arg(catPath));
+        return;
+    }
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("The login catalogue \"%1\" cannot be read.").arg(catPath));
+    const QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
+    const QJsonArray logins = root.value(QLatin1String("logins")).toArray();
+    if (logins.isEmpty())
+        throw DbError(QStringLiteral("The login catalogue \"%1\" cannot be read.").arg(catPath));
+    for (const QJsonValue &v : logins) {
+        const QJsonObject l = v.toObject();
+        // Login names compare without regard to case, passwords exactly.
+        if (l.value(QLatin1String("user")).toString().compare(user, Qt::CaseInsensitive) != 0)
+            continue;
+        const QByteArray salt = QByteArray::fromHex(l.value(QLatin1String("salt")).toString().toLatin1());
+        const QString stored = l.value(QLatin1String("hash")).toString();
+        const int iterations = l.value(QLatin1String("iterations")).toInt(kIterations);
+        const QString key = m_folder + QLatin1Char('\n') + user.toLower() + QLatin1Char('\n') + stored + QLatin1Char('\n')
+            + QString::fromLatin1(QCryptographicHash::hash(QByteArray(salt + password.toUtf8()), QCryptographicHash::Sha256).toHex());
+        if (verified_logins().contains(key))
+            return;
+        if (QString::fromLatin1(derive(password, salt, iterations).toHex()) == stored) {
+            verified_logins().insert(key);
+            return;
+        }
+        break;
+    }
+    throw DbError(refused);
+}
+
+QString SqliteEngine::resolveName(const QString &name) const
+{
+    // Database names compare without regard to case, as on a server.
+    const QString trimmed = name.trimmed();
+    if (QFile::exists(databaseFile(trimmed)))
+        return trimmed;
+    const QStringList files = QDir(m_folder).entryList({QStringLiteral("*.db")}, QDir::Files);
+    for (const QString &f : files) {
+        const QString base = f.left(f.size() - 3);
+        if (base.compare(trimmed, Qt::CaseInsensitive) == 0)
+            return base;
+    }
+    return trimmed;
+}
+
+QSqlDatabase SqliteEngine::open(const QString &connectionName, const ConnectionParams &params)
+{
+    m_params = params;
+    checkLogin(params.user, params.password);
+    closed();
+
+    QString file = QStringLiteral(":memory:");
+    const QString wanted = params.database.trimmed();
+    if (!wanted.isEmpty()) {
+        const QString refused = QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.").arg(wanted);
+        if (!valid_database_name(wanted))
+            throw DbError(refused);
+        const QString name = resolveName(wanted);
+        m_lockFd = open_lock_file(QDir(m_folder).filePath(name + QLatin1String(".lock")));
+        if (m_lockFd < 0 || !lock_with_deadline(m_lockFd, LOCK_SH, kBusyTimeoutMs)) {
+            closed();
+            throw DbError(refused);
+        }
+        file = databaseFile(name);
+        if (!QFile::exists(file)) {
+            closed();
+            throw DbError(refused);
+        }
+    }
+
+    QString err;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+        if (db.open()) {
+            QSqlQuery q(db);
+            const char *pragmas[] = {"pragma journal_mode=WAL", "pragma foreign_keys=ON", "pragma synchronous=NORMAL"};
+            for (const char *p : pragmas) {
+                if (!q.exec(QLatin1String(p))) {
+                    err = sqlite_error_text(q.lastError());
+                    break;
+                }
+            }
+            q.finish();
+            if (err.isEmpty()) {
+                registerFunctions(db);
+                return db;
+            }
+            db.close();
+        } else {
+            err = sqlite_error_text(db.lastError());
+        }
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+    closed();
+    throw DbError(err);
+}
+
+void SqliteEngine::closed()
+{
+    if (m_lockFd >= 0) {
+        ::close(m_lockFd);
+        m_lockFd = -1;
+    }
+}
+
+QStringList SqliteEngine::databases()
+{
+    checkLogin(m_params.user, m_params.password);
+    QStringList out;
+    const QStringList files = QDir(m_folder).entryList({QStringLiteral("*.db")}, QDir::Files, QDir::Name);
+    for (const QString &f : files) {
+        const QString base = f.left(f.size() - 3);
+        if (valid_database_name(base))
+            out.append(base);
+    }
+    return out;
+}
+
+bool SqliteEngine::databaseExists(const QString &name)
+{
+    if (!valid_database_name(name.trimmed()))
+        return false;
+    checkLogin(m_params.user, m_params.password);
+    return QFile::exists(databaseFile(resolveName(name)));
+}
+
+void SqliteEngine::createDatabase(const QString &name)
+{
+    const QString n = name.trimmed();
+    if (!valid_database_name(n))
+        throw DbError(QStringLiteral("Invalid database name '%1'.").arg(name));
+    checkLogin(m_params.user, m_params.password);
+    if (databaseExists(n))
+        throw DbError(QStringLiteral("Database '%1' already exists. Choose a different database name.").arg(n));
+    FileLock lock(QDir(m_folder).filePath(n + QLatin1String(".lock")), LOCK_EX, kBusyTimeoutMs);
+    if (!lock.held() || databaseExists(n))
+        throw DbError(QStringLiteral("Database '%1' already exists. Choose a different database name.").arg(n));
+    sqlite3 *h = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(databaseFile(n)).constData(), &h,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(h, "pragma journal_mode=WAL", nullptr, nullptr, nullptr);
+    const QString err = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
+    sqlite3_close(h);
+    if (rc != SQLITE_OK) {
+        QFile::remove(databaseFile(n));
+        throw DbError(err);
+    }
+}
+
+void SqliteEngine::dropDatabase(const QString &name)
+{
+    const QString n0 = name.trimmed();
+    if (!valid_database_name(n0))
+        throw DbError(QStringLiteral("Invalid database name '%1'.").arg(name));
+    checkLogin(m_params.user, m_params.password);
+    const QString n = resolveName(n0);
+    if (!QFile::exists(databaseFile(n)))
+        throw DbError(QStringLiteral("Cannot drop the database '%1', because it does not exist or you do not have permission.").arg(n0));
+    const QString lockPath = QDir(m_folder).filePath(n + QLatin1String(".lock"));
+    FileLock lock(lockPath, LOCK_EX, 0);
+    if (!lock.held())
+        throw DbError(QStringLiteral("Cannot drop database \"%1\" because it is currently in use.").arg(n));
+    const QString file = databaseFile(n);
+    for (const char *suffix : {"-wal", "-shm", "-journal"})
+        QFile::remove(file + QLatin1String(suffix));
+    if (!QFile::remove(file))
+        throw DbError(QStringLiteral("Cannot drop database \"%1\": the file cannot be removed.").arg(n));
+    QFile::remove(lockPath);
+}
+
+void SqliteEngine::renameDatabase(const QString &from, const QString &to)
+{
+    const QString f0 = from.trimmed();
+    const QString t = to.trimmed();
+    if (!valid_database_name(f0))
+        throw DbError(QStringLiteral("Invalid database name '%1'.").arg(from));
+    if (!valid_database_name(t))
+        throw DbError(QStringLiteral("Invalid database name '%1'.").arg(to));
+    checkLogin(m_params.user, m_params.password);
+    const QString f = resolveName(f0);
+    if (!QFile::exists(databaseFile(f)))
+        throw DbError(QStringLiteral("The database '%1' does not exist.").arg(f0));
+    FileLock lockFrom(QDir(m_folder).filePath(f + QLatin1String(".lock")), LOCK_EX, 0);
+    if (!lockFrom.held())
+        throw DbError(QStringLiteral("The database \"%1\" is currently in use and cannot be renamed.").arg(f));
+    FileLock lockTo(QDir(m_folder).filePath(t + QLatin1String(".lock")), LOCK_EX, 0);
+    if (!lockTo.held() || (databaseExists(t) && f.compare(t, Qt::CaseInsensitive) != 0))
+        throw DbError(QStringLiteral("The database name '%1' is already in use.").arg(t));
+
+    // Fold the write-ahead log into the file first, so that one file moves.
+    sqlite3 *h = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(databaseFile(f)).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        sqlite3_exec(h, "pragma wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+
+    const QString src = databaseFile(f);
+    const QString dst = databaseFile(t);
+    QFile::remove(src + QLatin1String("-shm"));
+    if (::rename(QFile::encodeName(src).constData(), QFile::encodeName(dst).constData()) != 0)
+        throw DbError(QStringLiteral("The database '%1' cannot be renamed to '%2'.").arg(f, t));
+    for (const char *suffix : {"-wal", "-journal"}) {
+        if (QFile::exists(src + QLatin1String(suffix)))
+            ::rename(QFile::encodeName(src + QLatin1String(suffix)).constData(),
+                     QFile::encodeName(dst + QLatin1String(suffix)).constData());
+    }
+}
+
+QString SqliteEngine::adaptSql(const QString &sql) const
+{
+    return adapt_sql_text(sql, QStringLiteral("like"), identityColumn(), QStringLiteral("ifnull"));
+}
+
+QString SqliteEngine::identityColumn() const
+{
+    return QStringLiteral("integer primary key autoincrement");
+}
+
+void SqliteEngine::registerFunctions(QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        throw DbError(QStringLiteral("The SQLite driver gives no handle."));
+    sqlite3 *h = *static_cast<sqlite3 *const *>(v.constData());
+    if (!h)
+        throw DbError(QStringLiteral("The SQLite driver gives no handle."));
+    struct Fn
+    {
+        const char *name;
+        int args;
+        bool deterministic;
+        void (*fn)(sqlite3_context *, int, sqlite3_value **);
+    };
+    const Fn fns[] = {
+        {"getdate", 0, false, fn_getdate}, {"len", 1, true, fn_len},       {"year", 1, true, fn_year},
+        {"month", 1, true, fn_month},      {"day", 1, true, fn_day},       {"isnull", 2, true, fn_isnull},
+        {"concat", -1, true, fn_concat},   {"like", 2, true, fn_like},     {"like", 3, true, fn_like},
+    };
+    for (const Fn &f : fns) {
+        const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
+        if (sqlite3_create_function(h, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+    }
+}
+
+} // namespace db

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "database/Engine.h"
+
+namespace db {
+
+// The embedded engine: each database is a file <folder>/<name>.db. The
+// folder keeps a small catalogue (zq-catalogue.json) with the login that
+// the first connection used, as a salted PBKDF2 hash; a connection with
+// another user or password is refused like a server refuses a login.
+//
+// Every open connection holds a shared flock on <folder>/<name>.lock;
+// dropping or renaming takes it exclusively and refuses while any
+// connection (of any process) has the database open.
+class SqliteEngine : public Engine
+{
+public:
+    SqliteEngine(const QString &folder, const ConnectionParams &params);
+    ~SqliteEngine() override;
+
+    ServerAddress::Kind kind() const override { return ServerAddress::Kind::Embedded; }
+    QSqlDatabase open(const QString &connectionName, const ConnectionParams &params) override;
+    QStringList databases() override;
+    bool databaseExists(const QString &name) override;
+    void createDatabase(const QString &name) override;
+    void dropDatabase(const QString &name) override;
+    void renameDatabase(const QString &from, const QString &to) override;
+    QString adaptSql(const QString &sql) const override;
+    QString identityColumn() const override;
+    QString forUpdate() const override { return QString(); }
+    QString beginStatement() const override { return QStringLiteral("begin immediate"); }
+    void registerFunctions(QSqlDatabase &db) override;
+    void closed() override;
+
+    QString folder() const { return m_folder; }
+    QString databaseFile(const QString &name) const;
+
+    // Checks user and password against the folder's catalogue, recording
+    // them when the folder has none yet. Throws DbError when refused.
+    void checkLogin(const QString &user, const QString &password);
+
+private:
+    QString resolveName(const QString &name) const;
+
+    QString m_folder;
+    ConnectionParams m_params;
+    int m_lockFd = -1;
+};
+
+} // namespace db

@@ -1,0 +1,11 @@
+#include "database/procedures/ProcedureAreas.h"
+
+namespace db {
+
+QList<ProcedureAreaFn> procedure_areas()
+{
+    return {
+    };
+}
+
+} // namespace db

@@ -1,0 +1,398 @@
+// The database layer on every engine: registered functions, identity
+// columns, like, transactions, procedures, scripts, the catalogue, locks
+// and logins.
+#include "database/Connection.h"
+#include "database/DbError.h"
+#include "database/Procedures.h"
+#include "support/TestDb.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+using testdb::ScratchDatabase;
+using testdb::Server;
+
+class TstDbEngines : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void functions_data() { testdb::add_server_rows(); }
+    void functions();
+    void identityAndReturning_data() { testdb::add_server_rows(); }
+    void identityAndReturning();
+    void likeIgnoresCase_data() { testdb::add_server_rows(); }
+    void likeIgnoresCase();
+    void quotesBoundSafely_data() { testdb::add_server_rows(); }
+    void quotesBoundSafely();
+    void transactionAllOrNothing_data() { testdb::add_server_rows(); }
+    void transactionAllOrNothing();
+    void nestedSavepoint_data() { testdb::add_server_rows(); }
+    void nestedSavepoint();
+    void failedStatementSpoilsCommit_data() { testdb::add_server_rows(); }
+    void failedStatementSpoilsCommit();
+    void procedures_data() { testdb::add_server_rows(); }
+    void procedures();
+    void scriptRunner_data() { testdb::add_server_rows(); }
+    void scriptRunner();
+    void catalogue_data() { testdb::add_server_rows(); }
+    void catalogue();
+    void dropRefusedWhileOpen_data() { testdb::add_server_rows(); }
+    void dropRefusedWhileOpen();
+    void noDatabase_data() { testdb::add_server_rows(); }
+    void noDatabase();
+    void loginRefused_data() { testdb::add_server_rows(); }
+    void loginRefused();
+};
+
+void TstDbEngines::initTestCase()
+{
+    db::register_procedure(QStringLiteral("tst_add_item"), [](db::Connection &c, const QVariantList &a) {
+        const QVariant id = c.scalar(QStringLiteral("insert into item (name, qty) values (?, ?) returning autoid"), {a.value(0), a.value(1)});
+        return QVariantList{id};
+    });
+    db::register_procedure(QStringLiteral("tst_refuse"), [](db::Connection &c, const QVariantList &a) -> QVariantList {
+        c.execute(QStringLiteral("insert into item (name, qty) values (?, 1)"), {a.value(0)});
+        throw db::ProcedureError(QStringLiteral("库存不足，不能出库!"));
+    });
+    db::register_procedure(QStringLiteral("tst_outer"), [](db::Connection &c, const QVariantList &a) {
+        c.call(QStringLiteral("tst_add_item"), {a.value(0), 1});
+        try {
+            c.call(QStringLiteral("tst_refuse"), {a.value(1)});
+        } catch (const db::ProcedureError &) {
+        }
+        return QVariantList{c.transactionDepth()};
+    });
+}
+
+static void make_items(db::Connection &c)
+{
+    c.runScript(QStringLiteral("create table item (autoid IDENTITY, name varchar(40) not null unique, qty integer, price double precision, made varchar(19))"));
+}
+
+static int count(db::Connection &c, const QString &where = QStringLiteral("1=1"), const QVariantList &binds = {})
+{
+    return c.scalar(QStringLiteral("select count(*) from item where ") + where, binds).toInt();
+}
+
+void TstDbEngines::functions()
+{
+    QFETCH(Server, server);
+    ScratchDatabase s(server);
+    db::Connection &c = s.connection();
+    make_items(c);
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"))
+                .match(c.scalar(QStringLiteral("select getdate()")).toString()).hasMatch());
+    QCOMPARE(c.scalar(QStringLiteral("select len('ab  ')")).toInt(), 2);
+    QCOMPARE(c.scalar(QStringLiteral("select len(?)"), {QStringLiteral("演示帐套")}).toInt(), 4);
+    QVERIFY(c.scalar(QStringLiteral("select len(null)")).isNull());
+    QCOMPARE(c.scalar(QStringLiteral("select year('2024-03-15 10:20:30')")).toInt(), 2024);
+    QCOMPARE(c.scalar(QStringLiteral("select month('2024-03-15')")).toInt(), 3);
+    QCOMPARE(c.scalar(QStringLiteral("select day('2024-03-15')")).toInt(), 15);
+    QCOMPARE(c.scalar(QStringLiteral("select year(getdate())")).toInt(), QDate::currentDate().year());
+    QVERIFY(c.scalar(QStringLiteral("select month('')")).isNull());
+    QCOMPARE(c.scalar(QStringLiteral("select isnull(null, 'x')")).toString(), QStringLiteral("x"));
+    QCOMPARE(c.scalar(QStringLiteral("select isnull('a', 'x')")).toString(), QStringLiteral("a"));
+    // Sums over no rows: the overloads resolve for integer and double columns.
+    QCOMPARE(c.scalar(QStringLiteral("select isnull(sum(qty), 0) from item")).toInt(), 0);
+    QCOMPARE(c.scalar(QStringLiteral("select isnull(sum(price), 0) from item")).toDouble(), 0.0);
+    c.execute(QStringLiteral("insert into item (name, qty, price) values ('a', 2, 1.5), ('b', 3, 2.25)"));
+    QCOMPARE(c.scalar(QStringLiteral("select isnull(sum(qty), 0) from item")).toInt(), 5);
+    QCOMPARE(c.scalar(QStringLiteral("select isnull(sum(price), 0) from item")).toDouble(), 3.75);
+    QCOMPARE(c.scalar(QStringLiteral("select isnull(max(made), '-') from item")).toString(), QStringLiteral("-"));
+    QCOMPARE(c.scalar(QStringLiteral("select concat('a', null, 'b', 1)")).toString(), QStringLiteral("ab1"));
+    QCOMPARE(c.scalar(QStringLiteral("select 'x' || name from item where qty = 2")).toString(), QStringLiteral("xa"));
+}
+
+void TstDbEngines::identityAndReturning()
+{
+    QFETCH(Server, server);
+    ScratchDatabase s(server);
+    db::Connection &c = s.connection();
+    make_items(c);
+    const QVariant a = c.scalar(QStringLiteral("insert into item (name) values (?) returning autoid"), {QStringLiteral("a")});
+    const QVariant b = c.scalar(QStringLiteral("insert into item (name) values (?) returning autoid"), {QStringLiteral("b")});
+    QCOMPARE(a.toInt(), 1);
+    QCOMPARE(b.toInt(), 2);
+    c.execute(QStringLiteral("delete from item where autoid = ?"), {b});
+    // Identity values are not reused after a delete.
+    QCOMPARE(c.scalar(QStringLiteral("insert into item (name) values ('c') returning autoid")).toInt(), 3);
+}
+
+void TstDbEngines::likeIgnoresCase()
+{
+    QFETCH(Server, server);
+    ScratchDatabase s(server);
+    db::Connection &c = s.connection();
+    make_items(c);
+    for (const char *n : {"Apple", "APRICOT", "banana", "Äpfel", "苹果"})
+        c.execute(QStringLiteral("insert into item (name) values (?)"), {QString::fromUtf8(n)});
+    QCOMPARE(count(c, QStringLiteral("name like 'ap%'")), 2);
+    QCOMPARE(count(c, QStringLiteral("name LIKE ?"), {QStringLiteral("%AN%")}), 1);
+    QCOMPARE(count(c, QStringLiteral("name like ?"), {QStringLiteral("a_ple")}), 1);
+    QCOMPARE(count(c, QStringLiteral("name not like ?"), {QStringLiteral("a%")}), 3);
+    QCOMPARE(count(c, QStringLiteral("name like ?"), {QStringLiteral("äPFEL")}), 1);
+    QCOMPARE(count(c, QStringLiteral("name like ?"), {QStringLiteral("%果")}), 1);
+    QCOMPARE(count(c, QStringLiteral("name like ? escape '!'"), {QStringLiteral("100!%")}), 0);
+}
+
+void TstDbEngines::quotesBoundSafely()
+{
+    QFETCH(Server, server);
+    ScratchDatabase s(server);
+    db::Connection &c = s.connection();
+    make_items(c);
+    const QStringList names = {QStringLiteral("O'Brien"), QStringLiteral("x'); drop table item; --"),
+                               QStringLiteral("a?b"), QStringLiteral("\"quoted\" \\ back"), QStringLiteral("$1 :name")};
+    for (const QString &n : names)
+        c.execute(QStringLiteral("insert into item (name, made) values (?, ?)"), {n, QVariant()});
+    for (const QString &n : names) {
+        QCOMPARE(count(c, QStringLiteral("name = ?"), {n}), 1);
+        QCOMPARE(c.scalar(QStringLiteral("select name from item where name = ") + db::sql_literal(n)).toString(), n);
+    }
+    QCOMPARE(count(c, QStringLiteral("made is null")), names.size());
+    // Other value types bind as the columns store them.
+    c.execute(QStringLiteral("insert into item (name, qty, price, made) values (?, ?, ?, ?)"),
+              {QStringLiteral("typed"), true, 2.5, QDate(2024, 1, 31)});
+    QCOMPARE(c.scalar(QStringLiteral("select qty from item where name = 'typed'")).toInt(), 1);
+    QCOMPARE(c.scalar(QStringLiteral("select price from item where name = 'typed'")).toDouble(), 2.5);
+    QCOMPARE(c.scalar(QStringLiteral("select made from item where name = 'typed'")).toString(), QStringLiteral("2024-01-31"));
+}
+
+void TstDbEngines::transactionAllOrNothing()
+{
+    QFETCH(Server, server);
+    ScratchDatabase s(server);
+    db::Connection &c = s.connection();
+    make_items(c);
+    try {
+        db::Transaction t(c);
+        c.execute(QStringLiteral("insert into item (name) values ('a')"));
+        c.execute(QStringLiteral("insert into item (name) values ('b')"));
+        c.execute(QStringLiteral("insert into item (name) values ('a')")); // duplicate
+        t.commit();
+        QFAIL("the duplicate was accepted");
+    } catch (const db::DbError &e) {
+        QVERIFY(!e.text().isEmpty());
+        QVERIFY(e.sql().contains(QStringLiteral("insert")));
+    }
+    QCOMPARE(c.transactionDepth(), 0);
+    QCOMPARE(count(c), 0);
+    // The connection is usable afterwards and a committed unit stays.
+    {
+        db::Transaction t(c);
+        c.execute(QStringLiteral("insert into item (name) values ('a')"));
+        t.commit();
+    }
+    QCOMPARE(s.connect()->scalar(QStringLiteral("select count(*) from item")).toInt(), 1);
+}
+
+void TstDbEngines::nestedSavepoint()
+{
+    QFETCH(Server, server);
+    ScratchDatabase s(server);
+    db::Connection &c = s.connection();
+    make_items(c);
+    {
+        db::Transaction outer(c);
+        c.execute(QStringLiteral("insert into item (name) values ('kept')"));
+        try {
+            db::Transaction inner(c);
+            QCOMPARE(c.transactionDepth(), 2);
+            c.execute(QStringLiteral("insert into item (name) values ('undone')"));
+            c.execute(QStringLiteral("insert into item (name) values ('kept')")); // fails
+            inner.commit();
+        } catch (const db::DbError &) {
+        }
+        QCOMPARE(c.transactionDepth(), 1);
+        {
+            db::Transaction inner2(c);
+            c.execute(QStringLiteral("insert into item (name) values ('inner')"));
+            inner2.commit();
+        }
+        outer.commit();
+    }
+    QCOMPARE(count(c), 2);
+    QCOMPARE(count(c, QStringLiteral("name = 'undone'")), 0);
+    QCOMPARE(count(c, QStringLiteral("name = 'inner'")), 1);
+}
+
+void TstDbEngines::failedStatementSpoilsCommit()
+{
+    // A caller that swallows a failed statement and commits must not be told
+    // that its work was stored.
+    QFETCH(Server, server);
+    ScratchDatabase s(server);
+    db::Connection &c = s.connection();
+    make_items(c);
+    db::Transaction t(c);
+    c.execute(QStringLiteral("insert into item (name) values ('a')"));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, c.execute(QStringLiteral("insert into item (name) values ('a')")));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, t.commit());
+    QCOMPARE(c.transactionDepth(), 0);
+    QCOMPARE(count(c), 0);
+}
+
+void TstDbEngines::procedures()
+{
+    QFETCH(Server, server);
+    ScratchDatabase s(server);
+    db::Connection &c = s.connection();
+    make_items(c);
+
+    const QVariantList out = c.call(QStringLiteral("tst_add_item"), {QStringLiteral("one"), 5});
+    QCOMPARE(out.size(), 1);
+    QCOMPARE(out.at(0).toInt(), 1);
+    QCOMPARE(c.call(QStringLiteral("TST_ADD_ITEM"), {QStringLiteral("two"), 1}).value(0).toInt(), 2);
+
+    try {
+        c.call(QStringLiteral("tst_refuse"), {QStringLiteral("refused")});
+        QFAIL("no refusal");
+    } catch (const db::ProcedureError &e) {
+        QCOMPARE(e.text(), QStringLiteral("库存不足，不能出库!"));
+    }
+    QCOMPARE(count(c, QStringLiteral("name = 'refused'")), 0);
+    QCOMPARE(c.transactionDepth(), 0);
+
+    // A procedure calling others: the refused inner call is undone alone.
+    QCOMPARE(c.call(QStringLiteral("tst_outer"), {QStringLiteral("outer"), QStringLiteral("inner")}).value(0).toInt(), 1);
+    QCOMPARE(count(c, QStringLiteral("name = 'outer'")), 1);
+    QCOMPARE(count(c, QStringLiteral("name = 'inner'")), 0);
+
+    try {
+        c.call(QStringLiteral("no_such_procedure"));
+        QFAIL("unknown procedure ran");
+    } catch (const db::ProcedureError &) {
+        QFAIL("an unknown procedure is a driver error, not a refusal");
+    } catch (const db::DbError &e) {
+        QVERIFY(e.text().contains(QStringLiteral("no_such_procedure")));
+    }
+}
+
+void TstDbEngines::scriptRunner()
+{
+    QFETCH(Server, server);
+    ScratchDatabase s(server);
+    db::Connection &c = s.connection();
+    c.runScript(QStringLiteral(
+        "-- items; with a comment\n"
+        "create table item (autoid IDENTITY, name varchar(40) not null unique, qty integer, price double precision, made varchar(19));\n"
+        "/* two rows; one holds a semicolon */\n"
+        "insert into item (name) values ('a;b');\n"
+        "insert into item (name) values ('it''s -- not a comment');\n"));
+    QCOMPARE(count(c), 2);
+    QCOMPARE(count(c, QStringLiteral("name = 'a;b'")), 1);
+    QCOMPARE(count(c, QStringLiteral("name = ?"), {QStringLiteral("it's -- not a comment")}), 1);
+
+    // A failing statement undoes the whole script and is named in the error.
+    try {
+        c.runScript(QStringLiteral("insert into item (name) values ('c');\ninsert into no_such_table values (1);\n"));
+        QFAIL("the script ran");
+    } catch (const db::DbError &e) {
+        QVERIFY2(e.text().contains(QStringLiteral("Statement 2")), qPrintable(e.text()));
+        QVERIFY(e.sql().contains(QStringLiteral("no_such_table")));
+    }
+    QCOMPARE(count(c), 2);
+}
+
+void TstDbEngines::catalogue()
+{
+    QFETCH(Server, server);
+    auto engine = server.engine();
+    const QString name = testdb::unique_name(QStringLiteral("zqcat"));
+    QVERIFY(!engine->databaseExists(name));
+    engine->createDatabase(name);
+    QVERIFY(engine->databaseExists(name));
+    QVERIFY(engine->databaseExists(name.toUpper())); // names compare without case
+    QVERIFY(engine->databases().contains(name));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, engine->createDatabase(name));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, engine->createDatabase(QStringLiteral("1abc")));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, engine->createDatabase(QStringLiteral("a; drop")));
+
+    const QString renamed = name + QStringLiteral("_r");
+    engine->renameDatabase(name, renamed);
+    QVERIFY(!engine->databaseExists(name));
+    {
+        auto c = server.connect(renamed);
+        QCOMPARE(c->scalar(QStringLiteral("select 1")).toInt(), 1);
+    }
+    engine->dropDatabase(renamed);
+    QVERIFY(!engine->databaseExists(renamed));
+    QVERIFY(!engine->databases().contains(renamed));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, engine->dropDatabase(renamed));
+    // Opening a database that is not there is refused like a server does.
+    QVERIFY_THROWS_EXCEPTION(db::DbError, server.connect(renamed));
+}
+
+void TstDbEngines::dropRefusedWhileOpen()
+{
+    QFETCH(Server, server);
+    auto engine = server.engine();
+    const QString name = testdb::unique_name(QStringLiteral("zqlock"));
+    engine->createDatabase(name);
+    {
+        auto c = server.connect(name);
+        c->runScript(QStringLiteral("create table t (x integer); insert into t values (1);"));
+        try {
+            engine->dropDatabase(name);
+            QFAIL("dropped while open");
+        } catch (const db::DbError &e) {
+            QVERIFY(!e.text().isEmpty());
+        }
+        QVERIFY_THROWS_EXCEPTION(db::DbError, engine->renameDatabase(name, name + QStringLiteral("_x")));
+        QCOMPARE(c->scalar(QStringLiteral("select count(*) from t")).toInt(), 1);
+    }
+    engine->dropDatabase(name);
+    QVERIFY(!engine->databaseExists(name));
+}
+
+void TstDbEngines::noDatabase()
+{
+    // An empty database name gives the login's default: a connection that
+    // runs plain statements.
+    QFETCH(Server, server);
+    auto c = server.connect();
+    QVERIFY(c->isOpen());
+    QCOMPARE(c->scalar(QStringLiteral("select 1")).toInt(), 1);
+    QVERIFY(!c->scalar(QStringLiteral("select getdate()")).toString().isEmpty());
+    // Reopening through a connection string.
+    db::ConnectionParams p = server.params;
+    c->openConnectionString(db::build_connection_string(p), server.installDir);
+    QCOMPARE(c->scalar(QStringLiteral("select 2")).toInt(), 2);
+}
+
+void TstDbEngines::loginRefused()
+{
+    QFETCH(Server, server);
+    Server s = server;
+    if (s.label == QLatin1String("sqlite")) {
+        // A folder of its own: the first connection records the login.
+        s.params.server = QStringLiteral("sqlite:") + testdb::embedded_folder() + QStringLiteral("/") + testdb::unique_name(QStringLiteral("login"));
+        s.params.password = QStringLiteral("first;pass");
+        s.connect();
+        s.connect(); // the same login again
+    }
+    Server wrong = s;
+    wrong.params.password = s.params.password + QStringLiteral("x");
+    try {
+        wrong.connect();
+        QFAIL("a wrong password was accepted");
+    } catch (const db::DbError &e) {
+        QVERIFY2(e.text().contains(s.params.user), qPrintable(e.text()));
+    }
+    Server otherUser = s;
+    otherUser.params.user = QStringLiteral("intruder");
+    QVERIFY_THROWS_EXCEPTION(db::DbError, otherUser.connect());
+    if (s.label == QLatin1String("sqlite")) {
+        QVERIFY_THROWS_EXCEPTION(db::DbError, wrong.engine()->createDatabase(QStringLiteral("sneaky")));
+        // Logins are kept as salted hashes, never as plain text.
+        const QString folder = db::ServerAddress::parse(s.params.server, s.installDir).folder;
+        QFile f(folder + QStringLiteral("/zq-catalogue.json"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(!f.readAll().contains("first;pass"));
+    }
+}
+
+QTEST_GUILESS_MAIN(TstDbEngines)
+#include "tst_db_engines.moc"
