@@ -152,6 +152,9 @@ void TstDbEngines::quotesBoundSafely()
         QCOMPARE(c.scalar(QStringLiteral("select name from item where name = ") + db::sql_literal(n)).toString(), n);
     }
     QCOMPARE(count(c, QStringLiteral("made is null")), names.size());
+    // A question mark inside a literal is no placeholder.
+    QCOMPARE(c.scalar(QStringLiteral("select name || '?' from item where name = ? and '?' <> ''"), {names.at(0)}).toString(),
+             names.at(0) + QStringLiteral("?"));
     // Other value types bind as the columns store them.
     c.execute(QStringLiteral("insert into item (name, qty, price, made) values (?, ?, ?, ?)"),
               {QStringLiteral("typed"), true, 2.5, QDate(2024, 1, 31)});
