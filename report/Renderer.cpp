@@ -1,0 +1,287 @@
+#include "report/Renderer.h"
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QRawFont>
+#include <QHash>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+
+#include <cmath>
+
+namespace report {
+
+namespace {
+
+// The CJK fonts' own Latin letters make digits after a letter take glyphs
+// that have no character code (contextual forms), so a PDF's text layer
+// loses them ("HP000001" reads back as "HP"). Latin text therefore comes
+// from a Latin companion family; Chinese falls through to the CJK family.
+QStringList familiesFor(const QString &family)
+{
+    const QString f = family.isEmpty() ? defaultFontFamily() : family;
+    if (!f.contains(QLatin1String("CJK"), Qt::CaseInsensitive))
+        return {f};
+    const QString companion = f.contains(QLatin1String("Mono"), Qt::CaseInsensitive)
+                                  ? QStringLiteral("DejaVu Sans Mono")
+                                  : f.contains(QLatin1String("Serif"), Qt::CaseInsensitive) ? QStringLiteral("DejaVu Serif")
+                                                                                             : QStringLiteral("DejaVu Sans");
+    return {companion, f};
+}
+
+} // namespace
+
+QFont makeFont(const FontSpec &spec)
+{
+    QFont f;
+    f.setFamilies(familiesFor(spec.family));
+    f.setPixelSize(qMax(1, int(std::lround(spec.pointSize * 25.4 / 72.0 * 100.0))));
+    f.setBold(spec.bold);
+    f.setItalic(spec.italic);
+    f.setUnderline(spec.underline);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(false);
+    return f;
+}
+
+int textFlags(Qt::Alignment alignment, bool wordWrap)
+{
+    int flags = int(alignment & (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask));
+    if (wordWrap)
+        flags |= Qt::TextWordWrap;
+    return flags;
+}
+
+namespace {
+
+// Metrics per font, reused across rows: building QFontMetricsF is not free.
+const QFontMetricsF &metrics(const FontSpec &spec)
+{
+    static QHash<QString, QFontMetricsF *> cache;
+    const QString key = spec.family + QLatin1Char('|') + QString::number(spec.pointSize) + QLatin1Char('|')
+                        + QString::number(int(spec.bold) | int(spec.italic) << 1 | int(spec.underline) << 2);
+    auto it = cache.find(key);
+    if (it == cache.end())
+        it = cache.insert(key, new QFontMetricsF(makeFont(spec)));
+    return **it;
+}
+
+} // namespace
+
+double textHeightMm(const QString &text, const FontSpec &font, double widthMm, bool wordWrap)
+{
+    const QFontMetricsF &fm = metrics(font);
+    const double innerW = qMax(0.1, widthMm - 2 * kTextPadX) * 100.0;
+    double h;
+    if (text.isEmpty()) {
+        h = fm.height();
+    } else if (!text.contains(QLatin1Char('\n')) && (!wordWrap || fm.horizontalAdvance(text) <= innerW)) {
+        h = fm.height(); // one line: no layout needed
+    } else {
+        const QRectF r = fm.boundingRect(QRectF(0, 0, innerW, 1e9), textFlags(Qt::AlignLeft | Qt::AlignTop, wordWrap),
+                                         text);
+        h = r.height();
+    }
+    return h / 100.0 + 2 * kTextPadY;
+}
+
+void paintItem(QPainter &p, const PageItem &item)
+{
+    const QRectF r = item.rect;
+    QPen pen(item.color, qMax(0.05, item.lineWidth));
+    pen.setCapStyle(Qt::SquareCap);
+    switch (item.kind) {
+    case ObjectKind::Line:
+        p.setPen(pen);
+        p.drawLine(r.topLeft(), r.bottomRight());
+        return;
+    case ObjectKind::Frame:
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+        return;
+    case ObjectKind::Picture:
+        if (!item.image.isNull()) {
+            // Keep the picture's proportions inside its box.
+            QSizeF s = QSizeF(item.image.size()).scaled(r.size(), Qt::KeepAspectRatio);
+            p.drawImage(QRectF(r.center().x() - s.width() / 2, r.center().y() - s.height() / 2, s.width(), s.height()),
+                        item.image);
+        }
+        break;
+    case ObjectKind::Text:
+        if (!item.text.isEmpty()) {
+            p.save();
+            p.translate(r.topLeft());
+            p.scale(0.01, 0.01);
+            p.setFont(makeFont(item.font));
+            p.setPen(item.color);
+            const QRectF inner(kTextPadX * 100, kTextPadY * 100, (r.width() - 2 * kTextPadX) * 100,
+                               (r.height() - 2 * kTextPadY) * 100);
+            p.drawText(inner, textFlags(item.alignment, item.wordWrap), item.text);
+            p.restore();
+        }
+        break;
+    }
+    if (item.frame) {
+        p.setPen(pen);
+        if (item.frame & FrameLeft)
+            p.drawLine(r.topLeft(), r.bottomLeft());
+        if (item.frame & FrameTop)
+            p.drawLine(r.topLeft(), r.topRight());
+        if (item.frame & FrameRight)
+            p.drawLine(r.topRight(), r.bottomRight());
+        if (item.frame & FrameBottom)
+            p.drawLine(r.bottomLeft(), r.bottomRight());
+    }
+}
+
+void paintPage(QPainter &p, const PreparedPage &page)
+{
+    for (const PageItem &item : page.items)
+        paintItem(p, item);
+}
+
+void paintPageScaled(QPainter &p, const PreparedPage &page, double pxPerMm)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.scale(pxPerMm, pxPerMm);
+    paintPage(p, page);
+    p.restore();
+}
+
+namespace {
+
+// The PDF writer maps each embedded glyph back to the first character code
+// that uses it, and CJK fonts draw a radical (U+2E80..U+2FDF) with the
+// glyph of the full character: 户 would read back as the radical ⼾, 页 as
+// ⻚. The text layer (copy, search, text extraction) is corrected here by
+// rewriting those codes in the ToUnicode maps, which the writer leaves
+// uncompressed; codes have the same length, so no offset moves.
+const QHash<QByteArray, QByteArray> &radicalFixes()
+{
+    static const QHash<QByteArray, QByteArray> fixes = [] {
+        QHash<QByteArray, QByteArray> m;
+        const QRawFont raw = QRawFont::fromFont(QFont(defaultFontFamily()));
+        if (!raw.isValid())
+            return m;
+        QString ideographs;
+        for (char16_t c = 0x4E00; c <= 0x9FFF; ++c)
+            ideographs += QChar(c);
+        const QList<quint32> g = raw.glyphIndexesForString(ideographs);
+        QHash<quint32, char16_t> byGlyph;
+        for (int i = int(g.size()) - 1; i >= 0; --i)
+            if (g[i])
+                byGlyph.insert(g[i], char16_t(0x4E00 + i));
+        QString radicals;
+        for (char16_t c = 0x2E80; c <= 0x2FDF; ++c)
+            radicals += QChar(c);
+        const QList<quint32> rg = raw.glyphIndexesForString(radicals);
+        for (int i = 0; i < rg.size(); ++i) {
+            auto it = byGlyph.constFind(rg[i]);
+            if (rg[i] && it != byGlyph.constEnd())
+                m.insert(QByteArray::number(0x2E80 + i, 16).toUpper().rightJustified(4, '0'),
+                         QByteArray::number(int(*it), 16).toUpper().rightJustified(4, '0'));
+        }
+        return m;
+    }();
+    return fixes;
+}
+
+void fixToUnicode(QByteArray &pdf)
+{
+    const QHash<QByteArray, QByteArray> &fixes = radicalFixes();
+    if (fixes.isEmpty())
+        return;
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype begin = pdf.indexOf("beginbfrange", pos);
+        if (begin < 0)
+            return;
+        const qsizetype end = pdf.indexOf("endbfrange", begin);
+        if (end < 0)
+            return;
+        // Only the array form "<from> <to> [<u1> <u2> ...]" names each code.
+        for (qsizetype open = pdf.indexOf('[', begin); open >= 0 && open < end; open = pdf.indexOf('[', open + 1)) {
+            const qsizetype close = pdf.indexOf(']', open);
+            for (qsizetype i = open; i + 5 < close; ++i) {
+                if (pdf[i] == '<' && pdf[i + 5] == '>') {
+                    auto it = fixes.constFind(pdf.mid(i + 1, 4).toUpper());
+                    if (it != fixes.constEnd())
+                        pdf.replace(i + 1, 4, *it);
+                }
+            }
+        }
+        pos = end;
+    }
+}
+
+} // namespace
+
+bool writePdf(const PreparedReport &report, const QString &path, QString *error)
+{
+    QPdfWriter w(path);
+    const QSizeF paper = report.paperSizeMm.isValid() ? report.paperSizeMm : QSizeF(210, 297);
+    w.setPageSize(QPageSize(paper, QPageSize::Millimeter));
+    w.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    w.setResolution(600);
+    w.setTitle(report.title);
+    w.setCreator(QStringLiteral("Zantrel"));
+    QPainter p;
+    if (!p.begin(&w)) {
+        if (error)
+            *error = QStringLiteral("无法写入文件：%1").arg(path);
+        return false;
+    }
+    const double pxPerMm = w.width() / paper.width();
+    for (int i = 0; i < report.pages.size(); ++i) {
+        if (i > 0)
+            w.newPage();
+        paintPageScaled(p, report.pages[i], pxPerMm);
+    }
+    if (!p.end()) {
+        if (error)
+            *error = QStringLiteral("无法写入文件：%1").arg(path);
+        return false;
+    }
+    QFile f(path);
+    if (f.open(QIODevice::ReadWrite)) {
+        QByteArray bytes = f.readAll();
+        const QByteArray before = bytes;
+        fixToUnicode(bytes);
+        if (bytes != before && bytes.size() == before.size()) {
+            f.seek(0);
+            f.write(bytes);
+        }
+    }
+    return true;
+}
+
+bool printReport(const PreparedReport &report, QPrinter &printer, QString *error)
+{
+    const QSizeF paper = report.paperSizeMm.isValid() ? report.paperSizeMm : QSizeF(210, 297);
+    const bool landscape = paper.width() > paper.height();
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(QPageSize(landscape ? paper.transposed() : paper, QPageSize::Millimeter),
+                                      landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
+    printer.setDocName(report.title.isEmpty() ? QStringLiteral("report") : report.title);
+    QPainter p;
+    if (!p.begin(&printer)) {
+        if (error)
+            *error = QStringLiteral("打印机无法打印");
+        return false;
+    }
+    const QRectF paperPx = printer.paperRect(QPrinter::DevicePixel);
+    const double pxPerMm = paperPx.width() / paper.width();
+    for (int i = 0; i < report.pages.size(); ++i) {
+        if (i > 0)
+            printer.newPage();
+        paintPageScaled(p, report.pages[i], pxPerMm);
+    }
+    return p.end();
+}
+
+} // namespace report
