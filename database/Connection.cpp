@@ -60,8 +60,9 @@ void Connection::open(const ConnectionParams &params, const QString &installDir)
 {
     close();
     m_engine = make_engine(params, installDir);
-    m_name = next_connection_name();
-    m_db = m_engine->open(m_name, params);
+    const QString name = next_connection_name();
+    m_db = m_engine->open(name, params);
+    m_name = name;
     m_params = params;
     m_depth = 0;
     m_poisonLevel = 0;

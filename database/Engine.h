@@ -46,6 +46,17 @@ public:
     // Called after the connection made by open() was closed: frees what the
     // engine holds for it (the embedded engine's shared lock on the database).
     virtual void closed() {}
+
+    // A statement that moves the identity counter of table.column past the
+    // highest value in the table, for after rows were inserted with explicit
+    // identity values (a restore); empty where the engine does that by itself.
+    // table and column must be plain identifiers of our schema.
+    virtual QString identityResetSql(const QString &table, const QString &column) const
+    {
+        Q_UNUSED(table);
+        Q_UNUSED(column);
+        return QString();
+    }
 };
 
 // Makes the engine that config.ini's server value names.

@@ -27,6 +27,7 @@ public:
     QString forUpdate() const override { return QStringLiteral(" for update"); }
     QString beginStatement() const override { return QStringLiteral("begin"); }
     void registerFunctions(QSqlDatabase &db) override;
+    QString identityResetSql(const QString &table, const QString &column) const override;
 
 private:
     QSqlDatabase &admin();

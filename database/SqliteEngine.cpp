@@ -32,7 +32,7 @@ namespace {
 
 const char kCatalogueFile[] = "zq-catalogue.json";
 const char kCatalogueLock[] = "zq-catalogue.lock";
-constexpr int kIterations = 20000;
+constexpr int kIterations = 50000;
 constexpr int kBusyTimeoutMs = 10000;
 
 QByteArray derive(const QString &password, const QByteArray &salt, int iterations)

@@ -30,6 +30,8 @@ private slots:
     void transactionAllOrNothing();
     void nestedSavepoint_data() { testdb::add_server_rows(); }
     void nestedSavepoint();
+    void otherConnectionsSeeOnlyCommits_data() { testdb::add_server_rows(); }
+    void otherConnectionsSeeOnlyCommits();
     void failedStatementSpoilsCommit_data() { testdb::add_server_rows(); }
     void failedStatementSpoilsCommit();
     void procedures_data() { testdb::add_server_rows(); }
@@ -118,6 +120,12 @@ void TstDbEngines::identityAndReturning()
     c.execute(QStringLiteral("delete from item where autoid = ?"), {b});
     // Identity values are not reused after a delete.
     QCOMPARE(c.scalar(QStringLiteral("insert into item (name) values ('c') returning autoid")).toInt(), 3);
+    // Rows stored with their own identity values (a restore), then the counter moved on.
+    c.execute(QStringLiteral("insert into item (autoid, name) values (?, ?)"), {10, QStringLiteral("restored")});
+    const QString reset = c.engine().identityResetSql(QStringLiteral("item"), QStringLiteral("autoid"));
+    if (!reset.isEmpty())
+        c.scalar(reset);
+    QCOMPARE(c.scalar(QStringLiteral("insert into item (name) values ('d') returning autoid")).toInt(), 11);
 }
 
 void TstDbEngines::likeIgnoresCase()
@@ -219,6 +227,23 @@ void TstDbEngines::nestedSavepoint()
     QCOMPARE(count(c), 2);
     QCOMPARE(count(c, QStringLiteral("name = 'undone'")), 0);
     QCOMPARE(count(c, QStringLiteral("name = 'inner'")), 1);
+}
+
+void TstDbEngines::otherConnectionsSeeOnlyCommits()
+{
+    QFETCH(Server, server);
+    ScratchDatabase s(server);
+    db::Connection &c = s.connection();
+    make_items(c);
+    auto other = s.connect();
+    {
+        db::Transaction t(c);
+        c.execute(QStringLiteral("insert into item (name) values ('pending')"));
+        // A reader is not blocked by the open writer and sees the old state.
+        QCOMPARE(count(*other), 0);
+        t.commit();
+    }
+    QCOMPARE(count(*other), 1);
 }
 
 void TstDbEngines::failedStatementSpoilsCommit()
