@@ -1,0 +1,500 @@
+#include "database/procedures/GoodsDocuments.h"
+
+#include "database/Procedures.h"
+#include "database/procedures/ProcSupport.h"
+#include "database/procedures/StockLedger.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+#include <QVector>
+
+namespace accountdb {
+
+namespace {
+
+const QString kClosed = QStringLiteral("本数据已经结帐，如要操作请进行反结帐。");
+const QString kApproved = QStringLiteral("已审核单据,不能修改,请反审核后再修改！");
+const QString kApprovedDelete = QStringLiteral("已审核单据,无法删除,请反审核后再删除！");
+const QString kSold = QStringLiteral("本数据已经被销售，无法反审核。");
+
+const QSet<QString> &text_parameters()
+{
+    static const QSet<QString> s{QStringLiteral("dh"),      QStringLiteral("h_memo"), QStringLiteral("h_pihao"), QStringLiteral("h_scrq"),
+                                 QStringLiteral("h_yxrq"),  QStringLiteral("bit_zp"), QStringLiteral("rq"),      QStringLiteral("lxr"),
+                                 QStringLiteral("tel"),     QStringLiteral("fp_no"),  QStringLiteral("fk_rq"),   QStringLiteral("zhaiyao"),
+                                 QStringLiteral("yw_kind"), QStringLiteral("old_dh"), QStringLiteral("jh_dz"),   QStringLiteral("jh_rq")};
+    return s;
+}
+
+const QSet<QString> &id_parameters()
+{
+    static const QSet<QString> s{QStringLiteral("ckid"), QStringLiteral("hid"),   QStringLiteral("hkid"), QStringLiteral("jy_hjid"),
+                                 QStringLiteral("hjid"), QStringLiteral("bmid"),  QStringLiteral("sellid"), QStringLiteral("kid"),
+                                 QStringLiteral("tid"),  QStringLiteral("ckid_m"), QStringLiteral("hkid_m")};
+    return s;
+}
+
+const QSet<QString> &header_parameters()
+{
+    static const QSet<QString> s{QStringLiteral("rq"),    QStringLiteral("kid"),   QStringLiteral("lxr"),     QStringLiteral("tel"),
+                                 QStringLiteral("fp_no"), QStringLiteral("fk_rq"), QStringLiteral("jh_dz"),   QStringLiteral("jh_rq"),
+                                 QStringLiteral("zhaiyao"), QStringLiteral("yw_kind"), QStringLiteral("tid")};
+    return s;
+}
+
+QString column_of(const QString &parameter)
+{
+    return parameter == QLatin1String("hjid") ? QStringLiteral("jy_hjid") : parameter;
+}
+
+struct HeaderState
+{
+    bool found = false;
+    int bitEn = 0;
+    int bitJz = 0;
+    int kid = 0;
+    int wid = 0;
+    QString rq;
+};
+
+HeaderState lock_header(db::Connection &c, const DocType &t, const QString &dh)
+{
+    HeaderState h;
+    QSqlQuery q = c.exec(QStringLiteral("select bit_en, bit_jz, kid, wid, rq from %1 where dh = ?").arg(t.header()) + for_update(c), {dh});
+    if (q.next()) {
+        h.found = true;
+        h.bitEn = q.value(0).toInt();
+        h.bitJz = q.value(1).toInt();
+        h.kid = q.value(2).toInt();
+        h.wid = q.value(3).toInt();
+        h.rq = q.value(4).toString();
+    }
+    q.finish();
+    return h;
+}
+
+HeaderState existing_header(db::Connection &c, const DocType &t, const QString &dh)
+{
+    const HeaderState h = lock_header(c, t, dh);
+    if (!h.found)
+        refuse(QStringLiteral("单据不存在：%1").arg(dh));
+    if (h.bitJz == 1)
+        refuse(kClosed);
+    return h;
+}
+
+// Statement texts per type, built once.
+struct SaveStatements
+{
+    QStringList parameters;
+    QVector<int> headerIdx, lineIdx;
+    QString updateHeader, insertLine;
+};
+
+const SaveStatements &save_statements(const DocType &t)
+{
+    static QHash<QString, SaveStatements> cache;
+    auto it = cache.find(t.base);
+    if (it != cache.end())
+        return it.value();
+    SaveStatements s;
+    s.parameters = save_parameters(t.layout);
+    QStringList headerSets, lineCols, marks;
+    for (int i = 1; i < s.parameters.size(); ++i) {
+        const QString &p = s.parameters.at(i);
+        if (header_parameters().contains(p)) {
+            if (p == QLatin1String("rq"))
+                continue;   // kept from numbering unless sent (below)
+            s.headerIdx.append(i);
+            headerSets << p + QLatin1String(" = ?");
+        } else {
+            s.lineIdx.append(i);
+            lineCols << column_of(p);
+            marks << QStringLiteral("?");
+        }
+    }
+    s.updateHeader = QStringLiteral("update %1 set %2, rq = coalesce(?, rq) where dh = ?").arg(t.header(), headerSets.join(QLatin1String(", ")));
+    s.insertLine = QStringLiteral("insert into %1(dh, %2) values (?, %3)").arg(t.lines(), lineCols.join(QLatin1String(", ")),
+                                                                              marks.join(QLatin1String(", ")));
+    return cache.insert(t.base, s).value();
+}
+
+QVariant parameter_value(const Args &a, const QString &p, int i)
+{
+    if (text_parameters().contains(p)) {
+        const QString v = a.text(i);
+        if (v.isEmpty()) {
+            if (p == QLatin1String("h_scrq") || p == QLatin1String("h_yxrq"))
+                return QStringLiteral("2000-01-01");
+            if (p == QLatin1String("bit_zp"))
+                return QStringLiteral("0");
+        }
+        return v;
+    }
+    if (id_parameters().contains(p))
+        return id_or_null(a.id(i));
+    if (p == QLatin1String("jy_h_bv") && a.text(i).trimmed().isEmpty())
+        return 1.0;
+    return a.num(i);
+}
+
+void recompute_totals(db::Connection &c, const DocType &t, const QString &dh)
+{
+    QSqlQuery q = c.exec(QStringLiteral("select coalesce(sum(h_je), 0), coalesce(sum(t_je), 0), coalesce(sum(zk_je), 0), coalesce(sum(ht_je), 0) "
+                                        "from %1 where dh = ?")
+                             .arg(t.lines()),
+                         {dh});
+    double hje = 0, tje = 0, zkje = 0, htje = 0;
+    if (q.next()) {
+        hje = q.value(0).toDouble();
+        tje = q.value(1).toDouble();
+        zkje = q.value(2).toDouble();
+        htje = q.value(3).toDouble();
+    }
+    q.finish();
+    c.execute(QStringLiteral("update %1 set h_je = ?, t_je = ?, zk_je = ?, ys_je = ?, ws_je = ? - ss_je - dhzk_je where dh = ?").arg(t.header()),
+              {hje, tje, zkje, htje, htje, dh});
+}
+
+QVariantList save_line(db::Connection &c, const DocType &t, const QVariantList &args)
+{
+    const Args a(args);
+    const SaveStatements &s = save_statements(t);
+    const QString dh = a.text(0).trimmed();
+    if (dh.isEmpty())
+        refuse(QStringLiteral("单据编号为空，请先保存单据编号。"));
+    const HeaderState h = existing_header(c, t, dh);
+    if (h.bitEn == 1)
+        refuse(kApproved);
+    for (const char *required : {"hid", "ckid", "hkid"}) {
+        const int i = s.parameters.indexOf(QLatin1String(required));
+        if (a.id(i) == 0)
+            refuse(QStringLiteral("货品、仓库或属性为空或不正确,请重新选择"));
+    }
+
+    QVariantList headerBinds;
+    for (int i : s.headerIdx)
+        headerBinds << parameter_value(a, s.parameters.at(i), i);
+    const QString rq = a.text(s.parameters.indexOf(QLatin1String("rq"))).trimmed();
+    headerBinds << (rq.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(rq)) << dh;
+    c.execute(s.updateHeader, headerBinds);
+
+    QVariantList lineBinds{dh};
+    for (int i : s.lineIdx)
+        lineBinds << parameter_value(a, s.parameters.at(i), i);
+    c.execute(s.insertLine, lineBinds);
+
+    recompute_totals(c, t, dh);
+    return {};
+}
+
+struct Line
+{
+    int autoid = 0, hid = 0, ckid = 0, hkid = 0, ckidM = 0, hkidM = 0;
+    double qty = 0, price = 0, amount = 0, refPrice = 0;
+    QString pihao, scrq, yxrq, oldDh;
+};
+
+QVector<Line> document_lines(db::Connection &c, const DocType &t, const QString &dh)
+{
+    const bool transfer = t.stock == DocType::Stock::Transfer;
+    QSqlQuery q = c.exec(QStringLiteral("select autoid, hid, ckid, hkid, h_sl, h_dj, h_je, h_dj_zl, h_pihao, h_scrq, h_yxrq, %1 from %2 "
+                                        "where dh = ? order by hid, ckid, hkid, autoid")
+                             .arg(transfer ? QStringLiteral("ckid_m, hkid_m") : t.layout == DocType::Layout::Count ? QStringLiteral("'' , 0")
+                                                                                                                      : QStringLiteral("old_dh, 0"),
+                                  t.lines()),
+                         {dh});
+    QVector<Line> lines;
+    while (q.next()) {
+        Line l;
+        l.autoid = q.value(0).toInt();
+        l.hid = q.value(1).toInt();
+        l.ckid = q.value(2).toInt();
+        l.hkid = q.value(3).toInt();
+        l.qty = q.value(4).toDouble();
+        l.price = q.value(5).toDouble();
+        l.amount = q.value(6).toDouble();
+        l.refPrice = q.value(7).toDouble();
+        l.pihao = q.value(8).toString();
+        l.scrq = q.value(9).toString();
+        l.yxrq = q.value(10).toString();
+        if (transfer) {
+            l.ckidM = q.value(11).toInt();
+            l.hkidM = q.value(12).toInt();
+        } else {
+            l.oldDh = q.value(11).toString();
+        }
+        lines.append(l);
+    }
+    q.finish();
+    return lines;
+}
+
+double return_cost(db::Connection &c, const Line &l)
+{
+    // A sales return comes back at what the shipment drew it at, else at the
+    // goods' current average cost, else at the line's price.
+    if (!l.oldDh.isEmpty()) {
+        QSqlQuery q = c.exec(QStringLiteral("select sum(h_je), sum(h_sl) from jxc_kucun_qu where dh = ? and hid = ?"), {l.oldDh, l.hid});
+        if (q.next() && q.value(1).toDouble() > 1e-9) {
+            const double v = q.value(0).toDouble() / q.value(1).toDouble();
+            q.finish();
+            return v;
+        }
+        q.finish();
+    }
+    const double avg = c.scalar(QStringLiteral("select kc_dj from zl_hp where autoid = ?"), {l.hid}).toDouble();
+    return avg > 0 ? avg : l.price;
+}
+
+struct TransferCtx
+{
+    db::Connection *c;
+    const Line *line;
+    QString dh;
+    QString ywKind;
+    int wid;
+    int n;
+};
+
+void transfer_in(void *p, const QString &, double qty, double cost, const QString &rq, const QString &pihao)
+{
+    auto *ctx = static_cast<TransferCtx *>(p);
+    Batch b;
+    b.picino = QStringLiteral("%1-%2-%3").arg(ctx->dh).arg(ctx->line->autoid).arg(++ctx->n);
+    b.dh = ctx->dh;
+    b.ywKind = ctx->ywKind;
+    b.rq = rq;   // keeps its age, so first-in-first-out still sees it as old stock
+    b.hid = ctx->line->hid;
+    b.ckid = ctx->line->ckidM;
+    b.hkid = ctx->line->hkidM;
+    b.qty = qty;
+    b.cost = cost;
+    b.pihao = pihao;
+    b.scrq = ctx->line->scrq;
+    b.yxrq = ctx->line->yxrq;
+    b.wid = ctx->wid;
+    add_batch(*ctx->c, b);
+}
+
+void post_stock(db::Connection &c, const DocType &t, const QString &dh, const HeaderState &h, const QVector<Line> &lines)
+{
+    for (const Line &l : lines) {
+        if (!is_stock_tracked(c, l.hid))
+            continue;
+        Batch b;
+        b.picino = QStringLiteral("%1-%2").arg(dh).arg(l.autoid);
+        b.dh = dh;
+        b.ywKind = t.ywKind;
+        b.rq = h.rq;
+        b.hid = l.hid;
+        b.ckid = l.ckid;
+        b.hkid = l.hkid;
+        b.qty = l.qty;
+        b.pihao = l.pihao;
+        b.scrq = l.scrq;
+        b.yxrq = l.yxrq;
+        b.wid = h.wid;
+        switch (t.stock) {
+        case DocType::Stock::None:
+            break;
+        case DocType::Stock::In:
+            if (l.qty <= 1e-9)
+                refuse(QStringLiteral("入库数量必须大于0，请检查单据明细。"));
+            b.cost = t.sign > 0 ? (!is_zero(l.qty) && !is_zero(l.amount) ? l.amount / l.qty : l.price) : return_cost(c, l);
+            add_batch(c, b);
+            c.execute(QStringLiteral("update %1 set picino = ? where autoid = ?").arg(t.lines()), {b.picino, l.autoid});
+            break;
+        case DocType::Stock::Out:
+            if (l.qty < -1e-9)
+                refuse(QStringLiteral("出库数量不能小于0，请检查单据明细。"));
+            draw_stock(c, dh, t.ywKind, l.autoid, l.hid, l.ckid, l.hkid, l.qty, l.pihao);
+            break;
+        case DocType::Stock::Transfer: {
+            if (l.ckidM == 0 || l.hkidM == 0)
+                refuse(QStringLiteral("调入仓库或属性为空或不正确,请重新选择"));
+            TransferCtx ctx{&c, &l, dh, t.ywKind, h.wid, 0};
+            draw_stock(c, dh, t.ywKind, l.autoid, l.hid, l.ckid, l.hkid, l.qty, l.pihao, &transfer_in, &ctx);
+            break;
+        }
+        case DocType::Stock::Count:
+            if (l.qty > 1e-9) {
+                if (l.price > 0)
+                    b.cost = l.price;
+                else
+                    b.cost = c.scalar(QStringLiteral("select kc_dj from zl_hp where autoid = ?"), {l.hid}).toDouble();
+                add_batch(c, b);
+                c.execute(QStringLiteral("update %1 set picino = ? where autoid = ?").arg(t.lines()), {b.picino, l.autoid});
+            } else if (l.qty < -1e-9) {
+                draw_stock(c, dh, t.ywKind, l.autoid, l.hid, l.ckid, l.hkid, -l.qty, l.pihao);
+            }
+            break;
+        }
+    }
+}
+
+QString settlement_table(const DocType &t, bool lines)
+{
+    const QString base = t.side == DocType::Side::Receivable ? QStringLiteral("jxc_xs_ss") : QStringLiteral("jxc_cg_yy");
+    return base + (lines ? QLatin1String("_mx") : QLatin1String("_zhu"));
+}
+
+QVariantList cash_settle(db::Connection &c, const DocType &t, const QVariantList &args)
+{
+    const Args a(args);
+    const QString dh = a.text(0).trimmed();
+    const QString rq = a.text(1).trimmed().isEmpty() ? now_text(c) : a.text(1).trimmed();
+    const QString rqYm = a.text(2);
+    const int wid = a.id(3), uid = a.id(4), kid = a.id(5), bmid = a.id(6), sellid = a.id(7), zhid = a.id(8), fsid = a.id(9);
+    const double zk = a.num(10), fk = a.num(11), shifukuan = a.num(12), zhaoling = a.num(13);
+
+    approve_document(c, t, dh, uid);
+
+    QString sdh;
+    if (!is_zero(fk) || !is_zero(zk)) {
+        const bool receivable = t.side == DocType::Side::Receivable;
+        sdh = next_number(c, receivable ? QStringLiteral("SS") : QStringLiteral("YY"), rq, settlement_table(t, false));
+        c.execute(QStringLiteral("insert into %1(dh, rq, kid, bit_yf, zhid, fsid, rq_ym, fp_no, zhaiyao, wid, uid, shid, shrq, je, bit_en) "
+                                 "values (?, ?, ?, 0, ?, ?, ?, '', ?, ?, ?, ?, getdate(), ?, 1)")
+                      .arg(settlement_table(t, false)),
+                  {sdh, rq, id_or_null(kid), zhid, fsid, rqYm, QStringLiteral("现款结算 %1").arg(dh), id_or_null(wid), uid, uid, fk});
+        c.execute(QStringLiteral("insert into %1(dh, yw_dh, zk_je, fk_je, memo, bmid, sellid, bit_xk) values (?, ?, ?, ?, '', ?, ?, 1)")
+                      .arg(settlement_table(t, true)),
+                  {sdh, dh, zk, fk, id_or_null(bmid), id_or_null(sellid)});
+        // Money comes in for shipments and purchase returns, goes out for
+        // receipts and sales returns.
+        const double inflow = (receivable ? 1 : -1) * t.sign * fk;
+        if (zhid != 0)
+            c.execute(QStringLiteral("update zl_zhanghu set je = je + ? where autoid = ?"), {inflow, zhid});
+    }
+    c.execute(QStringLiteral("update %1 set zhid = ?, fsid = ?, shifukuan = ?, zhaoling = ?, ss_je = ss_je + ?, dhzk_je = dhzk_je + ? where dh = ?")
+                  .arg(t.header()),
+              {id_or_null(zhid), id_or_null(fsid), shifukuan, zhaoling, fk, zk, dh});
+    c.execute(QStringLiteral("update %1 set ws_je = ys_je - ss_je - dhzk_je where dh = ?").arg(t.header()), {dh});
+    return {sdh};
+}
+
+} // namespace
+
+QStringList save_parameters(DocType::Layout layout)
+{
+    const QStringList head{QStringLiteral("dh"),     QStringLiteral("ckid"),  QStringLiteral("hid"),   QStringLiteral("hkid"),
+                           QStringLiteral("jy_hjid"), QStringLiteral("bmid"), QStringLiteral("sellid")};
+    const QStringList amounts = QStringLiteral("h_dj_zl,h_dj,h_sl,h_je,zk_bl,zk_dj,zk_je,t_lv,t_dj,t_je,ht_je,h_memo,h_pihao,h_scrq,h_yxrq,bit_zp")
+                                    .split(QLatin1Char(','));
+    switch (layout) {
+    case DocType::Layout::Full:
+        return head + amounts
+               + QStringLiteral("rq,kid,lxr,tel,fp_no,fk_rq,zhaiyao,yw_kind,fy_je,tid,old_dh,old_sl,jy_h_bv,jy_h_dj,jy_h_sl").split(QLatin1Char(','));
+    case DocType::Layout::Order:
+        return head + amounts + QStringLiteral("rq,kid,lxr,tel,jh_dz,jh_rq,zhaiyao,yw_kind,fy_je,jy_h_bv,jy_h_dj,jy_h_sl").split(QLatin1Char(','));
+    case DocType::Layout::Transfer: {
+        QStringList h = head;
+        h[4] = QStringLiteral("hjid");
+        return h + amounts + QStringLiteral("rq,kid,lxr,ckid_m,hkid_m,zhaiyao,yw_kind,fy_je,jy_h_bv,jy_h_dj,jy_h_sl").split(QLatin1Char(','));
+    }
+    case DocType::Layout::Count: {
+        QStringList h = head;
+        h[4] = QStringLiteral("hjid");
+        return h + QStringLiteral("kc_sl,pd_sl,h_sl,h_dj_zl,h_dj,h_je,h_memo,h_pihao,h_scrq,h_yxrq,rq,kid,zhaiyao,yw_kind").split(QLatin1Char(','));
+    }
+    }
+    return {};
+}
+
+QString number_document(db::Connection &c, const DocType &t, int kid, const QString &rq, int wid, int uid, const QString &prefix)
+{
+    const QString when = rq.trimmed().isEmpty() ? now_text(c) : rq.trimmed();
+    const QString dh = next_number(c, prefix.trimmed().isEmpty() ? t.prefix : prefix.trimmed(), when, t.header());
+    c.execute(QStringLiteral("insert into %1(dh, rq, kid, wid, uid, yw_kind, bit_en, bit_jz) values (?, ?, ?, ?, ?, ?, 0, 0)").arg(t.header()),
+              {dh, when, id_or_null(kid), wid, uid, t.ywKind});
+    return dh;
+}
+
+void approve_document(db::Connection &c, const DocType &t, const QString &dh, int uid)
+{
+    const HeaderState h = existing_header(c, t, dh);
+    if (h.bitEn == 1)
+        refuse(QStringLiteral("本单据已经审核，不能重复审核。"));
+    const QVector<Line> lines = document_lines(c, t, dh);
+    if (lines.isEmpty())
+        refuse(QStringLiteral("单据没有货品明细，不能审核。"));
+    post_stock(c, t, dh, h, lines);
+    // The approval time is the database's clock, whatever the workstation sent.
+    c.execute(QStringLiteral("update %1 set bit_en = 1, shid = ?, shrq = getdate() where dh = ?").arg(t.header()), {uid, dh});
+}
+
+void unapprove_document(db::Connection &c, const DocType &t, const QString &dh)
+{
+    const HeaderState h = existing_header(c, t, dh);
+    if (h.bitEn != 1)
+        refuse(QStringLiteral("本单据尚未审核，不能反审核。"));
+    if (c.hasRows(QStringLiteral("select 1 from cpz_zhu where yw_dh = ?"), {dh}))
+        refuse(QStringLiteral("本数据已生成凭证，请删除凭证后才能操作。"));
+    if (t.side == DocType::Side::Payable && c.hasRows(QStringLiteral("select 1 from jxc_cg_yy_mx where yw_dh = ?"), {dh}))
+        refuse(QStringLiteral("本数据存在应付冲款中使用，请删除应付后才能操作。"));
+    if (t.side == DocType::Side::Receivable && c.hasRows(QStringLiteral("select 1 from jxc_xs_ss_mx where yw_dh = ?"), {dh}))
+        refuse(QStringLiteral("本数据存在应收冲款中使用，请删除应收后才能操作。"));
+    switch (t.stock) {
+    case DocType::Stock::None:
+        break;
+    case DocType::Stock::In:
+        remove_batches(c, dh, kSold);
+        c.execute(QStringLiteral("update %1 set picino = null where dh = ?").arg(t.lines()), {dh});
+        break;
+    case DocType::Stock::Out:
+        undo_draws(c, dh);
+        break;
+    case DocType::Stock::Transfer:
+    case DocType::Stock::Count:
+        remove_batches(c, dh, t.stock == DocType::Stock::Transfer ? QStringLiteral("调入的货品已经出库，无法反审核。")
+                                                                 : QStringLiteral("盘盈的货品已经出库，无法反审核。"));
+        undo_draws(c, dh);
+        c.execute(QStringLiteral("update %1 set picino = null where dh = ?").arg(t.lines()), {dh});
+        break;
+    }
+    c.execute(QStringLiteral("update %1 set bit_en = 0, shid = null, shrq = null where dh = ?").arg(t.header()), {dh});
+}
+
+void delete_document(db::Connection &c, const DocType &t, const QString &dh)
+{
+    if (dh.trimmed().isEmpty())
+        return;   // a document never saved: nothing to delete
+    const HeaderState h = lock_header(c, t, dh);
+    if (!h.found)
+        return;
+    if (h.bitJz == 1)
+        refuse(kClosed);
+    if (h.bitEn == 1)
+        refuse(kApprovedDelete);
+    c.execute(QStringLiteral("delete from %1 where dh = ?").arg(t.lines()), {dh});
+    c.execute(QStringLiteral("delete from %1 where dh = ?").arg(t.header()), {dh});
+}
+
+void register_document_type(const DocType &type)
+{
+    const DocType t = type;
+    db::register_procedure(t.header() + QLatin1String("_dh"), [t](db::Connection &c, const QVariantList &args) {
+        const Args a(args);
+        return QVariantList{number_document(c, t, a.id(0), a.text(1), a.id(2), a.id(3), a.text(4))};
+    });
+    db::register_procedure(t.base + QLatin1String("_save"), [t](db::Connection &c, const QVariantList &args) { return save_line(c, t, args); });
+    db::register_procedure(t.header() + QLatin1String("_en"), [t](db::Connection &c, const QVariantList &args) {
+        const Args a(args);
+        approve_document(c, t, a.text(0).trimmed(), a.id(1));
+        return QVariantList{};
+    });
+    db::register_procedure(t.header() + QLatin1String("_en_f"), [t](db::Connection &c, const QVariantList &args) {
+        unapprove_document(c, t, Args(args).text(0).trimmed());
+        return QVariantList{};
+    });
+    db::register_procedure(t.header() + QLatin1String("_del"), [t](db::Connection &c, const QVariantList &args) {
+        delete_document(c, t, Args(args).text(0).trimmed());
+        return QVariantList{};
+    });
+    if (t.cash)
+        db::register_procedure(t.header() + QLatin1String("_xk"), [t](db::Connection &c, const QVariantList &args) { return cash_settle(c, t, args); });
+}
+
+} // namespace accountdb

@@ -1,0 +1,96 @@
+#include "database/procedures/ProcSupport.h"
+
+#include "database/Engine.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace accountdb {
+
+QString Args::text(int i) const
+{
+    if (i < 0 || i >= m_a.size() || m_a.at(i).isNull())
+        return QString();
+    return m_a.at(i).toString();
+}
+
+double Args::num(int i) const
+{
+    if (i < 0 || i >= m_a.size() || m_a.at(i).isNull())
+        return 0;
+    const QVariant &v = m_a.at(i);
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? 1 : 0;
+    if (v.typeId() != QMetaType::QString)
+        return v.toDouble();
+    const QString t = v.toString().trimmed();
+    if (t.isEmpty())
+        return 0;
+    bool ok = false;
+    double d = t.toDouble(&ok);
+    if (!ok)
+        d = QLocale::system().toDouble(t, &ok);
+    if (!ok)
+        refuse(QStringLiteral("数值格式不正确：%1").arg(t));
+    return d;
+}
+
+bool Args::flag(int i) const
+{
+    if (i < 0 || i >= m_a.size())
+        return false;
+    const QVariant &v = m_a.at(i);
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    const QString t = v.toString().trimmed().toLower();
+    return t == QLatin1String("1") || t == QLatin1String("-1") || t == QLatin1String("true") || t == QLatin1String("yes");
+}
+
+void refuse(const QString &message)
+{
+    throw db::ProcedureError(message);
+}
+
+QVariant null_int()
+{
+    return QVariant(QMetaType::fromType<int>());
+}
+
+QVariant id_or_null(int id)
+{
+    return id == 0 ? null_int() : QVariant(id);
+}
+
+QString now_text(db::Connection &c)
+{
+    return c.scalar(QStringLiteral("select getdate()")).toString();
+}
+
+QString for_update(db::Connection &c)
+{
+    return c.engine().forUpdate();
+}
+
+QString next_number(db::Connection &c, const QString &prefix, const QString &rq, const QString &headerTable)
+{
+    static const QRegularExpression dateRe(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})"));
+    QString day;
+    auto m = dateRe.match(rq.trimmed());
+    if (m.hasMatch())
+        day = m.captured(1) + m.captured(2).rightJustified(2, QLatin1Char('0')) + m.captured(3).rightJustified(2, QLatin1Char('0'));
+    else
+        day = now_text(c).left(10).remove(QLatin1Char('-'));
+
+    c.execute(QStringLiteral("insert into sys_dh(prefix, ymd, last_no) values (?, ?, 0) on conflict (prefix, ymd) do nothing"),
+              {prefix, day});
+    for (;;) {
+        c.execute(QStringLiteral("update sys_dh set last_no = last_no + 1 where prefix = ? and ymd = ?"), {prefix, day});
+        const int n = c.scalar(QStringLiteral("select last_no from sys_dh where prefix = ? and ymd = ?"), {prefix, day}).toInt();
+        const QString dh = prefix + day + QString::number(n).rightJustified(4, QLatin1Char('0'));
+        // A restored or hand-edited set may already hold the number.
+        if (!c.hasRows(QStringLiteral("select 1 from %1 where dh = ?").arg(headerTable), {dh}))
+            return dh;
+    }
+}
+
+} // namespace accountdb

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "database/Connection.h"
+#include "database/DbError.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+// Small helpers shared by the account set's procedures.
+namespace accountdb {
+
+// Positional arguments as the programs send them: texts, numbers as text or
+// as numbers, an empty value standing for 0.
+class Args
+{
+public:
+    explicit Args(const QVariantList &a) : m_a(a) {}
+    QString text(int i) const;
+    double num(int i) const;          // refuses a text that is no number
+    int id(int i) const { return int(num(i)); }
+    bool flag(int i) const;           // "1", "true", "-1", true ...
+    int size() const { return int(m_a.size()); }
+
+private:
+    QVariantList m_a;
+};
+
+[[noreturn]] void refuse(const QString &message);
+
+// A typed NULL for an integer column.
+QVariant null_int();
+// 0 stands for "none" in the references the programs send.
+QVariant id_or_null(int id);
+
+QString now_text(db::Connection &c);            // the database clock
+QString for_update(db::Connection &c);          // " for update" on PostgreSQL
+
+// Values near zero are zero (quantities are floating point).
+inline bool is_zero(double v) { return v > -1e-9 && v < 1e-9; }
+
+// Next document number "<prefix><yyyyMMdd><0001>" for the day of rq: unique
+// under concurrency (the counter row is locked until the transaction ends)
+// and never one that the table already holds.
+QString next_number(db::Connection &c, const QString &prefix, const QString &rq, const QString &headerTable);
+
+} // namespace accountdb

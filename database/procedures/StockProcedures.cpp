@@ -1,0 +1,84 @@
+#include "database/Procedures.h"
+#include "database/procedures/AccountProcedures.h"
+#include "database/procedures/GoodsDocuments.h"
+#include "database/procedures/ProcSupport.h"
+#include "database/procedures/StockLedger.h"
+
+#include <QSqlQuery>
+
+namespace accountdb {
+
+namespace {
+
+// jxc_kucun_csh_save(dh, rq, hid, ckid, hkid, jy_hjid, h_sl, h_dj, h_je,
+// h_pihao, h_scrq, h_yxrq, wid, uid, my_head, jy_h_bv, jy_h_dj, jy_h_sl):
+// one opening-stock line and its batch (picino = the line's number). A new
+// line (empty dh) is numbered; a changed line replaces its batch, which is
+// refused once anything has been drawn from it. Returns the number.
+QVariantList opening_stock_save(db::Connection &c, const QVariantList &args)
+{
+    const Args a(args);
+    QString dh = a.text(0).trimmed();
+    const QString rq = a.text(1).trimmed().isEmpty() ? now_text(c) : a.text(1).trimmed();
+    const int hid = a.id(2), ckid = a.id(3), hkid = a.id(4), jyHjid = a.id(5);
+    const double sl = a.num(6), dj = a.num(7);
+    double je = a.num(8);
+    if (is_zero(je))
+        je = sl * dj;
+    const int wid = a.id(12), uid = a.id(13);
+    const QString prefix = a.text(14).trimmed().isEmpty() ? QStringLiteral("CS") : a.text(14).trimmed();
+    const double bv = a.text(15).trimmed().isEmpty() ? 1.0 : a.num(15);
+    if (hid == 0 || ckid == 0 || hkid == 0)
+        refuse(QStringLiteral("货品、仓库或属性为空或不正确,请重新选择"));
+    if (sl < 0)
+        refuse(QStringLiteral("库存数量不能小于0"));
+
+    const QVariantList values{rq, hid, ckid, hkid, id_or_null(jyHjid), bv, a.num(17), a.num(16), sl, dj, je,
+                              a.text(9), a.text(10), a.text(11), id_or_null(wid), id_or_null(uid)};
+    if (dh.isEmpty() || !c.hasRows(QStringLiteral("select 1 from jxc_kucun_csh where dh = ?"), {dh})) {
+        if (dh.isEmpty())
+            dh = next_number(c, prefix, rq, QStringLiteral("jxc_kucun_csh"));
+        c.execute(QStringLiteral("insert into jxc_kucun_csh(rq, hid, ckid, hkid, jy_hjid, jy_h_bv, jy_h_sl, jy_h_dj, h_sl, h_dj, h_je, "
+                                 "h_pihao, h_scrq, h_yxrq, wid, uid, dh) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  QVariantList(values) << dh);
+    } else {
+        remove_batches(c, dh, QStringLiteral("本数据已经被使用，不能修改！"));
+        c.execute(QStringLiteral("update jxc_kucun_csh set rq = ?, hid = ?, ckid = ?, hkid = ?, jy_hjid = ?, jy_h_bv = ?, jy_h_sl = ?, "
+                                 "jy_h_dj = ?, h_sl = ?, h_dj = ?, h_je = ?, h_pihao = ?, h_scrq = ?, h_yxrq = ?, wid = ?, uid = ?, "
+                                 "picino = null where dh = ?"),
+                  QVariantList(values) << dh);
+    }
+    if (sl > 1e-9 && is_stock_tracked(c, hid)) {
+        Batch b;
+        b.picino = dh;
+        b.dh = dh;
+        b.ywKind = QStringLiteral("期初");
+        b.rq = rq;
+        b.hid = hid;
+        b.ckid = ckid;
+        b.hkid = hkid;
+        b.qty = sl;
+        b.cost = sl > 1e-9 ? je / sl : dj;
+        b.pihao = a.text(9);
+        b.scrq = a.text(10);
+        b.yxrq = a.text(11);
+        b.wid = wid;
+        add_batch(c, b);
+        c.execute(QStringLiteral("update jxc_kucun_csh set picino = ? where dh = ?"), {dh, dh});
+    }
+    return {dh};
+}
+
+} // namespace
+
+void register_stock_procedures()
+{
+    using L = DocType::Layout;
+    using S = DocType::Stock;
+    using P = DocType::Side;
+    register_document_type({QStringLiteral("jxc_kc_db"), QStringLiteral("DB"), QStringLiteral("调拨"), L::Transfer, S::Transfer, P::None, 1, false});
+    register_document_type({QStringLiteral("jxc_kc_pd"), QStringLiteral("PD"), QStringLiteral("盘点"), L::Count, S::Count, P::None, 1, false});
+    db::register_procedure(QStringLiteral("jxc_kucun_csh_save"), &opening_stock_save);
+}
+
+} // namespace accountdb
