@@ -1,0 +1,326 @@
+#include "ReportFixtures.h"
+
+#include "platform/MessageService.h"
+#include "report/DefaultTemplate.h"
+#include "report/ReportEngine.h"
+#include "report/Renderer.h"
+#include "report/ReportRunner.h"
+#include "report/TemplateFiles.h"
+
+#include <QFile>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace report;
+
+namespace {
+
+QString squeeze(QString s)
+{
+    s.remove(QRegularExpression(QStringLiteral("\\s+")));
+    return s;
+}
+
+QStringList squeezed(const QStringList &pages)
+{
+    QStringList out;
+    for (const QString &p : pages)
+        out << squeeze(p);
+    return out;
+}
+
+ReportTemplate linesTemplate()
+{
+    DefaultTemplateSpec spec;
+    spec.title = QStringLiteral("货品明细");
+    spec.columns = {{QStringLiteral("h_code"), QStringLiteral("货品编码"), 30, false, false, {}},
+                    {QStringLiteral("h_name"), QStringLiteral("货品名称"), 70, false, false, {}},
+                    {QStringLiteral("h_sl"), QStringLiteral("数量"), 30, true, true, QStringLiteral("0")},
+                    {QStringLiteral("h_je"), QStringLiteral("金额"), 40, true, true, QStringLiteral("0.00")}};
+    spec.capitalField = QStringLiteral("h_je");
+    ReportTemplate t = makeDefaultTemplate(spec);
+    // A page subtotal under each page's rows.
+    Band &cf = t.band(BandKind::ColumnFooter);
+    cf.height = 6;
+    ReportObject o;
+    o.name = QStringLiteral("PageSum");
+    o.rect = QRectF(0, 0, 170, 6);
+    o.text = QStringLiteral("本页小计：[SUM([h_je])]");
+    o.format = QStringLiteral("0.00");
+    o.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    cf.objects << o;
+    return t;
+}
+
+} // namespace
+
+class TestReportRender : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void receiptToPdf();
+    void manyLinesBreakIntoPages();
+    void emptyDatasetPrintsHeaders();
+    void expressionErrorIsReported_data();
+    void expressionErrorIsReported();
+    void amountTooLargePrintsEmpty();
+    void missingTemplateKeepsPrevious();
+    void printAllPagesToPrinter();
+    void noPrinterIsReported();
+
+private:
+    QStringList messages() const;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestReportRender::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    qputenv("ZQ_MESSAGE_LOG", m_dir->filePath(QStringLiteral("messages.log")).toLocal8Bit());
+    qputenv("ZQ_MESSAGE_ANSWERS", "");
+    msg::reset_scripted_answers();
+}
+
+void TestReportRender::cleanup()
+{
+    qunsetenv("ZQ_MESSAGE_LOG");
+    qunsetenv("ZQ_MESSAGE_ANSWERS");
+    m_dir.reset();
+}
+
+QStringList TestReportRender::messages() const
+{
+    QFile f(m_dir->filePath(QStringLiteral("messages.log")));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void TestReportRender::receiptToPdf()
+{
+    ReportRunner runner;
+    runner.setTemplate(makeDefaultTemplate(fixtures::receiptSpec()));
+    runner.setSource(fixtures::receipt());
+    runner.setUserFunction(smallToBigFunction());
+    const QString pdf = m_dir->filePath(QStringLiteral("receipt.pdf"));
+    QVERIFY(runner.exportPdf(pdf));
+    const QStringList pages = squeezed(fixtures::pdfPages(pdf));
+    QCOMPARE(pages.size(), 1);
+    const QString &p = pages[0];
+    for (const QString &needle :
+         {QStringLiteral("采购入库单"), QStringLiteral("单号：RK20260101001"), QStringLiteral("日期：2026-01-05"),
+          QStringLiteral("供应商：华东五金批发公司"), QStringLiteral("仓库：总仓"), QStringLiteral("摘要：一月补货"),
+          QStringLiteral("货品编码"), QStringLiteral("金额"),
+          // every line: code, name, quantity, price, amount
+          QStringLiteral("HP001不锈钢螺丝M6×201000"), QStringLiteral("1,000.001,000,000.00"),
+          QStringLiteral("HP002镀锌角铁40×40234"), QStringLiteral("1,002.43234,567.00"),
+          QStringLiteral("HP003尼龙扎带1"), QStringLiteral("0.890.89"),
+          // sums and the amount in capitals
+          QStringLiteral("合计12351,234,567.89"),
+          QStringLiteral("合计金额（大写）：壹佰贰拾叁万肆仟伍佰陆拾柒圆捌角玖分"), QStringLiteral("第1页共1页")})
+        QVERIFY2(p.contains(needle), qPrintable(needle + QStringLiteral(" not in ") + p));
+    QVERIFY(messages().isEmpty());
+}
+
+void TestReportRender::manyLinesBreakIntoPages()
+{
+    auto src = fixtures::manyLines(500);
+    const ReportTemplate tpl = linesTemplate();
+    const PreparedReport r = ReportEngine(tpl, src.get(), smallToBigFunction()).run();
+    QVERIFY2(r.ok(), qPrintable(r.errors.join(QLatin1Char('\n'))));
+    QVERIFY(r.pages.size() > 5);
+
+    // Nothing runs into the bottom margin, and each page's subtotal is the
+    // sum of the rows printed on it.
+    const double bottom = tpl.page.paperSizeMm().height() - tpl.page.marginBottom;
+    int nextRow = 1;
+    for (int pg = 0; pg < r.pages.size(); ++pg) {
+        double pageSum = 0;
+        QString subtotal;
+        for (const PageItem &it : r.pages[pg].items) {
+            QVERIFY(it.rect.bottom() <= bottom + 1e-6);
+            if (it.text.startsWith(QLatin1Char('L')) && it.text.size() == 6) {
+                QCOMPARE(it.text, QStringLiteral("L%1").arg(nextRow, 5, 10, QLatin1Char('0')));
+                pageSum += src->value(nextRow - 1, 3).toDouble();
+                ++nextRow;
+            }
+            if (it.text.startsWith(QStringLiteral("本页小计：")))
+                subtotal = it.text;
+        }
+        QCOMPARE(subtotal, QStringLiteral("本页小计：%1").arg(pageSum, 0, 'f', 2));
+    }
+    QCOMPARE(nextRow, 501);
+
+    // The same read back from the PDF.
+    const QString pdf = m_dir->filePath(QStringLiteral("lines.pdf"));
+    QVERIFY(writePdf(r, pdf));
+    const QStringList pages = squeezed(fixtures::pdfPages(pdf));
+    QCOMPARE(pages.size(), r.pages.size());
+    int row = 1;
+    for (int pg = 0; pg < pages.size(); ++pg) {
+        const QString &p = pages[pg];
+        QVERIFY2(p.contains(QStringLiteral("货品编码货品名称数量金额")), qPrintable(QString::number(pg)));
+        QVERIFY(p.contains(QStringLiteral("第%1页共%2页").arg(pg + 1).arg(pages.size())));
+        qsizetype at = 0;
+        for (;; ++row) {
+            const QString code = QStringLiteral("L%1").arg(row, 5, 10, QLatin1Char('0'));
+            const qsizetype found = p.indexOf(code, at);
+            if (found < 0)
+                break;
+            at = found;
+            if (row % 7 == 0) { // a wrapped row stays whole on its page
+                QVERIFY2(p.contains(QStringLiteral("BEGIN%1").arg(row)), qPrintable(code));
+                QVERIFY2(p.contains(QStringLiteral("END%1").arg(row)), qPrintable(code));
+            }
+        }
+    }
+    QCOMPARE(row, 501);
+    const QString &last = pages.last();
+    double quantity = 0, total = 0;
+    for (int i = 0; i < src->rowCount(); ++i) {
+        quantity += src->value(i, 2).toDouble();
+        total += src->value(i, 3).toDouble();
+    }
+    const QString sums = QStringLiteral("合计") + QString::number(quantity, 'f', 0) + QString::number(total, 'f', 2);
+    QVERIFY2(last.contains(sums), qPrintable(sums));
+    QVERIFY(!pages.first().contains(QStringLiteral("合计金额")));
+}
+
+void TestReportRender::emptyDatasetPrintsHeaders()
+{
+    // An unsaved document prints from an empty dataset.
+    auto src = std::make_shared<MemorySource>(fixtures::receipt()->fieldNames());
+    const PreparedReport r = ReportEngine(makeDefaultTemplate(fixtures::receiptSpec()), src.get(), smallToBigFunction()).run();
+    QVERIFY(r.ok());
+    QCOMPARE(r.pages.size(), 1);
+    QStringList texts;
+    for (const PageItem &it : r.pages[0].items)
+        texts << it.text;
+    QVERIFY(texts.contains(QStringLiteral("采购入库单")));
+    QVERIFY(texts.contains(QStringLiteral("单号：")));
+    QVERIFY(texts.contains(QStringLiteral("合计金额（大写）：零")));
+}
+
+void TestReportRender::expressionErrorIsReported_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("mentioned");
+    QTest::newRow("unknown field in SmallTOBig") << QStringLiteral("[SmallTOBig(SUM([nosuch]))]")
+                                                  << QStringLiteral("nosuch");
+    QTest::newRow("unanswered function") << QStringLiteral("[Daxie([h_je])]") << QStringLiteral("Daxie");
+    QTest::newRow("syntax") << QStringLiteral("合计 [h_je +") << QStringLiteral("h_je");
+}
+
+void TestReportRender::expressionErrorIsReported()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, mentioned);
+    ReportTemplate t = makeDefaultTemplate(fixtures::receiptSpec());
+    t.band(BandKind::Summary).objects[0].text = text;
+    ReportRunner runner;
+    runner.setTemplate(t);
+    runner.setSource(fixtures::receipt());
+    runner.setUserFunction(smallToBigFunction());
+    const QString pdf = m_dir->filePath(QStringLiteral("bad.pdf"));
+    QVERIFY(!runner.exportPdf(pdf));
+    QVERIFY(!QFile::exists(pdf));
+    const QStringList log = messages();
+    QCOMPARE(log.size(), 1);
+    const QStringList f = log[0].split(QLatin1Char('\t'));
+    QCOMPARE(f.value(1), QStringLiteral("提示"));
+    QCOMPARE(f.value(2), QStringLiteral("error"));
+    QVERIFY2(f.value(3).contains(mentioned), qPrintable(f.value(3)));
+}
+
+void TestReportRender::amountTooLargePrintsEmpty()
+{
+    auto src = std::make_shared<MemorySource>(QStringList{QStringLiteral("h_je")});
+    src->addRow({1e12});
+    ReportTemplate t;
+    t.band(BandKind::Summary).height = 8;
+    ReportObject o;
+    o.name = QStringLiteral("Cap");
+    o.rect = QRectF(0, 0, 150, 8);
+    o.text = QStringLiteral("大写：[SmallTOBig([h_je])]。");
+    t.band(BandKind::Summary).objects << o;
+    const PreparedReport r = ReportEngine(t, src.get(), smallToBigFunction()).run();
+    QVERIFY(r.ok());
+    QCOMPARE(r.pages.value(0).items.value(0).text, QStringLiteral("大写：。"));
+    const QStringList log = messages();
+    QCOMPARE(log.size(), 1);
+    QVERIFY(log[0].contains(QStringLiteral("提示信息\tinformation\t数据太大了，不对吧")));
+}
+
+void TestReportRender::missingTemplateKeepsPrevious()
+{
+    const QString rep = m_dir->filePath(QStringLiteral("rep"));
+    QDir().mkpath(rep);
+    ReportRunner runner;
+    runner.setRepDir(rep);
+    runner.setSource(fixtures::receipt());
+    runner.setUserFunction(smallToBigFunction());
+
+    // Before any template: nothing to print, no message, no page.
+    QVERIFY(!runner.loadTemplate(QStringLiteral("rep\\JXC_CG_RK.frf")));
+    QCOMPARE(runner.templateFile(), rep + QStringLiteral("/JXC_CG_RK.frf"));
+    QVERIFY(runner.reportTemplate().isEmpty());
+    QVERIFY(runner.prepare().pages.isEmpty());
+
+    QVERIFY(makeDefaultTemplate(fixtures::receiptSpec()).save(rep + QStringLiteral("/jxc_cg_rk.FRF")));
+    QVERIFY(runner.loadTemplate(QStringLiteral("rep\\JXC_CG_RK.frf")));
+    QCOMPARE(runner.templateFile(), rep + QStringLiteral("/jxc_cg_rk.FRF"));
+    QCOMPARE(runner.prepare().pages.size(), 1);
+
+    // A missing or unreadable file leaves the loaded template in place.
+    QVERIFY(!runner.loadTemplate(QStringLiteral("nosuch.frf")));
+    QFile bad(rep + QStringLiteral("/bad.frf"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("FRF2\x00\x01", 6);
+    bad.close();
+    QVERIFY(!runner.loadTemplate(QStringLiteral("bad.frf")));
+    QCOMPARE(runner.reportTemplate(), makeDefaultTemplate(fixtures::receiptSpec()));
+    QVERIFY(messages().isEmpty());
+}
+
+void TestReportRender::printAllPagesToPrinter()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = m_dir->filePath(QStringLiteral("printed.pdf"));
+    printer.setOutputFileName(pdf);
+    printer.setCopyCount(3);
+    printer.setFromTo(2, 2);
+    ReportRunner runner;
+    runner.setTemplate(linesTemplate());
+    runner.setSource(fixtures::manyLines(120));
+    runner.setUserFunction(smallToBigFunction());
+    QVERIFY(runner.print(&printer));
+    QCOMPARE(printer.copyCount(), 1);
+    QVERIFY(printer.collateCopies());
+    QCOMPARE(printer.printRange(), QPrinter::AllPages);
+    const QStringList pages = squeezed(fixtures::pdfPages(pdf));
+    QCOMPARE(pages.size(), runner.prepare().pages.size());
+    QVERIFY(pages.first().contains(QStringLiteral("L00001")));
+    QVERIFY(pages.last().contains(QStringLiteral("L00120")));
+}
+
+void TestReportRender::noPrinterIsReported()
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        QSKIP("this machine has a default printer");
+    ReportRunner runner;
+    runner.setTemplate(linesTemplate());
+    runner.setSource(fixtures::manyLines(3));
+    QVERIFY(!runner.print());
+    const QStringList log = messages();
+    QCOMPARE(log.size(), 1);
+    QVERIFY(log[0].contains(QStringLiteral("提示\twarning\t") + ReportRunner::noPrinterText()));
+}
+
+QTEST_MAIN(TestReportRender)
+#include "tst_report_render.moc"
