@@ -27,4 +27,9 @@ bool valid_database_name(const QString &name)
     return true;
 }
 
+bool is_master_database(const QString &name)
+{
+    return name.trimmed().compare(QLatin1String("master"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace db

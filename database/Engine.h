@@ -66,4 +66,9 @@ std::unique_ptr<Engine> make_engine(const ConnectionParams &params, const QStrin
 // at most 63 bytes in UTF-8 (what both engines accept).
 bool valid_database_name(const QString &name);
 
+// "master" (any case), the name under which the programs ask for the
+// server's own database, opens the login's default database like an empty
+// name: the maintenance database on PostgreSQL, no database on SQLite.
+bool is_master_database(const QString &name);
+
 } // namespace db

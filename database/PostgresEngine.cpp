@@ -77,7 +77,9 @@ PostgresEngine::~PostgresEngine()
 QSqlDatabase PostgresEngine::open(const QString &connectionName, const ConnectionParams &params)
 {
     m_params = params;
-    const QString name = params.database.trimmed();
+    QString name = params.database.trimmed();
+    if (is_master_database(name))
+        name.clear();
     if (!name.isEmpty() && !valid_database_name(name))
         throw DbError(QStringLiteral("FATAL:  database \"%1\" does not exist").arg(name));
     QString err;

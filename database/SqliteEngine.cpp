@@ -332,7 +332,7 @@ QSqlDatabase SqliteEngine::open(const QString &connectionName, const ConnectionP
 
     QString file = QStringLiteral(":memory:");
     const QString wanted = params.database.trimmed();
-    if (!wanted.isEmpty()) {
+    if (!wanted.isEmpty() && !is_master_database(wanted)) {
         const QString refused = QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.").arg(wanted);
         if (!valid_database_name(wanted))
             throw DbError(refused);

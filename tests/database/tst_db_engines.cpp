@@ -384,6 +384,8 @@ void TstDbEngines::noDatabase()
     QVERIFY(c->isOpen());
     QCOMPARE(c->scalar(QStringLiteral("select 1")).toInt(), 1);
     QVERIFY(!c->scalar(QStringLiteral("select getdate()")).toString().isEmpty());
+    // "master" is the same default.
+    QCOMPARE(server.connect(QStringLiteral("master"))->scalar(QStringLiteral("select 3")).toInt(), 3);
     // Reopening through a connection string.
     db::ConnectionParams p = server.params;
     c->openConnectionString(db::build_connection_string(p), server.installDir);
