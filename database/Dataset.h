@@ -90,6 +90,13 @@ public:
     void post();
     void cancel();
 
+    // Client-side sort of the rows in memory, in the text form "field ASC" or
+    // "field DESC" (several keys separated by ','); every row is fetched
+    // first so the whole result is in order. An empty text keeps the present
+    // order. What prints and exports follows this order.
+    void setSort(const QString &sortText);
+    QString sortText() const;
+
 signals:
     void aboutToReset();
     void resetDone();
@@ -99,6 +106,10 @@ signals:
     void valueChanged(int row, int field);
     void currentRowChanged(int row);
     void editingChanged(bool editing);
+    // Sent before rows enter or leave the set (fetched, appended, inserted,
+    // removed), so that item models can announce the change in advance.
+    void rowsAboutToBeInserted(int first, int last);
+    void rowsAboutToBeRemoved(int first, int last);
 
 private:
     struct Private;

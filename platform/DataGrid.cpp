@@ -1,0 +1,679 @@
+#include "platform/DataGrid.h"
+
+#include "database/Dataset.h"
+#include "database/DbError.h"
+#include "platform/GridRoutines.h"
+#include "platform/MessageService.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+namespace {
+const QChar kUp(0x2191);   // ↑
+const QChar kDown(0x2193); // ↓
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Title row. A title "top|sub" is drawn as a two-level title: adjacent
+// columns whose titles share the text before '|' get one caption over them.
+class GridHeader : public QHeaderView
+{
+public:
+    explicit GridHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(false);
+        setDefaultAlignment(Qt::AlignCenter);
+    }
+
+    bool multiLevel() const
+    {
+        if (!model())
+            return false;
+        for (int i = 0; i < count(); ++i)
+            if (!isSectionHidden(i) && model()->headerData(i, Qt::Horizontal).toString().contains(QLatin1Char('|')))
+                return true;
+        return false;
+    }
+
+    QSize sizeHint() const override
+    {
+        QSize s = QHeaderView::sizeHint();
+        const int line = fontMetrics().height() + 6;
+        s.setHeight(multiLevel() ? 2 * line : std::max(s.height(), line));
+        return s;
+    }
+
+protected:
+    static QString topOf(const QString &t) { return t.section(QLatin1Char('|'), 0, 0); }
+    static QString subOf(const QString &t) { return t.section(QLatin1Char('|'), 1); }
+
+    void paintSection(QPainter *painter, const QRect &rect, int section) const override
+    {
+        if (!multiLevel()) {
+            QHeaderView::paintSection(painter, rect, section);
+            return;
+        }
+        const QString title = model()->headerData(section, Qt::Horizontal).toString();
+        if (!title.contains(QLatin1Char('|'))) {
+            drawCell(painter, rect, rect, title);
+            return;
+        }
+        const QString top = topOf(title);
+        // Extent of the group this column belongs to, in visual order.
+        int firstVisual = visualIndex(section), lastVisual = firstVisual;
+        auto sameGroup = [&](int visual) {
+            const int li = logicalIndex(visual);
+            if (li < 0 || isSectionHidden(li))
+                return false;
+            const QString t = model()->headerData(li, Qt::Horizontal).toString();
+            return t.contains(QLatin1Char('|')) && topOf(t) == top;
+        };
+        while (firstVisual > 0 && sameGroup(firstVisual - 1))
+            --firstVisual;
+        while (lastVisual < count() - 1 && sameGroup(lastVisual + 1))
+            ++lastVisual;
+        const int x0 = sectionViewportPosition(logicalIndex(firstVisual));
+        const int x1 = sectionViewportPosition(logicalIndex(lastVisual)) + sectionSize(logicalIndex(lastVisual));
+        const int half = rect.height() / 2;
+        const QRect groupRect(x0, rect.top(), x1 - x0, half);
+        const QRect topClip(rect.left(), rect.top(), rect.width(), half);
+        drawCell(painter, groupRect, topClip, top);
+        const QRect bottom(rect.left(), rect.top() + half, rect.width(), rect.height() - half);
+        drawCell(painter, bottom, bottom, subOf(title));
+    }
+
+    void drawCell(QPainter *painter, const QRect &cell, const QRect &clip, const QString &text) const
+    {
+        painter->save();
+        painter->setClipRect(clip);
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.rect = cell;
+        opt.text = text;
+        opt.textAlignment = Qt::AlignCenter;
+        opt.position = QStyleOptionHeader::Middle;
+        style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+        painter->restore();
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Footer row, laid out under the rows with the columns' positions.
+class GridFooter : public QWidget
+{
+public:
+    explicit GridFooter(DataGrid *grid) : QWidget(grid), m_grid(grid) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Button));
+        const QHeaderView *h = m_grid->horizontalHeader();
+        const int offset = m_grid->viewport()->geometry().left() - geometry().left();
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(0, 0, width(), 0);
+        for (int v = 0; v < h->count(); ++v) {
+            const int col = h->logicalIndex(v);
+            if (h->isSectionHidden(col))
+                continue;
+            const QRect r(h->sectionViewportPosition(col) + offset, 0, h->sectionSize(col), height());
+            if (r.right() < 0 || r.left() > width())
+                continue;
+            p.setPen(palette().color(QPalette::Mid));
+            p.drawLine(r.right(), 0, r.right(), height());
+            const QString text = m_grid->footerText(col);
+            if (text.isEmpty())
+                continue;
+            p.setPen(palette().color(QPalette::ButtonText));
+            const Qt::Alignment a = m_grid->isFooterSum(col) ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter);
+            p.drawText(r.adjusted(3, 0, -4, 0), int(a), text);
+        }
+    }
+
+private:
+    DataGrid *m_grid;
+};
+
+// ---------------------------------------------------------------------------
+// Cell editors: a pick list becomes an editable combo box; Enter in an
+// editor commits the cell and then reaches the grid like a key pressed on it.
+class GridDelegate : public QStyledItemDelegate
+{
+public:
+    explicit GridDelegate(DataGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QStringList items = m_grid->pickList(index.column());
+        if (!items.isEmpty()) {
+            auto *box = new QComboBox(parent);
+            box->setEditable(true);
+            box->addItems(items);
+            box->setObjectName(QStringLiteral("picklist_editor"));
+            return box;
+        }
+        QWidget *w = QStyledItemDelegate::createEditor(parent, option, index);
+        // Cells hold text: a plain line edit whatever the value's type.
+        if (!qobject_cast<QLineEdit *>(w)) {
+            delete w;
+            w = new QLineEdit(parent);
+            static_cast<QLineEdit *>(w)->setFrame(false);
+        }
+        return w;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (auto *box = qobject_cast<QComboBox *>(editor))
+            box->setCurrentText(text);
+        else if (auto *line = qobject_cast<QLineEdit *>(editor))
+            line->setText(text);
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        QString text;
+        if (auto *box = qobject_cast<QComboBox *>(editor))
+            text = box->currentText();
+        else if (auto *line = qobject_cast<QLineEdit *>(editor))
+            text = line->text();
+        else {
+            QStyledItemDelegate::setModelData(editor, model, index);
+            return;
+        }
+        if (text != index.data(Qt::DisplayRole).toString())
+            model->setData(index, text, Qt::EditRole);
+    }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto *ke = static_cast<QKeyEvent *>(event);
+            if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+                auto *editor = qobject_cast<QWidget *>(object);
+                if (editor) {
+                    emit commitData(editor);
+                    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                    QKeyEvent copy(QEvent::KeyPress, ke->key(), ke->modifiers(), ke->text());
+                    QCoreApplication::sendEvent(m_grid, &copy);
+                    return true;
+                }
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    DataGrid *m_grid;
+};
+
+// ---------------------------------------------------------------------------
+
+DataGrid::DataGrid(QWidget *parent)
+    : QTableView(parent)
+{
+    m_footer = new GridFooter(this);
+    m_footer->setObjectName(QStringLiteral("grid_footer"));
+    m_model = new DatasetModel(this);
+    m_header = new GridHeader(this);
+    setHorizontalHeader(m_header);
+    setModel(m_model);
+    m_delegate = new GridDelegate(this);
+    setItemDelegate(m_delegate);
+
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(20);
+    verticalHeader()->setMinimumSectionSize(16);
+    horizontalHeader()->setDefaultSectionSize(80);
+    horizontalHeader()->setMinimumSectionSize(0);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setWordWrap(false);
+    setReadOnly(true);
+    setRowColours(DatasetModel::RowColours::SumList);
+
+    connect(m_model, &DatasetModel::columnsRebuilt, this, [this] { m_columnsRebuilt = true; });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::onModelReset);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &DataGrid::invalidateSums);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::invalidateSums);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &DataGrid::invalidateSums);
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this] {
+        m_header->updateGeometry();
+        updateGeometries();
+        m_header->viewport()->update();
+    });
+    connect(m_header, &QHeaderView::sectionResized, m_footer, qOverload<>(&QWidget::update));
+    connect(m_header, &QHeaderView::sectionMoved, m_footer, qOverload<>(&QWidget::update));
+    connect(m_header, &QHeaderView::sectionClicked, this, [this](int col) {
+        emit titleClicked(col);
+        if (m_sortOnTitleClick && dataset())
+            grideh_title_sort(dataset(), this, col);
+    });
+}
+
+DataGrid::~DataGrid() = default;
+
+void DataGrid::setDataset(db::Dataset *ds)
+{
+    if (ds == m_model->dataset())
+        return;
+    if (m_model->dataset())
+        disconnect(m_model->dataset(), nullptr, this, nullptr);
+    m_columnsRebuilt = true;
+    m_model->setDataset(ds);
+    if (ds)
+        connect(ds, &db::Dataset::currentRowChanged, this, &DataGrid::syncCurrentFromDataset);
+}
+
+db::Dataset *DataGrid::dataset() const { return m_model->dataset(); }
+
+int DataGrid::columnCount() const { return m_model->columnCount(); }
+
+void DataGrid::checkColumn(int column) const
+{
+    if (column < 0 || column >= columnCount())
+        throw std::out_of_range(QStringLiteral("List index out of bounds (%1)").arg(column).toStdString());
+}
+
+QString DataGrid::columnTitle(int column) const { return m_model->title(column); }
+void DataGrid::setColumnTitle(int column, const QString &title) { m_model->setTitle(column, title); }
+QString DataGrid::columnFieldName(int column) const { return m_model->columnField(column); }
+
+void DataGrid::setColumnFieldName(int column, const QString &field)
+{
+    m_model->setColumnField(column, field);
+    invalidateSums();
+}
+
+void DataGrid::setColumnReadOnly(int column, bool readOnly) { m_model->setColumnReadOnly(column, readOnly); }
+void DataGrid::setPickList(int column, const QStringList &items) { m_model->setPickList(column, items); }
+QStringList DataGrid::pickList(int column) const { return m_model->pickList(column); }
+
+void DataGrid::setReadOnly(bool readOnly)
+{
+    m_model->setReadOnly(readOnly);
+    setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                             : (QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
+                                | QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked));
+}
+
+bool DataGrid::isReadOnly() const { return m_model->isReadOnly(); }
+
+void DataGrid::setFooterVisible(bool visible)
+{
+    m_footerVisible = visible;
+    updateGeometries();
+}
+
+void DataGrid::clearFooters()
+{
+    m_footers.clear();
+    invalidateSums();
+}
+
+void DataGrid::setFooterText(int column, const QString &text)
+{
+    m_footers[column] = Footer{FooterKind::Text, text};
+    m_footer->update();
+}
+
+void DataGrid::setFooterSum(int column)
+{
+    m_footers[column] = Footer{FooterKind::Sum, QString()};
+    fetchAllForSums();
+    invalidateSums();
+}
+
+void DataGrid::fetchAllForSums()
+{
+    // A sum covers the whole result, not just the rows fetched so far.
+    db::Dataset *ds = dataset();
+    if (!ds || !ds->canFetchMore())
+        return;
+    for (const Footer &f : std::as_const(m_footers))
+        if (f.kind == FooterKind::Sum) {
+            ds->fetchAll();
+            return;
+        }
+}
+
+void DataGrid::setFooters(const QList<int> &sumColumns, const QString &text)
+{
+    clearFooters();
+    setFooterText(0, text);
+    for (int c : sumColumns)
+        setFooterSum(c);
+}
+
+bool DataGrid::isFooterSum(int column) const
+{
+    return m_footers.value(column).kind == FooterKind::Sum;
+}
+
+void DataGrid::recomputeSums() const
+{
+    m_sums.clear();
+    db::Dataset *ds = dataset();
+    if (ds) {
+        for (auto it = m_footers.cbegin(); it != m_footers.cend(); ++it) {
+            if (it->kind != FooterKind::Sum)
+                continue;
+            const int f = m_model->columnFieldIndex(it.key());
+            double sum = 0;
+            if (f >= 0) {
+                const int n = ds->rowCount();
+                for (int r = 0; r < n; ++r)
+                    sum += ds->value(r, f).toDouble();
+            }
+            m_sums.insert(it.key(), sum);
+        }
+    }
+    m_sumsValid = true;
+}
+
+double DataGrid::footerSum(int column) const
+{
+    if (!isFooterSum(column))
+        return 0;
+    const_cast<DataGrid *>(this)->fetchAllForSums();
+    return cachedSum(column);
+}
+
+double DataGrid::cachedSum(int column) const
+{
+    if (!m_sumsValid)
+        recomputeSums();
+    return m_sums.value(column);
+}
+
+QString DataGrid::footerText(int column) const
+{
+    const Footer f = m_footers.value(column);
+    switch (f.kind) {
+    case FooterKind::Text:
+        return f.text;
+    case FooterKind::Sum:
+        if (!dataset() || !dataset()->isOpen())
+            return QString();
+        return QString::number(cachedSum(column), 'g', 15);
+    default:
+        return QString();
+    }
+}
+
+void DataGrid::invalidateSums()
+{
+    m_sumsValid = false;
+    if (m_footer)
+        m_footer->update();
+}
+
+void DataGrid::setRowColours(DatasetModel::RowColours mode)
+{
+    m_model->setRowColours(mode);
+    QPalette pal = palette();
+    if (mode == DatasetModel::RowColours::DrawCell) {
+        pal.setColor(QPalette::Highlight, QColor(0, 255, 255));
+        pal.setColor(QPalette::HighlightedText, Qt::black);
+    } else {
+        pal.setColor(QPalette::Highlight, QApplication::palette().color(QPalette::Highlight));
+        pal.setColor(QPalette::HighlightedText, QApplication::palette().color(QPalette::HighlightedText));
+    }
+    setPalette(pal);
+}
+
+DatasetModel::RowColours DataGrid::rowColours() const { return m_model->rowColours(); }
+
+void DataGrid::setCellColourHook(DatasetModel::CellColourHook hook)
+{
+    m_model->setCellColourHook(std::move(hook));
+    viewport()->update();
+}
+
+void DataGrid::onModelReset()
+{
+    if (m_columnsRebuilt) {
+        // A new column set: every column shown, default widths, no footers.
+        m_columnsRebuilt = false;
+        for (int c = 0; c < columnCount(); ++c) {
+            setColumnHidden(c, false);
+            setColumnWidth(c, horizontalHeader()->defaultSectionSize());
+        }
+        m_footers.clear();
+    }
+    invalidateSums();
+    // Views must not fetch while a reset is still being announced: kept sum
+    // footers read the rest of the result right after it.
+    QTimer::singleShot(0, this, [this] {
+        fetchAllForSums();
+        invalidateSums();
+    });
+    m_header->updateGeometry();
+    if (db::Dataset *ds = dataset())
+        syncCurrentFromDataset(ds->currentRow());
+}
+
+int DataGrid::selectedColumn() const { return currentIndex().isValid() ? currentIndex().column() : -1; }
+int DataGrid::selectedRow() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
+
+void DataGrid::setSelectedColumn(int column)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    int row = currentIndex().isValid() ? currentIndex().row() : (dataset() ? dataset()->currentRow() : -1);
+    if (row < 0 && m_model->rowCount() > 0)
+        row = 0;
+    if (row < 0)
+        return;
+    setCurrentIndex(m_model->index(row, column));
+}
+
+void DataGrid::syncCurrentFromDataset(int row)
+{
+    if (m_syncing || row < 0 || row >= m_model->rowCount())
+        return;
+    if (currentIndex().isValid() && currentIndex().row() == row)
+        return;
+    m_syncing = true;
+    int col = currentIndex().isValid() ? currentIndex().column() : 0;
+    if (col >= columnCount())
+        col = 0;
+    if (columnCount() > 0)
+        setCurrentIndex(m_model->index(row, col));
+    m_syncing = false;
+}
+
+void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    db::Dataset *ds = dataset();
+    if (!ds || m_syncing || !current.isValid())
+        return;
+    if (previous.isValid() && previous.row() != current.row() && ds->isEditing() && m_rowWriter
+        && ds->currentRow() == previous.row()) {
+        // Leaving an edited row posts it; a refusal keeps the operator on it.
+        try {
+            m_rowWriter(ds, previous.row());
+        } catch (const db::DbError &) {
+            msg::error(this, QStringLiteral("提示"), QStringLiteral("保存失败！"));
+            const QPersistentModelIndex back = previous;
+            QTimer::singleShot(0, this, [this, back] {
+                if (back.isValid()) {
+                    m_syncing = true;
+                    setCurrentIndex(back);
+                    m_syncing = false;
+                }
+            });
+            return;
+        }
+    }
+    m_syncing = true;
+    ds->setCurrentRow(current.row());
+    m_syncing = false;
+}
+
+void DataGrid::moveToNextColumn()
+{
+    const int col = selectedColumn();
+    for (int c = col + 1; c < columnCount(); ++c)
+        if (!isColumnHidden(c)) {
+            setSelectedColumn(c);
+            return;
+        }
+}
+
+void DataGrid::keyPressEvent(QKeyEvent *e)
+{
+    if (m_keyHook && m_keyHook(e)) {
+        e->accept();
+        return;
+    }
+    if (e->matches(QKeySequence::Find)) {
+        showFindDialog();
+        return;
+    }
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !isReadOnly()) {
+        // In an editable grid Enter moves to the next column, as Tab would.
+        moveToNextColumn();
+        e->accept();
+        return;
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void DataGrid::updateGeometries()
+{
+    if (m_inGeometry) {
+        QTableView::updateGeometries();
+        return;
+    }
+    m_inGeometry = true;
+    QTableView::updateGeometries();
+    const int h = m_footerVisible ? verticalHeader()->defaultSectionSize() + 2 : 0;
+    const QMargins m = viewportMargins();
+    if (m.bottom() != h)
+        setViewportMargins(m.left(), m.top(), m.right(), h);
+    const QRect vp = viewport()->geometry();
+    m_footer->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), h);
+    m_footer->setVisible(m_footerVisible);
+    m_footer->update();
+    m_inGeometry = false;
+}
+
+void DataGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (dx)
+        m_footer->update();
+}
+
+QString DataGrid::stripSortMark(const QString &title)
+{
+    if (!title.isEmpty() && (title.at(0) == kUp || title.at(0) == kDown))
+        return title.mid(1);
+    return title;
+}
+
+bool DataGrid::findNext(const QString &text, int column)
+{
+    if (text.isEmpty() || !dataset() || columnCount() == 0)
+        return false;
+    QList<int> cols;
+    if (column >= 0)
+        cols << column;
+    else
+        for (int v = 0; v < horizontalHeader()->count(); ++v) {
+            const int c = horizontalHeader()->logicalIndex(v);
+            if (!isColumnHidden(c))
+                cols << c;
+        }
+    if (cols.isEmpty())
+        return false;
+    int row = std::max(selectedRow(), 0);
+    int pos = currentIndex().isValid() ? int(cols.indexOf(currentIndex().column())) : -1;
+    for (;;) {
+        for (int i = pos + 1; i < cols.size(); ++i) {
+            if (m_model->text(row, cols.at(i)).contains(text, Qt::CaseInsensitive)) {
+                const QModelIndex idx = m_model->index(row, cols.at(i));
+                setCurrentIndex(idx);
+                scrollTo(idx);
+                return true;
+            }
+        }
+        pos = -1;
+        ++row;
+        if (row >= m_model->rowCount()) {
+            if (!dataset()->canFetchMore())
+                return false;
+            dataset()->fetchMore(1024);
+            if (row >= m_model->rowCount())
+                return false;
+        }
+    }
+}
+
+void DataGrid::showFindDialog()
+{
+    QDialog dlg(this);
+    dlg.setObjectName(QStringLiteral("grid_find_dialog"));
+    dlg.setWindowTitle(QStringLiteral("查找"));
+    auto *edit = new QLineEdit(&dlg);
+    edit->setObjectName(QStringLiteral("find_text"));
+    auto *scope = new QComboBox(&dlg);
+    scope->setObjectName(QStringLiteral("find_column"));
+    scope->addItem(QStringLiteral("全部列"), -1);
+    for (int v = 0; v < horizontalHeader()->count(); ++v) {
+        const int c = horizontalHeader()->logicalIndex(v);
+        if (!isColumnHidden(c))
+            scope->addItem(stripSortMark(columnTitle(c)), c);
+    }
+    auto *findButton = new QPushButton(QStringLiteral("查找下一个"), &dlg);
+    findButton->setObjectName(QStringLiteral("find_next"));
+    findButton->setDefault(true);
+    auto *closeButton = new QPushButton(QStringLiteral("关闭"), &dlg);
+    closeButton->setObjectName(QStringLiteral("find_close"));
+    auto *form = new QHBoxLayout;
+    form->addWidget(new QLabel(QStringLiteral("查找内容："), &dlg));
+    form->addWidget(edit, 1);
+    auto *scopeRow = new QHBoxLayout;
+    scopeRow->addWidget(new QLabel(QStringLiteral("查找范围："), &dlg));
+    scopeRow->addWidget(scope, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(findButton);
+    buttons->addWidget(closeButton);
+    auto *layout = new QVBoxLayout(&dlg);
+    layout->addLayout(form);
+    layout->addLayout(scopeRow);
+    layout->addLayout(buttons);
+    connect(closeButton, &QPushButton::clicked, &dlg, &QDialog::reject);
+    connect(findButton, &QPushButton::clicked, &dlg, [&] {
+        if (edit->text().isEmpty())
+            return;
+        if (!findNext(edit->text(), scope->currentData().toInt()))
+            msg::information(&dlg, QStringLiteral("查找"), QStringLiteral("没有找到“%1”。").arg(edit->text()));
+    });
+    dlg.exec();
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "platform/DatasetModel.h"
+
+#include <QHash>
+#include <QTableView>
+#include <functional>
+
+namespace db { class Dataset; }
+class GridHeader;
+class GridFooter;
+class GridDelegate;
+
+// The data grid of every list, document and report window: a table view
+// over a db::Dataset through DatasetModel. Columns are addressed by index
+// (one per field of the dataset, in the query's order); titles, widths and
+// visibility come from the column-layout file. Beneath the rows a footer row
+// shows static texts and column sums. A click on a title sorts (unless the
+// window takes the click itself), Ctrl+F opens the find dialog, Enter and
+// the arrow keys go first to the window's key hook.
+class DataGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget *parent = nullptr);
+    ~DataGrid() override;
+
+    void setDataset(db::Dataset *ds);
+    db::Dataset *dataset() const;
+    DatasetModel *gridModel() const { return m_model; }
+
+    // Columns by index.
+    int columnCount() const;
+    QString columnTitle(int column) const;
+    void setColumnTitle(int column, const QString &title);
+    QString columnFieldName(int column) const;
+    void setColumnFieldName(int column, const QString &field);
+    bool isColumnVisible(int column) const { return !isColumnHidden(column); }
+    void setColumnVisible(int column, bool visible) { setColumnHidden(column, !visible); }
+    void setColumnReadOnly(int column, bool readOnly);
+    void setPickList(int column, const QStringList &items);
+    QStringList pickList(int column) const;
+    // Throws std::out_of_range for a column the grid does not have.
+    void checkColumn(int column) const;
+
+    // Editing: read-only lists (default) or in-memory line buffers.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const;
+
+    // Footer row: a static text or the sum of the column over all rows.
+    void setFooterVisible(bool visible);
+    bool isFooterVisible() const { return m_footerVisible; }
+    void clearFooters();
+    void setFooterText(int column, const QString &text);
+    void setFooterSum(int column);
+    // Shorthand: "合计" (or the text given) under column 0 and sums under the columns listed.
+    void setFooters(const QList<int> &sumColumns, const QString &text = QStringLiteral("合计"));
+    QString footerText(int column) const; // as displayed
+    // The sum over the whole result (fetches the rows not read yet).
+    double footerSum(int column) const;
+    bool isFooterSum(int column) const;
+
+    // Row colours and the window's per-cell colour hook.
+    void setRowColours(DatasetModel::RowColours mode);
+    DatasetModel::RowColours rowColours() const;
+    void setCellColourHook(DatasetModel::CellColourHook hook);
+
+    // A title click sorts the dataset (grideh_title_sort) unless switched
+    // off; titleClicked is sent either way.
+    void setSortOnTitleClick(bool on) { m_sortOnTitleClick = on; }
+
+    // The window's key hook: runs before the grid's own handling (also for
+    // Enter typed into a cell editor); return true to consume the key.
+    using KeyHook = std::function<bool(QKeyEvent *)>;
+    void setKeyHook(KeyHook hook) { m_keyHook = std::move(hook); }
+
+    // Writes a row to the database when it is posted (inline-edited lists);
+    // throws db::DbError when the database refuses it.
+    using RowWriter = std::function<void(db::Dataset *, int row)>;
+    void setRowWriter(RowWriter writer) { m_rowWriter = std::move(writer); }
+    RowWriter rowWriter() const { return m_rowWriter; }
+
+    int selectedColumn() const;
+    void setSelectedColumn(int column);
+    int selectedRow() const;
+
+    // Find: searches the visible columns (or one column) after the current
+    // cell for a text (contains, ignoring case); selects the cell found.
+    bool findNext(const QString &text, int column = -1);
+    void showFindDialog();
+
+    // Text of the title without a sort mark.
+    static QString stripSortMark(const QString &title);
+
+signals:
+    void titleClicked(int column);
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    friend class GridDelegate;
+    friend class GridFooter;
+    void onColumnsRebuilt();
+    void onModelReset();
+    void invalidateSums();
+    void syncCurrentFromDataset(int row);
+    void moveToNextColumn();
+    void recomputeSums() const;
+    void fetchAllForSums();
+    double cachedSum(int column) const;
+
+    DatasetModel *m_model = nullptr;
+    GridHeader *m_header = nullptr;
+    GridFooter *m_footer = nullptr;
+    GridDelegate *m_delegate = nullptr;
+    bool m_footerVisible = true;
+    bool m_sortOnTitleClick = true;
+    bool m_columnsRebuilt = false;
+    bool m_inGeometry = false;
+    bool m_syncing = false;
+    KeyHook m_keyHook;
+    RowWriter m_rowWriter;
+
+    enum class FooterKind { None, Text, Sum };
+    struct Footer { FooterKind kind = FooterKind::None; QString text; };
+    QHash<int, Footer> m_footers;
+    mutable QHash<int, double> m_sums;
+    mutable bool m_sumsValid = false;
+};

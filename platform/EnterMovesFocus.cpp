@@ -1,0 +1,87 @@
+#include "platform/EnterMovesFocus.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace {
+const char *kExcluded = "zq_enter_own";
+
+bool handlesEnterItself(QWidget *w)
+{
+    for (QWidget *p = w; p; p = p->parentWidget()) {
+        if (p->property(kExcluded).toBool())
+            return true;
+        // A cell editor lives inside the grid's viewport.
+        if (qobject_cast<QAbstractItemView *>(p))
+            return true;
+        if (p->isWindow())
+            break;
+    }
+    return qobject_cast<QAbstractButton *>(w) || qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w);
+}
+} // namespace
+
+EnterMovesFocus::EnterMovesFocus(QWidget *window)
+    : QObject(window), m_window(window)
+{
+    qApp->installEventFilter(this);
+}
+
+EnterMovesFocus::~EnterMovesFocus()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+void EnterMovesFocus::exclude(QWidget *w, bool excluded)
+{
+    w->setProperty(kExcluded, excluded);
+}
+
+QWidget *EnterMovesFocus::focusNext(QWidget *window, QWidget *from)
+{
+    QWidget *w = from;
+    for (int guard = 0; guard < 10000; ++guard) {
+        w = w->nextInFocusChain();
+        if (!w || w == from)
+            return nullptr;
+        if (w != window && !window->isAncestorOf(w))
+            continue;
+        // The inner line edit of a combo or date box belongs to the box.
+        if (from->isAncestorOf(w) || (w->parentWidget() && w->parentWidget()->focusProxy() == w))
+            continue;
+        if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        w->setFocus(Qt::TabFocusReason);
+        return w;
+    }
+    return nullptr;
+}
+
+bool EnterMovesFocus::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !m_window)
+        return false;
+    auto *ke = static_cast<QKeyEvent *>(event);
+    if (ke->key() != Qt::Key_Return && ke->key() != Qt::Key_Enter)
+        return false;
+    if (ke->modifiers() & ~(Qt::KeypadModifier))
+        return false;
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (!w || !w->hasFocus())
+        return false;
+    if (w != m_window && !m_window->isAncestorOf(w))
+        return false;
+    if (handlesEnterItself(w))
+        return false;
+    // Take the focus from the widget that owns the inner editor (combo, date box).
+    QWidget *from = w;
+    while (from->parentWidget() && from->parentWidget()->focusProxy() == from)
+        from = from->parentWidget();
+    return focusNext(m_window, from) != nullptr;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+// Enter moves the focus to the next control of a window, in its tab order,
+// like Tab. A window creates one with itself as the argument, once. Not
+// touched: grids and their cell editors (they give Enter their own
+// meaning), multi-line text boxes, buttons (Enter presses them), and every
+// widget a window marks with EnterMovesFocus::exclude() because it handles
+// Enter (or an arrow key) itself.
+class EnterMovesFocus : public QObject
+{
+    Q_OBJECT
+public:
+    explicit EnterMovesFocus(QWidget *window);
+    ~EnterMovesFocus() override;
+
+    static void exclude(QWidget *w, bool excluded = true);
+    // Moves the focus from `from` to the next focusable control of the window.
+    static QWidget *focusNext(QWidget *window, QWidget *from);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QWidget> m_window;
+};

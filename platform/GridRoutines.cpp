@@ -1,0 +1,155 @@
+#include "platform/GridRoutines.h"
+
+#include "database/Dataset.h"
+#include "database/DbError.h"
+#include "platform/DataGrid.h"
+#include "platform/MessageService.h"
+
+#include <QKeyEvent>
+#include <stdexcept>
+
+namespace {
+const QString kUp = QStringLiteral("\u2191");
+const QString kDown = QStringLiteral("\u2193");
+} // namespace
+
+void grideh_title_sort(db::Dataset *ds, DataGrid *grid, int column)
+{
+    if (!ds || !grid || !ds->isOpen() || column < 0 || column >= grid->columnCount())
+        return;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        const QString t = grid->columnTitle(c);
+        const QString bare = DataGrid::stripSortMark(t);
+        if (bare != t)
+            grid->setColumnTitle(c, bare);
+    }
+    const QString field = grid->columnFieldName(column);
+    if (ds->fieldIndex(field) < 0)
+        return;
+    const QString asc = field + QStringLiteral(" ASC");
+    const QString title = grid->columnTitle(column);
+    if (ds->sortText() != asc) {
+        ds->setSort(asc);
+        grid->setColumnTitle(column, kUp + title);
+    } else {
+        ds->setSort(field + QStringLiteral(" DESC"));
+        grid->setColumnTitle(column, kDown + title);
+    }
+}
+
+void grid_title_sort(db::Dataset *ds, DataGrid *grid, int column)
+{
+    grideh_title_sort(ds, grid, column);
+}
+
+void grideh_row_color(DataGrid *grid)
+{
+    grid->setRowColours(DatasetModel::RowColours::SumList);
+}
+
+void grid_draw_cell(DataGrid *grid)
+{
+    grid->setRowColours(DatasetModel::RowColours::DrawCell);
+}
+
+void grideh_draw_cell(DataGrid *grid)
+{
+    grid->setRowColours(DatasetModel::RowColours::DrawCell);
+}
+
+void fill_picklist(DataGrid *grid, int column, db::Dataset *query, const QString &sql, const QVariantList &binds)
+{
+    grid->checkColumn(column);
+    query->close();
+    query->open(sql, binds);
+    query->fetchAll();
+    QStringList items;
+    const int f = query->fieldIndex(QStringLiteral("zhi"));
+    if (f < 0)
+        throw db::DbError(QStringLiteral("%1: field 'zhi' not found").arg(query->objectName()), sql);
+    for (int r = 0; r < query->rowCount(); ++r)
+        items << query->value(r, f).toString();
+    grid->setPickList(column, items);
+}
+
+void open_grid_query(db::Dataset *query, DataGrid *grid, const QString &sql, const QVariantList &binds)
+{
+    grid->setDataset(query);
+    query->close();
+    query->open(sql, binds);
+}
+
+namespace {
+
+// Writes the dataset's pending row through the grid's writer and ends its
+// edit state. Throws db::DbError on a refusal (the row stays pending).
+void postPending(DataGrid *grid)
+{
+    db::Dataset *ds = grid->dataset();
+    if (!ds->isEditing())
+        return;
+    if (grid->rowWriter())
+        grid->rowWriter()(ds, ds->currentRow());
+    ds->post();
+}
+
+} // namespace
+
+bool grid_append(DataGrid *grid)
+{
+    db::Dataset *ds = grid->dataset();
+    if (!ds || !ds->isOpen())
+        return false;
+    try {
+        postPending(grid);
+        ds->appendRow();
+    } catch (const db::DbError &) {
+        msg::error(grid, QStringLiteral("提示"), QStringLiteral("名称或编码重复！请重新录入名称或编码。"));
+        return false;
+    }
+    grid->setFocus();
+    return true;
+}
+
+bool grid_post(DataGrid *grid)
+{
+    db::Dataset *ds = grid->dataset();
+    try {
+        if (!ds || !ds->isOpen() || ds->currentRow() < 0)
+            throw db::DbError(QStringLiteral("nothing to post"));
+        if (grid->rowWriter())
+            grid->rowWriter()(ds, ds->currentRow());
+        ds->post();
+    } catch (const db::DbError &) {
+        msg::error(grid, QStringLiteral("提示"), QStringLiteral("保存失败！"));
+        return false;
+    }
+    msg::information(grid, QStringLiteral("提示"), QStringLiteral("保存成功！"));
+    return true;
+}
+
+bool grid_enter_key(DataGrid *grid, int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    const int col = grid->selectedColumn();
+    const int last = grid->columnCount() - 1;
+    int next = -1;
+    for (int c = col + 1; c <= last; ++c)
+        if (grid->isColumnVisible(c)) {
+            next = c;
+            break;
+        }
+    if (next < 0) {
+        if (grid_append(grid)) {
+            int first = 0;
+            while (first < last && !grid->isColumnVisible(first))
+                ++first;
+            // Column 0 is selected; when it is hidden the first shown column takes the cell.
+            grid->setSelectedColumn(first);
+        }
+    } else {
+        grid->setSelectedColumn(next);
+    }
+    return true;
+}

@@ -1,0 +1,148 @@
+#include "platform/SpreadsheetExport.h"
+
+#include "database/Dataset.h"
+#include "platform/DataGrid.h"
+#include "platform/MessageService.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSet>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <xlsxwriter.h>
+
+namespace spreadsheet {
+namespace {
+
+PathChooser &chooser()
+{
+    static PathChooser c;
+    return c;
+}
+
+// Sheet names: at most 31 characters, none of []:*?/\ , unique in the book.
+QString sheetName(const QString &objectName, int index, QSet<QString> &used)
+{
+    QString n = objectName.isEmpty() ? QStringLiteral("Sheet%1").arg(index + 1) : objectName;
+    for (QChar &c : n)
+        if (QStringLiteral("[]:*?/\\").contains(c))
+            c = QLatin1Char('_');
+    n = n.left(31);
+    QString candidate = n;
+    for (int k = 2; used.contains(candidate.toLower()); ++k) {
+        const QString suffix = QStringLiteral("~%1").arg(k);
+        candidate = n.left(31 - suffix.size()) + suffix;
+    }
+    used.insert(candidate.toLower());
+    return candidate;
+}
+
+bool isNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void set_path_chooser(PathChooser c) { chooser() = std::move(c); }
+
+bool write_xlsx(const QList<DataGrid *> &grids, const QString &path, QString *error)
+{
+    const QByteArray file = QFile::encodeName(path);
+    lxw_workbook *wb = workbook_new(file.constData());
+    if (!wb) {
+        if (error)
+            *error = QStringLiteral("cannot create %1").arg(path);
+        return false;
+    }
+    QSet<QString> used;
+    for (int g = 0; g < grids.size(); ++g) {
+        DataGrid *grid = grids.at(g);
+        const QByteArray name = sheetName(grid->objectName(), g, used).toUtf8();
+        lxw_worksheet *ws = workbook_add_worksheet(wb, name.constData());
+        const DatasetModel *m = grid->gridModel();
+        const int cols = grid->columnCount();
+        for (int c = 0; c < cols; ++c)
+            worksheet_write_string(ws, 0, lxw_col_t(c), grid->columnTitle(c).toUtf8().constData(), nullptr);
+        if (db::Dataset *ds = grid->dataset())
+            ds->fetchAll();
+        const int rows = m->rowCount();
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < cols; ++c) {
+                const QVariant v = m->rawValue(r, c);
+                if (v.isNull() || !v.isValid())
+                    continue;
+                if (isNumber(v))
+                    worksheet_write_number(ws, lxw_row_t(r + 1), lxw_col_t(c), v.toDouble(), nullptr);
+                else
+                    worksheet_write_string(ws, lxw_row_t(r + 1), lxw_col_t(c), m->text(r, c).toUtf8().constData(), nullptr);
+            }
+        }
+    }
+    const lxw_error rc = workbook_close(wb);
+    if (rc != LXW_NO_ERROR) {
+        if (error)
+            *error = QString::fromUtf8(lxw_strerror(rc));
+        return false;
+    }
+    return true;
+}
+
+} // namespace spreadsheet
+
+QString grideh_to_excel(const QList<DataGrid *> &grids, QWidget *parent)
+{
+    bool hasData = !grids.isEmpty();
+    for (DataGrid *g : grids)
+        if (!g || !g->dataset() || !g->dataset()->isOpen() || g->columnCount() == 0 || g->dataset()->rowCount() == 0)
+            hasData = false;
+    if (!hasData) {
+        msg::information(parent, QStringLiteral("提示"), QStringLiteral("没有可以导出的数据。"));
+        return QString();
+    }
+    const QString base = grids.first()->objectName().isEmpty() ? QStringLiteral("export") : grids.first()->objectName();
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (dir.isEmpty())
+        dir = QDir::homePath();
+    const QString suggested = QDir(dir).filePath(base + QStringLiteral(".xlsx"));
+    QString path;
+    if (spreadsheet::chooser())
+        path = spreadsheet::chooser()(parent, suggested);
+    else
+        path = QFileDialog::getSaveFileName(parent, QStringLiteral("导出"), suggested,
+                                            QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    if (path.isEmpty())
+        return QString();
+    if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        path += QStringLiteral(".xlsx");
+
+    QString error;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = spreadsheet::write_xlsx(grids, path, &error);
+    QGuiApplication::restoreOverrideCursor();
+    if (!ok) {
+        msg::error(parent, QStringLiteral("提示"), QStringLiteral("导出失败：") + error);
+        return QString();
+    }
+    const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen")
+                           || qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen");
+    if (!offscreen && !qEnvironmentVariableIsSet("ZQ_NO_OPEN"))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return path;
+}
+
+QString grid_to_excel(const QList<DataGrid *> &grids, QWidget *parent)
+{
+    return grideh_to_excel(grids, parent);
+}

@@ -1,0 +1,181 @@
+// db::Dataset: the in-memory line buffer (edit state, changed and removed
+// lines, cancel), the client-side sort, and statements run on both engines
+// with rows fetched on demand.
+#include "database/Connection.h"
+#include "database/Dataset.h"
+#include "database/DbError.h"
+#include "support/TestDb.h"
+#include "GridTestSupport.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using RowState = db::Dataset::RowState;
+
+class TstDataset : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lineBufferTracksChanges();
+    void cancelRestoresOrDropsRow();
+    void removingPendingRowKeepsStoredValues();
+    void sortOrdersRowsWithTheirStates();
+    void queryFetchesOnDemand_data() { testdb::add_server_rows(); }
+    void queryFetchesOnDemand();
+    void queryErrorsAreDbErrors_data() { testdb::add_server_rows(); }
+    void queryErrorsAreDbErrors();
+};
+
+void TstDataset::lineBufferTracksChanges()
+{
+    auto ds = gridtest::buffer({QStringLiteral("h_code"), QStringLiteral("h_sl")},
+                               {{QStringLiteral("A"), 1.0}, {QStringLiteral("B"), 2.0}, {QStringLiteral("C"), 3.0}});
+    QVERIFY(!ds->isDirty());
+    QVERIFY(ds->changedRows().isEmpty());
+
+    // An edit of the current line: unposted until post().
+    ds->setCurrentRow(1);
+    QVERIFY(!ds->isEditing());
+    ds->setField(QStringLiteral("H_SL"), 5.0); // field names ignore case
+    QVERIFY(ds->isEditing());
+    QCOMPARE(ds->rowState(1), RowState::Modified);
+    ds->post();
+    QVERIFY(!ds->isEditing());
+
+    // An appended line is pending at once; moving to another line posts it.
+    const int added = ds->appendRow();
+    QCOMPARE(added, 3);
+    QVERIFY(ds->isEditing());
+    ds->setField(QStringLiteral("h_code"), QStringLiteral("D"));
+    ds->setCurrentRow(0);
+    QVERIFY(!ds->isEditing());
+    QCOMPARE(ds->rowState(3), RowState::Inserted);
+
+    // A deleted stored line is kept aside for the save.
+    ds->removeRow(0);
+    QCOMPARE(ds->removedCount(), 1);
+    QCOMPARE(ds->removedRows().first().value(0).toString(), QStringLiteral("A"));
+    // After the removal the lines moved up by one.
+    QCOMPARE(ds->changedRows(), (QList<int>{0, 2}));
+    QCOMPARE(ds->value(0, QStringLiteral("h_sl")).toDouble(), 5.0);
+    QVERIFY(ds->isDirty());
+
+    // Deleting a line never saved leaves nothing to delete in the database.
+    ds->removeRow(2);
+    QCOMPARE(ds->removedCount(), 1);
+
+    ds->markSaved();
+    QVERIFY(!ds->isDirty());
+    QCOMPARE(ds->rowCount(), 2);
+    QCOMPARE(ds->rowState(0), RowState::Unchanged);
+}
+
+void TstDataset::cancelRestoresOrDropsRow()
+{
+    auto ds = gridtest::buffer({QStringLiteral("name")}, {{QStringLiteral("x")}});
+    ds->setField(QStringLiteral("name"), QStringLiteral("changed"));
+    ds->cancel();
+    QCOMPARE(ds->field(QStringLiteral("name")).toString(), QStringLiteral("x"));
+    QCOMPARE(ds->rowState(0), RowState::Unchanged);
+    QVERIFY(!ds->isDirty());
+
+    ds->appendRow();
+    QCOMPARE(ds->rowCount(), 2);
+    ds->cancel();
+    QCOMPARE(ds->rowCount(), 1);
+    QCOMPARE(ds->currentRow(), 0);
+    QVERIFY(!ds->isDirty());
+
+    QVERIFY_THROWS_EXCEPTION(db::DbError, ds->field(QStringLiteral("no_such_field")));
+}
+
+void TstDataset::removingPendingRowKeepsStoredValues()
+{
+    auto ds = gridtest::buffer({QStringLiteral("name")}, {{QStringLiteral("stored")}});
+    ds->setField(QStringLiteral("name"), QStringLiteral("typed"));
+    ds->removeRow(0);
+    // The database holds "stored": that is the line the save must delete.
+    QCOMPARE(ds->removedRows().value(0).value(0).toString(), QStringLiteral("stored"));
+    QVERIFY(!ds->isEditing());
+    QCOMPARE(ds->currentRow(), -1);
+}
+
+void TstDataset::sortOrdersRowsWithTheirStates()
+{
+    auto ds = gridtest::buffer({QStringLiteral("code"), QStringLiteral("qty")},
+                               {{QStringLiteral("b"), 10}, {QStringLiteral("a"), 9}, {QStringLiteral("c"), QVariant()},
+                                {QStringLiteral("d"), 100}});
+    ds->setValue(1, QStringLiteral("code"), QStringLiteral("a2"));
+    ds->post();
+    ds->setSort(QStringLiteral("qty ASC"));
+    // Numbers compare as numbers (9 < 10 < 100), nulls first.
+    QStringList order;
+    for (int r = 0; r < ds->rowCount(); ++r)
+        order << ds->value(r, 0).toString();
+    QCOMPARE(order, (QStringList{QStringLiteral("c"), QStringLiteral("a2"), QStringLiteral("b"), QStringLiteral("d")}));
+    QCOMPARE(ds->changedRows(), QList<int>{1});
+    QCOMPARE(ds->sortText(), QStringLiteral("qty ASC"));
+
+    ds->setSort(QStringLiteral("code DESC"));
+    QCOMPARE(ds->value(0, 0).toString(), QStringLiteral("d"));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, ds->setSort(QStringLiteral("nothing ASC")));
+}
+
+void TstDataset::queryFetchesOnDemand()
+{
+    QFETCH(testdb::Server, server);
+    testdb::ScratchDatabase scratch(server);
+    db::Connection &c = scratch.connection();
+    c.runScript(QStringLiteral("create table zl_hp (autoid IDENTITY, h_code varchar(20), h_name varchar(40), h_sl double precision)"));
+    {
+        db::Transaction t(c);
+        for (int i = 0; i < 1000; ++i)
+            c.execute(QStringLiteral("insert into zl_hp (h_code, h_name, h_sl) values (?, ?, ?)"),
+                      {QStringLiteral("H%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("货品%1").arg(i), i * 0.5});
+        t.commit();
+    }
+    db::Dataset ds(QStringLiteral("adoq_zl_hp"));
+    ds.setConnection(&c);
+    QSignalSpy fetched(&ds, &db::Dataset::rowsFetched);
+    ds.open(QStringLiteral("select h_code, h_name, h_sl from zl_hp where h_code like ? order by h_code"), {QStringLiteral("h%")});
+    QVERIFY(ds.isOpen());
+    QVERIFY(ds.rowCount() < 1000);
+    QVERIFY(ds.canFetchMore());
+    QCOMPARE(ds.fieldNames(), (QStringList{QStringLiteral("h_code"), QStringLiteral("h_name"), QStringLiteral("h_sl")}));
+    QCOMPARE(ds.field(QStringLiteral("H_NAME")).toString(), QStringLiteral("货品0"));
+
+    // Walking with next() fetches as it goes.
+    int walked = 0;
+    double sum = 0;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        sum += ds.field(QStringLiteral("h_sl")).toDouble();
+        ++walked;
+    }
+    QCOMPARE(walked, 1000);
+    QCOMPARE(sum, 0.5 * 999 * 1000 / 2);
+    QVERIFY(!ds.canFetchMore());
+    QVERIFY(!fetched.isEmpty());
+
+    // Re-opening replaces the rows; a statement may still run beside an open one.
+    ds.open(QStringLiteral("select h_code from zl_hp where h_sl >= ?"), {499.0});
+    QCOMPARE(c.scalar(QStringLiteral("select count(*) from zl_hp")).toInt(), 1000);
+    ds.fetchAll();
+    QCOMPARE(ds.rowCount(), 2);
+    ds.close();
+    QVERIFY(!ds.isOpen());
+    QCOMPARE(ds.rowCount(), 0);
+}
+
+void TstDataset::queryErrorsAreDbErrors()
+{
+    QFETCH(testdb::Server, server);
+    testdb::ScratchDatabase scratch(server);
+    db::Dataset ds;
+    QVERIFY_THROWS_EXCEPTION(db::DbError, ds.open(QStringLiteral("select 1")));
+    ds.setConnection(&scratch.connection());
+    QVERIFY_THROWS_EXCEPTION(db::DbError, ds.open(QStringLiteral("select * from no_such_table")));
+    QVERIFY(!ds.isOpen());
+}
+
+QTEST_GUILESS_MAIN(TstDataset)
+#include "tst_dataset.moc"
