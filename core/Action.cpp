@@ -1,0 +1,19 @@
+#include "core/Action.h"
+
+#include "common/PasswordCipher.h"
+#include "database/DbError.h"
+#include "platform/MessageService.h"
+
+bool run_action(QWidget *parent, const std::function<void()> &command)
+{
+    try {
+        command();
+        return true;
+    } catch (const SilentAbort &) {
+    } catch (const db::DbError &e) {
+        msg::standard_error(parent, e.text());
+    } catch (const CipherError &e) {
+        msg::standard_error(parent, e.text());
+    }
+    return false;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+// Ends the current command without a message, like a refused action whose
+// message was already shown (confirm_exec's failure, for instance).
+struct SilentAbort
+{
+};
+
+// Runs a window command: a SilentAbort ends it quietly, a database error
+// (db::DbError) or a password-cipher error shows its text in the standard
+// error box. Returns true when the command ran to its end.
+bool run_action(QWidget *parent, const std::function<void()> &command);

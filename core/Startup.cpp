@@ -1,0 +1,81 @@
+#include "core/Startup.h"
+
+#include "core/Action.h"
+#include "core/DataModules.h"
+#include "core/FormRegistry.h"
+#include "core/Tfrm_daohang.h"
+#include "core/Tfrm_denglu.h"
+#include "core/Tfrm_main.h"
+
+#include <QApplication>
+
+namespace {
+
+bool g_terminate = false;
+
+} // namespace
+
+void request_terminate()
+{
+    g_terminate = true;
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->exit(0); // ends a running loop; no effect before it runs
+}
+
+bool terminate_requested()
+{
+    return g_terminate;
+}
+
+void reset_terminate_request()
+{
+    g_terminate = false;
+}
+
+StartupOutcome start_application()
+{
+    reset_terminate_request();
+    db_connected = false;
+    default_db_name.clear();
+
+    frm_main = new Tfrm_main;
+
+    create_data_modules();
+    // An error of the connection steps is shown and the start-up goes on.
+    run_action(nullptr, [] { DM->DataModuleCreate(); });
+
+    Tfrm_daohang::open(frm_main);
+
+    StartupOutcome o;
+    o.db_connected = db_connected;
+    o.terminate_requested = terminate_requested();
+    return o;
+}
+
+void finish_application()
+{
+    FormRegistry::instance().closeAll();
+    delete frm_main;
+    frm_main = nullptr;
+    destroy_data_modules();
+}
+
+int run_program(QApplication &app)
+{
+    const StartupOutcome o = start_application();
+    if (!o.offerLogin()) {
+        finish_application();
+        return 0;
+    }
+    {
+        Tfrm_denglu login;
+        login.exec();
+    }
+    int code = 0;
+    if (!terminate_requested()) {
+        frm_main->showMaximized();
+        code = app.exec();
+    }
+    finish_application();
+    return code;
+}
