@@ -1,11 +1,6 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "admin/PellgraneMain.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Pellgrane"));
-    w.show();
-    return app.exec();
+    return run_pellgrane(argc, argv);
 }

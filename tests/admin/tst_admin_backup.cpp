@@ -1,0 +1,226 @@
+// The backup container: round trips between the engines, appended sets,
+// and restores that fail half-way or meet an open set.
+#include "AdminFixture.h"
+
+#include "database/backup/BackupContainer.h"
+
+using namespace adminfx;
+namespace bk = db::backup;
+
+class TestBackup : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Install> m_in;
+
+    // Makes an account set from the demonstration container plus rows that
+    // exercise the types: CJK and quotes, NULL, doubles, a generated column.
+    void makeSet(const Install &in, const QString &name)
+    {
+        bk::restore_database(in.params(QString()), in.dir(), name, in.dataFile(QStringLiteral("yanshi.dat")),
+                             QStringLiteral("caiwu_Data"), QStringLiteral("x"), QStringLiteral("caiwu_Log"),
+                             QStringLiteral("y"));
+        auto c = in.connect(name);
+        c->execute(QStringLiteral("insert into zl_bit (kind, bitid, name) values (?, ?, ?)"),
+                   {QStringLiteral("测试'引号\"类"), 7, QStringLiteral("名称 ; drop table x")});
+        c->execute(QStringLiteral("insert into csys_wd (pid, code, name, memo) values (?, ?, ?, ?)"),
+                   {1, QStringLiteral("0001001"), QStringLiteral("分店一"), QVariant()});
+    }
+
+    static QMap<QString, QStringList> snapshot(db::Connection &c)
+    {
+        QMap<QString, QStringList> out;
+        for (const QString &t : bk::table_names(c))
+            out.insert(t, table_rows(c, t, bk::column_names(c, t)));
+        return out;
+    }
+
+    static void compareSets(db::Connection &a, db::Connection &b)
+    {
+        QCOMPARE(bk::table_names(a), bk::table_names(b));
+        for (const QString &t : bk::table_names(a)) {
+            QCOMPARE(bk::column_names(a, t), bk::column_names(b, t));
+            const QStringList cols = bk::column_names(a, t);
+            QCOMPARE(table_rows(a, t, cols), table_rows(b, t, cols));
+        }
+    }
+
+private slots:
+    void init() { m_in = std::make_unique<Install>(); }
+    void cleanup() { m_in.reset(); }
+
+    void roundTripBetweenEngines()
+    {
+        if (current().label != QLatin1String("sqlite"))
+            QSKIP("runs once, in the embedded run");
+        const QList<EngineConfig> all = engines();
+        if (all.size() < 2)
+            QSKIP("no PostgreSQL server given (ZQ_TEST_PG_SERVER)");
+        const EngineConfig sqlite = all.at(0), pg = all.at(1);
+
+        makeSet(*m_in, QStringLiteral("rt_a"));
+        const QString fileA = m_in->path(QStringLiteral("a.DAT"));
+        bk::backup_database(m_in->params(QString()), m_in->dir(), QStringLiteral("rt_a"), fileA, true);
+        QCOMPARE(bk::read_sets(fileA).constFirst().sourceEngine, QStringLiteral("sqlite"));
+
+        current() = pg;
+        {
+            Install pgSide;
+            bk::restore_database(pgSide.params(QString()), pgSide.dir(), QStringLiteral("rt_b"), fileA,
+                                 QStringLiteral("caiwu_Data"), QStringLiteral("x"), QStringLiteral("caiwu_Log"),
+                                 QStringLiteral("y"));
+            auto b = pgSide.connect(QStringLiteral("rt_b"));
+            current() = sqlite;
+            auto a = m_in->connect(QStringLiteral("rt_a"));
+            compareSets(*a, *b);
+            a.reset();
+            current() = pg;
+            // identity columns carry on after the restored keys
+            b->execute(QStringLiteral("insert into zl_bit (kind, bitid, name) values ('新', 1, '新')"));
+            b->execute(QStringLiteral("delete from zl_bit where kind = '新'"));
+
+            const QString fileB = m_in->path(QStringLiteral("b.DAT"));
+            b.reset();
+            bk::backup_database(pgSide.params(QString()), pgSide.dir(), QStringLiteral("rt_b"), fileB, true);
+            QCOMPARE(bk::read_sets(fileB).constFirst().sourceEngine, QStringLiteral("postgres"));
+            current() = sqlite;
+            bk::restore_database(m_in->params(QString()), m_in->dir(), QStringLiteral("rt_c"), fileB,
+                                 QStringLiteral("caiwu_Data"), QStringLiteral("x"), QStringLiteral("caiwu_Log"),
+                                 QStringLiteral("y"));
+            auto a2 = m_in->connect(QStringLiteral("rt_a"));
+            auto c = m_in->connect(QStringLiteral("rt_c"));
+            compareSets(*a2, *c);
+            current() = pg;
+        }
+        current() = sqlite;
+    }
+
+    void restoreOverwritesWithTheNewestAppendedSet()
+    {
+        makeSet(*m_in, QStringLiteral("bk_a"));
+        const QString file = m_in->path(QStringLiteral("set.DAT"));
+        bk::backup_database(m_in->params(QString()), m_in->dir(), QStringLiteral("bk_a"), file, true);
+        {
+            auto c = m_in->connect(QStringLiteral("bk_a"));
+            c->execute(QStringLiteral("update zl_bit set name = '第二次' where bitid = 7"));
+        }
+        bk::backup_database(m_in->params(QString()), m_in->dir(), QStringLiteral("bk_a"), file, false);
+        QCOMPARE(bk::read_sets(file).size(), 2);
+        QCOMPARE(bk::logical_names(file), (QStringList{QStringLiteral("caiwu_Data"), QStringLiteral("caiwu_Log")}));
+        {
+            auto c = m_in->connect(QStringLiteral("bk_a"));
+            c->execute(QStringLiteral("delete from zl_bit where bitid = 7"));
+        }
+        bk::restore_database(m_in->params(QString()), m_in->dir(), QStringLiteral("bk_a"), file,
+                             QStringLiteral("caiwu_Data"), QStringLiteral("x"), QStringLiteral("caiwu_Log"),
+                             QStringLiteral("y"));
+        auto c = m_in->connect(QStringLiteral("bk_a"));
+        QCOMPARE(c->scalar(QStringLiteral("select name from zl_bit where bitid = 7")).toString(), QStringLiteral("第二次"));
+
+        // overwriting leaves one set
+        c.reset();
+        bk::backup_database(m_in->params(QString()), m_in->dir(), QStringLiteral("bk_a"), file, true);
+        QCOMPARE(bk::read_sets(file).size(), 1);
+    }
+
+    void failedRestoreLeavesTheOldSet_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("after the schema") << "built";
+        QTest::newRow("after the rows") << "filled";
+        QTest::newRow("old set moved away") << "old-moved";
+    }
+
+    void failedRestoreLeavesTheOldSet()
+    {
+        QFETCH(QString, step);
+        makeSet(*m_in, QStringLiteral("fr_a"));
+        const QString file = m_in->path(QStringLiteral("empty.DAT"));
+        QFile::copy(m_in->dataFile(QStringLiteral("KZV.Dat")), file);
+        QMap<QString, QStringList> before;
+        {
+            auto c = m_in->connect(QStringLiteral("fr_a"));
+            before = snapshot(*c);
+        }
+        const QStringList dbsBefore = m_in->serverDatabases();
+        bk::restore_step_hook = [step](const QString &s) {
+            if (s == step)
+                throw db::DbError(QStringLiteral("simulated failure"));
+        };
+        bool failed = false;
+        try {
+            bk::restore_database(m_in->params(QString()), m_in->dir(), QStringLiteral("fr_a"), file,
+                                 QStringLiteral("caiwu_Data"), QStringLiteral("x"), QStringLiteral("caiwu_Log"),
+                                 QStringLiteral("y"));
+        } catch (const db::DbError &e) {
+            failed = e.text() == QLatin1String("simulated failure");
+        }
+        bk::restore_step_hook = nullptr;
+        QVERIFY(failed);
+        QCOMPARE(m_in->serverDatabases(), dbsBefore);
+        auto c = m_in->connect(QStringLiteral("fr_a"));
+        QCOMPARE(snapshot(*c), before);
+    }
+
+    void restoreOverAnOpenSetIsRefused()
+    {
+        makeSet(*m_in, QStringLiteral("op_a"));
+        auto open = m_in->connect(QStringLiteral("op_a"));
+        const QMap<QString, QStringList> before = snapshot(*open);
+        const QStringList dbsBefore = m_in->serverDatabases();
+        QVERIFY_THROWS_EXCEPTION(db::DbError,
+                                 bk::restore_database(m_in->params(QString()), m_in->dir(), QStringLiteral("op_a"),
+                                                      m_in->dataFile(QStringLiteral("KZV.Dat")), QStringLiteral("caiwu_Data"),
+                                                      QStringLiteral("x"), QStringLiteral("caiwu_Log"), QStringLiteral("y")));
+        QCOMPARE(m_in->serverDatabases(), dbsBefore);
+        QCOMPARE(snapshot(*open), before);
+    }
+
+    void refusesWhatIsNotABackup()
+    {
+        const QString junk = m_in->path(QStringLiteral("junk.DAT"));
+        QFile f(junk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("ZQBACKUP1\nnot really");
+        f.close();
+        QVERIFY_THROWS_EXCEPTION(db::DbError, bk::read_sets(junk));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, bk::read_sets(m_in->path(QStringLiteral("missing.DAT"))));
+        // a damaged image is caught by its checksum
+        const QString damaged = m_in->path(QStringLiteral("damaged.DAT"));
+        QFile::copy(m_in->dataFile(QStringLiteral("KZV.Dat")), damaged);
+        QFile d(damaged);
+        QVERIFY(d.open(QIODevice::ReadWrite));
+        d.seek(d.size() - 100);
+        d.write("XXXXXXXX");
+        d.close();
+        QVERIFY_THROWS_EXCEPTION(db::DbError,
+                                 bk::restore_database(m_in->params(QString()), m_in->dir(), QStringLiteral("dm_a"), damaged,
+                                                      QStringLiteral("caiwu_Data"), QStringLiteral("x"),
+                                                      QStringLiteral("caiwu_Log"), QStringLiteral("y")));
+        // logical names must be those of the backup
+        QVERIFY_THROWS_EXCEPTION(db::DbError,
+                                 bk::restore_database(m_in->params(QString()), m_in->dir(), QStringLiteral("dm_a"),
+                                                      m_in->dataFile(QStringLiteral("KZV.Dat")), QStringLiteral("other_Data"),
+                                                      QStringLiteral("x"), QStringLiteral("caiwu_Log"), QStringLiteral("y")));
+        QVERIFY(!m_in->serverDatabases().contains(QStringLiteral("dm_a")));
+    }
+
+    void logFileBesideTheDataFile_data()
+    {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("log");
+        QTest::newRow("embedded") << "/opt/zq/db/zt_a.db" << "/opt/zq/db/zt_a.ldf";
+        QTest::newRow("server") << "postgresql://host:5432/zt_a" << "postgresql://host:5432/zt_a.ldf";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void logFileBesideTheDataFile()
+    {
+        QFETCH(QString, data);
+        QFETCH(QString, log);
+        QCOMPARE(bk::log_file(data), log);
+    }
+};
+
+ADMIN_TEST_MAIN(TestBackup)
+#include "tst_admin_backup.moc"
