@@ -19,6 +19,19 @@ QString next_connection_name()
     return QStringLiteral("zq_db_%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
+// SQLite says it in the text, PostgreSQL in the SQLSTATE.
+DbError::Kind error_kind(const QSqlError &e)
+{
+    const QString code = e.nativeErrorCode();
+    const QString text = e.databaseText();
+    if (code == QLatin1String("23503") || text.contains(QLatin1String("FOREIGN KEY constraint failed")))
+        return DbError::Kind::ForeignKey;
+    if (code == QLatin1String("23505") || text.contains(QLatin1String("UNIQUE constraint failed"))
+        || text.contains(QLatin1String("PRIMARY KEY constraint failed")))
+        return DbError::Kind::Unique;
+    return DbError::Kind::Other;
+}
+
 QString driver_text(const QSqlError &e)
 {
     const QString t = e.databaseText().isEmpty() ? e.text() : e.databaseText();
@@ -132,12 +145,13 @@ QSqlQuery Connection::run(const QString &sql, const QVariantList &binds, bool po
     }
     if (!ok) {
         const QString err = driver_text(q.lastError());
+        const DbError::Kind kind = error_kind(q.lastError());
         // A failed statement spoils the transaction it ran in (PostgreSQL
         // refuses everything after it): its commit then fails instead of
         // silently storing half of the work.
         if (poison && m_depth > 0 && (m_poisonLevel == 0 || m_poisonLevel > m_depth))
             m_poisonLevel = m_depth;
-        throw DbError(err, sql);
+        throw DbError(err, sql, kind);
     }
     return q;
 }
@@ -196,7 +210,7 @@ void Connection::runScript(const QString &scriptText)
             QString shown = s.simplified();
             if (shown.size() > 300)
                 shown = shown.left(300) + QLatin1String("...");
-            throw DbError(e.text() + QLatin1String("\nStatement ") + QString::number(i + 1) + QLatin1String(": ") + shown, s);
+            throw DbError(e.text() + QLatin1String("\nStatement ") + QString::number(i + 1) + QLatin1String(": ") + shown, s, e.kind());
         }
     }
     t.commit();

@@ -10,14 +10,24 @@ namespace db {
 class DbError : public std::runtime_error
 {
 public:
-    explicit DbError(const QString &text, const QString &sql = QString())
-        : std::runtime_error(text.toStdString()), m_text(text), m_sql(sql) {}
+    // What kind of refusal a driver error is, on either engine, so that a
+    // window can show its own text for a row in use or a duplicate key.
+    enum class Kind { Other, ForeignKey, Unique };
+
+    explicit DbError(const QString &text, const QString &sql = QString(), Kind kind = Kind::Other)
+        : std::runtime_error(text.toStdString()), m_text(text), m_sql(sql), m_kind(kind) {}
     QString text() const { return m_text; }
     QString sql() const { return m_sql; }
+    Kind kind() const { return m_kind; }
+    // A row that other rows refer to (declared foreign key) was to be deleted
+    // or changed, or a reference names a row that does not exist.
+    bool isForeignKeyViolation() const { return m_kind == Kind::ForeignKey; }
+    bool isUniqueViolation() const { return m_kind == Kind::Unique; }
 
 private:
     QString m_text;
     QString m_sql;
+    Kind m_kind = Kind::Other;
 };
 
 // A refusal raised on purpose by a procedure (the document is approved, the

@@ -34,6 +34,8 @@ private slots:
     void otherConnectionsSeeOnlyCommits();
     void failedStatementSpoilsCommit_data() { testdb::add_server_rows(); }
     void failedStatementSpoilsCommit();
+    void refusalKinds_data() { testdb::add_server_rows(); }
+    void refusalKinds();
     void procedures_data() { testdb::add_server_rows(); }
     void procedures();
     void scriptRunner_data() { testdb::add_server_rows(); }
@@ -260,6 +262,31 @@ void TstDbEngines::failedStatementSpoilsCommit()
     QVERIFY_THROWS_EXCEPTION(db::DbError, t.commit());
     QCOMPARE(c.transactionDepth(), 0);
     QCOMPARE(count(c), 0);
+}
+
+void TstDbEngines::refusalKinds()
+{
+    // A master row in use cannot be deleted, on both engines, and the
+    // caller can tell that refusal (and a duplicate key) from others.
+    QFETCH(Server, server);
+    ScratchDatabase s(server);
+    db::Connection &c = s.connection();
+    c.runScript(QStringLiteral("create table unit (code varchar(10) primary key);\n"
+                               "create table goods (autoid IDENTITY, unit varchar(10) references unit (code));\n"
+                               "insert into unit values ('kg');\n insert into goods (unit) values ('kg');"));
+    const auto kindOf = [&](const QString &sql) {
+        try {
+            c.execute(sql);
+        } catch (const db::DbError &e) {
+            return e.kind();
+        }
+        return db::DbError::Kind(-1);
+    };
+    QCOMPARE(kindOf(QStringLiteral("delete from unit where code = 'kg'")), db::DbError::Kind::ForeignKey);
+    QCOMPARE(kindOf(QStringLiteral("insert into goods (unit) values ('box')")), db::DbError::Kind::ForeignKey);
+    QCOMPARE(kindOf(QStringLiteral("insert into unit values ('kg')")), db::DbError::Kind::Unique);
+    QCOMPARE(kindOf(QStringLiteral("insert into nowhere values (1)")), db::DbError::Kind::Other);
+    QCOMPARE(c.scalar(QStringLiteral("select count(*) from unit")).toInt(), 1);
 }
 
 void TstDbEngines::procedures()
