@@ -1,9 +1,225 @@
 #include "tools/zqsetup/DemoData.h"
 
+#include "database/Connection.h"
+#include "database/procedures/AccountProcedures.h"
+
+#include <QDate>
+#include <QStringList>
+#include <QVector>
+#include <random>
+
 namespace zqsetup {
 
-void fill_demo_data(db::Connection &, const DemoSize &)
+namespace {
+
+// A small trading business: three outlets with a warehouse each, goods in
+// five categories with units of the three kinds, suppliers, customers,
+// staff and accounts; then months of purchases, sales, returns, transfers
+// and stock-takings, every document posted through the procedures.
+class Generator
 {
+public:
+    Generator(db::Connection &c, const DemoSize &size) : c(c), size(size), rng(size.seed) {}
+
+    void run()
+    {
+        accountdb::register_account_procedures();
+        masterData();
+        openingStock();
+        QDate day(2026, 1, 2);
+        for (int m = 0; m < size.months; ++m) {
+            for (int d = 0; d < size.documentsPerMonth; ++d) {
+                const QDate when = day.addDays(m * 30 + (d * 28) / qMax(1, size.documentsPerMonth));
+                const QString rq = when.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" %1:%2:00")
+                                                                                       .arg(9 + d % 9, 2, 10, QLatin1Char('0'))
+                                                                                       .arg(d % 60, 2, 10, QLatin1Char('0'));
+                document(rq);
+            }
+        }
+    }
+
+private:
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
+    double price(double lo, double hi) { return std::round(std::uniform_real_distribution<double>(lo, hi)(rng) * 10) / 10; }
+
+    void masterData()
+    {
+        db::Transaction t(c);
+        c.execute(QStringLiteral("insert into csys_qijian(nian, yue, bit_en) values (2026, 1, 1)"));
+        const QStringList outlets{QStringLiteral("东城店"), QStringLiteral("西城店")};
+        for (int i = 0; i < outlets.size(); ++i)
+            c.execute(QStringLiteral("insert into csys_wd(pid, code, name, pym, bit_en) values (1, ?, ?, '', 1)"),
+                      {QStringLiteral("1001%1").arg(i + 1, 3, 10, QLatin1Char('0')), outlets.at(i)});
+        for (int i = 0; i < outlets.size(); ++i)
+            c.execute(QStringLiteral("insert into zl_ck(name, wid, bit_en, bit_cg, bit_xs) values (?, ?, 1, 0, 0)"),
+                      {QString(outlets.at(i).left(2) + QStringLiteral("仓库")), i + 2});
+        warehouses = c.scalar(QStringLiteral("select count(*) from zl_ck")).toInt();
+        c.execute(QStringLiteral("insert into zl_hk(name, bit_en) values ('精品', 1)"));
+        c.execute(QStringLiteral("insert into zl_zhanghu(name, kind, bank, bankno, kmid, wid, bit_en) values ('工商银行', '银行存款类', '工商银行', '6222000011112222', 2, 1, 1)"));
+        for (const char *d : {"采购部", "销售部", "仓储部"})
+            c.execute(QStringLiteral("insert into zl_bumen(name) values (?)"), {QString::fromUtf8(d)});
+        const QStringList staff{QStringLiteral("张伟"), QStringLiteral("王芳"), QStringLiteral("李娜"), QStringLiteral("刘洋"),
+                                QStringLiteral("陈静"), QStringLiteral("杨磊")};
+        for (int i = 0; i < staff.size(); ++i)
+            c.execute(QStringLiteral("insert into zl_yg(y_code, y_wid, y_bid, y_name, y_sex) values (?, ?, ?, ?, ?)"),
+                      {QStringLiteral("Y%1").arg(i + 1, 3, 10, QLatin1Char('0')), 1 + i % 3, 2 + i % 3, staff.at(i),
+                       i % 2 ? QStringLiteral("女") : QStringLiteral("男")});
+        const QStringList areas{QStringLiteral("华东"), QStringLiteral("华南"), QStringLiteral("华北")};
+        for (int i = 0; i < areas.size(); ++i)
+            c.execute(QStringLiteral("insert into zl_qy(pid, code, name, pym) values (0, ?, ?, '')"),
+                      {QString::number(1002 + i), areas.at(i)});
+        const QStringList cities{QStringLiteral("上海"), QStringLiteral("杭州"), QStringLiteral("广州"), QStringLiteral("深圳"),
+                                 QStringLiteral("北京"), QStringLiteral("天津"), QStringLiteral("南京"), QStringLiteral("苏州")};
+        for (int i = 0; i < 10; ++i)
+            c.execute(QStringLiteral("insert into zl_qy_gys(qyid, k_code, k_name, k_lxr, k_tel, kmid, kmid_yf, wid) values (?, ?, ?, ?, ?, 6, 4, 1)"),
+                      {2 + i % 3, QStringLiteral("G%1").arg(i + 1, 3, 10, QLatin1Char('0')),
+                       QString(cities.at(i % cities.size()) + QStringLiteral("%1号贸易公司").arg(i + 1)), staff.at(i % staff.size()),
+                       QStringLiteral("0571-8800%1").arg(i, 4, 10, QLatin1Char('0'))});
+        for (int i = 0; i < 20; ++i)
+            c.execute(QStringLiteral("insert into zl_qy_kehu(qyid, k_code, k_name, k_lxr, k_tel, kmid, kmid_yf, wid) values (?, ?, ?, ?, ?, 3, 7, 1)"),
+                      {2 + i % 3, QStringLiteral("K%1").arg(i + 1, 3, 10, QLatin1Char('0')),
+                       QString(cities.at((i + 3) % cities.size()) + QStringLiteral("%1号商店").arg(i + 1)), staff.at((i + 2) % staff.size()),
+                       QStringLiteral("139%1").arg(10000000 + i * 7919)});
+        suppliers = c.scalar(QStringLiteral("select count(*) from zl_qy_gys")).toInt();
+        customers = c.scalar(QStringLiteral("select count(*) from zl_qy_kehu")).toInt();
+
+        const QStringList kinds{QStringLiteral("文具"), QStringLiteral("日用品"), QStringLiteral("食品"), QStringLiteral("五金"), QStringLiteral("电器")};
+        for (int i = 0; i < kinds.size(); ++i)
+            c.execute(QStringLiteral("insert into zl_h_kind(pid, code, name, pym) values (0, ?, ?, '')"), {QString::number(1002 + i), kinds.at(i)});
+        for (const char *b : {"永福", "金星", "华光", "长城"})
+            c.execute(QStringLiteral("insert into zl_h_pinpai(name) values (?)"), {QString::fromUtf8(b)});
+        const QStringList items[] = {
+            {QStringLiteral("铅笔"), QStringLiteral("笔记本"), QStringLiteral("订书机"), QStringLiteral("文件夹"), QStringLiteral("橡皮")},
+            {QStringLiteral("毛巾"), QStringLiteral("牙刷"), QStringLiteral("洗衣粉"), QStringLiteral("肥皂"), QStringLiteral("纸巾")},
+            {QStringLiteral("大米"), QStringLiteral("食用油"), QStringLiteral("酱油"), QStringLiteral("饼干"), QStringLiteral("茶叶")},
+            {QStringLiteral("螺丝"), QStringLiteral("扳手"), QStringLiteral("钳子"), QStringLiteral("锤子"), QStringLiteral("卷尺")},
+            {QStringLiteral("台灯"), QStringLiteral("电水壶"), QStringLiteral("插线板"), QStringLiteral("电风扇"), QStringLiteral("吹风机")}};
+        const QStringList grades{QStringLiteral("普通"), QStringLiteral("精装"), QStringLiteral("加厚"), QStringLiteral("经济"), QStringLiteral("特级")};
+        const QStringList methods{QStringLiteral("先进先出法"), QStringLiteral("移动加权法"), QStringLiteral("月均加权法"), QStringLiteral("先进先出法")};
+        for (int i = 0; i < size.goods; ++i) {
+            const int k = i % 5;
+            const QString name = grades.at((i / 25) % grades.size()) + items[k].at((i / 5) % 5);
+            const double cost = price(1, 200);
+            const QString code = QStringLiteral("H%1").arg(i + 1, 5, 10, QLatin1Char('0'));
+            c.execute(QStringLiteral("insert into zl_hp(h_code, h_tm, h_pym, h_name, h_xh, h_kindid, h_pid, h_jid, h_kmid, h_gid, h_cbname, "
+                                     "h_jia_cg_can, h_jia_ls_can, h_jia_ls_zd, h_jia_pf_can, h_jia_pf_zd, h_jia_hy, h_kc_sh, h_kc_xia, bit_sell) "
+                                     "values (?, ?, '', ?, ?, ?, ?, 1, 1, ?, ?, ?, ?, ?, ?, ?, ?, 1000, 5, ?)"),
+                      {code, QStringLiteral("69%1").arg(10000000000LL + i), QString(name + QString::number(i / 125 + 1)),
+                       QStringLiteral("型号%1").arg(i % 7 + 1), 2 + k, 2 + i % 4, 1 + i % suppliers, methods.at(i % methods.size()), cost,
+                       cost * 1.5, cost * 1.3, cost * 1.3, cost * 1.15, cost * 1.4, i % 50 == 49 ? 1 : 0});
+            const int hid = c.scalar(QStringLiteral("select autoid from zl_hp where h_code = ?"), {code}).toInt();
+            goodsIds.append(hid);
+            goodsCost.append(cost);
+            // Extra units: a box of 12 (fixed), weight (floating), a pack (no ratio).
+            c.call(QStringLiteral("zl_hp_hj_save"), {hid, 3, "12", i % 3 == 0, false, false, QStringLiteral("固定比例")});
+            if (i % 3 == 1)
+                c.call(QStringLiteral("zl_hp_hj_save"), {hid, 5, "2.5", false, true, false, QStringLiteral("浮动比例")});
+            if (i % 3 == 2)
+                c.call(QStringLiteral("zl_hp_hj_save"), {hid, 4, "1", false, false, false, QStringLiteral("无比例关系")});
+            c.execute(QStringLiteral("insert into zl_hp_hk(hid, hkid, bit_en, bit_cg, bit_xs) values (?, 1, 1, 1, 1)"), {hid});
+        }
+        t.commit();
+    }
+
+    void openingStock()
+    {
+        db::Transaction t(c);
+        for (int i = 0; i < goodsIds.size(); ++i) {
+            const double qty = 20 + pick(80);
+            c.call(QStringLiteral("jxc_kucun_csh_save"), {"", "2026-01-01 08:00:00", goodsIds.at(i), 1 + i % warehouses, 1, 1, qty, goodsCost.at(i),
+                                                          qty * goodsCost.at(i), QString(), QString(), QString(), 1, 1, "CS", "1",
+                                                          goodsCost.at(i), qty});
+        }
+        t.commit();
+    }
+
+    struct Type { const char *base; int weight; };
+
+    void document(const QString &rq)
+    {
+        static const Type types[] = {{"jxc_cg_rk", 30}, {"jxc_xs_ck", 38}, {"jxc_cg_yd", 5}, {"jxc_xs_yd", 6}, {"jxc_xs_bj", 3},
+                                     {"jxc_cg_th", 4},  {"jxc_xs_th", 4},  {"jxc_kc_db", 6}, {"jxc_kc_pd", 4}};
+        int r = pick(100);
+        const Type *type = &types[0];
+        for (const Type &t : types) {
+            if (r < t.weight) {
+                type = &t;
+                break;
+            }
+            r -= t.weight;
+        }
+        const QString base = QString::fromLatin1(type->base);
+        const bool sales = base.startsWith(QLatin1String("jxc_xs"));
+        const int kid = 1 + pick(sales ? customers : suppliers);
+        const int wid = 1 + pick(3);
+        const int lines = 1 + pick(qMax(1, size.linesPerDocument * 2 - 1));
+        try {
+            db::Transaction t(c);
+            const QString dh = c.call(base + QStringLiteral("_zhu_dh"), {kid, rq, wid, 1, ""}).value(0).toString();
+            for (int l = 0; l < lines; ++l)
+                saveLine(base, dh, rq, kid);
+            // Most documents are approved; a few stay drafts. A shortage
+            // leaves the document unapproved, as at a real counter.
+            if (pick(10) < 9) {
+                try {
+                    db::Transaction a(c);
+                    c.call(base + QStringLiteral("_zhu_en"), {dh, 1, rq, 0});
+                    a.commit();
+                } catch (const db::ProcedureError &) {
+                }
+            }
+            t.commit();
+        } catch (const db::ProcedureError &) {
+        }
+    }
+
+    void saveLine(const QString &base, const QString &dh, const QString &rq, int kid)
+    {
+        const int g = pick(goodsIds.size());
+        const int hid = goodsIds.at(g);
+        const int ckid = 1 + g % warehouses;
+        const bool sales = base.startsWith(QLatin1String("jxc_xs"));
+        const double cost = goodsCost.at(g);
+        const double dj = sales ? std::round(cost * (1.3 + pick(40) / 100.0) * 100) / 100 : cost;
+        double qty = 1 + pick(base == QLatin1String("jxc_cg_rk") ? 30 : 8);
+        const double je = qty * dj;
+        const double tlv = sales ? 0 : (pick(4) == 0 ? 0.13 : 0);
+        const double tje = je * tlv;
+        const QVariantList head{dh, ckid, hid, 1, 1, 2 + pick(3), 1 + pick(6)};
+        const QVariantList amounts{cost, dj, qty, je, 100, dj, 0, tlv, dj * (1 + tlv), tje, je + tje, QString(), QString(), QString(), QString(), "0"};
+        QVariantList args;
+        if (base == QLatin1String("jxc_kc_pd")) {
+            const double book = c.scalar(QStringLiteral("select coalesce(sum(kc_sl), 0) from jxc_kucun_hz where hid = ? and ckid = ? and hkid = 1"),
+                                         {hid, ckid})
+                                    .toDouble();
+            const double diff = pick(2) ? 1 : -1;
+            args = head + QVariantList{book, book + diff, diff, cost, cost, diff * cost, QString(), QString(), QString(), QString(), rq, kid,
+                                       QStringLiteral("月末盘点"), QStringLiteral("盘点")};
+        } else if (base == QLatin1String("jxc_kc_db")) {
+            const int to = 1 + (ckid % warehouses);
+            args = head + amounts + QVariantList{rq, kid, QString(), QString::number(to), "1", QStringLiteral("门店补货"), QStringLiteral("调拨"), "0", "1", "0", "0"};
+        } else if (base.endsWith(QLatin1String("_yd")) || base.endsWith(QLatin1String("_bj"))) {
+            args = head + amounts + QVariantList{rq, kid, QString(), QString(), QString(), rq, QString(), QString(), 0, "1", QString::number(dj), QString::number(qty)};
+        } else {
+            args = head + amounts + QVariantList{rq, kid, QString(), QString(), QString(), rq, QString(), QString(), 0, sales ? 4 : 1, QString(), 0, "1",
+                                                 QString::number(dj), QString::number(qty)};
+        }
+        c.call(base + QStringLiteral("_save"), args);
+    }
+
+    db::Connection &c;
+    DemoSize size;
+    std::mt19937 rng;
+    int warehouses = 1, suppliers = 1, customers = 1;
+    QVector<int> goodsIds;
+    QVector<double> goodsCost;
+};
+
+} // namespace
+
+void fill_demo_data(db::Connection &accountSet, const DemoSize &size)
+{
+    Generator(accountSet, size).run();
 }
 
 } // namespace zqsetup

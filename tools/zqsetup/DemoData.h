@@ -11,6 +11,7 @@ struct DemoSize
     int goods = 200;
     int months = 3;
     int documentsPerMonth = 120;
+    int linesPerDocument = 3;   // on average
     unsigned seed = 20261212;
 };
 
