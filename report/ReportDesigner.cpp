@@ -95,6 +95,7 @@ public:
         : m_d(d), m_obj(o), m_band(band), m_bandTop(bandTop), m_rect(o.rect)
     {
         setPos(0, 0);
+        setData(0, o.name); // lets tests and tools find an object's item
         setAcceptedMouseButtons(Qt::LeftButton);
         setCursor(Qt::SizeAllCursor);
         setZValue(1);
@@ -204,7 +205,14 @@ ReportDesigner::ReportDesigner(QWidget *parent) : QMainWindow(parent)
     resize(1200, 800);
 }
 
-ReportDesigner::~ReportDesigner() = default;
+ReportDesigner::~ReportDesigner()
+{
+    // The child widgets outlive this body (QWidget deletes them later): a
+    // focus-out then must not reach the editing slots of a half-destroyed window.
+    m_updating = true;
+    for (QObject *child : findChildren<QObject *>())
+        child->disconnect(this);
+}
 
 void ReportDesigner::buildUi()
 {
@@ -475,6 +483,7 @@ QRectF ReportDesigner::bandSceneRect(BandKind kind) const
 void ReportDesigner::rebuildScene()
 {
     m_scene->clear();
+    m_captions.clear();
     const double k = kScale;
     const double width = m_tpl.page.printableSizeMm().width();
     double y = 0;
@@ -483,7 +492,7 @@ void ReportDesigner::rebuildScene()
     for (const Band &b : m_tpl.bands()) {
         auto *cap = m_scene->addRect(QRectF(0, y * k, width * k, kCaptionH * k), Qt::NoPen,
                                      b.kind == m_band ? QColor(0xb8, 0xcc, 0xea) : QColor(0xd0, 0xd0, 0xd0));
-        cap->setData(0, int(b.kind));
+        m_captions.insert(int(b.kind), cap);
         auto *label = m_scene->addSimpleText(
             QStringLiteral("%1  (%2 mm)").arg(bandCaption(b.kind)).arg(b.height, 0, 'f', 1), captionFont);
         label->setPos(1.5 * k, y * k + 0.8 * k);
@@ -502,7 +511,7 @@ void ReportDesigner::selectObject(const QString &name)
     m_selected = name;
     BandKind kind;
     if (!name.isEmpty() && m_tpl.findObject(name, &kind))
-        m_band = kind;
+        setCurrentBand(kind);
     else
         m_selected.clear();
     m_scene->update();
@@ -514,7 +523,10 @@ void ReportDesigner::setCurrentBand(BandKind kind)
     if (m_band == kind)
         return;
     m_band = kind;
-    rebuildScene();
+    // Recolour the captions only: this runs inside the items' mouse handlers,
+    // which must not delete their own item.
+    for (auto it = m_captions.cbegin(); it != m_captions.cend(); ++it)
+        it.value()->setBrush(it.key() == int(m_band) ? QColor(0xb8, 0xcc, 0xea) : QColor(0xd0, 0xd0, 0xd0));
     updatePanel();
 }
 

@@ -14,6 +14,7 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QFontComboBox;
+class QGraphicsRectItem;
 class QGraphicsScene;
 class QGraphicsView;
 class QLabel;
@@ -99,6 +100,7 @@ private:
     QString m_selected;
     BandKind m_band = BandKind::MasterData;
     QHash<int, double> m_bandTop; // band kind -> scene y (mm) of the band's top
+    QHash<int, QGraphicsRectItem *> m_captions;
     bool m_updating = false;
     ReportRunner *m_previewRunner = nullptr;
 
