@@ -46,7 +46,7 @@ bool write_from_grid(DataGrid *grid, const QString &filePath, QString *error)
         const QString field = grid->columnFieldName(i);
         ini.setValue(section(i), QStringLiteral("FieldName"), field);
         ini.setValue(section(i), QStringLiteral("Title"), field);
-        ini.setValue(section(i), QStringLiteral("Width"), QString::number(grid->columnWidth(i)));
+        ini.setValue(section(i), QStringLiteral("Width"), QString::number(grid->layoutWidth(i)));
         ini.setValue(section(i), QStringLiteral("Visible"), kShown);
     }
     return ini.saveAs(filePath, error);
@@ -75,7 +75,7 @@ Result apply(DataGrid *grid, const QString &name, QString *error)
         grid->setColumnTitle(i, ini.value(s, QStringLiteral("Title")));
         int w = 0;
         if (parse_width(ini.value(s, QStringLiteral("Width")), &w))
-            grid->setColumnWidth(i, w);
+            grid->setLayoutWidth(i, w);
         grid->setColumnVisible(i, ini.value(s, QStringLiteral("Visible")) == kShown);
     }
     return Result::Applied;

@@ -99,7 +99,7 @@ void ColumnSettingsDialog::fill()
         } else {
             // No file (or no section for this column): what the grid shows now.
             cells << grid->columnFieldName(i) << DataGrid::stripSortMark(grid->columnTitle(i))
-                  << QString::number(grid->columnWidth(i))
+                  << QString::number(grid->layoutWidth(i))
                   << (grid->isColumnVisible(i) ? kShown : QStringLiteral("否"));
         }
         for (int c = 0; c < 4; ++c)

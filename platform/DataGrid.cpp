@@ -307,6 +307,29 @@ void DataGrid::setColumnFieldName(int column, const QString &field)
     invalidateSums();
 }
 
+void DataGrid::setColumnVisible(int column, bool visible)
+{
+    if (!visible && !isColumnHidden(column))
+        m_hiddenWidths.insert(column, columnWidth(column));
+    setColumnHidden(column, !visible);
+    if (visible && m_hiddenWidths.contains(column))
+        setColumnWidth(column, m_hiddenWidths.take(column));
+}
+
+int DataGrid::layoutWidth(int column) const
+{
+    return isColumnHidden(column) ? m_hiddenWidths.value(column, horizontalHeader()->defaultSectionSize())
+                                  : columnWidth(column);
+}
+
+void DataGrid::setLayoutWidth(int column, int width)
+{
+    if (isColumnHidden(column))
+        m_hiddenWidths.insert(column, width);
+    else
+        setColumnWidth(column, width);
+}
+
 void DataGrid::setColumnReadOnly(int column, bool readOnly) { m_model->setColumnReadOnly(column, readOnly); }
 void DataGrid::setPickList(int column, const QStringList &items) { m_model->setPickList(column, items); }
 QStringList DataGrid::pickList(int column) const { return m_model->pickList(column); }
@@ -457,6 +480,7 @@ void DataGrid::onModelReset()
     if (m_columnsRebuilt) {
         // A new column set: every column shown, default widths, no footers.
         m_columnsRebuilt = false;
+        m_hiddenWidths.clear();
         for (int c = 0; c < columnCount(); ++c) {
             setColumnHidden(c, false);
             setColumnWidth(c, horizontalHeader()->defaultSectionSize());

@@ -36,7 +36,10 @@ public:
     QString columnFieldName(int column) const;
     void setColumnFieldName(int column, const QString &field);
     bool isColumnVisible(int column) const { return !isColumnHidden(column); }
-    void setColumnVisible(int column, bool visible) { setColumnHidden(column, !visible); }
+    void setColumnVisible(int column, bool visible);
+    // The column's width, also while it is hidden (the view reports 0 then).
+    int layoutWidth(int column) const;
+    void setLayoutWidth(int column, int width);
     void setColumnReadOnly(int column, bool readOnly);
     void setPickList(int column, const QStringList &items);
     QStringList pickList(int column) const;
@@ -128,6 +131,7 @@ private:
     enum class FooterKind { None, Text, Sum };
     struct Footer { FooterKind kind = FooterKind::None; QString text; };
     QHash<int, Footer> m_footers;
+    QHash<int, int> m_hiddenWidths;
     mutable QHash<int, double> m_sums;
     mutable bool m_sumsValid = false;
 };

@@ -1,0 +1,139 @@
+// Spreadsheet export of grids: the workbook is read back with openpyxl
+// (sheet names, titles with hidden columns and sort marks, texts and
+// numbers, Chinese intact, the order shown); a grid without data gets a
+// message instead of a file.
+#include "platform/DataGrid.h"
+#include "platform/GridRoutines.h"
+#include "platform/SpreadsheetExport.h"
+#include "GridTestSupport.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+// The workbook as {sheet: [[cell, ...], ...]} through openpyxl.
+QJsonObject readBack(const QString &path)
+{
+    const QString script = QStringLiteral(
+        "import json, sys, openpyxl\n"
+        "wb = openpyxl.load_workbook(sys.argv[1])\n"
+        "out = {ws.title: [[c for c in row] for row in ws.iter_rows(values_only=True)] for ws in wb.worksheets}\n"
+        "sys.stdout.write(json.dumps(out, ensure_ascii=False))\n");
+    QProcess p;
+    // Debian's interpreter, where the packaged openpyxl lives (another python3 may come first on PATH).
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+    p.start(python, {QStringLiteral("-c"), script, path});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        qWarning("%s", p.readAllStandardError().constData());
+        return {};
+    }
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+} // namespace
+
+class TstGridExport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_sandbox = std::make_unique<gridtest::Sandbox>();
+        m_chosen.clear();
+        spreadsheet::set_path_chooser([this](QWidget *, const QString &suggested) {
+            m_suggested = suggested;
+            return m_chosen;
+        });
+    }
+    void cleanup()
+    {
+        spreadsheet::set_path_chooser({});
+        m_sandbox.reset();
+    }
+
+    void exportReadBack();
+    void emptyOrClosedGridGivesMessage();
+    void cancelledDialogWritesNothing();
+
+private:
+    std::unique_ptr<gridtest::Sandbox> m_sandbox;
+    QString m_chosen;
+    QString m_suggested;
+};
+
+void TstGridExport::exportReadBack()
+{
+    auto lines = gridtest::buffer({QStringLiteral("h_code"), QStringLiteral("h_name"), QStringLiteral("h_sl"), QStringLiteral("rq")},
+                                  {{QStringLiteral("B01"), QStringLiteral("不锈钢螺丝 M6"), 10.5, QStringLiteral("2024-03-01")},
+                                   {QStringLiteral("A02"), QStringLiteral("垫片"), 2, QVariant()}});
+    DataGrid grid;
+    grid.setObjectName(QStringLiteral("DBGridEh1"));
+    grid.setDataset(lines.get());
+    grid.setColumnTitle(1, QStringLiteral("货品名称"));
+    grid.setColumnVisible(3, false);
+    grideh_title_sort(lines.get(), &grid, 0);
+    auto other = gridtest::buffer({QStringLiteral("x")}, {{QStringLiteral("y")}});
+    DataGrid second;
+    second.setObjectName(QStringLiteral("DBGrid1"));
+    second.setDataset(other.get());
+
+    m_chosen = m_sandbox->filePath(QStringLiteral("导出"));
+    const QString written = grideh_to_excel({&grid, &second});
+    QCOMPARE(written, m_chosen + QStringLiteral(".xlsx"));
+    QVERIFY(m_suggested.endsWith(QStringLiteral("/DBGridEh1.xlsx")));
+    const QJsonObject book = readBack(written);
+    QCOMPARE(book.keys(), (QStringList{QStringLiteral("DBGrid1"), QStringLiteral("DBGridEh1")}));
+    const QJsonArray rows = book.value(QStringLiteral("DBGridEh1")).toArray();
+    QCOMPARE(rows.size(), 3);
+    const QJsonArray titles = rows.at(0).toArray();
+    QCOMPARE(titles.at(0).toString(), QStringLiteral("\u2191h_code"));
+    QCOMPARE(titles.at(1).toString(), QStringLiteral("货品名称"));
+    QCOMPARE(titles.at(3).toString(), QStringLiteral("rq")); // hidden, still exported
+    // Rows in the order shown (sorted by code).
+    QCOMPARE(rows.at(1).toArray().at(0).toString(), QStringLiteral("A02"));
+    QCOMPARE(rows.at(2).toArray().at(1).toString(), QStringLiteral("不锈钢螺丝 M6"));
+    QCOMPARE(rows.at(2).toArray().at(2).toDouble(), 10.5);
+    QCOMPARE(rows.at(2).toArray().at(3).toString(), QStringLiteral("2024-03-01"));
+    QVERIFY(rows.at(1).toArray().at(3).isNull());
+    QCOMPARE(book.value(QStringLiteral("DBGrid1")).toArray().at(1).toArray().at(0).toString(), QStringLiteral("y"));
+    QVERIFY(m_sandbox->messages().isEmpty());
+}
+
+void TstGridExport::emptyOrClosedGridGivesMessage()
+{
+    m_chosen = m_sandbox->filePath(QStringLiteral("none.xlsx"));
+    DataGrid unopened;
+    QVERIFY(grid_to_excel({&unopened}).isEmpty());
+    auto empty = gridtest::buffer({QStringLiteral("a")}, {});
+    DataGrid grid;
+    grid.setDataset(empty.get());
+    QVERIFY(grideh_to_excel({&grid}).isEmpty());
+    QVERIFY(!QFile::exists(m_chosen));
+    const auto msgs = m_sandbox->messages();
+    QCOMPARE(msgs.size(), 2);
+    QCOMPARE(msgs.at(0).value(2), QStringLiteral("information"));
+    QCOMPARE(msgs.at(0).value(3), QStringLiteral("没有可以导出的数据。"));
+}
+
+void TstGridExport::cancelledDialogWritesNothing()
+{
+    auto ds = gridtest::buffer({QStringLiteral("a")}, {{1}});
+    DataGrid grid;
+    grid.setDataset(ds.get());
+    m_chosen.clear();
+    QVERIFY(grideh_to_excel({&grid}).isEmpty());
+    QVERIFY(m_sandbox->messages().isEmpty());
+    // A folder that cannot be written: told, not thrown.
+    m_chosen = m_sandbox->filePath(QStringLiteral("no/such/folder/x.xlsx"));
+    QVERIFY(grideh_to_excel({&grid}).isEmpty());
+    QCOMPARE(m_sandbox->messages().size(), 1);
+    QVERIFY(m_sandbox->messageTexts().first().startsWith(QStringLiteral("导出失败：")));
+}
+
+QTEST_MAIN(TstGridExport)
+#include "tst_grid_export.moc"
