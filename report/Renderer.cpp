@@ -55,15 +55,37 @@ int textFlags(Qt::Alignment alignment, bool wordWrap)
 
 namespace {
 
-// Metrics per font, reused across rows: building QFontMetricsF is not free.
-const QFontMetricsF &metrics(const FontSpec &spec)
+// Metrics per font, reused across rows: building QFontMetricsF is not
+// free, and neither is shaping a text to learn its width, so the advance of
+// each character is kept too (kerning is off, so widths add up).
+struct FontMeasure
 {
-    static QHash<QString, QFontMetricsF *> cache;
+    QFontMetricsF fm;
+    QHash<char16_t, double> advances;
+    explicit FontMeasure(const QFont &f) : fm(f) {}
+    double width(const QString &text)
+    {
+        double w = 0;
+        for (QChar c : text) {
+            if (c.isSurrogate())
+                return fm.horizontalAdvance(text);
+            auto it = advances.constFind(c.unicode());
+            if (it == advances.constEnd())
+                it = advances.insert(c.unicode(), fm.horizontalAdvance(c));
+            w += *it;
+        }
+        return w;
+    }
+};
+
+FontMeasure &measure(const FontSpec &spec)
+{
+    static QHash<QString, FontMeasure *> cache;
     const QString key = spec.family + QLatin1Char('|') + QString::number(spec.pointSize) + QLatin1Char('|')
                         + QString::number(int(spec.bold) | int(spec.italic) << 1 | int(spec.underline) << 2);
     auto it = cache.find(key);
     if (it == cache.end())
-        it = cache.insert(key, new QFontMetricsF(makeFont(spec)));
+        it = cache.insert(key, new FontMeasure(makeFont(spec)));
     return **it;
 }
 
@@ -71,12 +93,13 @@ const QFontMetricsF &metrics(const FontSpec &spec)
 
 double textHeightMm(const QString &text, const FontSpec &font, double widthMm, bool wordWrap)
 {
-    const QFontMetricsF &fm = metrics(font);
+    FontMeasure &m = measure(font);
+    const QFontMetricsF &fm = m.fm;
     const double innerW = qMax(0.1, widthMm - 2 * kTextPadX) * 100.0;
     double h;
     if (text.isEmpty()) {
         h = fm.height();
-    } else if (!text.contains(QLatin1Char('\n')) && (!wordWrap || fm.horizontalAdvance(text) <= innerW)) {
+    } else if (!text.contains(QLatin1Char('\n')) && (!wordWrap || m.width(text) <= innerW * 0.995)) {
         h = fm.height(); // one line: no layout needed
     } else {
         const QRectF r = fm.boundingRect(QRectF(0, 0, innerW, 1e9), textFlags(Qt::AlignLeft | Qt::AlignTop, wordWrap),
