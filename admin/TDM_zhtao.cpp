@@ -111,6 +111,12 @@ void TDM_zhtao::connectSystemDb()
     ADOC_zhtao.open(params(QStringLiteral("kzv_dataset")), m_installDir);
 }
 
+void TDM_zhtao::ensureSystemDb()
+{
+    if (!ADOC_zhtao.isOpen() || ADOC_zhtao.databaseName().compare(QLatin1String("kzv_dataset"), Qt::CaseInsensitive) != 0)
+        connectSystemDb();
+}
+
 QString TDM_zhtao::get_server_date()
 {
     return ADOC_zhtao.scalar(QStringLiteral("select getdate()")).toString();

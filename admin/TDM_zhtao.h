@@ -36,6 +36,8 @@ public:
     // is the server's default database ("master").
     db::ConnectionParams params(const QString &database) const;
     void connectSystemDb();
+    // Connects to the system database unless the connection is already there.
+    void ensureSystemDb();
     bool isConnected() const { return ADOC_zhtao.isOpen(); }
 
     // "select getdate()" on the server.

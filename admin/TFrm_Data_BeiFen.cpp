@@ -125,7 +125,7 @@ bool TFrm_Data_BeiFen::backup_current_set(const QString &fileName)
         }
     } enable{this};
     try {
-        dm->connectSystemDb();
+        dm->ensureSystemDb();
         admin::g().systemDbConnected = true;
         const QVariant dbName =
             dm->ADOC_zhtao.scalar(QStringLiteral("select db_name from work_db_sys where db_current = 1 order by id limit 1"));

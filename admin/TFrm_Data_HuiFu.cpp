@@ -70,7 +70,7 @@ void TFrm_Data_HuiFu::Button_beifenClick()
     // The question names the set that will be overwritten.
     QString setName;
     try {
-        DM_zhtao()->connectSystemDb();
+        DM_zhtao()->ensureSystemDb();
         admin::g().systemDbConnected = true;
         setName = DM_zhtao()->ADOC_zhtao
                       .scalar(QStringLiteral("select zt_name from work_db_sys where db_current = 1 order by id limit 1"))
@@ -108,7 +108,7 @@ bool TFrm_Data_HuiFu::restore_current_set(const QString &fileName)
     } enable{this};
     TFrmprogress progress(QStringLiteral("系统正在恢复数据，请稍侯...."), 10);
     try {
-        dm->connectSystemDb();
+        dm->ensureSystemDb();
         admin::g().systemDbConnected = true;
         const QVariant dbName =
             dm->ADOC_zhtao.scalar(QStringLiteral("select db_name from work_db_sys where db_current = 1 order by id limit 1"));

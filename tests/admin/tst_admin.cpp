@@ -1,0 +1,503 @@
+// The administration program's windows, offscreen, against a real server:
+// first run and start-up failures, the administrator login, the account-set
+// manager, backup and restore.
+#include "AdminFixture.h"
+
+#include "admin/AdminGlobals.h"
+#include "admin/ServerDialogs.h"
+#include "admin/TDM_zhtao.h"
+#include "admin/TFrm_Data_BeiFen.h"
+#include "admin/TFrm_Data_HuiFu.h"
+#include "admin/TFrm_Pellgrane.h"
+#include "admin/TFrm_setup_data.h"
+#include "admin/TFrm_system_Denglu.h"
+#include "common/PasswordCipher.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolButton>
+
+using namespace adminfx;
+
+class TestAdmin : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Install> m_in;
+    std::unique_ptr<TDM_zhtao> m_dm;
+
+    TDM_zhtao &connectedDm()
+    {
+        m_in->writeConfig();
+        m_dm = std::make_unique<TDM_zhtao>(m_in->dir());
+        set_DM_zhtao(m_dm.get());
+        m_dm->connectServer();
+        admin::g().default_server = current().server;
+        return *m_dm;
+    }
+
+    static void createSet(TFrm_setup_data &m, const QString &zt, const QString &dbName)
+    {
+        on_modal<TFrm_newzt>([zt, dbName](TFrm_newzt *d) {
+            d->Edit_zt_name->setText(zt);
+            d->Edit_db_name->setText(dbName);
+            d->BitBtn_ok->click();
+            if (d->isVisible())
+                d->reject();
+        });
+        m.Button_new->click();
+    }
+
+    // Rows of work_db_sys as "zt_name|db_name|db_current", in id order.
+    QStringList setRows()
+    {
+        QStringList out;
+        auto c = m_in->connect(QStringLiteral("kzv_dataset"));
+        QSqlQuery q = c->exec(QStringLiteral("select zt_name, db_name, db_current from work_db_sys order by id"));
+        while (q.next())
+            out << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') + q.value(2).toString();
+        return out;
+    }
+
+    bool hasDb(const QString &name) const
+    {
+        for (const QString &d : m_in->serverDatabases())
+            if (d.compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+
+    void selectRow(TFrm_setup_data &m, int row) { m.DBGrid_zhtao->selectRow(row); }
+
+private slots:
+    void init()
+    {
+        admin::reset_globals();
+        m_in = std::make_unique<Install>();
+    }
+
+    void cleanup()
+    {
+        set_DM_zhtao(nullptr);
+        m_dm.reset();
+        m_in.reset();
+    }
+
+    void firstRunWritesConfigAndConnects()
+    {
+        QFile::remove(ConfigIni::path(m_in->dir()));
+        TDM_zhtao dm(m_in->dir());
+        on_modal<TFrm_system_denglu_server>([](TFrm_system_denglu_server *d) {
+            d->BitBtn1->click(); // empty server
+            d->ComboBox_server->setEditText(current().server);
+            d->BitBtn1->click(); // empty user
+            d->edit_user->setText(current().user);
+            d->edit_pass->setText(current().password);
+            d->BitBtn1->click();
+            on_modal<TFrm_system_Denglu>([](TFrm_system_Denglu *l) {
+                l->edit_user->setText(current().user);
+                l->edit_pass->setText(current().password);
+                l->BitBtn_ok->click();
+            });
+        });
+        QCOMPARE(dm.startup(nullptr), TDM_zhtao::StartResult::Continue);
+        QVERIFY(dm.isConnected());
+        QCOMPARE(m_in->texts(), (QStringList{QStringLiteral("服务器名不能为空"), QStringLiteral("数据库用户不能为空"),
+                                             QStringLiteral("设置成功。"), QStringLiteral("配置文件已创建，请重新登录创建帐套")}));
+        const ConfigIni c = ConfigIni::read(m_in->dir());
+        QCOMPARE(c.server, current().server);
+        QCOMPARE(c.user, current().user);
+        QCOMPARE(c.mdb, QStringLiteral("caiwu"));
+        QVERIFY(c.pass != current().password);
+        QCOMPARE(c.pass.size(), 2 + 2 * current().password.toUtf8().size());
+        QCOMPARE(decode_password(c.pass), current().password);
+        QCOMPARE(admin::g().default_server, current().server);
+
+        // with the file in place, the first-run button does nothing more
+        TFrm_system_denglu_server again(m_in->dir());
+        again.ComboBox_server->setEditText(QStringLiteral("elsewhere"));
+        again.edit_user->setText(QStringLiteral("x"));
+        again.BitBtn1->click();
+        QCOMPARE(ConfigIni::read(m_in->dir()).server, current().server);
+    }
+
+    void failedConnectionDeletesConfigAndAsksAgain()
+    {
+        m_in->writeConfig(current().password + QStringLiteral("-wrong"));
+        {
+            TDM_zhtao dm(m_in->dir());
+            QCOMPARE(dm.startup(nullptr), TDM_zhtao::StartResult::Continue);
+            QVERIFY(!dm.isConnected());
+        }
+        const QStringList m = m_in->messages();
+        QCOMPARE(m.size(), 2);
+        QCOMPARE(m.at(0), QStringLiteral("Zantrel系列软件|information|联接失败!请重新设置服务器。"));
+        QVERIFY(m.at(1).startsWith(QStringLiteral("系统配置|error|")));
+        QVERIFY(!QFile::exists(ConfigIni::path(m_in->dir())));
+
+        // the next start asks for the server again; its 关闭 ends the program
+        TDM_zhtao dm(m_in->dir());
+        bool asked = false;
+        on_modal<TFrm_system_denglu_server>([&asked](TFrm_system_denglu_server *d) {
+            asked = true;
+            d->BitBtn2->click();
+        });
+        QCOMPARE(dm.startup(nullptr), TDM_zhtao::StartResult::Quit);
+        QVERIFY(asked);
+    }
+
+    void loginAcceptsOnlyTheStoredLogin_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty user") << "" << "x" << "操作员不能为空！";
+        QTest::newRow("other user") << "postgres" << "zantrel" << "用户或密码错误";
+        QTest::newRow("wrong password") << "*" << "nope" << "用户或密码错误";
+        QTest::newRow("case differs") << "*upper" << "*" << "用户或密码错误";
+        QTest::newRow("stored login") << "*" << "*" << "";
+    }
+
+    void loginAcceptsOnlyTheStoredLogin()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        m_in->writeConfig();
+        if (user == QLatin1String("*"))
+            user = current().user;
+        if (user == QLatin1String("*upper"))
+            user = current().user.toUpper();
+        if (password == QLatin1String("*"))
+            password = current().password;
+        TFrm_system_Denglu login(m_in->dir());
+        login.show();
+        login.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&login));
+        QTest::keyClicks(login.edit_user, user);
+        QTest::keyClick(login.edit_user, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), login.edit_pass);
+        QTest::keyClicks(login.edit_pass, password);
+        login.BitBtn_ok->click();
+        QCOMPARE(login.result() == QDialog::Accepted, message.isEmpty());
+        QCOMPARE(m_in->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    }
+
+    void loginWithEmptyStoredPasswordAndCancel()
+    {
+        ConfigIni c;
+        c.server = current().server;
+        c.user = QStringLiteral("sa");
+        c.setPassword(QString());
+        QVERIFY(c.write(m_in->dir()));
+        QCOMPARE(ConfigIni::read(m_in->dir()).pass, QString());
+        TFrm_system_Denglu login(m_in->dir());
+        login.edit_user->setText(QStringLiteral("sa"));
+        login.BitBtn_ok->click();
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+
+        // 取消 in the login ends the program
+        m_in->writeConfig();
+        TDM_zhtao dm(m_in->dir());
+        on_modal<TFrm_system_Denglu>([](TFrm_system_Denglu *l) { l->BitBtn_cancel->click(); });
+        QCOMPARE(dm.startup(nullptr), TDM_zhtao::StartResult::Quit);
+    }
+
+    void serverSettingsWriteOnlyWorkingValues()
+    {
+        m_in->writeConfig();
+        const QString before = ConfigIni::read(m_in->dir()).pass;
+        Tfrm_server_set dlg(m_in->dir());
+        dlg.show();
+        QCOMPARE(dlg.ComboBox_server->currentText(), current().server);
+        QCOMPARE(dlg.edit_pass->text(), current().password);
+        dlg.edit_pass->setText(QStringLiteral("wrong"));
+        dlg.BitBtn1->click();
+        QCOMPARE(ConfigIni::read(m_in->dir()).pass, before);
+        dlg.edit_pass->setText(current().password);
+        dlg.BitBtn1->click();
+        QCOMPARE(m_in->texts(), (QStringList{QStringLiteral("服务器，数据库名或密码等不对，请重新设置。"),
+                                             QStringLiteral("设置成功。如无法登陆，请检查数据库密码是否正确")}));
+        const ConfigIni after = ConfigIni::read(m_in->dir());
+        QCOMPARE(decode_password(after.pass), current().password);
+        QCOMPARE(after.mdb, QStringLiteral("caiwu"));
+    }
+
+    void managerCreatesTheSystemDatabaseAndSets()
+    {
+        connectedDm();
+        TFrm_setup_data m;
+        m.show();
+        QVERIFY(admin::g().systemDbConnected);
+        QVERIFY(hasDb(QStringLiteral("kzv_dataset")));
+        QCOMPARE(m.DBGrid_zhtao->model()->rowCount(), 0);
+
+        createSet(m, QStringLiteral("测试帐套"), QStringLiteral("  zt_a "));
+        QCOMPARE(m_in->texts(), QStringList{QStringLiteral("创建成功。")});
+        QCOMPARE(setRows(), QStringList{QStringLiteral("测试帐套|zt_a|0")});
+        QVERIFY(hasDb(QStringLiteral("zt_a")));
+        {
+            auto set = m_in->connect(QStringLiteral("zt_a"));
+            QVERIFY(set->hasRows(QStringLiteral("select * from csys_user")));
+        }
+        QCOMPARE(m.DBGrid_zhtao->model()->rowCount(), 1);
+        QCOMPARE(m.DBGrid_zhtao->model()->index(0, 4).data().toString(), QStringLiteral("否"));
+
+        // refusals: nothing is created and the dialog stays
+        struct Case { QString zt, db, message; };
+        const QList<Case> refused = {
+            {QStringLiteral("a"), QStringLiteral("1abc"), QStringLiteral("数据库名称不能以数字开头。")},
+            {QStringLiteral("b"), QStringLiteral("zt_a"), QStringLiteral("该数据库已存在。")},
+            {QStringLiteral("c"), QStringLiteral("kzv_dataset"), QStringLiteral("该数据库已存在。")},
+            {QStringLiteral("测试帐套"), QStringLiteral("zt_new"), QStringLiteral("该帐套名称已存在。")},
+            {QStringLiteral("d"), QStringLiteral("a-b;drop"), QStringLiteral("数据库名称只能由字母、数字和下划线组成，且不能超过63个字节。")},
+            {QStringLiteral(""), QStringLiteral("zt_e"), QString()},
+        };
+        for (const Case &c : refused) {
+            m_in->clearMessages();
+            createSet(m, c.zt, c.db);
+            QCOMPARE(m_in->texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        }
+        QCOMPARE(setRows(), QStringList{QStringLiteral("测试帐套|zt_a|0")});
+        QVERIFY(!hasDb(QStringLiteral("zt_new")) && !hasDb(QStringLiteral("zt_e")));
+
+        // a1 (digit not first) and a CJK name are accepted
+        m_in->clearMessages();
+        createSet(m, QStringLiteral("第二"), QStringLiteral("a1"));
+        createSet(m, QStringLiteral("第三"), QStringLiteral("帐套三"));
+        QCOMPARE(m_in->texts(), (QStringList{QStringLiteral("创建成功。"), QStringLiteral("创建成功。")}));
+        QVERIFY(hasDb(QStringLiteral("a1")) && hasDb(QStringLiteral("帐套三")));
+    }
+
+    void failedCreationLeavesNeitherRowNorDatabase()
+    {
+        connectedDm();
+        TFrm_setup_data m;
+        m.show();
+        QFile::remove(m_in->dataFile(QStringLiteral("KZV.Dat")));
+        createSet(m, QStringLiteral("坏帐套"), QStringLiteral("zt_bad"));
+        const QStringList t = m_in->texts();
+        QCOMPARE(t.size(), 3);
+        QCOMPARE(t.at(0), QStringLiteral("创建不成功，请断开联接再试。"));
+        QCOMPARE(t.at(1), QStringLiteral("新建没有成功，请重试。"));
+        QVERIFY(m_in->messages().at(2).startsWith(QStringLiteral("系统配置|error|")));
+        QCOMPARE(setRows(), QStringList());
+        QVERIFY(!hasDb(QStringLiteral("zt_bad")));
+    }
+
+    void failedSystemScriptLeavesNoSystemDatabase()
+    {
+        connectedDm();
+        QFile f(m_in->dataFile(QStringLiteral("kzv_dataset.sql")));
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("\ncreate table broken (;\n");
+        f.close();
+        {
+            TFrm_setup_data m;
+        }
+        QCOMPARE(m_in->texts().value(0), QStringLiteral("新建帐套失败，请与管理员联系。"));
+        QVERIFY(!hasDb(QStringLiteral("kzv_dataset")));
+        QVERIFY(!admin::g().systemDbConnected);
+        // the next opening tries again
+        QFile::remove(m_in->dataFile(QStringLiteral("kzv_dataset.sql")));
+        QFile::copy(QStringLiteral(ZQ_SOURCE_DIR "/admin/kzv_dataset.sql"), m_in->dataFile(QStringLiteral("kzv_dataset.sql")));
+        TFrm_setup_data m;
+        QVERIFY(admin::g().systemDbConnected);
+        QVERIFY(hasDb(QStringLiteral("kzv_dataset")));
+    }
+
+    void markCurrentAndDeleteActOnTheSelectedRow()
+    {
+        connectedDm();
+        TFrm_setup_data m;
+        m.show();
+        createSet(m, QStringLiteral("甲"), QStringLiteral("zt_a"));
+        createSet(m, QStringLiteral("乙"), QStringLiteral("zt_b"));
+        createSet(m, QStringLiteral("丙"), QStringLiteral("zt_c"));
+        QCOMPARE(m.DBGrid_zhtao->model()->rowCount(), 3);
+
+        selectRow(m, 1);
+        m.BitBtn_yes->click();
+        QCOMPARE(setRows(), (QStringList{QStringLiteral("甲|zt_a|0"), QStringLiteral("乙|zt_b|1"), QStringLiteral("丙|zt_c|0")}));
+        QCOMPARE(m.DBGrid_zhtao->currentIndex().row(), 1);
+        selectRow(m, 2);
+        m.BitBtn_yes->click();
+        QCOMPARE(setRows(), (QStringList{QStringLiteral("甲|zt_a|0"), QStringLiteral("乙|zt_b|0"), QStringLiteral("丙|zt_c|1")}));
+        QCOMPARE(m.DBGrid_zhtao->model()->index(2, 4).data().toString(), QStringLiteral("是"));
+
+        // 否 keeps everything
+        m_in->clearMessages();
+        m_in->setAnswers(QStringLiteral("no"));
+        selectRow(m, 1);
+        m.Button_del->click();
+        QCOMPARE(m_in->messages(), QStringList{QStringLiteral("Zantrel系列软件|error|此操作会删除帐套数据，无法恢复!\\n\\n您真要删除帐套“乙”吗?")});
+        QCOMPARE(setRows().size(), 3);
+
+        // a set that a program has open is refused and nothing is lost
+        m_in->clearMessages();
+        m_in->setAnswers(QStringLiteral("yes"));
+        {
+            auto open = m_in->connect(QStringLiteral("zt_b"));
+            selectRow(m, 1);
+            m.Button_del->click();
+            QCOMPARE(m_in->texts().value(1), QStringLiteral("刚创建的帐套无法删除,你可以重新登陆后在删除!"));
+            QCOMPARE(setRows().size(), 3);
+            QVERIFY(hasDb(QStringLiteral("zt_b")));
+            QVERIFY(open->hasRows(QStringLiteral("select * from csys_user")));
+        }
+
+        m_in->setAnswers(QStringLiteral("yes"));
+        selectRow(m, 1);
+        m.Button_del->click();
+        QCOMPARE(setRows(), (QStringList{QStringLiteral("甲|zt_a|0"), QStringLiteral("丙|zt_c|1")}));
+        QVERIFY(!hasDb(QStringLiteral("zt_b")));
+        QVERIFY(hasDb(QStringLiteral("zt_a")) && hasDb(QStringLiteral("zt_c")));
+    }
+
+    void demoDataBackupAndRestore()
+    {
+        connectedDm();
+        TFrm_setup_data m;
+        m.show();
+        createSet(m, QStringLiteral("甲"), QStringLiteral("zt_a"));
+        createSet(m, QStringLiteral("乙"), QStringLiteral("zt_b"));
+
+        // no current set yet
+        m_in->clearMessages();
+        TFrm_Data_BeiFen *b = new TFrm_Data_BeiFen;
+        b->Edit1->setText(m_in->path(QStringLiteral("none.DAT")));
+        b->Button_beifen->click();
+        QCOMPARE(m_in->texts(), QStringList{QStringLiteral("没有选中有效的帐套。")});
+        QVERIFY(b->Button_beifen->isEnabled());
+        b->close();
+
+        m_in->clearMessages();
+        m_in->setAnswers(QStringLiteral("yes"));
+        TFrm_Data_HuiFu *r0 = new TFrm_Data_HuiFu;
+        r0->Edit1->setText(m_in->dataFile(QStringLiteral("KZV.Dat")));
+        r0->Button_beifen->click();
+        QCOMPARE(m_in->texts(), (QStringList{QStringLiteral("确认将当前选中的帐套进行数据恢复吗？"),
+                                             QStringLiteral("没有选中有效的帐套!，不能恢复。"),
+                                             QStringLiteral("数据恢复没有成功，请关闭已经连接的用户！")}));
+        r0->close();
+
+        // demonstration data into the selected (second) set
+        m_in->clearMessages();
+        m_in->setAnswers(QStringLiteral("yes"));
+        selectRow(m, 1);
+        m.Button1->click();
+        QCOMPARE(m_in->texts().value(0), QStringLiteral("此操作将使本帐套的数据恢复成演示数据，\\n\\n原有的数据将全部丢失，且不可恢复!\\n\\n您确认要将帐套“乙”恢复为演示数据吗?"));
+        QCOMPARE(m_in->texts().value(1), QStringLiteral("恢复成功。"));
+
+        // mark the first set current, back it up, spoil it, restore it
+        selectRow(m, 0);
+        m.BitBtn_yes->click();
+        {
+            auto c = m_in->connect(QStringLiteral("zt_a"));
+            c->execute(QStringLiteral("insert into zl_bit (kind, bitid, name) values ('备份前', 1, '有')"));
+        }
+        m_in->clearMessages();
+        QCOMPARE(TFrm_Data_BeiFen::defaultFileName(), QStringLiteral("备份") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+        TFrm_Data_BeiFen *b2 = new TFrm_Data_BeiFen;
+        QString suggested;
+        b2->chooseFile = [&](const QString &s) {
+            suggested = s;
+            return m_in->path(QStringLiteral("zt_a.DAT"));
+        };
+        b2->SpeedButton1->click();
+        QCOMPARE(suggested, TFrm_Data_BeiFen::defaultFileName());
+        QVERIFY(!b2->RadioButton1->isVisibleTo(b2));
+        b2->Button1->click();
+        QVERIFY(b2->RadioButton1->isVisibleTo(b2) && b2->RadioButton1->isChecked());
+        b2->Button_beifen->click();
+        QCOMPARE(m_in->texts(), QStringList{QStringLiteral("备份成功,请保存好您的备份文件.")});
+        QVERIFY(QFile::exists(m_in->path(QStringLiteral("zt_a.DAT"))));
+
+        {
+            auto c = m_in->connect(QStringLiteral("zt_a"));
+            c->execute(QStringLiteral("delete from zl_bit where kind = '备份前'"));
+        }
+        // the restore takes the current set, whatever row the manager shows
+        selectRow(m, 1);
+        m_in->clearMessages();
+        m_in->setAnswers(QStringLiteral("yes"));
+        TFrm_Data_HuiFu *r = new TFrm_Data_HuiFu;
+        r->Edit1->setText(m_in->path(QStringLiteral("zt_a.DAT")));
+        {
+            // while a program has the set open, the restore is refused and the set stays
+            auto open = m_in->connect(QStringLiteral("zt_a"));
+            r->Button_beifen->click();
+            QCOMPARE(m_in->texts().value(0), QStringLiteral("确认将当前帐套“甲”进行数据恢复吗？"));
+            QVERIFY(m_in->messages().value(1).startsWith(QStringLiteral("系统配置|error|")));
+            QCOMPARE(m_in->texts().size(), 2);
+            QVERIFY(r->Button_beifen->isEnabled());
+            QVERIFY(!open->hasRows(QStringLiteral("select * from zl_bit where kind = '备份前'")));
+        }
+        m_in->clearMessages();
+        m_in->setAnswers(QStringLiteral("yes"));
+        r->Button_beifen->click();
+        QCOMPARE(m_in->texts(), (QStringList{QStringLiteral("确认将当前帐套“甲”进行数据恢复吗？"), QStringLiteral("数据恢复成功！")}));
+        auto c = m_in->connect(QStringLiteral("zt_a"));
+        QVERIFY(c->hasRows(QStringLiteral("select * from zl_bit where kind = '备份前'")));
+    }
+
+    void storeErrorsAreNamedOrReported_data()
+    {
+        QTest::addColumn<QString>("driverText");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("sqlite unique") << "UNIQUE constraint failed: work_db_sys.zt_name" << "帐套已存在，请输入其它帐套。";
+        QTest::newRow("pg unique") << "ERROR:  duplicate key value violates unique constraint" << "帐套已存在，请输入其它帐套。";
+        QTest::newRow("sqlite not null") << "NOT NULL constraint failed: work_db_sys.db_name" << "数据不能为空，请重新输入。";
+        QTest::newRow("pg not null") << "null value in column \"db_name\" violates not-null constraint" << "数据不能为空，请重新输入。";
+        QTest::newRow("other") << "disk I/O error" << "disk I/O error";
+    }
+
+    void storeErrorsAreNamedOrReported()
+    {
+        QFETCH(QString, driverText);
+        QFETCH(QString, shown);
+        TDM_zhtao dm(m_in->dir());
+        dm.showStoreError(nullptr, db::DbError(driverText));
+        QCOMPARE(m_in->texts(), QStringList{shown});
+        QVERIFY(!m_in->texts().contains(QStringLiteral("操作完毕。")));
+    }
+
+    void mainWindowWithholdsTheOperatorActionsAndShows()
+    {
+        connectedDm();
+        TFrm_Pellgrane w;
+        w.resize(1000, 700);
+        w.show();
+        for (const char *name : {"Action_caozuo", "Action_quanxian", "Action_qingchu", "Action_jiezhuan", "Action_beifen"})
+            QVERIFY2(!w.findChild<QAction *>(QLatin1String(name))->isEnabled(), name);
+        QVERIFY(w.findChild<QAction *>(QStringLiteral("Action_huifu"))->isEnabled());
+        QCOMPARE(w.windowTitle(), QStringLiteral("Zantrel系列软件【系统设置】"));
+        QCOMPARE(w.statusPanel(0)->width(), w.statusBar()->width() - 450);
+        QCOMPARE(w.statusPanel(1)->width(), 168);
+        w.resize(1200, 700);
+        QCOMPARE(w.statusPanel(0)->width(), w.statusBar()->width() - 450);
+        QCOMPARE(admin::g().config_password, current().password);
+
+        auto *m = new TFrm_setup_data(&w);
+        m->show();
+        createSet(*m, QStringLiteral("演示帐套"), QStringLiteral("yanshi"));
+        createSet(*m, QStringLiteral("门店二"), QStringLiteral("md2"));
+        m->DBGrid_zhtao->selectRow(0);
+        m->BitBtn_yes->click();
+        const QString dir = qEnvironmentVariable("ZQ_SCREENSHOT_DIR");
+        if (!dir.isEmpty() && current().label == QLatin1String("sqlite")) {
+            QVERIFY(w.grab().save(QDir(dir).filePath(QStringLiteral("Pellgrane-main.png"))));
+            QVERIFY(m->grab().save(QDir(dir).filePath(QStringLiteral("Pellgrane-setup.png"))));
+        }
+        m->close();
+    }
+};
+
+ADMIN_TEST_MAIN(TestAdmin)
+#include "tst_admin.moc"
