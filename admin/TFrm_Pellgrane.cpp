@@ -35,7 +35,7 @@ TFrm_Pellgrane::TFrm_Pellgrane(QWidget *parent)
 
     m_status1 = new QLabel(QStringLiteral("◇就绪。"), this);
     m_status1->setObjectName(QStringLiteral("StatusPanel1"));
-    m_status2 = new QLabel(QStringLiteral("Zantrel软件  电话：400-800-6600"), this);
+    m_status2 = new QLabel(QStringLiteral("电话：400-800-6600"), this);
     m_status2->setObjectName(QStringLiteral("StatusPanel2"));
     m_status2->setFixedWidth(168);
     statusBar()->addWidget(m_status1);
