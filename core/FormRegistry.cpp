@@ -88,6 +88,17 @@ void FormRegistry::add(const QString &className, const FormFactory &factory, con
     emit registered(className);
 }
 
+void FormRegistry::remove(const QString &className)
+{
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].first == className) {
+            m_entries.removeAt(i);
+            emit removed(className);
+            return;
+        }
+    }
+}
+
 bool FormRegistry::contains(const QString &className) const
 {
     return find(className) != nullptr;

@@ -35,6 +35,8 @@ public:
     static FormRegistry &instance();
 
     void add(const QString &className, const FormFactory &factory, const FormOptions &options = {});
+    // Forgets a class (its open window stays until closed). Tests use it.
+    void remove(const QString &className);
     bool contains(const QString &className) const;
     QStringList classNames() const;
 
@@ -52,6 +54,7 @@ public:
 
 signals:
     void registered(const QString &className);
+    void removed(const QString &className);
 
 private:
     struct Entry

@@ -245,7 +245,7 @@ Tfrm_daohang::Tfrm_daohang(QWidget *owner)
                 button->setIconSize(QSize(40, 40));
                 button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
                 button->setFixedSize(96, 78);
-                button->setStyleSheet(QStringLiteral("QToolButton { color: navy; }"));
+                button->setStyleSheet(QStringLiteral("QToolButton { color: navy; } QToolButton:disabled { color: #9a9a9a; }"));
                 if (!rows[b.row]) {
                     rows[b.row] = new QHBoxLayout;
                     rows[b.row]->setSpacing(18);
@@ -254,7 +254,8 @@ Tfrm_daohang::Tfrm_daohang(QWidget *owner)
                 rows[b.row]->addWidget(button);
             } else {
                 button->setFixedSize(110, 24);
-                button->setStyleSheet(QStringLiteral("QToolButton { color: #1f4e8c; text-decoration: underline; }"));
+                button->setStyleSheet(QStringLiteral("QToolButton { color: #1f4e8c; text-decoration: underline; }"
+                                                     "QToolButton:disabled { color: #9a9a9a; text-decoration: none; }"));
                 if (*b.column) {
                     const QString col = u8(b.column);
                     if (!columns) {

@@ -81,6 +81,7 @@ Tfrm_main::Tfrm_main(QWidget *parent)
     buildMenu();
     menuBar()->setCornerWidget(BitBtn1, Qt::TopRightCorner);
     connect(&FormRegistry::instance(), &FormRegistry::registered, this, &Tfrm_main::refreshMenuState);
+    connect(&FormRegistry::instance(), &FormRegistry::removed, this, &Tfrm_main::refreshMenuState);
     refreshMenuState();
 }
 
@@ -161,11 +162,8 @@ void Tfrm_main::menu_click(const QString &itemName)
     const MenuItem *i = find_menu_item(itemName);
     if (!i)
         return;
-    QAction *a = menuAction(itemName);
     if (*i->formClass && !form_registered(QLatin1String(i->formClass)))
         return; // not available yet; the item is disabled
-    if (a && !a->isEnabled())
-        return;
     switch (i->command) {
     case MenuCommand::Open:
         openForm(QLatin1String(i->formClass), u8(i->logText), false);
