@@ -589,21 +589,31 @@ void DataGrid::keyPressEvent(QKeyEvent *e)
 
 void DataGrid::updateGeometries()
 {
-    if (m_inGeometry) {
-        QTableView::updateGeometries();
-        return;
-    }
-    m_inGeometry = true;
     QTableView::updateGeometries();
+    if (m_inGeometry || !m_footer)
+        return;
+    m_inGeometry = true;
+    // The footer lies over the bottom of the viewport; the vertical range
+    // grows by its height so that the last row can scroll above it.
     const int h = m_footerVisible ? verticalHeader()->defaultSectionSize() + 2 : 0;
-    const QMargins m = viewportMargins();
-    if (m.bottom() != h)
-        setViewportMargins(m.left(), m.top(), m.right(), h);
+    if (h > 0) {
+        const int content = verticalHeader()->length();
+        const int range = std::max(0, content + h - viewport()->height());
+        if (verticalScrollBar()->maximum() != range)
+            verticalScrollBar()->setRange(0, range);
+    }
     const QRect vp = viewport()->geometry();
-    m_footer->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), h);
+    m_footer->setGeometry(vp.left(), vp.bottom() + 1 - h, vp.width(), h);
     m_footer->setVisible(m_footerVisible);
+    m_footer->raise();
     m_footer->update();
     m_inGeometry = false;
+}
+
+void DataGrid::resizeEvent(QResizeEvent *e)
+{
+    QTableView::resizeEvent(e);
+    updateGeometries();
 }
 
 void DataGrid::scrollContentsBy(int dx, int dy)

@@ -101,6 +101,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void updateGeometries() override;
+    void resizeEvent(QResizeEvent *e) override;
     void scrollContentsBy(int dx, int dy) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
