@@ -118,7 +118,7 @@ void fill_combo(QComboBox *box, const QString &sql, const QVariantList &binds)
 void confirm_exec(const QString &sql, const QVariantList &binds)
 {
     if (msg::show(nullptr, QStringLiteral("提示信息"), QStringLiteral("真的要执行此操作吗？"), msg::Icon::Question,
-                  msg::Buttons::YesNo, msg::Answer::Yes)
+            msg::Buttons::YesNo, msg::Answer::Yes)
         != msg::Answer::Yes)
         return;
     try {
@@ -142,17 +142,16 @@ void toggle_bit_en(db::Dataset &ds, const QString &table)
     const bool switchOn = asText(ds.field(QStringLiteral("bit_en"))) != QLatin1String("1");
     const QString question = switchOn ? QStringLiteral("确定要使用:") + name + QStringLiteral("吗?")
                                       : QStringLiteral("确定要停用:") + name + QStringLiteral("吗?");
-    if (msg::show(nullptr, QStringLiteral("提示信息"), question, msg::Icon::Question, msg::Buttons::YesNo,
-                  msg::Answer::Yes)
+    if (msg::show(
+            nullptr, QStringLiteral("提示信息"), question, msg::Icon::Question, msg::Buttons::YesNo, msg::Answer::Yes)
         != msg::Answer::Yes)
         return;
     const QString sql = QStringLiteral("update ") + table + QStringLiteral(" set bit_en=")
-                        + (switchOn ? QStringLiteral("1") : QStringLiteral("0"))
-                        + QStringLiteral(" where autoid=?");
+        + (switchOn ? QStringLiteral("1") : QStringLiteral("0")) + QStringLiteral(" where autoid=?");
     try {
         db::Dataset &q = pub();
         q.close();
-        q.exec(sql, {autoid});
+        q.exec(sql, { autoid });
     } catch (const db::DbError &) {
         msg::error(nullptr, QStringLiteral("提示"), QStringLiteral("设置失败！"));
         return;
@@ -244,13 +243,13 @@ QString local_host_ip()
     return hostInfo().ip;
 }
 
-void write_log(const QString &usercode, const QString &username, const QString &host, const QString &ip,
-               const QString &text)
+void write_log(
+    const QString &usercode, const QString &username, const QString &host, const QString &ip, const QString &text)
 {
     db::Dataset &q = pub();
     q.close();
     q.exec(QStringLiteral("insert into csys_log(usercode,username,ip,computer,neirong) values(?,?,?,?,?)"),
-           {usercode, username, ip, host, text});
+        { usercode, username, ip, host, text });
 }
 
 void write_log(const QString &text)

@@ -6,7 +6,9 @@
 
 class QComboBox;
 class QWidget;
-namespace db { class Dataset; }
+namespace db {
+class Dataset;
+}
 
 // Helper routines every window uses for single-value look-ups, list filling,
 // code numbering, switching rows on and off, confirmed statements, dates and
@@ -46,8 +48,8 @@ QString period_month();
 QString local_host_name();
 QString local_host_ip();
 // One row of the system log csys_log; the database fills the time.
-void write_log(const QString &usercode, const QString &username, const QString &host, const QString &ip,
-               const QString &text);
+void write_log(
+    const QString &usercode, const QString &username, const QString &host, const QString &ip, const QString &text);
 // write_log with the login context and this workstation.
 void write_log(const QString &text);
 

@@ -7,7 +7,11 @@
 
 // Declares a named query of a data module: a db::Dataset member whose
 // object name is the member's name, owned by the module.
-#define ZQ_DATASET(name) db::Dataset name{QStringLiteral(#name), this}
+#define ZQ_DATASET(name)                                                                                               \
+    db::Dataset name                                                                                                   \
+    {                                                                                                                  \
+        QStringLiteral(#name), this                                                                                    \
+    }
 
 // Base of the data modules: a container of named queries that all work on
 // the account-set connection DM->adoc_main (except TDM::adoq_dataset).

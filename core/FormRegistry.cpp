@@ -83,7 +83,7 @@ void FormRegistry::add(const QString &className, const FormFactory &factory, con
         Entry n;
         n.factory = factory;
         n.options = options;
-        m_entries.append({className, n});
+        m_entries.append({ className, n });
     }
     emit registered(className);
 }

@@ -1,13 +1,12 @@
 #pragma once
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QWidget>
 #include <functional>
-
 
 // The windows the menu and other windows open by class name. A subsystem
 // library registers its window classes once (register_<subsystem>_forms(),
@@ -74,10 +73,10 @@ private:
 
 void register_form(const QString &className, const FormFactory &factory, const FormOptions &options = {});
 
-template<class T>
-void register_form(const QString &className, const FormOptions &options = {})
+template <class T> void register_form(const QString &className, const FormOptions &options = {})
 {
-    register_form(className, [](QWidget *owner) -> QWidget * { return new T(owner); }, options);
+    register_form(
+        className, [](QWidget *owner) -> QWidget * { return new T(owner); }, options);
 }
 
 bool form_registered(const QString &className);
@@ -88,8 +87,7 @@ bool form_registered(const QString &className);
 // the window's creation reaches the caller.
 QWidget *show_form(const QString &className, QWidget *owner);
 
-template<class T>
-T *show_form(const QString &className, QWidget *owner)
+template <class T> T *show_form(const QString &className, QWidget *owner)
 {
     return qobject_cast<T *>(show_form(className, owner));
 }
@@ -97,8 +95,7 @@ T *show_form(const QString &className, QWidget *owner)
 // The form variable: the open window of the class, or nullptr.
 QWidget *form_variable(const QString &className);
 
-template<class T>
-T *form_variable(const QString &className)
+template <class T> T *form_variable(const QString &className)
 {
     return qobject_cast<T *>(form_variable(className));
 }

@@ -35,12 +35,12 @@ bool hint_show_stock = false;
 
 void clear_login_context()
 {
-    for (QString *s : {&login_db_name, &cur_wid, &cur_wcode, &cur_wd, &cur_userid, &cur_usercode, &cur_username,
-                       &cur_role_jxc, &cur_period, &default_cg_hkid, &default_cg_hkname, &default_xs_hkid,
-                       &default_xs_hkname, &default_cg_ckid, &default_cg_ckname, &default_xs_ckid, &default_xs_ckname})
+    for (QString *s : { &login_db_name, &cur_wid, &cur_wcode, &cur_wd, &cur_userid, &cur_usercode, &cur_username,
+             &cur_role_jxc, &cur_period, &default_cg_hkid, &default_cg_hkname, &default_xs_hkid, &default_xs_hkname,
+             &default_cg_ckid, &default_cg_ckname, &default_xs_ckid, &default_xs_ckname })
         s->clear();
-    for (bool *b : {&right_add, &right_edit, &right_del, &right_select, &right_excel, &right_print, &right_qz,
-                    &right_sh, &right_shf, &right_gly, &right_sheji, &right_colset, &use_server_date, &auto_voucher,
-                    &hint_show_color, &hint_show_stock})
+    for (bool *b : { &right_add, &right_edit, &right_del, &right_select, &right_excel, &right_print, &right_qz,
+             &right_sh, &right_shf, &right_gly, &right_sheji, &right_colset, &use_server_date, &auto_voucher,
+             &hint_show_color, &hint_show_stock })
         *b = false;
 }

@@ -7,14 +7,14 @@
 // window's first showing; read by every window; fixed for the run.
 
 extern QString login_db_name; // database of the chosen account set
-extern QString cur_wid;       // the operator's outlet id, as text
-extern QString cur_wcode;     // outlet code
-extern QString cur_wd;        // outlet name
-extern QString cur_userid;    // operator id, as text
-extern QString cur_usercode;  // operator code
-extern QString cur_username;  // operator name
-extern QString cur_role_jxc;  // the role's menu codes (loaded, not used)
-extern QString cur_period;    // accounting period, e.g. "2026年12月"
+extern QString cur_wid; // the operator's outlet id, as text
+extern QString cur_wcode; // outlet code
+extern QString cur_wd; // outlet name
+extern QString cur_userid; // operator id, as text
+extern QString cur_usercode; // operator code
+extern QString cur_username; // operator name
+extern QString cur_role_jxc; // the role's menu codes (loaded, not used)
+extern QString cur_period; // accounting period, e.g. "2026年12月"
 
 extern bool right_add;
 extern bool right_edit;

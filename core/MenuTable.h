@@ -7,9 +7,9 @@
 // An item opens its window class through show_form after writing its log
 // text, unless its command says otherwise.
 enum class MenuCommand {
-    Open,         // write_log, then show_form
+    Open, // write_log, then show_form
     OpenLogAfter, // show_form, then write_log (系统日志)
-    OpenNoLog,    // show_form only (hidden 自定义报表)
+    OpenNoLog, // show_form only (hidden 自定义报表)
     NewAccountSet,
     PrinterSetup,
     Exit,
@@ -21,7 +21,7 @@ enum class MenuCommand {
 
 struct MenuGroup
 {
-    const char *name;   // object name, e.g. "m_9103"
+    const char *name; // object name, e.g. "m_9103"
     const char *parent; // "" for a top-level group
     const char *caption;
     bool visible;
@@ -29,10 +29,10 @@ struct MenuGroup
 
 struct MenuItem
 {
-    const char *name;  // object name, e.g. "m_910301"
+    const char *name; // object name, e.g. "m_910301"
     const char *group; // object name of its group
     const char *caption;
-    const char *logText;   // "" when the item writes no log row
+    const char *logText; // "" when the item writes no log row
     const char *formClass; // "" for the special commands
     MenuCommand command;
     bool visible;

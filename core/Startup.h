@@ -13,7 +13,7 @@ class QApplication;
 
 struct StartupOutcome
 {
-    bool db_connected = false;        // both connection steps got through
+    bool db_connected = false; // both connection steps got through
     bool terminate_requested = false; // a step asked the program to end
     // The login is offered only after a successful connection.
     bool offerLogin() const { return db_connected; }

@@ -11,12 +11,12 @@ public:
     explicit TDM(QObject *parent = nullptr);
     ~TDM() override;
 
-    db::Connection adoc_main;    // the account set in use
+    db::Connection adoc_main; // the account set in use
     db::Connection adoc_dataset; // the system database kzv_dataset
 
     ZQ_DATASET(adoq_dataset); // on adoc_dataset: work_db_sys look-ups
-    ZQ_DATASET(adoq_pub);     // scratch query of the helper routines and forms
-    ZQ_DATASET(ADOQ_pub1);    // scratch statements without a result
+    ZQ_DATASET(adoq_pub); // scratch query of the helper routines and forms
+    ZQ_DATASET(ADOQ_pub1); // scratch statements without a result
     ZQ_DATASET(ADOQ_pub3);
     ZQ_DATASET(adoq_sys_set);
     ZQ_DATASET(adoq_csys_wd);
@@ -47,7 +47,7 @@ public:
 
 // Program-wide values of the start-up.
 extern QString default_db_name; // db_name of the current account set
-extern bool db_connected;       // a connection attempt of TDM succeeded
+extern bool db_connected; // a connection attempt of TDM succeeded
 
 // The connection values of config.ini for a database (the password
 // deciphered; throws CipherError on a malformed value). Sets *serverEmpty

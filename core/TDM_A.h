@@ -25,7 +25,7 @@ public:
     ZQ_DATASET(adoq_a_fykzrep);
 
     ZQ_DATASET(adoq_a_rijirep); // cash and bank journal
-    ZQ_DATASET(adoq_a_rijiyu);  // account balances
+    ZQ_DATASET(adoq_a_rijiyu); // account balances
 
     // Opening balances of accounts, suppliers and customers.
     ZQ_DATASET(adoq_csh_zl_zhanghu);

@@ -24,9 +24,15 @@ struct Section
 };
 
 const Section kSections[] = {
-    {"cg", "  采购管理    "}, {"xs", "  销售管理    "}, {"ck", "  仓库管理    "},
-    {"yy", "  应收应付   "},  {"xj", "  现金银行    "}, {"rep", "  报表分析    "},
-    {"cs", "  初始管理    "}, {"zl", "  基础资料   "},  {"sys", "  系统设置    "},
+    { "cg", "  采购管理    " },
+    { "xs", "  销售管理    " },
+    { "ck", "  仓库管理    " },
+    { "yy", "  应收应付   " },
+    { "xj", "  现金银行    " },
+    { "rep", "  报表分析    " },
+    { "cs", "  初始管理    " },
+    { "zl", "  基础资料   " },
+    { "sys", "  系统设置    " },
 };
 
 // row: picture rows 0..2, text buttons in row 9; column: a titled column of
@@ -43,88 +49,88 @@ struct NavButton
 };
 
 const NavButton kButtons[] = {
-    {"cg", "SpeedButton17", "采购订单", "m_910301", true, 0, ""},
-    {"cg", "SpeedButton1", "采购入库", "m_910302", true, 0, ""},
-    {"cg", "SpeedButton2", "采购退货", "m_910303", true, 0, ""},
-    {"cg", "SpeedButton3", "采购订单报表", "m_910801", false, 9, ""},
-    {"cg", "SpeedButton5", "采购入库报表", "m_910802", false, 9, ""},
-    {"cg", "SpeedButton6", "采购退货报表", "m_910803", false, 9, ""},
+    { "cg", "SpeedButton17", "采购订单", "m_910301", true, 0, "" },
+    { "cg", "SpeedButton1", "采购入库", "m_910302", true, 0, "" },
+    { "cg", "SpeedButton2", "采购退货", "m_910303", true, 0, "" },
+    { "cg", "SpeedButton3", "采购订单报表", "m_910801", false, 9, "" },
+    { "cg", "SpeedButton5", "采购入库报表", "m_910802", false, 9, "" },
+    { "cg", "SpeedButton6", "采购退货报表", "m_910803", false, 9, "" },
 
-    {"xs", "SpeedButton14", "销售报价", "m_910401", true, 0, ""},
-    {"xs", "SpeedButton7", "销售订单", "m_910402", true, 0, ""},
-    {"xs", "SpeedButton8", "销售出库", "m_910403", true, 0, ""},
-    {"xs", "SpeedButton9", "销售退货", "m_910404", true, 0, ""},
-    {"xs", "SpeedButton10", "销售订单报表", "m_910901", false, 9, ""},
-    {"xs", "SpeedButton11", "销售出库报表", "m_910902", false, 9, ""},
-    {"xs", "SpeedButton12", "销售退货报表", "m_910903", false, 9, ""},
-    {"xs", "SpeedButton13", "销售利润报表", "m_910904", false, 9, ""},
+    { "xs", "SpeedButton14", "销售报价", "m_910401", true, 0, "" },
+    { "xs", "SpeedButton7", "销售订单", "m_910402", true, 0, "" },
+    { "xs", "SpeedButton8", "销售出库", "m_910403", true, 0, "" },
+    { "xs", "SpeedButton9", "销售退货", "m_910404", true, 0, "" },
+    { "xs", "SpeedButton10", "销售订单报表", "m_910901", false, 9, "" },
+    { "xs", "SpeedButton11", "销售出库报表", "m_910902", false, 9, "" },
+    { "xs", "SpeedButton12", "销售退货报表", "m_910903", false, 9, "" },
+    { "xs", "SpeedButton13", "销售利润报表", "m_910904", false, 9, "" },
 
-    {"ck", "SpeedButton15", "仓库调拨", "m_910501", true, 0, ""},
-    {"ck", "SpeedButton18", "仓库盘点", "m_910502", true, 0, ""},
-    {"ck", "SpeedButton19", "调拨报表", "m_920205", false, 9, ""},
-    {"ck", "SpeedButton20", "盘点报表", "m_920206", false, 9, ""},
-    {"ck", "SpeedButton21", "当前库存数量", "m_920201", false, 9, ""},
+    { "ck", "SpeedButton15", "仓库调拨", "m_910501", true, 0, "" },
+    { "ck", "SpeedButton18", "仓库盘点", "m_910502", true, 0, "" },
+    { "ck", "SpeedButton19", "调拨报表", "m_920205", false, 9, "" },
+    { "ck", "SpeedButton20", "盘点报表", "m_920206", false, 9, "" },
+    { "ck", "SpeedButton21", "当前库存数量", "m_920201", false, 9, "" },
 
-    {"yy", "SpeedButton27", "预付管理", "m_910601", true, 0, ""},
-    {"yy", "SpeedButton4", "应付管理", "m_910602", true, 0, ""},
-    {"yy", "SpeedButton16", "预收管理", "m_910603", true, 0, ""},
-    {"yy", "SpeedButton22", "应收管理", "m_910604", true, 0, ""},
-    {"yy", "SpeedButton23", "应付报表", "m_910605", false, 9, ""},
-    {"yy", "SpeedButton24", "应收报表", "m_910606", false, 9, ""},
+    { "yy", "SpeedButton27", "预付管理", "m_910601", true, 0, "" },
+    { "yy", "SpeedButton4", "应付管理", "m_910602", true, 0, "" },
+    { "yy", "SpeedButton16", "预收管理", "m_910603", true, 0, "" },
+    { "yy", "SpeedButton22", "应收管理", "m_910604", true, 0, "" },
+    { "yy", "SpeedButton23", "应付报表", "m_910605", false, 9, "" },
+    { "yy", "SpeedButton24", "应收报表", "m_910606", false, 9, "" },
 
-    {"xj", "SpeedButton25", "银行存取款", "m_910701", true, 0, ""},
-    {"xj", "SpeedButton31", "其他收入", "m_910702", true, 0, ""},
-    {"xj", "SpeedButton26", "费用开支", "m_910703", true, 0, ""},
-    {"xj", "SpeedButton28", "银行存取款表", "m_910704", false, 9, ""},
-    {"xj", "SpeedButton29", "其他收入报表", "m_910705", false, 9, ""},
-    {"xj", "SpeedButton30", "费用开支报表", "m_910706", false, 9, ""},
+    { "xj", "SpeedButton25", "银行存取款", "m_910701", true, 0, "" },
+    { "xj", "SpeedButton31", "其他收入", "m_910702", true, 0, "" },
+    { "xj", "SpeedButton26", "费用开支", "m_910703", true, 0, "" },
+    { "xj", "SpeedButton28", "银行存取款表", "m_910704", false, 9, "" },
+    { "xj", "SpeedButton29", "其他收入报表", "m_910705", false, 9, "" },
+    { "xj", "SpeedButton30", "费用开支报表", "m_910706", false, 9, "" },
 
-    {"rep", "SpeedButton32", "采购订单报表", "m_910801", false, 9, "采购报表"},
-    {"rep", "SpeedButton33", "采购入库报表", "m_910802", false, 9, "采购报表"},
-    {"rep", "SpeedButton37", "采购退货报表", "m_910803", false, 9, "采购报表"},
-    {"rep", "SpeedButton38", "销售订单报表", "m_910901", false, 9, "销售报表"},
-    {"rep", "SpeedButton39", "销售出库报表", "m_910902", false, 9, "销售报表"},
-    {"rep", "SpeedButton40", "销售退货报表", "m_910903", false, 9, "销售报表"},
-    {"rep", "SpeedButton44", "销售利润报表", "m_910904", false, 9, "销售报表"},
-    {"rep", "SpeedButton41", "当前库存数量", "m_920201", false, 9, "库存报表"},
-    {"rep", "SpeedButton42", "当前库存金额", "m_920202", false, 9, "库存报表"},
-    {"rep", "SpeedButton43", "库存历史报表", "m_920203", false, 9, "库存报表"},
-    {"rep", "SpeedButton45", "库存进销存报表", "m_920204", false, 9, "库存报表"},
-    {"rep", "SpeedButton46", "库存调拨报表", "m_920205", false, 9, "库存报表"},
-    {"rep", "SpeedButton47", "库存盘点报表", "m_920206", false, 9, "库存报表"},
-    {"rep", "SpeedButton34", "银行存取款表", "m_910704", false, 9, "款项报表"},
-    {"rep", "SpeedButton35", "其他收入报表", "m_910705", false, 9, "款项报表"},
-    {"rep", "SpeedButton36", "费用开支报表", "m_910706", false, 9, "款项报表"},
-    {"rep", "SpeedButton48", "应付报表", "m_910605", false, 9, "款项报表"},
-    {"rep", "SpeedButton49", "应收报表", "m_910606", false, 9, "款项报表"},
+    { "rep", "SpeedButton32", "采购订单报表", "m_910801", false, 9, "采购报表" },
+    { "rep", "SpeedButton33", "采购入库报表", "m_910802", false, 9, "采购报表" },
+    { "rep", "SpeedButton37", "采购退货报表", "m_910803", false, 9, "采购报表" },
+    { "rep", "SpeedButton38", "销售订单报表", "m_910901", false, 9, "销售报表" },
+    { "rep", "SpeedButton39", "销售出库报表", "m_910902", false, 9, "销售报表" },
+    { "rep", "SpeedButton40", "销售退货报表", "m_910903", false, 9, "销售报表" },
+    { "rep", "SpeedButton44", "销售利润报表", "m_910904", false, 9, "销售报表" },
+    { "rep", "SpeedButton41", "当前库存数量", "m_920201", false, 9, "库存报表" },
+    { "rep", "SpeedButton42", "当前库存金额", "m_920202", false, 9, "库存报表" },
+    { "rep", "SpeedButton43", "库存历史报表", "m_920203", false, 9, "库存报表" },
+    { "rep", "SpeedButton45", "库存进销存报表", "m_920204", false, 9, "库存报表" },
+    { "rep", "SpeedButton46", "库存调拨报表", "m_920205", false, 9, "库存报表" },
+    { "rep", "SpeedButton47", "库存盘点报表", "m_920206", false, 9, "库存报表" },
+    { "rep", "SpeedButton34", "银行存取款表", "m_910704", false, 9, "款项报表" },
+    { "rep", "SpeedButton35", "其他收入报表", "m_910705", false, 9, "款项报表" },
+    { "rep", "SpeedButton36", "费用开支报表", "m_910706", false, 9, "款项报表" },
+    { "rep", "SpeedButton48", "应付报表", "m_910605", false, 9, "款项报表" },
+    { "rep", "SpeedButton49", "应收报表", "m_910606", false, 9, "款项报表" },
 
-    {"cs", "SpeedButton50", "库存初始化", "m_920101", true, 0, ""},
-    {"cs", "SpeedButton51", "账户初始", "m_920102", true, 0, ""},
-    {"cs", "SpeedButton52", "供应商初始", "m_920103", true, 0, ""},
-    {"cs", "SpeedButton53", "客户初始", "m_920104", true, 0, ""},
+    { "cs", "SpeedButton50", "库存初始化", "m_920101", true, 0, "" },
+    { "cs", "SpeedButton51", "账户初始", "m_920102", true, 0, "" },
+    { "cs", "SpeedButton52", "供应商初始", "m_920103", true, 0, "" },
+    { "cs", "SpeedButton53", "客户初始", "m_920104", true, 0, "" },
 
-    {"zl", "SpeedButton54", "网点资料", "m_910201", true, 0, ""},
-    {"zl", "SpeedButton55", "部门资料", "m_910202", true, 0, ""},
-    {"zl", "SpeedButton56", "人员资料", "m_910203", true, 0, ""},
-    {"zl", "SpeedButton57", "计量单位", "m_910204", true, 0, ""},
-    {"zl", "SpeedButton61", "辅助属性", "m_910205", true, 0, ""},
-    {"zl", "SpeedButton62", "仓库资料", "m_910206", true, 0, ""},
-    {"zl", "SpeedButton63", "货品类别", "m_91020701", true, 1, ""},
-    {"zl", "SpeedButton64", "品牌资料", "m_91020702", true, 1, ""},
-    {"zl", "SpeedButton65", "存货核算", "m_91020703", true, 1, ""},
-    {"zl", "SpeedButton66", "货品资料", "m_91020704", true, 1, ""},
-    {"zl", "SpeedButton67", "区域资料", "m_910208", true, 1, ""},
-    {"zl", "SpeedButton68", "供应商资料", "m_910209", true, 1, ""},
-    {"zl", "SpeedButton69", "客户资料", "m_910210", true, 2, ""},
-    {"zl", "SpeedButton70", "收付款账户", "m_910211", true, 2, ""},
-    {"zl", "SpeedButton71", "收付款方式", "m_910212", true, 2, ""},
-    {"zl", "SpeedButton72", "收支类别", "m_910213", true, 2, ""},
-    {"zl", "SpeedButton73", "税率设置", "m_910214", true, 2, ""},
+    { "zl", "SpeedButton54", "网点资料", "m_910201", true, 0, "" },
+    { "zl", "SpeedButton55", "部门资料", "m_910202", true, 0, "" },
+    { "zl", "SpeedButton56", "人员资料", "m_910203", true, 0, "" },
+    { "zl", "SpeedButton57", "计量单位", "m_910204", true, 0, "" },
+    { "zl", "SpeedButton61", "辅助属性", "m_910205", true, 0, "" },
+    { "zl", "SpeedButton62", "仓库资料", "m_910206", true, 0, "" },
+    { "zl", "SpeedButton63", "货品类别", "m_91020701", true, 1, "" },
+    { "zl", "SpeedButton64", "品牌资料", "m_91020702", true, 1, "" },
+    { "zl", "SpeedButton65", "存货核算", "m_91020703", true, 1, "" },
+    { "zl", "SpeedButton66", "货品资料", "m_91020704", true, 1, "" },
+    { "zl", "SpeedButton67", "区域资料", "m_910208", true, 1, "" },
+    { "zl", "SpeedButton68", "供应商资料", "m_910209", true, 1, "" },
+    { "zl", "SpeedButton69", "客户资料", "m_910210", true, 2, "" },
+    { "zl", "SpeedButton70", "收付款账户", "m_910211", true, 2, "" },
+    { "zl", "SpeedButton71", "收付款方式", "m_910212", true, 2, "" },
+    { "zl", "SpeedButton72", "收支类别", "m_910213", true, 2, "" },
+    { "zl", "SpeedButton73", "税率设置", "m_910214", true, 2, "" },
 
-    {"sys", "SpeedButton74", "角色管理", "m_910103", true, 0, ""},
-    {"sys", "SpeedButton75", "操作人员", "m_910104", true, 0, ""},
-    {"sys", "SpeedButton76", "查看日志", "m_910107", true, 0, ""},
-    {"sys", "SpeedButton77", "打印设置", "m_910106", true, 0, ""},
+    { "sys", "SpeedButton74", "角色管理", "m_910103", true, 0, "" },
+    { "sys", "SpeedButton75", "操作人员", "m_910104", true, 0, "" },
+    { "sys", "SpeedButton76", "查看日志", "m_910107", true, 0, "" },
+    { "sys", "SpeedButton77", "打印设置", "m_910106", true, 0, "" },
 };
 
 QString u8(const char *s)
@@ -225,7 +231,7 @@ Tfrm_daohang::Tfrm_daohang(QWidget *owner)
         v->addWidget(lb);
         v->addSpacing(16);
 
-        QHBoxLayout *rows[3] = {nullptr, nullptr, nullptr};
+        QHBoxLayout *rows[3] = { nullptr, nullptr, nullptr };
         QHBoxLayout *textRow = nullptr;
         QHBoxLayout *columns = nullptr;
         QHash<QString, QVBoxLayout *> columnLayouts;
@@ -245,7 +251,8 @@ Tfrm_daohang::Tfrm_daohang(QWidget *owner)
                 button->setIconSize(QSize(40, 40));
                 button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
                 button->setFixedSize(96, 78);
-                button->setStyleSheet(QStringLiteral("QToolButton { color: navy; } QToolButton:disabled { color: #9a9a9a; }"));
+                button->setStyleSheet(
+                    QStringLiteral("QToolButton { color: navy; } QToolButton:disabled { color: #9a9a9a; }"));
                 if (!rows[b.row]) {
                     rows[b.row] = new QHBoxLayout;
                     rows[b.row]->setSpacing(18);
@@ -254,8 +261,9 @@ Tfrm_daohang::Tfrm_daohang(QWidget *owner)
                 rows[b.row]->addWidget(button);
             } else {
                 button->setFixedSize(110, 24);
-                button->setStyleSheet(QStringLiteral("QToolButton { color: #1f4e8c; text-decoration: underline; }"
-                                                     "QToolButton:disabled { color: #9a9a9a; text-decoration: none; }"));
+                button->setStyleSheet(
+                    QStringLiteral("QToolButton { color: #1f4e8c; text-decoration: underline; }"
+                                   "QToolButton:disabled { color: #9a9a9a; text-decoration: none; }"));
                 if (*b.column) {
                     const QString col = u8(b.column);
                     if (!columns) {
@@ -326,7 +334,7 @@ Tfrm_daohang *Tfrm_daohang::open(QWidget *owner)
     QWidget *frame = FormRegistry::instance().subWindowOf(cls);
     if (auto *sub = qobject_cast<QMdiSubWindow *>(frame)) {
         sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
         sub->show();
     } else {
         frame = panel;

@@ -45,9 +45,9 @@ Tfrm_denglu::Tfrm_denglu(QWidget *parent)
     Image1->setText(QStringLiteral("ZantrelQ7 进销存管理系统"));
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setMinimumHeight(64);
-    Image1->setStyleSheet(QStringLiteral(
-        "QLabel { color: white; font-size: 20px; font-weight: bold;"
-        " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1f4e8c, stop:1 #4a8fd4); }"));
+    Image1->setStyleSheet(
+        QStringLiteral("QLabel { color: white; font-size: 20px; font-weight: bold;"
+                       " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1f4e8c, stop:1 #4a8fd4); }"));
 
     auto *Image2 = new QWidget(this);
     Image2->setObjectName(QStringLiteral("Image2"));
@@ -77,7 +77,7 @@ Tfrm_denglu::Tfrm_denglu(QWidget *parent)
     BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     // Enter belongs to the edits (next field, then OK), not to a default button.
-    for (QPushButton *b : {BitBtn1, BitBtn2}) {
+    for (QPushButton *b : { BitBtn1, BitBtn2 }) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
@@ -197,7 +197,7 @@ void Tfrm_denglu::login()
     }
     db::Dataset &ds = DM->adoq_dataset;
     ds.close();
-    ds.open(QStringLiteral("select db_name from work_db_sys where zt_name=?"), {setName});
+    ds.open(QStringLiteral("select db_name from work_db_sys where zt_name=?"), { setName });
     const QString dbName = ds.isEmpty() ? QString() : ds.value(0, QStringLiteral("db_name")).toString();
     // A name that matches no account set is no choice at all: connecting
     // without a database would log in against whatever the login defaults to.
@@ -214,14 +214,15 @@ void Tfrm_denglu::login()
 
     const QString code = Edit_usercode->text();
     const QString password = Edit_password->text();
-    if (query_value(QStringLiteral("select count(1) as zhi from csys_user where usercode=? and password=?"),
-                    {code, password})
+    if (query_value(
+            QStringLiteral("select count(1) as zhi from csys_user where usercode=? and password=?"), { code, password })
         == QLatin1String("0")) {
         msg::error(this, QStringLiteral("提示"), QStringLiteral("此用户编码或密码错误，请重新录入"));
         return;
     }
-    if (query_value(QStringLiteral("select count(1) as zhi from csys_user where usercode=? and password=? and bit_en=1"),
-                    {code, password})
+    if (query_value(
+            QStringLiteral("select count(1) as zhi from csys_user where usercode=? and password=? and bit_en=1"),
+            { code, password })
         == QLatin1String("0")) {
         msg::error(this, QStringLiteral("提示"), QStringLiteral("此操作员已停用，不能登录！"));
         return;
@@ -233,12 +234,12 @@ void Tfrm_denglu::login()
                           "R.bit_print,R.bit_qz,R.bit_sh,R.bit_gly,R.bit_shf,R.bit_sheji,R.bit_colset,R.bit_del "
                           "from csys_user U,csys_wd W,csys_role R where U.roleid=R.autoid and U.wid=W.autoid "
                           "and U.usercode=? and U.password=? and U.bit_en=1"),
-           {code, password});
+        { code, password });
     if (q.isEmpty()) {
         // Without its role or outlet the operator would work with no rights
         // in no outlet: refuse instead.
         msg::error(this, QStringLiteral("提示"),
-                   QStringLiteral("此操作员没有有效的角色或网点，不能登录！请在操作人员中设置其角色和网点。"));
+            QStringLiteral("此操作员没有有效的角色或网点，不能登录！请在操作人员中设置其角色和网点。"));
         return;
     }
     cur_wid = q.value(0, QStringLiteral("wid")).toString();
@@ -264,8 +265,8 @@ void Tfrm_denglu::login()
     cur_period = period_year() + QStringLiteral("年") + period_month() + QStringLiteral("月");
 
     if (frm_main) {
-        frm_main->setStatusPanel(0, QStringLiteral("操作员：") + cur_username + QLatin1Char('[') + cur_wd
-                                        + QLatin1Char(']'));
+        frm_main->setStatusPanel(
+            0, QStringLiteral("操作员：") + cur_username + QLatin1Char('[') + cur_wd + QLatin1Char(']'));
         frm_main->setStatusPanel(1, QStringLiteral("会计期间：") + cur_period);
         frm_main->setStatusPanel(2, QStringLiteral("业务日期：") + QDate::currentDate().toString(Qt::ISODate));
         frm_main->setStatusPanel(3, QStringLiteral("帐套信息：") + login_db_name);

@@ -60,7 +60,7 @@ Tfrm_main::Tfrm_main(QWidget *parent)
     auto *bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar1"));
     setStatusBar(bar);
-    const int widths[] = {200, 0, 200, 400, 100};
+    const int widths[] = { 200, 0, 200, 400, 100 };
     for (int i = 0; i < 5; ++i) {
         auto *l = new QLabel(bar);
         l->setObjectName(QStringLiteral("StatusBar1_Panel%1").arg(i));
@@ -218,14 +218,14 @@ void Tfrm_main::openForm(const QString &formClass, const QString &logText, bool 
 void Tfrm_main::newAccountSet()
 {
     if (msg::show(this, QStringLiteral("Ostrel系列软件"), QStringLiteral("新增帐套会关闭当前系统。确定新增帐套吗？"),
-                  msg::Icon::Question, msg::Buttons::YesNo, msg::Answer::Yes)
+            msg::Icon::Question, msg::Buttons::YesNo, msg::Answer::Yes)
         != msg::Answer::Yes)
         return;
     QString error;
     if (!desktop::start_program(QStringLiteral("Pellgrane"), &error)) {
         // Ending now would leave the operator with neither program.
         msg::error(this, QStringLiteral("提示"),
-                   QStringLiteral("无法启动帐套管理程序 Pellgrane：%1。本系统继续运行。").arg(error));
+            QStringLiteral("无法启动帐套管理程序 Pellgrane：%1。本系统继续运行。").arg(error));
         return;
     }
     request_terminate();
@@ -310,13 +310,13 @@ void Tfrm_main::FormShow()
             name = q.isEmpty() ? QString() : q.value(0, QStringLiteral("name")).toString();
         };
         first(QStringLiteral("select autoid,name from zl_hk where bit_en=1 and bit_cg=1"), default_cg_hkid,
-              default_cg_hkname);
+            default_cg_hkname);
         first(QStringLiteral("select autoid,name from zl_hk where bit_en=1 and bit_xs=1"), default_xs_hkid,
-              default_xs_hkname);
+            default_xs_hkname);
         first(QStringLiteral("select autoid,name from zl_ck where bit_en=1 and bit_cg=1"), default_cg_ckid,
-              default_cg_ckname);
+            default_cg_ckname);
         first(QStringLiteral("select autoid,name from zl_ck where bit_en=1 and bit_xs=1"), default_xs_ckid,
-              default_xs_ckname);
+            default_xs_ckname);
     });
 }
 

@@ -57,7 +57,7 @@ public:
                 continue;
             const QStringList p = QString::fromUtf8(line).split(QLatin1Char('\t'));
             if (p.size() >= 5)
-                out.append({p[1], p[2], p[3], p[4]});
+                out.append({ p[1], p[2], p[3], p[4] });
         }
         return out;
     }
@@ -104,7 +104,7 @@ public:
 // Rows of csys_log with the given text, through the program's own connection.
 inline int log_rows(const QString &text)
 {
-    return DM->adoc_main.scalar(QStringLiteral("select count(*) from csys_log where neirong=?"), {text}).toInt();
+    return DM->adoc_main.scalar(QStringLiteral("select count(*) from csys_log where neirong=?"), { text }).toInt();
 }
 
 inline int all_log_rows()

@@ -75,17 +75,17 @@ void TestCoreHelpers::queryValueAndHasRows()
 {
     QFETCH(testdb::Server, server);
     openAccountSet(server);
-    QCOMPARE(query_value(QStringLiteral("select usercode as zhi from csys_user where usercode=?"), {"admin"}),
-             QStringLiteral("admin"));
+    QCOMPARE(query_value(QStringLiteral("select usercode as zhi from csys_user where usercode=?"), { "admin" }),
+        QStringLiteral("admin"));
     // No row is the empty text; a count always gives a row.
-    QCOMPARE(query_value(QStringLiteral("select usercode as zhi from csys_user where usercode=?"), {"x'y"}),
-             QString());
-    QCOMPARE(query_value(QStringLiteral("select count(1) as zhi from csys_user where usercode=?"), {"x'y"}),
-             QStringLiteral("0"));
+    QCOMPARE(
+        query_value(QStringLiteral("select usercode as zhi from csys_user where usercode=?"), { "x'y" }), QString());
+    QCOMPARE(query_value(QStringLiteral("select count(1) as zhi from csys_user where usercode=?"), { "x'y" }),
+        QStringLiteral("0"));
     QCOMPARE(query_value(QStringLiteral("select null as zhi")), QString());
     QVERIFY_THROWS_EXCEPTION(db::DbError, query_value(QStringLiteral("select 1 as other")));
-    QVERIFY(has_rows(QStringLiteral("select count(*) as rows from csys_user where usercode=?"), {"admin"}));
-    QVERIFY(!has_rows(QStringLiteral("select count(*) as rows from csys_user where usercode=?"), {"nobody"}));
+    QVERIFY(has_rows(QStringLiteral("select count(*) as rows from csys_user where usercode=?"), { "admin" }));
+    QVERIFY(!has_rows(QStringLiteral("select count(*) as rows from csys_user where usercode=?"), { "nobody" }));
 }
 
 void TestCoreHelpers::nextCode()
@@ -93,14 +93,14 @@ void TestCoreHelpers::nextCode()
     QFETCH(testdb::Server, server);
     openAccountSet(server);
     const QString sql = QStringLiteral("select max(code) as maxcode from csys_wd where code like ?");
-    QCOMPARE(next_code(sql, QStringLiteral("4"), {QStringLiteral("1%")}), QStringLiteral("1002"));
-    QCOMPARE(next_code(sql, QStringLiteral("4"), {QStringLiteral("9%")}), QStringLiteral("1001"));
-    QCOMPARE(next_code(sql, QStringLiteral("3"), {QStringLiteral("9%")}), QStringLiteral("001"));
+    QCOMPARE(next_code(sql, QStringLiteral("4"), { QStringLiteral("1%") }), QStringLiteral("1002"));
+    QCOMPARE(next_code(sql, QStringLiteral("4"), { QStringLiteral("9%") }), QStringLiteral("1001"));
+    QCOMPARE(next_code(sql, QStringLiteral("3"), { QStringLiteral("9%") }), QStringLiteral("001"));
     const QString given = QStringLiteral("select ? as maxcode");
-    QCOMPARE(next_code(given, QStringLiteral("3"), {QStringLiteral("9")}), QStringLiteral("010"));
-    QCOMPARE(next_code(given, QStringLiteral("3"), {QStringLiteral("99")}), QStringLiteral("100"));
-    QCOMPARE(next_code(given, QStringLiteral("3"), {QStringLiteral("1001009")}), QStringLiteral("1001010"));
-    QVERIFY_THROWS_EXCEPTION(db::DbError, next_code(given, QStringLiteral("3"), {QStringLiteral("A1")}));
+    QCOMPARE(next_code(given, QStringLiteral("3"), { QStringLiteral("9") }), QStringLiteral("010"));
+    QCOMPARE(next_code(given, QStringLiteral("3"), { QStringLiteral("99") }), QStringLiteral("100"));
+    QCOMPARE(next_code(given, QStringLiteral("3"), { QStringLiteral("1001009") }), QStringLiteral("1001010"));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, next_code(given, QStringLiteral("3"), { QStringLiteral("A1") }));
 }
 
 void TestCoreHelpers::writeLogKeepsQuotes()
@@ -108,7 +108,7 @@ void TestCoreHelpers::writeLogKeepsQuotes()
     QFETCH(testdb::Server, server);
     openAccountSet(server);
     write_log(QStringLiteral("o'k"), QStringLiteral("O'Neil"), QStringLiteral("host"), QStringLiteral("10.0.0.1."),
-              QStringLiteral("it's '); drop table csys_log; --"));
+        QStringLiteral("it's '); drop table csys_log; --"));
     QSqlQuery q = DM->adoc_main.exec(QStringLiteral("select usercode,username,computer,ip,neirong,rq from csys_log"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("o'k"));
@@ -147,16 +147,16 @@ void TestCoreHelpers::confirmExec()
     openAccountSet(server);
     const QString sql = QStringLiteral("update zl_hk set name=? where name=?");
     m_log->setAnswers(QStringLiteral("no"));
-    confirm_exec(sql, {QStringLiteral("甲"), QStringLiteral("无")});
-    QCOMPARE(query_value(QStringLiteral("select count(*) as zhi from zl_hk where name=?"), {"无"}),
-             QStringLiteral("1"));
+    confirm_exec(sql, { QStringLiteral("甲"), QStringLiteral("无") });
+    QCOMPARE(
+        query_value(QStringLiteral("select count(*) as zhi from zl_hk where name=?"), { "无" }), QStringLiteral("1"));
 
     m_log->clear();
     m_log->setAnswers(QStringLiteral("yes"));
-    confirm_exec(sql, {QStringLiteral("甲'乙"), QStringLiteral("无")});
-    QCOMPARE(m_log->texts(), (QStringList{QStringLiteral("真的要执行此操作吗？"), QStringLiteral("执行成功！")}));
-    QCOMPARE(query_value(QStringLiteral("select count(*) as zhi from zl_hk where name=?"), {"甲'乙"}),
-             QStringLiteral("1"));
+    confirm_exec(sql, { QStringLiteral("甲'乙"), QStringLiteral("无") });
+    QCOMPARE(m_log->texts(), (QStringList { QStringLiteral("真的要执行此操作吗？"), QStringLiteral("执行成功！") }));
+    QCOMPARE(query_value(QStringLiteral("select count(*) as zhi from zl_hk where name=?"), { "甲'乙" }),
+        QStringLiteral("1"));
 
     // A failure is shown and ends the caller's command silently.
     m_log->clear();
@@ -178,18 +178,20 @@ void TestCoreHelpers::toggleBitEnAndFillCombo()
     QFETCH(testdb::Server, server);
     openAccountSet(server);
     db::Dataset &ds = DM_ZL->adoq_zl_hk;
-    ds.open(QStringLiteral("select autoid,name,bit_en from zl_hk where name=?"), {QStringLiteral("无")});
+    ds.open(QStringLiteral("select autoid,name,bit_en from zl_hk where name=?"), { QStringLiteral("无") });
     m_log->setAnswers(QStringLiteral("yes"));
     toggle_bit_en(ds, QStringLiteral("zl_hk"));
-    QCOMPARE(m_log->texts(), (QStringList{QStringLiteral("确定要停用:无吗?"), QStringLiteral("设置成功！")}));
-    QCOMPARE(query_value(QStringLiteral("select bit_en as zhi from zl_hk where name=?"), {"无"}), QStringLiteral("0"));
+    QCOMPARE(m_log->texts(), (QStringList { QStringLiteral("确定要停用:无吗?"), QStringLiteral("设置成功！") }));
+    QCOMPARE(
+        query_value(QStringLiteral("select bit_en as zhi from zl_hk where name=?"), { "无" }), QStringLiteral("0"));
 
-    ds.open(QStringLiteral("select autoid,name,bit_en from zl_hk where name=?"), {QStringLiteral("无")});
+    ds.open(QStringLiteral("select autoid,name,bit_en from zl_hk where name=?"), { QStringLiteral("无") });
     m_log->clear();
     m_log->setAnswers(QStringLiteral("no"));
     toggle_bit_en(ds, QStringLiteral("zl_hk"));
-    QCOMPARE(m_log->texts(), QStringList{QStringLiteral("确定要使用:无吗?")});
-    QCOMPARE(query_value(QStringLiteral("select bit_en as zhi from zl_hk where name=?"), {"无"}), QStringLiteral("0"));
+    QCOMPARE(m_log->texts(), QStringList { QStringLiteral("确定要使用:无吗?") });
+    QCOMPARE(
+        query_value(QStringLiteral("select bit_en as zhi from zl_hk where name=?"), { "无" }), QStringLiteral("0"));
     QVERIFY_THROWS_EXCEPTION(db::DbError, toggle_bit_en(ds, QStringLiteral("zl_hk; delete from zl_hk")));
 
     QComboBox box;
@@ -197,7 +199,7 @@ void TestCoreHelpers::toggleBitEnAndFillCombo()
     box.addItem(QStringLiteral("design-time"));
     box.setEditText(QStringLiteral("typed"));
     DM->adoc_main.execute(QStringLiteral("insert into zl_hk(name, bit_en) values ('红', 1)"));
-    fill_combo(&box, QStringLiteral("select name from zl_hk where bit_en=? order by name"), {1});
+    fill_combo(&box, QStringLiteral("select name from zl_hk where bit_en=? order by name"), { 1 });
     QCOMPARE(box.count(), 1);
     QCOMPARE(box.itemText(0), QStringLiteral("红"));
     QCOMPARE(box.currentText(), QString());

@@ -17,8 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QMenu>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -224,9 +224,9 @@ void TestCoreMainWindow::logFailureKeepsWindowClosed()
     cur_username = QStringLiteral("O'Neil");
     frm_main->menu_click(QStringLiteral("m_910302"));
     QVERIFY(form_variable(QStringLiteral("Tfrm_jxc_cg_rk_zhu")));
-    QCOMPARE(DM->adoc_main.scalar(QStringLiteral("select username from csys_log where neirong=?"), {"采购入库"})
+    QCOMPARE(DM->adoc_main.scalar(QStringLiteral("select username from csys_log where neirong=?"), { "采购入库" })
                  .toString(),
-             QStringLiteral("O'Neil"));
+        QStringLiteral("O'Neil"));
     // Without a log the command ends with the driver's text and opens nothing.
     DM->adoc_main.execute(QStringLiteral("drop table csys_log"));
     frm_main->menu_click(QStringLiteral("m_910303"));
@@ -260,7 +260,7 @@ void TestCoreMainWindow::hiddenItemsAndUnboundHandler()
 void TestCoreMainWindow::aboutBoxShowsLicence()
 {
     QVERIFY(QFile::copy(QString::fromLocal8Bit(qgetenv("ZQ_DIST_DIR")) + QStringLiteral("/readme.txt"),
-                        QDir(m_prog->dir()).filePath(QStringLiteral("readme.txt"))));
+        QDir(m_prog->dir()).filePath(QStringLiteral("readme.txt"))));
     QString caption, licence, viewerCaption;
     QTimer::singleShot(0, this, [&] {
         auto *box = qobject_cast<Tfrm_abort *>(QApplication::activeModalWidget());
@@ -322,8 +322,8 @@ void TestCoreMainWindow::helpAndWebPage()
     frm_main->menu_click(QStringLiteral("m_920301"));
     frm_main->menu_click(QStringLiteral("m_920302"));
     QCOMPARE(desktop::recorded_requests(),
-             (QStringList{QStringLiteral("open ") + QFileInfo(help).absoluteFilePath(),
-                          QStringLiteral("url ") + Tfrm_main::webAddress()}));
+        (QStringList { QStringLiteral("open ") + QFileInfo(help).absoluteFilePath(),
+            QStringLiteral("url ") + Tfrm_main::webAddress() }));
     QVERIFY(m_log->messages().isEmpty());
     QCOMPARE(all_log_rows(), 0);
 }
@@ -333,7 +333,7 @@ void TestCoreMainWindow::newAccountSet()
     const QString question = QStringLiteral("新增帐套会关闭当前系统。确定新增帐套吗？");
     m_log->setAnswers(QStringLiteral("no"));
     frm_main->menu_click(QStringLiteral("m_910101"));
-    QCOMPARE(m_log->texts(), QStringList{question});
+    QCOMPARE(m_log->texts(), QStringList { question });
     QCOMPARE(m_log->messages()[0].caption, QStringLiteral("Ostrel系列软件"));
     QVERIFY(frm_main->isVisible());
 
@@ -356,7 +356,8 @@ void TestCoreMainWindow::newAccountSet()
     m_log->clear();
     m_log->setAnswers(QStringLiteral("yes"));
     frm_main->menu_click(QStringLiteral("m_910101"));
-    QCOMPARE(desktop::recorded_requests(), QStringList{QStringLiteral("start ") + QFileInfo(admin).absoluteFilePath()});
+    QCOMPARE(
+        desktop::recorded_requests(), QStringList { QStringLiteral("start ") + QFileInfo(admin).absoluteFilePath() });
     QVERIFY(terminate_requested());
     QVERIFY(!frm_main->isVisible());
     QCOMPARE(all_log_rows(), 0);

@@ -93,7 +93,7 @@ void TestCoreStartup::noCurrentAccountSetStillOffersLogin()
     InstalledProgram p;
     p.connect(QStringLiteral("kzv_dataset"))->execute(QStringLiteral("update work_db_sys set db_current=0"));
     const StartupOutcome o = start_application();
-    QCOMPARE(m_log->texts(), QStringList{QStringLiteral("连接帐套数据库失败!请先设置默认的帐套")});
+    QCOMPARE(m_log->texts(), QStringList { QStringLiteral("连接帐套数据库失败!请先设置默认的帐套") });
     QVERIFY(o.offerLogin());
     QVERIFY(default_db_name.isEmpty());
 }
@@ -179,19 +179,43 @@ void TestCoreStartup::loginRefusals_data()
     QTest::addColumn<QString>("message");
     const QString wrong = QStringLiteral("此用户编码或密码错误，请重新录入");
     const QString noSet = QStringLiteral("请选择帐套信息!");
-    QTest::newRow("wrong password") << "演示帐套" << "admin" << "124" << "" << wrong;
-    QTest::newRow("quote injection") << "演示帐套" << "admin" << "' or '1'='1" << "" << wrong;
-    QTest::newRow("quote in code") << "演示帐套" << "admin' --" << "123" << "" << wrong;
-    QTest::newRow("no set") << "" << "admin" << "123" << "" << noSet;
-    QTest::newRow("unknown set") << "别的帐套" << "admin" << "123" << "" << noSet;
-    QTest::newRow("quote in set") << "演示'帐套" << "admin" << "123" << "" << noSet;
-    QTest::newRow("disabled operator") << "演示帐套" << "admin" << "123"
+    QTest::newRow("wrong password") << "演示帐套"
+                                    << "admin"
+                                    << "124"
+                                    << "" << wrong;
+    QTest::newRow("quote injection") << "演示帐套"
+                                     << "admin"
+                                     << "' or '1'='1"
+                                     << "" << wrong;
+    QTest::newRow("quote in code") << "演示帐套"
+                                   << "admin' --"
+                                   << "123"
+                                   << "" << wrong;
+    QTest::newRow("no set") << ""
+                            << "admin"
+                            << "123"
+                            << "" << noSet;
+    QTest::newRow("unknown set") << "别的帐套"
+                                 << "admin"
+                                 << "123"
+                                 << "" << noSet;
+    QTest::newRow("quote in set") << "演示'帐套"
+                                  << "admin"
+                                  << "123"
+                                  << "" << noSet;
+    QTest::newRow("disabled operator") << "演示帐套"
+                                       << "admin"
+                                       << "123"
                                        << "update csys_user set bit_en=0 where usercode='admin'"
                                        << "此操作员已停用，不能登录！";
-    QTest::newRow("no role row") << "演示帐套" << "admin" << "123"
+    QTest::newRow("no role row") << "演示帐套"
+                                 << "admin"
+                                 << "123"
                                  << "update csys_user set roleid=999 where usercode='admin'"
                                  << "此操作员没有有效的角色或网点，不能登录！请在操作人员中设置其角色和网点。";
-    QTest::newRow("no outlet row") << "演示帐套" << "admin" << "123"
+    QTest::newRow("no outlet row") << "演示帐套"
+                                   << "admin"
+                                   << "123"
                                    << "update csys_user set wid=999 where usercode='admin'"
                                    << "此操作员没有有效的角色或网点，不能登录！请在操作人员中设置其角色和网点。";
 }
@@ -218,7 +242,7 @@ void TestCoreStartup::loginRefusals()
     dlg.Edit_usercode->setText(user);
     dlg.Edit_password->setText(password);
     dlg.BitBtn1->click();
-    QCOMPARE(m_log->texts(), QStringList{message});
+    QCOMPARE(m_log->texts(), QStringList { message });
     QVERIFY(dlg.isVisible());
     QCOMPARE(dlg.result(), 0);
     QVERIFY(cur_usercode.isEmpty());
@@ -264,7 +288,8 @@ void TestCoreStartup::firstShowingReadsDefaults()
     {
         auto c = p.connect(QStringLiteral("yanshi"));
         c->execute(QStringLiteral("update sys_set set bit_server_dt=1"));
-        c->execute(QStringLiteral("insert into zl_ck(name, wid, bit_en, bit_cg, bit_xs) values ('门店仓', 1, 1, 0, 1)"));
+        c->execute(
+            QStringLiteral("insert into zl_ck(name, wid, bit_en, bit_cg, bit_xs) values ('门店仓', 1, 1, 0, 1)"));
         c->execute(QStringLiteral("update zl_ck set bit_xs=0 where name='总仓'"));
     }
     QVERIFY(start_application().offerLogin());
