@@ -1,5 +1,8 @@
 #include "ReportFixtures.h"
 
+#include "database/Dataset.h"
+#include "support/TestDb.h"
+
 #include "platform/MessageService.h"
 #include "report/DefaultTemplate.h"
 #include "report/ReportEngine.h"
@@ -72,6 +75,7 @@ private slots:
     void missingTemplateKeepsPrevious();
     void printAllPagesToPrinter();
     void noPrinterIsReported();
+    void datasetRowsPrintInTheirOrder();
 
 private:
     QStringList messages() const;
@@ -320,6 +324,44 @@ void TestReportRender::noPrinterIsReported()
     const QStringList log = messages();
     QCOMPARE(log.size(), 1);
     QVERIFY(log[0].contains(QStringLiteral("提示\twarning\t") + ReportRunner::noPrinterText()));
+}
+
+void TestReportRender::datasetRowsPrintInTheirOrder()
+{
+    // A data module's query, more rows than one fetch: all of them print,
+    // in the query's order, and the dataset's current row is left alone.
+    testdb::ScratchDatabase scratch(testdb::servers().first());
+    db::Connection &c = scratch.connection();
+    c.execute(QStringLiteral("create table mx (h_code varchar(20), h_name varchar(40), h_sl double precision, "
+                             "h_je double precision)"));
+    for (int i = 1; i <= 700; ++i)
+        c.execute(QStringLiteral("insert into mx values (?, ?, ?, ?)"),
+                  {QStringLiteral("L%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("货品%1").arg(i), 1.0, 0.5});
+    {
+        db::Dataset ds(QStringLiteral("adoq_print"));
+        ds.setConnection(&c);
+        ds.open(QStringLiteral("select * from mx order by h_code desc"));
+        ds.setCurrentRow(3);
+        ReportRunner runner;
+        runner.setTemplate(linesTemplate());
+        runner.setDataset(&ds);
+        runner.setUserFunction(smallToBigFunction());
+        const PreparedReport r = runner.prepare();
+        QVERIFY(r.ok());
+        QStringList codes;
+        for (const PreparedPage &pg : r.pages)
+            for (const PageItem &it : pg.items)
+                if (it.text.startsWith(QLatin1Char('L')) && it.text.size() == 6)
+                    codes << it.text;
+        QCOMPARE(codes.size(), 700);
+        QCOMPARE(codes.first(), QStringLiteral("L00700"));
+        QCOMPARE(codes.last(), QStringLiteral("L00001"));
+        QCOMPARE(ds.currentRow(), 3);
+        bool found = false;
+        for (const PageItem &it : r.pages.last().items)
+            found = found || it.text == QStringLiteral("合计金额（大写）：叁佰伍拾圆整");
+        QVERIFY(found);
+    }
 }
 
 QTEST_MAIN(TestReportRender)
