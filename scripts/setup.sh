@@ -11,7 +11,7 @@ packages=(build-essential cmake ninja-build pkg-config
           qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
           libxlsxwriter-dev libsqlite3-dev sqlite3
           postgresql
-          fonts-noto-cjk poppler-utils python3-openpyxl xvfb xauth)
+          fonts-noto-cjk fonts-dejavu-core poppler-utils python3-openpyxl xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
