@@ -1,6 +1,7 @@
 #include "admin/TFrm_Pellgrane.h"
 
 #include "admin/AdminGlobals.h"
+#include "admin/OperatorDialogs.h"
 
 #include "admin/ServerDialogs.h"
 #include "admin/TDM_zhtao.h"
@@ -96,10 +97,21 @@ void TFrm_Pellgrane::buildMenu()
             a->setEnabled(false);
         return a;
     };
-    Action_caozuo = action(QStringLiteral("Action_caozuo"), QStringLiteral("&1.操作员维护"), 2, [] {});
-    Action_quanxian = action(QStringLiteral("Action_quanxian"), QStringLiteral("&2.权限设置"), 2, [] {});
-    Action_qingchu = action(QStringLiteral("Action_qingchu"), QStringLiteral("&3.清除业务数据"), 2, [] {});
-    Action_jiezhuan = action(QStringLiteral("Action_jiezhuan"), QStringLiteral("&2.经营期末结转"), 2, [] {});
+    Action_caozuo = action(QStringLiteral("Action_caozuo"), QStringLiteral("&1.操作员维护"), 2, [this] {
+        (new TFrm_CaoZuoy_WH(this))->exec();
+    });
+    Action_quanxian = action(QStringLiteral("Action_quanxian"), QStringLiteral("&2.权限设置"), 2, [this] {
+        TFrm_QuanXian dlg(this);
+        dlg.exec();
+    });
+    Action_qingchu = action(QStringLiteral("Action_qingchu"), QStringLiteral("&3.清除业务数据"), 2, [] {
+        TFrm_Shuju_QingchuYewuShuju dlg(nullptr);
+        dlg.exec();
+    });
+    Action_jiezhuan = action(QStringLiteral("Action_jiezhuan"), QStringLiteral("&2.经营期末结转"), 2, [] {
+        TFrm_system_jiezhuan_dialog dlg(nullptr);
+        dlg.exec();
+    });
     Action_beifen = action(QStringLiteral("Action_beifen"), QStringLiteral("&1.数据备份"), 2, [] {});
     Action_huifu = action(QStringLiteral("Action_huifu"), QStringLiteral("&2.数据恢复"), 3, [] {});
 }

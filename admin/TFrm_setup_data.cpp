@@ -563,3 +563,27 @@ void TFrm_setup_data::Button2Click()
     auto *dlg = new TFrm_Data_HuiFu(nullptr);
     dlg->exec();
 }
+
+void TFrm_setup_data::BitBtn1Click()
+{
+    if (msg::show(this, admin::caption(), QStringLiteral("联接后将不能实现数据恢复，是否联接？"), msg::Icon::Question,
+                  msg::Buttons::OkCancel)
+        != msg::Answer::Ok)
+        return;
+    const int id = selectedId();
+    const int row = id > 0 ? m_dm->rowOfId(id) : -1;
+    if (row < 0 || m_dm->ADOQuery_zhtao.value(row, QStringLiteral("db_current")).toInt() != 1) {
+        msg::show(this, admin::caption(), QStringLiteral("当前帐套没有被选中!"), msg::Icon::None);
+        return;
+    }
+    try {
+        m_dm->ADOC_SYS.close();
+        m_dm->ADOC_SYS.open(m_dm->params(m_dm->ADOQuery_zhtao.value(row, QStringLiteral("db_name")).toString().trimmed()),
+                            m_dm->installDir());
+    } catch (const db::DbError &e) {
+        msg::show(this, admin::caption(), QStringLiteral("服务器没有联接成功，请重试！"), msg::Icon::Information);
+        msg::standard_error(this, e.text());
+        return;
+    }
+    msg::show(this, admin::caption(), QStringLiteral("联接成功!"), msg::Icon::None);
+}

@@ -73,6 +73,9 @@ public:
     void Button1Click();
     void Button2Click();
     void BitBtn_yesClick();
+    // Connects the data module's ADOC_SYS to the selected set when it is the
+    // current one (no control of the window is bound to it).
+    void BitBtn1Click();
 
 protected:
     void showEvent(QShowEvent *e) override;

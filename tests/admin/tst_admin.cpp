@@ -4,6 +4,7 @@
 #include "AdminFixture.h"
 
 #include "admin/AdminGlobals.h"
+#include "admin/OperatorDialogs.h"
 #include "admin/ServerDialogs.h"
 #include "admin/TDM_zhtao.h"
 #include "admin/TFrm_Data_BeiFen.h"
@@ -445,6 +446,53 @@ private slots:
         QCOMPARE(m_in->texts(), (QStringList{QStringLiteral("确认将当前帐套“甲”进行数据恢复吗？"), QStringLiteral("数据恢复成功！")}));
         auto c = m_in->connect(QStringLiteral("zt_a"));
         QVERIFY(c->hasRows(QStringLiteral("select * from zl_bit where kind = '备份前'")));
+    }
+
+    void operatorDialogsWorkOnTheConnectedSet()
+    {
+        connectedDm();
+        TFrm_setup_data m;
+        m.show();
+        createSet(m, QStringLiteral("甲"), QStringLiteral("zt_a"));
+        m_in->clearMessages();
+        // without a connection every action ends with the driver's text
+        {
+            TFrm_CaoZuoy_WH w;
+            QVERIFY(m_in->messages().value(0).startsWith(QStringLiteral("系统配置|error|")));
+        }
+        {
+            auto c = m_in->connect(QStringLiteral("zt_a"));
+            c->execute(QStringLiteral("create table work_caozuo_sm (caozuoyuan_xm varchar(10), caozuoyuan_password varchar(20), "
+                                      "caozuoyuan_gndm varchar(2000))"));
+        }
+        m_in->setAnswers(QStringLiteral("ok"));
+        m.BitBtn1Click(); // not current yet
+        QCOMPARE(m_in->texts().last(), QStringLiteral("当前帐套没有被选中!"));
+        m.BitBtn_yes->click();
+        m_in->setAnswers(QStringLiteral("ok"));
+        m.BitBtn1Click();
+        QCOMPARE(m_in->texts().last(), QStringLiteral("联接成功!"));
+
+        m_in->clearMessages();
+        Tfrm_newcaozuoyuan n;
+        n.Edit_name->setText(QStringLiteral(" 张三 "));
+        n.Edit_pass->setText(QStringLiteral("a1"));
+        n.Edit_pass2->setText(QStringLiteral("b2"));
+        n.BitBtn_ok->click();
+        n.Edit_pass2->setText(QStringLiteral("a1"));
+        n.BitBtn_ok->click();
+        n.BitBtn_ok->click();
+        QCOMPARE(m_in->texts(), (QStringList{QStringLiteral("新密码与确认密码不一致！请重新输入。"),
+                                             QStringLiteral("操作员 张三 添加成功。"), QStringLiteral("此操作员已经存在！请重新输入。")}));
+        // with no operator logged in, only an empty password passes the prompt
+        TFrm_shuju_password p;
+        p.Edit_pass->setText(QStringLiteral("a1"));
+        p.BitBtn_ok->click();
+        QVERIFY(p.result() != QDialog::Accepted);
+        p.Edit_pass->clear();
+        p.BitBtn_ok->click();
+        QCOMPARE(p.result(), int(QDialog::Accepted));
+        DM_zhtao()->ADOC_SYS.close();
     }
 
     void storeErrorsAreNamedOrReported_data()
