@@ -4,6 +4,8 @@
 #include "database/DbError.h"
 #include "platform/MessageService.h"
 
+#include <exception>
+
 bool run_action(QWidget *parent, const std::function<void()> &command)
 {
     try {
@@ -14,6 +16,8 @@ bool run_action(QWidget *parent, const std::function<void()> &command)
         msg::standard_error(parent, e.text());
     } catch (const CipherError &e) {
         msg::standard_error(parent, e.text());
+    } catch (const std::exception &e) {
+        msg::standard_error(parent, QString::fromUtf8(e.what()));
     }
     return false;
 }

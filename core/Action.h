@@ -10,7 +10,7 @@ struct SilentAbort
 {
 };
 
-// Runs a window command: a SilentAbort ends it quietly, a database error
-// (db::DbError) or a password-cipher error shows its text in the standard
-// error box. Returns true when the command ran to its end.
+// Runs a window command: a SilentAbort ends it quietly; a database error
+// (db::DbError), a password-cipher error or another exception shows its
+// text in the standard error box. Returns true when the command ran to its end.
 bool run_action(QWidget *parent, const std::function<void()> &command);
