@@ -1,0 +1,449 @@
+// Posting benchmark of the account set, on each engine:
+//  (a) generates a year of a busy business through the procedures
+//      (full size: 20,000 goods, 100,000 documents, about 1,000,000 lines)
+//      and reports documents/s and lines/s;
+//  (b) times the save-and-approve of a 10-line document as a window does it
+//      (number, delete the lines, 10 line saves, approval, one transaction)
+//      against plain inserts of the same rows into the same tables, in the
+//      same run, and prints the ratio;
+//  (c) times a full read of the current-stock view and look-ups by goods.
+//
+//   bench_posting [--scale F] [--engine sqlite|postgres|all] [--docs N]
+//                 [--lookups N] [--dir FOLDER] [--keep]
+//
+// --scale 1 is the full size, 0.1 a tenth of it. PostgreSQL runs when
+// ZQ_TEST_PG_SERVER, ZQ_TEST_PG_USER and ZQ_TEST_PG_PASSWORD are set.
+#include "database/Connection.h"
+#include "database/DbError.h"
+#include "database/Engine.h"
+#include "database/procedures/AccountProcedures.h"
+#include "tools/zqsetup/DemoData.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QVector>
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+#include <sys/resource.h>
+
+namespace {
+
+struct Options
+{
+    double scale = 1.0;
+    QString engine = QStringLiteral("all");
+    int docs = 200;
+    int lookups = 1000;
+    QString dir;
+    bool keep = false;
+};
+
+struct Target
+{
+    QString label;
+    db::ConnectionParams params;
+    QString installDir;
+};
+
+long peak_rss_mb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024;
+}
+
+void out(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+void out(const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    std::vprintf(fmt, ap);
+    va_end(ap);
+    std::fflush(stdout);
+}
+
+QString account_script()
+{
+    QFile f(QStringLiteral(ZQ_SOURCE_DIR "/database/sql/kzv.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        throw db::DbError(QStringLiteral("kzv.sql not found under " ZQ_SOURCE_DIR));
+    return QString::fromUtf8(f.readAll());
+}
+
+const char *const kBases[] = {"jxc_cg_yd", "jxc_cg_rk", "jxc_cg_th", "jxc_xs_bj", "jxc_xs_yd",
+                              "jxc_xs_ck", "jxc_xs_th", "jxc_kc_db", "jxc_kc_pd"};
+
+// ---------------------------------------------------------------- (a)
+
+struct Generated
+{
+    qint64 ms = 0;
+    int documents = 0, approved = 0;
+    qint64 lines = 0;
+};
+
+Generated generate(db::Connection &c, double scale)
+{
+    zqsetup::DemoSize size;
+    size.goods = std::max(10, int(std::lround(20000 * scale)));
+    size.months = 12;
+    size.documentsPerMonth = std::max(1, int(std::lround(100000 * scale / 12)));
+    size.linesPerDocument = 10;
+    out("  asking for %d goods, %d documents (%d a month), about %d lines a document\n", size.goods,
+        size.documentsPerMonth * size.months, size.documentsPerMonth, size.linesPerDocument);
+    QElapsedTimer t;
+    t.start();
+    zqsetup::fill_demo_data(c, size);
+    Generated g;
+    g.ms = t.elapsed();
+    for (const char *b : kBases) {
+        const QString base = QString::fromLatin1(b);
+        g.documents += c.scalar(QStringLiteral("select count(*) from %1_zhu").arg(base)).toInt();
+        g.approved += c.scalar(QStringLiteral("select count(*) from %1_zhu where bit_en = 1").arg(base)).toInt();
+        g.lines += c.scalar(QStringLiteral("select count(*) from %1_mx").arg(base)).toLongLong();
+    }
+    return g;
+}
+
+// ---------------------------------------------------------------- (b)
+
+struct LineValues
+{
+    int hid = 0, ckid = 0;
+    double qty = 1, price = 10;
+};
+
+// The arguments a window sends to <base>_save for one goods line.
+QVariantList save_args(const QString &dh, const LineValues &l, const QString &rq, int kid)
+{
+    const double je = l.qty * l.price;
+    return {dh, l.ckid, l.hid, 1, 1, 1, 1,
+            // h_dj_zl .. bit_zp
+            l.price, l.price, l.qty, je, 100, l.price, 0, 0, l.price, 0, je, QString(), QString(), QString(), QString(), QStringLiteral("0"),
+            // rq, kid, lxr, tel, fp_no, fk_rq, zhaiyao, yw_kind, fy_je, tid, old_dh, old_sl, jy_h_bv, jy_h_dj, jy_h_sl
+            rq, kid, QStringLiteral("联系人"), QStringLiteral("0571-88001234"), QString(), rq, QStringLiteral("基准单据"), QString(), 0, 1,
+            QString(), 0, QStringLiteral("1"), QString::number(l.price), QString::number(l.qty)};
+}
+
+// Save and approve as one unit of work, the way a document window does it.
+void window_save_and_approve(db::Connection &c, const QString &base, const QVector<LineValues> &lines, const QString &rq, int kid)
+{
+    db::Transaction t(c);
+    const QString dh = c.call(base + QStringLiteral("_zhu_dh"), {kid, rq, 1, 1, QString()}).value(0).toString();
+    c.execute(QStringLiteral("delete from %1_mx where dh = ?").arg(base), {dh});
+    for (const LineValues &l : lines)
+        c.call(base + QStringLiteral("_save"), save_args(dh, l, rq, kid));
+    c.call(base + QStringLiteral("_zhu_en"), {dh, 1, rq, 0});
+    t.commit();
+}
+
+// The same header and lines, written by plain inserts in one transaction.
+void plain_inserts(db::Connection &c, const QString &base, const QString &dh, const QVector<LineValues> &lines, const QString &rq,
+                   int kid, bool batchNumbers)
+{
+    double total = 0;
+    for (const LineValues &l : lines)
+        total += l.qty * l.price;
+    db::Transaction t(c);
+    c.execute(QStringLiteral("insert into %1_zhu(dh, rq, kid, wid, uid, shid, shrq, tid, lxr, tel, fp_no, fk_rq, zhaiyao, yw_kind, "
+                             "h_je, t_je, zk_je, ys_je, ws_je, bit_en, bit_jz) "
+                             "values (?, ?, ?, 1, 1, 1, ?, 1, ?, ?, '', ?, ?, '', ?, 0, 0, ?, ?, 1, 0)")
+                  .arg(base),
+              {dh, rq, kid, rq, QStringLiteral("联系人"), QStringLiteral("0571-88001234"), rq, QStringLiteral("基准单据"), total, total, total});
+    const QString insertLine = QStringLiteral("insert into %1_mx(dh, ckid, hid, hkid, jy_hjid, bmid, sellid, h_dj_zl, h_dj, h_sl, h_je, "
+                                              "zk_bl, zk_dj, zk_je, t_lv, t_dj, t_je, ht_je, h_memo, h_pihao, h_scrq, h_yxrq, bit_zp, "
+                                              "fy_je, old_dh, old_sl, jy_h_bv, jy_h_dj, jy_h_sl, picino) "
+                                              "values (?, ?, ?, 1, 1, 1, 1, ?, ?, ?, ?, 100, ?, 0, 0, ?, 0, ?, '', '', '2000-01-01', "
+                                              "'2000-01-01', '0', 0, '', 0, 1, ?, ?, ?)")
+                                   .arg(base);
+    int n = 0;
+    for (const LineValues &l : lines) {
+        const double je = l.qty * l.price;
+        c.execute(insertLine, {dh, l.ckid, l.hid, l.price, l.price, l.qty, je, l.price, l.price, je, l.price, l.qty,
+                               batchNumbers ? QVariant(QStringLiteral("%1-%2").arg(dh).arg(++n)) : QVariant(QMetaType::fromType<QString>())});
+    }
+    t.commit();
+}
+
+struct Stats
+{
+    double mean = 0, median = 0, p95 = 0;
+};
+
+Stats stats_of(QVector<double> v)
+{
+    Stats s;
+    if (v.isEmpty())
+        return s;
+    std::sort(v.begin(), v.end());
+    double sum = 0;
+    for (double x : v)
+        sum += x;
+    s.mean = sum / v.size();
+    s.median = v.at(v.size() / 2);
+    s.p95 = v.at(std::min<int>(v.size() - 1, int(v.size() * 0.95)));
+    return s;
+}
+
+struct Comparison
+{
+    Stats posted, plain;
+};
+
+Comparison compare_posting(db::Connection &c, const QString &base, const QString &plainPrefix, const QVector<LineValues> &pool, int docs,
+                           double qty, int kid)
+{
+    const QString rq = QStringLiteral("2026-12-29 10:00:00");
+    auto lines_for = [&](int d) {
+        QVector<LineValues> lines;
+        for (int i = 0; i < 10; ++i) {
+            LineValues l = pool.at((d * 10 + i) % pool.size());
+            l.qty = qty;
+            lines.append(l);
+        }
+        return lines;
+    };
+    const int warmup = std::min(10, docs);
+    QVector<double> posted, plain;
+    QElapsedTimer t;
+    for (int d = 0; d < warmup + docs; ++d) {
+        const QVector<LineValues> lines = lines_for(d);
+        const QString dh = plainPrefix + QString::number(d).rightJustified(6, QLatin1Char('0'));
+        double a = 0, b = 0;
+        // Alternate which one runs first so neither gets the warmer cache.
+        if (d % 2 == 0) {
+            t.start();
+            window_save_and_approve(c, base, lines, rq, kid);
+            a = t.nsecsElapsed() / 1e6;
+            t.start();
+            plain_inserts(c, base, dh, lines, rq, kid, base == QLatin1String("jxc_cg_rk"));
+            b = t.nsecsElapsed() / 1e6;
+        } else {
+            t.start();
+            plain_inserts(c, base, dh, lines, rq, kid, base == QLatin1String("jxc_cg_rk"));
+            b = t.nsecsElapsed() / 1e6;
+            t.start();
+            window_save_and_approve(c, base, lines, rq, kid);
+            a = t.nsecsElapsed() / 1e6;
+        }
+        if (d >= warmup) {
+            posted.append(a);
+            plain.append(b);
+        }
+    }
+    return {stats_of(posted), stats_of(plain)};
+}
+
+// Goods with stock in their warehouse, for lines that a shipment can draw.
+QVector<LineValues> goods_pool(db::Connection &c)
+{
+    QVector<LineValues> pool;
+    QSqlQuery q = c.exec(QStringLiteral("select S.hid, S.ckid, H.h_jia_cg_can from jxc_kucun_hz S join zl_hp H on H.autoid = S.hid "
+                                        "where S.hkid = 1 and S.kc_sl > 30 and H.bit_sell = 0 order by S.hid, S.ckid limit 400"));
+    while (q.next()) {
+        LineValues l;
+        l.hid = q.value(0).toInt();
+        l.ckid = q.value(1).toInt();
+        l.price = std::max(1.0, std::round(q.value(2).toDouble() * 100) / 100);
+        pool.append(l);
+    }
+    q.finish();
+    return pool;
+}
+
+// ---------------------------------------------------------------- (c)
+
+void stock_view(db::Connection &c, int lookups)
+{
+    const int rowsInView = c.scalar(QStringLiteral("select count(*) from vjxc_kucun_zhu")).toInt();
+    QVector<double> full;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QSqlQuery q = c.exec(QStringLiteral("select * from vjxc_kucun_zhu"));
+        const int cols = q.record().count();
+        int rows = 0;
+        double sum = 0;
+        qint64 chars = 0;
+        while (q.next()) {
+            for (int k = 0; k < cols; ++k) {
+                const QVariant v = q.value(k);
+                chars += v.toString().size();
+            }
+            sum += q.value(3).toDouble();
+            ++rows;
+        }
+        q.finish();
+        full.append(t.nsecsElapsed() / 1e6);
+        if (rows != rowsInView)
+            out("  !! full read gave %d rows, count(*) %d\n", rows, rowsInView);
+        (void)chars;
+        (void)sum;
+    }
+    std::sort(full.begin(), full.end());
+    out("  (c) select * from vjxc_kucun_zhu: %d rows, every value read: best %.1f ms, worst %.1f ms (3 reads)\n", rowsInView, full.first(),
+        full.last());
+
+    QStringList codes;
+    {
+        QSqlQuery q = c.exec(QStringLiteral("select h_code from zl_hp order by autoid"));
+        while (q.next())
+            codes << q.value(0).toString();
+        q.finish();
+    }
+    QVector<double> each;
+    int found = 0;
+    for (int i = 0; i < lookups && !codes.isEmpty(); ++i) {
+        const QString &code = codes.at(int((qint64(i) * 7919) % codes.size()));
+        QElapsedTimer t;
+        t.start();
+        QSqlQuery q = c.exec(QStringLiteral("select * from vjxc_kucun_zhu where h_code = ?"), {code});
+        while (q.next())
+            ++found;
+        q.finish();
+        each.append(t.nsecsElapsed() / 1e6);
+    }
+    const Stats s = stats_of(each);
+    out("  (c) select * from vjxc_kucun_zhu where h_code = ?: %d look-ups, %d rows, mean %.3f ms, median %.3f ms, p95 %.3f ms\n",
+        int(each.size()), found, s.mean, s.median, s.p95);
+}
+
+// ---------------------------------------------------------------- driver
+
+void run_on(const Target &target, const Options &o)
+{
+    out("\n=== %s, scale %g ===\n", qPrintable(target.label), o.scale);
+    const QString name = QStringLiteral("zqbench_%1").arg(QCoreApplication::applicationPid());
+    std::unique_ptr<db::Engine> engine = db::make_engine(target.params, target.installDir);
+    if (engine->databaseExists(name))
+        engine->dropDatabase(name);
+    engine->createDatabase(name);
+    {
+        db::ConnectionParams p = target.params;
+        p.database = name;
+        db::Connection c;
+        c.open(p, target.installDir);
+        accountdb::register_account_procedures();
+        QElapsedTimer t;
+        t.start();
+        c.runScript(account_script());
+        out("  account set created: %lld ms\n", t.elapsed());
+
+        const Generated g = generate(c, o.scale);
+        const double secs = g.ms / 1000.0;
+        out("  (a) generated %d documents (%d approved), %lld lines in %.1f s: %.0f documents/s, %.0f lines/s; peak memory so far %ld MB\n",
+            g.documents, g.approved, g.lines, secs, g.documents / secs, g.lines / secs, peak_rss_mb());
+        if (o.scale < 0.999)
+            out("  (a) EXTRAPOLATED to full size (x%.0f, linear): about %.0f s (%.1f min)\n", 1 / o.scale, secs / o.scale, secs / o.scale / 60);
+
+        const QVector<LineValues> pool = goods_pool(c);
+        if (pool.size() < 10)
+            throw db::DbError(QStringLiteral("too few goods with stock for the posting comparison"));
+        out("  (b) %d documents of 10 lines each, goods from a pool of %d stocked goods/warehouse pairs\n", o.docs, int(pool.size()));
+        const struct { const char *base; const char *plain; const char *what; double qty; } kinds[] = {
+            {"jxc_cg_rk", "PLRK", "purchase receipt (makes batches)", 5},
+            {"jxc_xs_ck", "PLXS", "sales shipment (draws batches first-in-first-out)", 1}};
+        for (const auto &k : kinds) {
+            const Comparison r = compare_posting(c, QString::fromLatin1(k.base), QString::fromLatin1(k.plain), pool, o.docs, k.qty, 1);
+            out("  (b) %s, %s:\n", k.base, k.what);
+            out("        save+approve: mean %.3f ms, median %.3f ms, p95 %.3f ms\n", r.posted.mean, r.posted.median, r.posted.p95);
+            out("        plain inserts: mean %.3f ms, median %.3f ms, p95 %.3f ms\n", r.plain.mean, r.plain.median, r.plain.p95);
+            out("        RATIO (means) %.2fx, (medians) %.2fx\n", r.posted.mean / r.plain.mean, r.posted.median / r.plain.median);
+        }
+        stock_view(c, o.lookups);
+        out("  peak memory of this process so far: %ld MB\n", peak_rss_mb());
+    }
+    if (!o.keep)
+        engine->dropDatabase(name);
+    else
+        out("  kept database %s\n", qPrintable(name));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    Options o;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        const QString next = i + 1 < args.size() ? args.at(i + 1) : QString();
+        if (a == QLatin1String("--scale")) {
+            o.scale = next.toDouble();
+            ++i;
+        } else if (a == QLatin1String("--engine")) {
+            o.engine = next;
+            ++i;
+        } else if (a == QLatin1String("--docs")) {
+            o.docs = next.toInt();
+            ++i;
+        } else if (a == QLatin1String("--lookups")) {
+            o.lookups = next.toInt();
+            ++i;
+        } else if (a == QLatin1String("--dir")) {
+            o.dir = next;
+            ++i;
+        } else if (a == QLatin1String("--keep")) {
+            o.keep = true;
+        } else {
+            std::fprintf(stderr, "usage: bench_posting [--scale F] [--engine sqlite|postgres|all] [--docs N] [--lookups N] [--dir FOLDER] [--keep]\n");
+            return 2;
+        }
+    }
+    if (o.scale <= 0 || o.docs <= 0) {
+        std::fprintf(stderr, "scale and docs must be positive\n");
+        return 2;
+    }
+
+    std::unique_ptr<QTemporaryDir> temp;
+    QString folder = o.dir;
+    if (folder.isEmpty()) {
+        temp = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/zqbench-XXXXXX"));
+        folder = temp->path();
+    }
+    QDir().mkpath(folder);
+
+    QList<Target> targets;
+    if (o.engine == QLatin1String("all") || o.engine == QLatin1String("sqlite")) {
+        Target s;
+        s.label = QStringLiteral("SQLite");
+        s.params.server = QStringLiteral("sqlite:") + folder + QStringLiteral("/db");
+        s.params.user = QStringLiteral("sa");
+        s.params.password = QStringLiteral("zantrel");
+        s.installDir = folder;
+        targets.append(s);
+    }
+    if (o.engine == QLatin1String("all") || o.engine == QLatin1String("postgres")) {
+        const QString pg = qEnvironmentVariable("ZQ_TEST_PG_SERVER");
+        if (pg.isEmpty()) {
+            out("PostgreSQL skipped: ZQ_TEST_PG_SERVER is not set\n");
+        } else {
+            Target p;
+            p.label = QStringLiteral("PostgreSQL");
+            p.params.server = pg;
+            p.params.user = qEnvironmentVariable("ZQ_TEST_PG_USER");
+            p.params.password = qEnvironmentVariable("ZQ_TEST_PG_PASSWORD");
+            p.installDir = folder;
+            targets.append(p);
+        }
+    }
+
+    try {
+        for (const Target &t : targets)
+            run_on(t, o);
+    } catch (const db::DbError &e) {
+        std::fprintf(stderr, "database error: %s\n", qPrintable(e.text()));
+        return 1;
+    }
+    out("\npeak memory of the process: %ld MB\n", peak_rss_mb());
+    return 0;
+}
