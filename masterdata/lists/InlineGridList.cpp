@@ -1,0 +1,197 @@
+#include "masterdata/lists/InlineGridList.h"
+
+#include "core/Action.h"
+#include "core/ClassPub.h"
+#include "core/DataModules.h"
+#include "platform/DataGrid.h"
+#include "platform/GridRoutines.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using namespace adminkit;
+
+InlineGridList::InlineGridList(QWidget *owner, const InlineListSpec &spec)
+    : QWidget(owner), m_spec(spec)
+{
+    setWindowTitle(spec.caption);
+    auto *lay = new QVBoxLayout(this);
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    lay->addWidget(ToolBar1);
+    Action_add = make_action(this, ToolBar1, QStringLiteral("Action_add"), QStringLiteral("增加[&A]"),
+                             [this] { Action_addExecute(); });
+    Action_del = make_action(this, ToolBar1, QStringLiteral("Action_del"), QStringLiteral("删除[&D]"),
+                             [this] { Action_delExecute(); });
+    Action_save = make_action(this, ToolBar1, QStringLiteral("Action_save"), QStringLiteral("保存[&S]"),
+                              [this] { Action_saveExecute(); });
+    Action_bit_en = make_action(this, ToolBar1, QStringLiteral("Action_bit_en"), QStringLiteral("状态[&Z]"),
+                                [this] { Action_bit_enExecute(); });
+    if (spec.defaultButtons) {
+        Action_cg = make_action(this, ToolBar1, QStringLiteral("Action_cg"), QStringLiteral("采购默认"),
+                                [this] { setDefault(QStringLiteral("bit_cg")); });
+        Action_xs = make_action(this, ToolBar1, QStringLiteral("Action_xs"), QStringLiteral("销售默认"),
+                                [this] { setDefault(QStringLiteral("bit_xs")); });
+    }
+    Action_close = make_action(this, ToolBar1, QStringLiteral("Action_close"), QStringLiteral("退出[&C]"),
+                               [this] { close(); });
+    DBGrid1 = new DataGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setFooterVisible(false);
+    grid_draw_cell(DBGrid1);
+    DBGrid1->setRowWriter([this](db::Dataset *ds, int row) { writeRow(ds, row); });
+    DBGrid1->setKeyHook([this](QKeyEvent *e) { return grid_enter_key(DBGrid1, e->key()); });
+    lay->addWidget(DBGrid1, 1);
+    resize(420, 400);
+}
+
+void InlineGridList::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (!m_shown) {
+        m_shown = true;
+        run_action(this, [this] { Action_activeExecute(); });
+    }
+}
+
+void InlineGridList::closeEvent(QCloseEvent *e)
+{
+    query()->close();
+    QWidget::closeEvent(e);
+}
+
+void InlineGridList::Action_activeExecute()
+{
+    open_grid_query(query(), DBGrid1, m_spec.listSql);
+    DBGrid1->setReadOnly(false);
+    int firstShown = -1;
+    for (int c = 0; c < DBGrid1->columnCount(); ++c) {
+        const QString f = DBGrid1->columnFieldName(c);
+        const InlineListColumn *col = nullptr;
+        for (const InlineListColumn &k : m_spec.columns)
+            if (f.compare(QLatin1String(k.field), Qt::CaseInsensitive) == 0)
+                col = &k;
+        DBGrid1->setColumnVisible(c, col != nullptr);
+        DBGrid1->setColumnReadOnly(c, !col || !col->editable);
+        if (col) {
+            DBGrid1->setColumnTitle(c, QString::fromUtf8(col->title));
+            if (firstShown < 0)
+                firstShown = c;
+        }
+    }
+    if (firstShown >= 0)
+        DBGrid1->setSelectedColumn(firstShown);
+}
+
+void InlineGridList::writeRow(db::Dataset *ds, int row)
+{
+    QStringList cols;
+    QVariantList values;
+    for (const InlineListColumn &k : m_spec.columns) {
+        if (!k.editable)
+            continue;
+        QVariant v = ds->value(row, QLatin1String(k.field));
+        if (QLatin1String(k.field).startsWith(QLatin1String("bit_"))) {
+            // A flag typed in the grid: a whole number or nothing else.
+            bool ok = true;
+            const QString text = v.toString().trimmed();
+            const int n = text.isEmpty() ? 0 : text.toInt(&ok);
+            if (!ok)
+                throw db::DbError(QStringLiteral("%1: %2").arg(QLatin1String(k.title), text));
+            v = n;
+        }
+        cols << QLatin1String(k.field);
+        values << v;
+    }
+    const QVariant id = ds->value(row, QStringLiteral("autoid"));
+    if (id.isNull() || id.toString().isEmpty()) {
+        QStringList marks;
+        for (int i = 0; i < cols.size(); ++i)
+            marks << QStringLiteral("?");
+        db::Transaction t(DM->adoc_main);
+        DM->adoc_main.execute(
+            QStringLiteral("insert into %1(%2) values(%3)").arg(m_spec.table, cols.join(','), marks.join(',')), values);
+        const QVariant newId = DM->adoc_main.scalar(QStringLiteral("select max(autoid) from %1").arg(m_spec.table));
+        t.commit();
+        ds->setValue(row, QStringLiteral("autoid"), newId);
+        ds->setValue(row, QStringLiteral("bit_en"), 1);
+        ds->setValue(row, QStringLiteral("bit_name"),
+                     DM->adoc_main.scalar(QStringLiteral("select bit_name from czl_bit_en where bit_en=1")));
+    } else {
+        QStringList sets;
+        for (const QString &c : cols)
+            sets << c + QStringLiteral("=?");
+        DM->adoc_main.execute(QStringLiteral("update %1 set %2 where autoid=?").arg(m_spec.table, sets.join(',')),
+                              values + QVariantList{id});
+    }
+}
+
+void InlineGridList::Action_addExecute()
+{
+    if (grid_append(DBGrid1)) {
+        for (int c = 0; c < DBGrid1->columnCount(); ++c)
+            if (DBGrid1->isColumnVisible(c)) {
+                DBGrid1->setSelectedColumn(c);
+                break;
+            }
+    }
+}
+
+void InlineGridList::Action_saveExecute()
+{
+    grid_post(DBGrid1);
+}
+
+void InlineGridList::Action_bit_enExecute()
+{
+    db::Dataset *q = query();
+    if (!q->isOpen() || q->currentRow() < 0 || q->field(QStringLiteral("autoid")).isNull())
+        return;
+    toggle_bit_en(*q, m_spec.table);
+    const int row = q->currentRow();
+    Action_activeExecute();
+    if (row < q->rowCount())
+        q->setCurrentRow(row);
+}
+
+void InlineGridList::setDefault(const QString &flag)
+{
+    db::Dataset *q = query();
+    if (!q->isOpen() || q->currentRow() < 0)
+        return;
+    const QVariant id = q->field(QStringLiteral("autoid"));
+    if (id.isNull())
+        return;
+    // Both statements are one unit of work: the flag never ends up on no row
+    // or on two rows.
+    confirm_run({{QStringLiteral("update %1 set %2=1 where autoid=?").arg(m_spec.table, flag), {id}},
+                 {QStringLiteral("update %1 set %2=0 where autoid<>?").arg(m_spec.table, flag), {id}}});
+    Action_activeExecute();
+}
+
+void InlineGridList::Action_delExecute()
+{
+    db::Dataset *q = query();
+    if (!q->isOpen() || q->currentRow() < 0)
+        return;
+    const QVariant id = q->field(QStringLiteral("autoid"));
+    if (id.isNull() || id.toString().isEmpty()) {
+        // A row appended but never written: it only leaves the grid.
+        q->cancel();
+        q->removeRow(q->currentRow());
+        q->markSaved();
+        return;
+    }
+    if (id.toString() == QLatin1String("1")) {
+        hint(this, QString::fromUtf8(kSystemRow));
+        return;
+    }
+    if (refuse_in_use(this, m_spec.guards, id))
+        return;
+    confirm_run(QStringLiteral("delete from %1 where autoid=?").arg(m_spec.table), {id}, true);
+    Action_activeExecute();
+}
