@@ -1,0 +1,267 @@
+#include "masterdata/MasterSupport.h"
+
+#include "core/Action.h"
+#include "core/DataModules.h"
+#include "database/Dataset.h"
+#include "platform/MessageService.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace md {
+
+namespace {
+
+bool isIdentifier(const QString &s)
+{
+    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.]*$"));
+    return ident.match(s).hasMatch();
+}
+
+void checkIdentifier(const QString &s)
+{
+    // Table and column names are part of a statement's structure; they come
+    // from the windows' own tables, never from input.
+    if (!isIdentifier(s))
+        throw db::DbError(QStringLiteral("无效的名称: %1").arg(s));
+}
+
+// Enter in a look-up box searches too; the box keeps the key from the
+// Enter-moves-focus filter only when it was the box's own.
+class FindNextFilter : public QObject
+{
+public:
+    explicit FindNextFilter(QComboBox *box) : QObject(box), m_box(box) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(e);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+                comboFindNext(m_box);
+        }
+        return false;
+    }
+
+private:
+    QComboBox *m_box;
+};
+
+} // namespace
+
+QString text(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        return QString::number(d, 'g', 15);
+    }
+    return v.toString();
+}
+
+QString idOrZero(const QVariant &v)
+{
+    const QString t = text(v).trimmed();
+    return t.isEmpty() ? QStringLiteral("0") : t;
+}
+
+QVariant currentField(const db::Dataset *ds, const QString &field)
+{
+    if (!ds || !ds->isOpen() || ds->currentRow() < 0 || ds->fieldIndex(field) < 0)
+        return QVariant();
+    return ds->field(field);
+}
+
+QString codePart(const QString &caption)
+{
+    const int dash = caption.indexOf(QLatin1Char('-'));
+    return dash < 0 ? caption : caption.left(dash);
+}
+
+void comboFindNext(QComboBox *box)
+{
+    if (box->property("zq_finding").toBool())
+        return;
+    const QString needle = box->currentText();
+    if (needle.isEmpty())
+        return;
+    const int start = box->currentIndex() + 1;
+    for (int i = start; i < box->count(); ++i) {
+        if (box->itemText(i).contains(needle, Qt::CaseSensitive)) {
+            box->setProperty("zq_finding", true);
+            box->setCurrentIndex(i);
+            box->setProperty("zq_finding", false);
+            return;
+        }
+    }
+}
+
+void attachFindNext(QComboBox *box)
+{
+    QObject::connect(box, &QComboBox::editTextChanged, box, [box] { comboFindNext(box); });
+    if (box->lineEdit())
+        box->lineEdit()->installEventFilter(new FindNextFilter(box));
+    box->installEventFilter(new FindNextFilter(box));
+}
+
+void Statement::likeAny(const QStringList &columns, const QString &t)
+{
+    if (t.isEmpty())
+        return;
+    QStringList parts;
+    for (const QString &c : columns) {
+        checkIdentifier(c);
+        parts << c + QStringLiteral(" like ?");
+        binds << QVariant(QStringLiteral("%") + t + QStringLiteral("%"));
+    }
+    if (columns.size() == 1)
+        sql += QStringLiteral(" and ") + parts.first();
+    else
+        sql += QStringLiteral(" and (") + parts.join(QStringLiteral(" or ")) + QStringLiteral(")");
+}
+
+void Statement::codePrefix(const QString &column, const QString &code)
+{
+    if (code.isEmpty())
+        return;
+    checkIdentifier(column);
+    sql += QStringLiteral(" and ") + column + QStringLiteral(" like ?");
+    binds << QVariant(code + QStringLiteral("%"));
+}
+
+void Statement::yesNo(const QString &column, const QString &t)
+{
+    checkIdentifier(column);
+    if (t == QStringLiteral("是"))
+        sql += QStringLiteral(" and ") + column + QStringLiteral("=1");
+    else if (t == QStringLiteral("否"))
+        sql += QStringLiteral(" and ") + column + QStringLiteral("=0");
+}
+
+QString saveRecord(const QString &table, const QString &id, const Values &values)
+{
+    checkIdentifier(table);
+    db::Connection &c = DM->adoc_main;
+    QStringList cols;
+    QVariantList binds;
+    for (const auto &v : values) {
+        checkIdentifier(v.first);
+        cols << v.first;
+        binds << v.second;
+    }
+    const bool insert = id.isEmpty() || id == QStringLiteral("0");
+    if (!insert) {
+        QStringList sets;
+        for (const QString &col : cols)
+            sets << col + QStringLiteral("=?");
+        binds << id.toLongLong();
+        c.execute(QStringLiteral("update ") + table + QStringLiteral(" set ") + sets.join(QLatin1Char(','))
+                      + QStringLiteral(" where autoid=?"),
+                  binds);
+        return id;
+    }
+    QStringList marks;
+    for (int i = 0; i < cols.size(); ++i)
+        marks << QStringLiteral("?");
+    // Both engines return the identity of the new row from the insert itself,
+    // so a concurrent insert cannot be mistaken for ours.
+    const QVariant newId = c.scalar(QStringLiteral("insert into ") + table + QLatin1Char('(') + cols.join(QLatin1Char(','))
+                                        + QStringLiteral(") values (") + marks.join(QLatin1Char(','))
+                                        + QStringLiteral(") returning autoid"),
+                                    binds);
+    return text(newId);
+}
+
+QString inUseText()
+{
+    return QStringLiteral("本数据已经使用，不能删除！");
+}
+
+QString systemRowText()
+{
+    return QStringLiteral("本数据是系统数据，不能删除！");
+}
+
+bool deleteRecord(QWidget *parent, const QString &table, const QString &id, const QStringList &inUseCounts,
+                  bool systemRow, const QStringList &alsoDelete)
+{
+    checkIdentifier(table);
+    const QString caption = QStringLiteral("提示");
+    if (systemRow && id == QStringLiteral("1")) {
+        msg::information(parent, caption, systemRowText());
+        return false;
+    }
+    db::Connection &c = DM->adoc_main;
+    for (const QString &sql : inUseCounts) {
+        if (c.scalar(sql, {id.toLongLong()}).toLongLong() > 0) {
+            msg::information(parent, caption, inUseText());
+            return false;
+        }
+    }
+    if (msg::show(parent, QStringLiteral("提示信息"), QStringLiteral("真的要执行此操作吗？"), msg::Icon::Question,
+                  msg::Buttons::YesNo, msg::Answer::Yes)
+        != msg::Answer::Yes)
+        return true;
+    try {
+        db::Transaction t(c);
+        for (const QString &sql : alsoDelete)
+            c.execute(sql, {id.toLongLong()});
+        c.execute(QStringLiteral("delete from ") + table + QStringLiteral(" where autoid=?"), {id.toLongLong()});
+        t.commit();
+    } catch (const db::DbError &e) {
+        if (e.isForeignKeyViolation())
+            msg::information(parent, caption, inUseText());
+        else
+            msg::error(parent, caption, QStringLiteral("执行失败！\n") + e.text());
+        return false;
+    }
+    msg::information(parent, caption, QStringLiteral("执行成功！"));
+    return true;
+}
+
+QAction *makeAction(QWidget *owner, const QString &name, const QString &t)
+{
+    auto *a = new QAction(t, owner);
+    a->setObjectName(name);
+    return a;
+}
+
+QToolButton *addToolButton(QToolBar *bar, const QString &name, QAction *action)
+{
+    auto *b = new QToolButton(bar);
+    b->setObjectName(name);
+    b->setText(action->text());
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QObject::connect(b, &QToolButton::clicked, action, &QAction::trigger);
+    QAction *slot = bar->addWidget(b);
+    b->setProperty("zq_bar_action", QVariant::fromValue(static_cast<QObject *>(slot)));
+    return b;
+}
+
+void setToolVisible(QToolButton *button, bool visible)
+{
+    // A widget on a tool bar is shown and hidden through its slot action.
+    if (auto *slot = qobject_cast<QAction *>(button->property("zq_bar_action").value<QObject *>()))
+        slot->setVisible(visible);
+    else
+        button->setVisible(visible);
+}
+
+QAction *addPopupItem(QMenu *menu, const QString &name, const QString &t, QAction *action)
+{
+    QAction *item = menu->addAction(t);
+    item->setObjectName(name);
+    QObject::connect(item, &QAction::triggered, action, &QAction::trigger);
+    return item;
+}
+
+} // namespace md

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+class QAction;
+class QComboBox;
+class QMenu;
+class QToolBar;
+class QToolButton;
+class QWidget;
+namespace db { class Dataset; }
+
+// Small pieces every master-data window shares: row values as text, the
+// search-as-you-type rule of the look-up boxes, bound filter conditions, the
+// guarded delete and the insert-or-update of one record.
+namespace md {
+
+// A row value as the windows show it: null is the empty text, whole numbers
+// without decimals.
+QString text(const QVariant &v);
+// The id of a row as text, "0" when it is empty.
+QString idOrZero(const QVariant &v);
+// A field of the dataset's current row; invalid when the dataset is closed,
+// empty or has no such field.
+QVariant currentField(const db::Dataset *ds, const QString &field);
+// The part of a tree caption before its first "-" (the node's code).
+QString codePart(const QString &caption);
+
+// The look-up boxes' search: from the item after the selected one (the
+// first when none is selected) select the first item whose text contains the
+// box's text; no wrap-around, nothing changes when no later item matches.
+void comboFindNext(QComboBox *box);
+// Runs comboFindNext on every edit of the box's text and on Enter in it.
+void attachFindNext(QComboBox *box);
+
+// A list statement under construction: conditions are appended with their
+// values bound, never pasted into the text.
+struct Statement
+{
+    QString sql;
+    QVariantList binds;
+    // " and (c1 like ? or c2 like ?)" with %text% for each column; nothing
+    // when the text is empty.
+    void likeAny(const QStringList &columns, const QString &text);
+    // " and column like ?" with code% (the code and everything below it).
+    void codePrefix(const QString &column, const QString &code);
+    // "是": " and column=1", "否": " and column=0", anything else: nothing.
+    void yesNo(const QString &column, const QString &text);
+};
+
+// One record of a master table: insert when id is "0" or empty (returns the
+// new id), update otherwise (returns id). Column names are the program's
+// own, values are bound. Throws db::DbError.
+using Values = QList<QPair<QString, QVariant>>;
+QString saveRecord(const QString &table, const QString &id, const Values &values);
+
+// The delete command of a list: row 1 (when systemRow is set) gives "本数据
+// 是系统数据，不能删除！"; each in-use count (a statement with one '?' for
+// the id, first column a count) gives "本数据已经使用，不能删除！"; then
+// "真的要执行此操作吗？" and the delete, with `alsoDelete` statements (the
+// record's own dependent rows, '?' = id) in the same transaction. A refusal
+// by a foreign key is the in-use message too; any other failure shows
+// "执行失败！" and the driver's text. Returns true when the row was deleted
+// or the operator answered No (the caller re-queries in both cases).
+bool deleteRecord(QWidget *parent, const QString &table, const QString &id, const QStringList &inUseCounts,
+                  bool systemRow, const QStringList &alsoDelete = {});
+
+// The "in use" refusal text, and the system-row text.
+QString inUseText();
+QString systemRowText();
+
+// Tool buttons and popup items that run one action: the button and the item
+// are separate objects (their visibility follows separate right flags).
+QAction *makeAction(QWidget *owner, const QString &name, const QString &text);
+QToolButton *addToolButton(QToolBar *bar, const QString &name, QAction *action);
+void setToolVisible(QToolButton *button, bool visible);
+QAction *addPopupItem(QMenu *menu, const QString &name, const QString &text, QAction *action);
+
+} // namespace md

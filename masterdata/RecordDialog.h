@@ -1,0 +1,122 @@
+#pragma once
+
+#include "masterdata/MasterListForm.h"
+#include "masterdata/MasterSupport.h"
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <QVariantMap>
+#include <QWidget>
+
+class QFormLayout;
+class QPushButton;
+
+// The edit dialog of one master record (supplier, customer, staff,
+// warehouse, goods): bound edits, look-up boxes resolved to ids by name, the
+// checks in a stated order, codes made from the name, "保存" and
+// "保存新增". A member is a table of fields plus the few rules of its own.
+//
+// The dialog keeps the id of the record it opened (0 while new): the list
+// can move freely meanwhile, a save always writes that record, and a
+// refused save leaves everything as typed.
+
+enum class EditKind {
+    Text,
+    Number,
+    Date,   // ISO date; empty stored as null
+    Choice, // drop-down typed freely, with items
+    Check,  // 1 / 0
+    Lookup, // a name chosen from a list, stored as the id it resolves to
+};
+
+struct EditField
+{
+    EditKind kind;
+    QString column;
+    QString label;
+    QString objectName;
+    // Choice: items. Lookup: none.
+    QStringList items;
+    // Lookup: list statement (field "name"), the statement that shows the
+    // stored value ('?' = the record id, or the column's value when
+    // showByValue), and the statement that resolves a name ('?' = text).
+    QString itemsSql;
+    QString showSql;
+    bool showByValue = false;
+    QString resolveSql;
+    bool zeroWhenNone = false; // a name matching nothing resolves to "0" (else empty)
+    bool findNext = false;
+    // Checks: the refusal shown when the value is empty (or "0" for
+    // zeroWhenNone look-ups, or not among `allowed` for a choice).
+    QString refusal;
+    QStringList allowed;
+    bool required = false;     // tinted
+    bool checkedForNew = false; // check box ticked on a new record
+    QString defaultValue;       // shown on a new record
+    QString generateAfter;      // when empty at save, pinyin initials of the name, right after this column's check
+    bool readOnly = false;
+    int page = 0;               // form page (the goods dialog's tabs)
+};
+
+struct RecordDialogSpec
+{
+    QString caption;
+    QString table;
+    QString listClass;
+    QString nameColumn;
+    QList<EditField> fields;
+    QStringList checkOrder; // columns checked, in order
+    QString okText = QStringLiteral("确定");
+    QString addText;        // "保存新增" / "新增保存"; empty: no such button
+    QString failureText = QStringLiteral("保存失败！编码重复");
+    bool enterMovesFocus = false;
+};
+
+class RecordDialog : public QWidget, public RecordEditor
+{
+    Q_OBJECT
+public:
+    RecordDialog(const RecordDialogSpec &spec, QWidget *owner);
+
+    void openRecord(const QString &id) override;
+    QString recordId() const { return m_id; }
+    QWidget *field(const QString &column) const { return m_widgets.value(column); }
+    QString fieldText(const QString &column) const;
+    void setFieldText(const QString &column, const QString &text);
+
+    QPushButton *BitBtn1 = nullptr; // 确定 / 保存
+    QPushButton *BitBtn2 = nullptr; // 退出
+    QPushButton *BitBtn3 = nullptr; // 保存新增
+
+public slots:
+    // Saves; `addMode` starts a new record afterwards instead of closing.
+    bool Action_okExecute(bool addMode = false);
+    void Action_addExecute() { Action_okExecute(true); }
+
+protected:
+    // Layout of page n (0: the main one); members with tabs place pages.
+    QFormLayout *pageLayout(int page) const { return m_pages.value(page); }
+    virtual void createPages(QWidget *firstPage);
+    // Member rules: extra values to write, then the id has changed or a
+    // record was opened (units and attributes follow it).
+    virtual void beforeWrite(md::Values &values) { Q_UNUSED(values); }
+    virtual void recordOpened() {}
+    void setPageLayout(int page, QFormLayout *layout) { m_pages.insert(page, layout); }
+    const RecordDialogSpec &spec() const { return m_spec; }
+    // Creates the widgets; each member calls it at the end of its constructor.
+    void build();
+    QVariantMap m_row; // the record as it was read
+
+private:
+    QString widgetText(const EditField &f) const;
+    void setWidgetText(const EditField &f, const QString &text);
+    void fillLookups();
+    void startNew(bool keepChoices);
+
+    RecordDialogSpec m_spec;
+    QString m_id = QStringLiteral("0");
+    QHash<QString, QWidget *> m_widgets;
+    QHash<int, QFormLayout *> m_pages;
+    bool m_built = false;
+};

@@ -1,0 +1,268 @@
+// Accounts, tax rates, auxiliary business subjects and inventory accounting
+// methods: the list and its non-modal editor, against the demonstration set.
+#include "MasterFixture.h"
+
+#include "masterdata/MasterSupport.h"
+#include "masterdata/SubjectForms.h"
+#include "platform/DataGrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QToolButton>
+
+using namespace mdtest;
+
+namespace {
+
+struct Member
+{
+    const char *list;
+    const char *editor;
+    const char *table;
+    const char *nameColumn;
+    const char *nameEdit;
+};
+
+// The members that add, change and delete rows.
+const Member kMembers[] = {
+    {"Tfrm_zl_zhanghu", "Tfrm_zl_zhanghu_edit", "zl_zhanghu", "name", "Edit_name"},
+    {"Tfrm_zl_tv", "Tfrm_zl_tv_edit", "zl_tv", "t_name", "Edit_t_name"},
+    {"Tfrm_zl_h_km", "Tfrm_zl_h_km_edit", "zl_h_km", "name", "combox_name"},
+};
+
+void setBox(QWidget *w, const QString &text)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(w)) {
+        e->setText(text);
+    } else if (auto *b = qobject_cast<QComboBox *>(w)) {
+        const int i = b->findText(text);
+        if (i >= 0)
+            b->setCurrentIndex(i);
+        else
+            b->setEditText(text);
+    }
+}
+
+// Fills what a member requires for a valid save.
+void fillRequired(SubjectEditForm *ed)
+{
+    const QString outlet = DM->adoc_main.scalar(QStringLiteral("select caption from csys_wd where autoid=1")).toString();
+    const QString subject = DM->adoc_main.scalar(QStringLiteral("select allname from czl_km where code='1002'")).toString();
+    if (auto *w = ed->findChild<QComboBox *>(QStringLiteral("combox_wid")))
+        setBox(w, outlet);
+    for (const char *box : {"combox_kmid", "combox_kmid_ru", "combox_kmid_cun"})
+        if (auto *w = ed->findChild<QComboBox *>(QString::fromLatin1(box)))
+            setBox(w, subject);
+    if (auto *k = ed->findChild<QComboBox *>(QStringLiteral("combox_kind")))
+        k->setCurrentIndex(1);
+    if (auto *c = ed->findChild<QCheckBox *>(QStringLiteral("chk_bit_en")))
+        c->setChecked(true);
+    if (auto *r = ed->findChild<QRadioButton *>(QStringLiteral("rb_bit_en_1")))
+        r->setChecked(true);
+}
+
+int rowOf(db::Dataset *ds, const QString &id)
+{
+    ds->fetchAll();
+    for (int r = 0; r < ds->rowCount(); ++r)
+        if (md::idOrZero(ds->value(r, QStringLiteral("autoid"))) == id)
+            return r;
+    return -1;
+}
+
+} // namespace
+
+class TestMasterdataSubjects : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void addModifyDelete_data();
+    void addModifyDelete();
+    void systemRowAndInUseAreRefused_data();
+    void systemRowAndInUseAreRefused();
+    void accountNeedsOutletBeforeSubject();
+    void taxRateTakesOperatorsOutlet();
+    void auxiliarySubjectsOnlyChange();
+    void subjectBoxSearchesForward();
+
+private:
+    std::unique_ptr<MessageLog> m_log;
+    std::unique_ptr<Program> m_prog;
+};
+
+void TestMasterdataSubjects::init()
+{
+    m_log = std::make_unique<MessageLog>();
+    m_prog = std::make_unique<Program>();
+    QVERIFY(m_prog->ok);
+}
+
+void TestMasterdataSubjects::cleanup()
+{
+    m_prog.reset();
+    m_log.reset();
+}
+
+void TestMasterdataSubjects::addModifyDelete_data()
+{
+    QTest::addColumn<int>("member");
+    for (int i = 0; i < int(std::size(kMembers)); ++i)
+        QTest::newRow(kMembers[i].list) << i;
+}
+
+void TestMasterdataSubjects::addModifyDelete()
+{
+    QFETCH(int, member);
+    const Member &m = kMembers[member];
+    const QString table = QString::fromLatin1(m.table), nameCol = QString::fromLatin1(m.nameColumn);
+    auto *list = show_form<SubjectListForm>(QString::fromLatin1(m.list), nullptr);
+    QVERIFY(list);
+    const int before = m_prog->scalar(QStringLiteral("select count(*) from ") + table).toInt();
+    const QString row1Name = m_prog->scalar(QStringLiteral("select %1 from %2 where autoid=1").arg(nameCol, table)).toString();
+
+    // 增加 inserts a new row; a quote in the name is stored as typed.
+    list->Action_addExecute();
+    auto *ed = form_variable<SubjectEditForm>(QString::fromLatin1(m.editor));
+    QVERIFY(ed);
+    QCOMPARE(ed->recordId(), QStringLiteral("0"));
+    fillRequired(ed);
+    setBox(ed->findChild<QWidget *>(QString::fromLatin1(m.nameEdit)), QStringLiteral("O'Brien 新"));
+    QVERIFY(ed->Action_save());
+    QCOMPARE(m_log->texts().last(), u8("保存成功！"));
+    QCOMPARE(m_prog->scalar(QStringLiteral("select count(*) from ") + table).toInt(), before + 1);
+    const QString id = ed->recordId();
+    QCOMPARE(m_prog->scalar(QStringLiteral("select %1 from %2 where autoid=?").arg(nameCol, table), {id}).toString(),
+             QStringLiteral("O'Brien 新"));
+    QCOMPARE(m_prog->scalar(QStringLiteral("select %1 from %2 where autoid=1").arg(nameCol, table)).toString(), row1Name);
+
+    // Modify: the editor stays bound to its row while the list moves.
+    db::Dataset *ds = list->query();
+    const int r = rowOf(ds, id);
+    QVERIFY(r >= 0);
+    ds->setCurrentRow(r);
+    list->Action_upExecute();
+    ds->setCurrentRow(r == 0 ? 1 : 0);
+    const QString otherId = md::idOrZero(ds->field(QStringLiteral("autoid")));
+    const QString otherName = m_prog->scalar(QStringLiteral("select %1 from %2 where autoid=?").arg(nameCol, table), {otherId}).toString();
+    setBox(ed->findChild<QWidget *>(QString::fromLatin1(m.nameEdit)), QStringLiteral("改名"));
+    QVERIFY(ed->Action_save());
+    QCOMPARE(m_prog->scalar(QStringLiteral("select %1 from %2 where autoid=?").arg(nameCol, table), {id}).toString(), u8("改名"));
+    QCOMPARE(m_prog->scalar(QStringLiteral("select %1 from %2 where autoid=?").arg(nameCol, table), {otherId}).toString(), otherName);
+
+    // Delete after confirmation.
+    ds->setCurrentRow(rowOf(ds, id));
+    m_log->setAnswers(QStringLiteral("yes"));
+    list->Action_delExecute();
+    QCOMPARE(m_log->texts().last(), u8("执行成功！"));
+    QCOMPARE(m_prog->scalar(QStringLiteral("select count(*) from %1 where autoid=?").arg(table), {id}).toInt(), 0);
+}
+
+void TestMasterdataSubjects::systemRowAndInUseAreRefused_data()
+{
+    QTest::addColumn<int>("member");
+    QTest::addColumn<QString>("use"); // makes the new row used; '?' = its id
+    QTest::newRow("account-by-receipt") << 0 << QStringLiteral("update jxc_cg_rk_zhu set zhid=? where autoid=(select min(autoid) from jxc_cg_rk_zhu)");
+    QTest::newRow("account-by-shipment") << 0 << QStringLiteral("update jxc_xs_ck_zhu set zhid=? where autoid=(select min(autoid) from jxc_xs_ck_zhu)");
+    QTest::newRow("tax-by-order") << 1 << QStringLiteral("update jxc_cg_yd_zhu set tid=? where autoid=(select min(autoid) from jxc_cg_yd_zhu)");
+    QTest::newRow("method-by-goods") << 2 << QStringLiteral("update zl_hp set h_kmid=? where autoid=(select min(autoid) from zl_hp)");
+}
+
+void TestMasterdataSubjects::systemRowAndInUseAreRefused()
+{
+    QFETCH(int, member);
+    QFETCH(QString, use);
+    const Member &m = kMembers[member];
+    const QString table = QString::fromLatin1(m.table);
+    auto *list = show_form<SubjectListForm>(QString::fromLatin1(m.list), nullptr);
+    db::Dataset *ds = list->query();
+
+    ds->setCurrentRow(rowOf(ds, QStringLiteral("1")));
+    list->Action_delExecute();
+    QCOMPARE(m_log->texts().last(), u8("本数据是系统数据，不能删除！"));
+
+    // A copy of row 1 that a document (or goods) uses.
+    const QString id = md::saveRecord(table, QStringLiteral("0"), {{QString::fromLatin1(m.nameColumn), QStringLiteral("用过的")}});
+    if (table != QLatin1String("zl_h_km") && table != QLatin1String("zl_tv"))
+        m_prog->db().execute(QStringLiteral("update zl_zhanghu set kmid=1, wid=1 where autoid=?"), {id});
+    QVERIFY(m_prog->db().execute(use, {id}) == 1);
+    list->Action_active();
+    ds->setCurrentRow(rowOf(ds, id));
+    QVERIFY(ds->currentRow() >= 0);
+    m_log->setAnswers(QStringLiteral("yes"));
+    list->Action_delExecute();
+    QCOMPARE(m_log->texts().last(), u8("本数据已经使用，不能删除！"));
+    QCOMPARE(m_prog->scalar(QStringLiteral("select count(*) from %1 where autoid=?").arg(table), {id}).toInt(), 1);
+}
+
+void TestMasterdataSubjects::accountNeedsOutletBeforeSubject()
+{
+    auto *list = show_form<SubjectListForm>(QStringLiteral("Tfrm_zl_zhanghu"), nullptr);
+    list->Action_addExecute();
+    auto *ed = form_variable<SubjectEditForm>(QStringLiteral("Tfrm_zl_zhanghu_edit"));
+    find<QLineEdit>(ed, "Edit_name")->setText(QStringLiteral("无网点"));
+    QVERIFY(!ed->Action_save());
+    QCOMPARE(m_log->texts().last(), u8("请选择分支结构！"));
+    setBox(find<QComboBox>(ed, "combox_wid"),
+           m_prog->scalar(QStringLiteral("select caption from csys_wd where autoid=1")).toString());
+    QVERIFY(!ed->Action_save());
+    QCOMPARE(m_log->texts().last(), u8("请选择会计科目！"));
+    QCOMPARE(ed->recordId(), QStringLiteral("0"));
+}
+
+void TestMasterdataSubjects::taxRateTakesOperatorsOutlet()
+{
+    m_prog->db().execute(QStringLiteral("insert into csys_wd(pid, code, name) values (1, '1001999', '测试分店')"));
+    const QString wid = m_prog->scalar(QStringLiteral("select autoid from csys_wd where code='1001999'")).toString();
+    m_prog->db().execute(QStringLiteral("update zl_tv set wid=1"));
+    cur_wid = wid;
+    auto *list = show_form<SubjectListForm>(QStringLiteral("Tfrm_zl_tv"), nullptr);
+    list->Action_upExecute();
+    auto *ed = form_variable<SubjectEditForm>(QStringLiteral("Tfrm_zl_tv_edit"));
+    const QString id = ed->recordId();
+    QVERIFY(id != QStringLiteral("0"));
+    find<QRadioButton>(ed, "rb_bit_ru_0")->setChecked(true);
+    QVERIFY(ed->Action_save());
+    QCOMPARE(m_prog->scalar(QStringLiteral("select wid from zl_tv where autoid=?"), {id}).toString(), wid);
+    QCOMPARE(m_prog->scalar(QStringLiteral("select bit_ru from zl_tv where autoid=?"), {id}).toInt(), 0);
+}
+
+void TestMasterdataSubjects::auxiliarySubjectsOnlyChange()
+{
+    m_prog->db().execute(QStringLiteral("insert into zl_qt_km(name, kind, kmid, wid) values ('运费', '费用', 5, 1)"));
+    auto *list = show_form<SubjectListForm>(QStringLiteral("Tfrm_zl_qt_km"), nullptr);
+    QVERIFY(!find<QToolButton>(list, "tb_add")->isVisibleTo(list));
+    QVERIFY(!find<QToolButton>(list, "tb_del")->isVisibleTo(list));
+    QVERIFY(find<QToolButton>(list, "tb_edit")->isVisibleTo(list));
+    QCOMPARE(list->query()->rowCount(), 1);
+    list->Action_upExecute();
+    auto *ed = form_variable<SubjectEditForm>(QStringLiteral("Tfrm_zl_qt_km_edit"));
+    QVERIFY(!find<QLineEdit>(ed, "Edit_kind")->isEnabled());
+    find<QRadioButton>(ed, "rb_bit_en_0")->setChecked(true);
+    QVERIFY(ed->Action_save());
+    QCOMPARE(m_prog->scalar(QStringLiteral("select bit_en from zl_qt_km where name='运费'")).toInt(), 0);
+}
+
+void TestMasterdataSubjects::subjectBoxSearchesForward()
+{
+    auto *list = show_form<SubjectListForm>(QStringLiteral("Tfrm_zl_h_km"), nullptr);
+    list->Action_upExecute();
+    auto *ed = form_variable<SubjectEditForm>(QStringLiteral("Tfrm_zl_h_km_edit"));
+    auto *box = find<QComboBox>(ed, "combox_kmid_ru");
+    box->setCurrentIndex(-1);
+    box->setEditText(QStringLiteral("收入"));
+    QCOMPARE(box->currentText(), m_prog->scalar(QStringLiteral("select allname from czl_km where code='6001'")).toString());
+    const int at = box->currentIndex();
+    box->setEditText(QStringLiteral("不存在的科目"));
+    QCOMPARE(box->currentIndex(), at);
+    // A name that matches no subject is stored as subject 0.
+    QVERIFY(ed->Action_save());
+    QCOMPARE(m_prog->scalar(QStringLiteral("select kmid_ru from zl_h_km where autoid=?"), {ed->recordId()}).toInt(), 0);
+}
+
+QTEST_MAIN(TestMasterdataSubjects)
+#include "tst_masterdata_subjects.moc"
