@@ -327,11 +327,8 @@ void Tfrm_csys_role::Action_saveExecute()
         return;
     }
     const QString list = tickedList();
-    try {
-        confirm_run(QStringLiteral("update csys_role set role_jxc=? where autoid=?"), {list, m_roleId});
-    } catch (const SilentAbort &) {
-        throw;
-    }
+    // A declined confirmation writes nothing; the ticks are shown from the list all the same.
+    confirm_run(QStringLiteral("update csys_role set role_jxc=? where autoid=?"), {list, m_roleId});
     db::Dataset &m = DM->adoq_csys_menu;
     m.close();
     m.open(kMenuSql);
@@ -347,9 +344,11 @@ void Tfrm_csys_role::Action_delExecute()
     const QVariant id = q.field(QStringLiteral("autoid"));
     if (id.isNull() || id.toString().isEmpty()) {
         // A role appended but never posted: drop it from the grid.
-        q.cancel();
-        q.removeRow(q.currentRow());
-        q.markSaved();
+        const int row = q.currentRow();
+        const int count = q.rowCount();
+        q.cancel(); // drops a row appended and typed into
+        if (q.rowCount() == count)
+            q.removeRow(row);
         return;
     }
     if (id.toString() == QLatin1String("1")) {

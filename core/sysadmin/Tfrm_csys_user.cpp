@@ -154,8 +154,7 @@ void Tfrm_csys_user::Action_delExecute()
     }
     if (refuse_in_use(this, {{"cpz_zhu", "zdrid"}}, id))
         return;
-    const bool done = confirm_run(QStringLiteral("delete from csys_user where autoid=?"), {id}, true);
-    Q_UNUSED(done);
+    confirm_run(QStringLiteral("delete from csys_user where autoid=?"), {id}, true);
     Action_activeExecute();
 }
 
@@ -268,26 +267,21 @@ void Tfrm_csys_user_edit::Action_okExecute()
     const QVariant widValue = wid.isEmpty() ? QVariant() : QVariant(wid.toLongLong());
     const QVariant roleValue = roleid.isEmpty() ? QVariant() : QVariant(roleid.toLongLong());
     const QVariantList common{code, Edit_username->text(), Edit_password->text(), widValue, roleValue, bitEn};
-    bool done = false;
     auto reload = [this] {
         if (auto *list = form_variable<Tfrm_csys_user>(QStringLiteral("Tfrm_csys_user")))
             list->Action_activeExecute();
         else
             m_list->Action_activeExecute();
     };
-    try {
-        if (!id.isEmpty())
-            done = confirm_run(QStringLiteral("update csys_user set usercode=?,username=?,password=?,wid=?,roleid=?,"
-                                              "bit_en=? where autoid=?"),
-                               common + QVariantList{id});
-        else
-            done = confirm_run(QStringLiteral("insert into csys_user(usercode,username,password,wid,roleid,bit_en) "
-                                              "values(?,?,?,?,?,?)"),
-                               common);
-    } catch (const SilentAbort &) {
-        throw;
-    }
-    Q_UNUSED(done);
+    // Declined or done, the list is read again; a failure ends the command.
+    if (!id.isEmpty())
+        confirm_run(QStringLiteral("update csys_user set usercode=?,username=?,password=?,wid=?,roleid=?,bit_en=? "
+                                   "where autoid=?"),
+                    common + QVariantList{id});
+    else
+        confirm_run(QStringLiteral("insert into csys_user(usercode,username,password,wid,roleid,bit_en) "
+                                   "values(?,?,?,?,?,?)"),
+                    common);
     reload();
 }
 

@@ -181,9 +181,11 @@ void InlineGridList::Action_delExecute()
     const QVariant id = q->field(QStringLiteral("autoid"));
     if (id.isNull() || id.toString().isEmpty()) {
         // A row appended but never written: it only leaves the grid.
-        q->cancel();
-        q->removeRow(q->currentRow());
-        q->markSaved();
+        const int row = q->currentRow();
+        const int count = q->rowCount();
+        q->cancel(); // drops a row appended and typed into
+        if (q->rowCount() == count)
+            q->removeRow(row);
         return;
     }
     if (id.toString() == QLatin1String("1")) {
