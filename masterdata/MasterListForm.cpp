@@ -1,5 +1,6 @@
 #include "masterdata/MasterListForm.h"
 
+#include "common/ConfigIni.h"
 #include "core/Action.h"
 #include "core/ClassPub.h"
 #include "core/DataModules.h"
@@ -82,6 +83,9 @@ MasterListForm::MasterListForm(const MasterListSpec &spec, QWidget *owner)
     m_ds = DM_ZL->dataset(spec.dataset);
     Q_ASSERT(m_ds);
     m_report = new report::ReportRunner(this);
+    // Templates live in rep/ of the installation folder (the program's own
+    // folder when installed; ZQ_INSTALL_DIR in tests and scripted runs).
+    m_report->setRepDir(install_dir() + QStringLiteral("/rep"));
 
     auto *outer = new QVBoxLayout(this);
     ToolBar1 = new QToolBar(this);

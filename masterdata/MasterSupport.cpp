@@ -250,10 +250,10 @@ QToolButton *addToolButton(QToolBar *bar, const QString &name, QAction *action)
 void setToolVisible(QToolButton *button, bool visible)
 {
     // A widget on a tool bar is shown and hidden through its slot action.
+    // (The bar lays its widgets out later; the button follows at once.)
     if (auto *slot = qobject_cast<QAction *>(button->property("zq_bar_action").value<QObject *>()))
         slot->setVisible(visible);
-    else
-        button->setVisible(visible);
+    button->setVisible(visible);
 }
 
 QAction *addPopupItem(QMenu *menu, const QString &name, const QString &t, QAction *action)

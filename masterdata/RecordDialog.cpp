@@ -40,9 +40,14 @@ RecordDialog::RecordDialog(const RecordDialogSpec &spec, QWidget *owner)
 
 void RecordDialog::createPages(QWidget *firstPage)
 {
-    auto *form = new QFormLayout;
-    static_cast<QVBoxLayout *>(firstPage->layout())->addLayout(form);
-    setPageLayout(0, form);
+    // Two columns of boxes; members place a field in column 1 by its page.
+    auto *cols = new QHBoxLayout;
+    static_cast<QVBoxLayout *>(firstPage->layout())->addLayout(cols);
+    for (int page = 0; page < 2; ++page) {
+        auto *form = new QFormLayout;
+        cols->addLayout(form);
+        setPageLayout(page, form);
+    }
 }
 
 void RecordDialog::build()

@@ -96,7 +96,7 @@ public slots:
 
 protected:
     // Layout of page n (0: the main one); members with tabs place pages.
-    QFormLayout *pageLayout(int page) const { return m_pages.value(page); }
+    QFormLayout *pageLayout(int page) const { return m_pages.value(page, m_pages.value(0)); }
     virtual void createPages(QWidget *firstPage);
     // Member rules: extra values to write, then the id has changed or a
     // record was opened (units and attributes follow it).

@@ -1,0 +1,333 @@
+// Suppliers, customers, staff and warehouses: the searchable list and its
+// record dialog, against the demonstration set.
+#include "MasterFixture.h"
+
+#include "common/ChineseText.h"
+#include "masterdata/MasterSupport.h"
+#include "masterdata/PartnerForms.h"
+#include "platform/DataGrid.h"
+#include "report/ReportRunner.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrinter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace mdtest;
+
+namespace {
+
+struct Member
+{
+    const char *list;
+    const char *editor;
+    const char *table;
+    const char *nameColumn;
+    const char *codeColumn; // "" when the dialog has no code rule
+    const char *nameFilter;
+    const char *use; // makes row '?' used
+};
+
+const Member kMembers[] = {
+    {"Tfrm_zl_qy_gys", "Tfrm_zl_qy_gys_edit", "zl_qy_gys", "k_name", "k_code", "edit_k_name",
+     "update jxc_cg_rk_zhu set kid=? where autoid=(select min(autoid) from jxc_cg_rk_zhu)"},
+    {"Tfrm_zl_qy_kehu", "Tfrm_zl_qy_kehu_edit", "zl_qy_kehu", "k_name", "k_code", "edit_k_name",
+     "update jxc_xs_ck_zhu set kid=? where autoid=(select min(autoid) from jxc_xs_ck_zhu)"},
+    {"Tfrm_zl_yg", "Tfrm_zl_yg_edit", "zl_yg", "y_name", "y_code", "edit_y_name",
+     "update jxc_xs_ck_mx set sellid=? where autoid=(select min(autoid) from jxc_xs_ck_mx)"},
+    {"Tfrm_zl_ck", "Tfrm_zl_ck_edit", "zl_ck", "name", "", "edit_name",
+     "update jxc_kucun set ckid=? where autoid=(select min(autoid) from jxc_kucun)"},
+};
+
+void addMemberRows()
+{
+    QTest::addColumn<int>("member");
+    for (int i = 0; i < int(std::size(kMembers)); ++i)
+        QTest::newRow(kMembers[i].list) << i;
+}
+
+// Picks the first entry of every empty look-up box.
+void fillLookups(RecordDialog *dlg)
+{
+    for (QComboBox *b : dlg->findChildren<QComboBox *>())
+        if (b->objectName().startsWith(QLatin1String("combox_")) && b->currentText().isEmpty())
+            b->setCurrentIndex(0);
+}
+
+int rowOf(db::Dataset *ds, const QString &id)
+{
+    ds->fetchAll();
+    for (int r = 0; r < ds->rowCount(); ++r)
+        if (md::idOrZero(ds->value(r, QStringLiteral("autoid"))) == id)
+            return r;
+    return -1;
+}
+
+QString idOfName(Program &p, const Member &m, const QString &name)
+{
+    return p.scalar(QStringLiteral("select autoid from %1 where %2=?").arg(QLatin1String(m.table), QLatin1String(m.nameColumn)),
+                    {name})
+        .toString();
+}
+
+} // namespace
+
+class TestMasterdataPartners : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void addFindModifyDisableDelete_data() { addMemberRows(); }
+    void addFindModifyDisableDelete();
+    void inUseAndSystemRowsAreKept_data() { addMemberRows(); }
+    void inUseAndSystemRowsAreKept();
+    void exportAndPrint_data() { addMemberRows(); }
+    void exportAndPrint();
+    void areaSelectsItsSubtree();
+    void dialogChecksInOrder();
+    void customerRightsHideCommands();
+    void staffSaveAndNewKeepsLookups();
+    void warehouseClearKeepsName();
+
+private:
+    std::unique_ptr<MessageLog> m_log;
+    std::unique_ptr<Program> m_prog;
+    QTemporaryDir m_tmp;
+};
+
+void TestMasterdataPartners::init()
+{
+    m_log = std::make_unique<MessageLog>();
+    m_prog = std::make_unique<Program>();
+    QVERIFY(m_prog->ok);
+}
+
+void TestMasterdataPartners::cleanup()
+{
+    m_prog.reset();
+    m_log.reset();
+}
+
+void TestMasterdataPartners::addFindModifyDisableDelete()
+{
+    QFETCH(int, member);
+    const Member &m = kMembers[member];
+    auto *list = show_form<MasterListForm>(QString::fromLatin1(m.list), nullptr);
+    QVERIFY(list);
+    QVERIFY(list->query()->isOpen());
+
+    // Add: a quote in the name is stored as typed; the code comes from the name.
+    list->Action_addExecute();
+    auto *dlg = form_variable<RecordDialog>(QString::fromLatin1(m.editor));
+    QVERIFY(dlg);
+    fillLookups(dlg);
+    const QString name = QStringLiteral("O'Neil 新户");
+    dlg->setFieldText(QString::fromLatin1(m.nameColumn), name);
+    QVERIFY(dlg->Action_okExecute(false));
+    QCOMPARE(m_log->texts().last(), u8("保存成功！"));
+    const QString id = idOfName(*m_prog, m, name);
+    QVERIFY(!id.isEmpty());
+    if (*m.codeColumn)
+        QCOMPARE(m_prog->scalar(QStringLiteral("select %1 from %2 where autoid=?").arg(QLatin1String(m.codeColumn), QLatin1String(m.table)),
+                                {id}).toString(),
+                 pinyin_initials(name));
+
+    // Find: the filter matches the quote as typed.
+    find<QLineEdit>(list, m.nameFilter)->setText(QStringLiteral("O'Neil"));
+    list->Action_selectExecute();
+    QCOMPARE(list->query()->rowCount(), 1);
+
+    // Modify and disable, through a dialog that stays on its record while the list moves.
+    find<QLineEdit>(list, m.nameFilter)->clear();
+    list->Action_selectExecute();
+    db::Dataset *ds = list->query();
+    ds->setCurrentRow(rowOf(ds, id));
+    list->Action_editExecute();
+    dlg = form_variable<RecordDialog>(QString::fromLatin1(m.editor));
+    QCOMPARE(dlg->recordId(), id);
+    ds->setCurrentRow(rowOf(ds, QStringLiteral("1")));
+    dlg->setFieldText(QString::fromLatin1(m.nameColumn), QStringLiteral("改过"));
+    dlg->findChild<QCheckBox *>(QStringLiteral("chk_bit_en"))->setChecked(false);
+    QVERIFY(dlg->Action_okExecute(false));
+    QCOMPARE(idOfName(*m_prog, m, u8("改过")), id);
+    QCOMPARE(m_prog->scalar(QStringLiteral("select bit_en from %1 where autoid=?").arg(QLatin1String(m.table)), {id}).toInt(), 0);
+    QVERIFY(m_prog->scalar(QStringLiteral("select %1 from %2 where autoid=1").arg(QLatin1String(m.nameColumn), QLatin1String(m.table)))
+                .toString() != u8("改过"));
+    find<QComboBox>(list, "combox_bit_en")->setCurrentText(u8("否"));
+    list->Action_selectExecute();
+    QVERIFY(rowOf(list->query(), id) >= 0);
+    find<QComboBox>(list, "combox_bit_en")->setCurrentText(u8("是"));
+    list->Action_selectExecute();
+    QCOMPARE(rowOf(list->query(), id), -1);
+
+    // Delete after confirmation.
+    find<QComboBox>(list, "combox_bit_en")->setCurrentText(QString());
+    list->Action_selectExecute();
+    list->query()->setCurrentRow(rowOf(list->query(), id));
+    m_log->setAnswers(QStringLiteral("yes"));
+    list->Action_delExecute();
+    QCOMPARE(m_log->texts().last(), u8("执行成功！"));
+    QVERIFY(idOfName(*m_prog, m, u8("改过")).isEmpty());
+}
+
+void TestMasterdataPartners::inUseAndSystemRowsAreKept()
+{
+    QFETCH(int, member);
+    const Member &m = kMembers[member];
+    const QString table = QString::fromLatin1(m.table);
+    auto *list = show_form<MasterListForm>(QString::fromLatin1(m.list), nullptr);
+    db::Dataset *ds = list->query();
+
+    ds->setCurrentRow(rowOf(ds, QStringLiteral("1")));
+    list->Action_delExecute();
+    QCOMPARE(m_log->texts().last(), u8("本数据是系统数据，不能删除！"));
+
+    const QString id = md::saveRecord(table, QStringLiteral("0"), {{QString::fromLatin1(m.nameColumn), QStringLiteral("在用")}});
+    QCOMPARE(m_prog->db().execute(QString::fromLatin1(m.use), {id}), 1);
+    list->Action_selectExecute();
+    ds->setCurrentRow(rowOf(ds, id));
+    QVERIFY(ds->currentRow() >= 0);
+    m_log->setAnswers(QStringLiteral("yes"));
+    list->Action_delExecute();
+    QCOMPARE(m_log->texts().last(), u8("本数据已经使用，不能删除！"));
+    QCOMPARE(m_prog->scalar(QStringLiteral("select count(*) from %1 where autoid=?").arg(table), {id}).toInt(), 1);
+}
+
+void TestMasterdataPartners::exportAndPrint()
+{
+    QFETCH(int, member);
+    const Member &m = kMembers[member];
+    auto *list = show_form<MasterListForm>(QString::fromLatin1(m.list), nullptr);
+    QVERIFY(list->query()->rowCount() > 0);
+    m_prog->exportPath = m_tmp.filePath(QString::fromLatin1(m.table) + QStringLiteral(".xlsx"));
+    QCOMPARE(list->Action_excelExecute(), m_prog->exportPath);
+    QFile x(m_prog->exportPath);
+    QVERIFY(x.open(QIODevice::ReadOnly));
+    QCOMPARE(x.read(2), QByteArray("PK"));
+
+    QVERIFY(QFile::exists(list->report()->templateFile()));
+    const QString pdf = m_tmp.filePath(QString::fromLatin1(m.table) + QStringLiteral(".pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    QVERIFY(list->printTo(&printer));
+    QFile p(pdf);
+    QVERIFY(p.open(QIODevice::ReadOnly));
+    QCOMPARE(p.read(4), QByteArray("%PDF"));
+}
+
+void TestMasterdataPartners::areaSelectsItsSubtree()
+{
+    db::Connection &c = m_prog->db();
+    const QStringList codes = {QStringLiteral("9001"), QStringLiteral("9001001"), QStringLiteral("8009001")};
+    for (const QString &code : codes) {
+        c.execute(QStringLiteral("insert into zl_qy(pid, code, name) values (0, ?, ?)"), {code, QString(QStringLiteral("区") + code)});
+        c.execute(QStringLiteral("insert into zl_qy_gys(qyid, k_code, k_name, kmid, kmid_yf, wid) "
+                                 "select autoid, ?, ?, 6, 4, 1 from zl_qy where code=?"),
+                  {QString(QStringLiteral("G") + code), QString(QStringLiteral("供") + code), code});
+    }
+    auto *list = show_form<MasterListForm>(QStringLiteral("Tfrm_zl_qy_gys"), nullptr);
+    QTreeWidget *tree = list->TreeView1;
+    const QList<QTreeWidgetItem *> nodes = tree->findItems(QStringLiteral("9001-"), Qt::MatchStartsWith | Qt::MatchRecursive);
+    QCOMPARE(nodes.size(), 1);
+    tree->setCurrentItem(nodes.first());
+    QCOMPARE(find<QComboBox>(list, "combox_qyid")->currentText(), u8("9001-区9001"));
+    QStringList names;
+    db::Dataset *ds = list->query();
+    ds->fetchAll();
+    for (int r = 0; r < ds->rowCount(); ++r)
+        names << ds->value(r, QStringLiteral("k_name")).toString();
+    names.sort();
+    QCOMPARE(names, (QStringList{u8("供9001"), u8("供9001001")}));
+}
+
+void TestMasterdataPartners::dialogChecksInOrder()
+{
+    struct Case { const char *list, *editor, *first; };
+    const Case cases[] = {
+        {"Tfrm_zl_qy_gys", "Tfrm_zl_qy_gys_edit", "应付科目不正确，请重新选择！"},
+        {"Tfrm_zl_qy_kehu", "Tfrm_zl_qy_kehu_edit", "区域名称不正确，请重新选择！"},
+        {"Tfrm_zl_yg", "Tfrm_zl_yg_edit", "网点名称不正确，请重新选择！"},
+        {"Tfrm_zl_ck", "Tfrm_zl_ck_edit", "网点名称不正确，请重新选择！"},
+    };
+    for (const Case &k : cases) {
+        auto *list = show_form<MasterListForm>(QString::fromLatin1(k.list), nullptr);
+        list->Action_addExecute();
+        auto *dlg = form_variable<RecordDialog>(QString::fromLatin1(k.editor));
+        QVERIFY(!dlg->Action_okExecute(false));
+        QCOMPARE(m_log->texts().last(), u8(k.first));
+        QCOMPARE(dlg->recordId(), QStringLiteral("0"));
+    }
+    // The name comes last: everything else filled, the name refused.
+    auto *dlg = form_variable<RecordDialog>(QStringLiteral("Tfrm_zl_yg_edit"));
+    fillLookups(dlg);
+    QVERIFY(!dlg->Action_okExecute(false));
+    QCOMPARE(m_log->texts().last(), u8("名称不能为空,请重新录入！"));
+}
+
+void TestMasterdataPartners::customerRightsHideCommands()
+{
+    set_all_rights(true);
+    right_print = false;
+    right_del = false;
+    auto *list = show_form<MasterListForm>(QStringLiteral("Tfrm_zl_qy_kehu"), nullptr);
+    QVERIFY(!list->tb_print->isVisibleTo(list));
+    QVERIFY(!list->N_print->isVisible());
+    QVERIFY(list->N_prieve->isVisible());
+    QVERIFY(!list->tb_del->isVisibleTo(list));
+    QVERIFY(!list->N_del->isVisible());
+    QVERIFY(list->tb_add->isVisibleTo(list));
+    // Suppliers apply no flag.
+    auto *gys = show_form<MasterListForm>(QStringLiteral("Tfrm_zl_qy_gys"), nullptr);
+    QVERIFY(gys->tb_print->isVisibleTo(gys));
+    QVERIFY(gys->tb_del->isVisibleTo(gys));
+}
+
+void TestMasterdataPartners::staffSaveAndNewKeepsLookups()
+{
+    auto *list = show_form<MasterListForm>(QStringLiteral("Tfrm_zl_yg"), nullptr);
+    list->Action_addExecute();
+    auto *dlg = form_variable<RecordDialog>(QStringLiteral("Tfrm_zl_yg_edit"));
+    QVERIFY(dlg->findChild<QCheckBox *>(QStringLiteral("chk_bit_en"))->isChecked());
+    fillLookups(dlg);
+    dlg->setFieldText(QStringLiteral("y_name"), QStringLiteral("张三"));
+    dlg->setFieldText(QStringLiteral("y_brith"), QStringLiteral("1990-05-06"));
+    dlg->setFieldText(QStringLiteral("y_gz"), QStringLiteral("3500.5"));
+    QCOMPARE(dlg->BitBtn3->text(), u8("新增保存"));
+    dlg->BitBtn3->click();
+    QVERIFY(dlg->isVisible());
+    QCOMPARE(dlg->recordId(), QStringLiteral("0"));
+    QVERIFY(dlg->fieldText(QStringLiteral("y_name")).isEmpty());
+    QVERIFY(!find<QComboBox>(dlg, "combox_y_wid")->currentText().isEmpty());
+    QCOMPARE(m_prog->scalar(QStringLiteral("select y_brith from zl_yg where y_name='张三'")).toString(), QStringLiteral("1990-05-06"));
+    QCOMPARE(m_prog->scalar(QStringLiteral("select y_gz from zl_yg where y_name='张三'")).toDouble(), 3500.5);
+    QCOMPARE(m_prog->scalar(QStringLiteral("select y_code from zl_yg where y_name='张三'")).toString(), QStringLiteral("zs"));
+    // The second person is a new row, not the first one again.
+    dlg->setFieldText(QStringLiteral("y_name"), QStringLiteral("李四"));
+    dlg->BitBtn1->click();
+    QCOMPARE(m_prog->scalar(QStringLiteral("select count(*) from zl_yg where y_name in ('张三', '李四')")).toInt(), 2);
+}
+
+void TestMasterdataPartners::warehouseClearKeepsName()
+{
+    auto *list = show_form<MasterListForm>(QStringLiteral("Tfrm_zl_ck"), nullptr);
+    find<QLineEdit>(list, "edit_name")->setText(QStringLiteral("总"));
+    find<QComboBox>(list, "combox_wid")->setCurrentIndex(0);
+    find<QComboBox>(list, "combox_bit_en")->setCurrentText(u8("是"));
+    list->Action_chongluExecute();
+    QCOMPARE(find<QLineEdit>(list, "edit_name")->text(), u8("总"));
+    QVERIFY(find<QComboBox>(list, "combox_wid")->currentText().isEmpty());
+    QVERIFY(find<QComboBox>(list, "combox_bit_en")->currentText().isEmpty());
+    QVERIFY(list->tb_print->menu());
+    QVERIFY(!list->tb_colset);
+}
+
+QTEST_MAIN(TestMasterdataPartners)
+#include "tst_masterdata_partners.moc"
