@@ -13,13 +13,18 @@ namespace {
 
 const char kMaintenanceDb[] = "postgres";
 // Bump when the functions below change: a database with an older set gets them again.
-const char kFunctionsMarker[] = "zq_functions_v1";
+const char kFunctionsMarker[] = "zq_functions_v2";
 
 const char *const kFunctions[] = {
     "create or replace function public.getdate() returns text language sql stable as "
     "$$ select to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS') $$",
     "create or replace function public.len(text) returns integer language sql immutable as "
     "$$ select length(rtrim($1, ' ')) $$",
+    // Numbers count the characters of their text, as the other engine does.
+    "create or replace function public.len(bigint) returns integer language sql immutable as "
+    "$$ select length(cast($1 as text)) $$",
+    "create or replace function public.len(double precision) returns integer language sql immutable as "
+    "$$ select length(cast($1 as text)) $$",
     "create or replace function public.year(text) returns integer language sql immutable as "
     "$$ select case when $1 ~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}' then substr($1, 1, 4)::integer end $$",
     "create or replace function public.month(text) returns integer language sql immutable as "
@@ -36,7 +41,7 @@ const char *const kFunctions[] = {
     "language sql immutable as $$ select coalesce($1, $2) $$",
     "create or replace function public.isnull(numeric, numeric) returns numeric language sql immutable as "
     "$$ select coalesce($1, $2) $$",
-    "create or replace function public.zq_functions_v1() returns integer language sql immutable as $$ select 1 $$",
+    "create or replace function public.zq_functions_v2() returns integer language sql immutable as $$ select 1 $$",
 };
 
 QString pg_error_text(const QSqlError &e)

@@ -91,6 +91,8 @@ void TstDbEngines::functions()
     QCOMPARE(c.scalar(QStringLiteral("select len('ab  ')")).toInt(), 2);
     QCOMPARE(c.scalar(QStringLiteral("select len(?)"), {QStringLiteral("演示帐套")}).toInt(), 4);
     QVERIFY(c.scalar(QStringLiteral("select len(null)")).isNull());
+    QCOMPARE(c.scalar(QStringLiteral("select len(12345)")).toInt(), 5);
+    QCOMPARE(c.scalar(QStringLiteral("select len(2.5)")).toInt(), 3);
     QCOMPARE(c.scalar(QStringLiteral("select year('2024-03-15 10:20:30')")).toInt(), 2024);
     QCOMPARE(c.scalar(QStringLiteral("select month('2024-03-15')")).toInt(), 3);
     QCOMPARE(c.scalar(QStringLiteral("select day('2024-03-15')")).toInt(), 15);
