@@ -356,7 +356,7 @@ QSqlDatabase SqliteEngine::open(const QString &connectionName, const ConnectionP
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         if (db.open()) {
             QSqlQuery q(db);
-            const char *pragmas[] = {"pragma journal_mode=WAL", "pragma foreign_keys=ON", "pragma synchronous=NORMAL"};
+            const char *pragmas[] = {"pragma journal_mode=WAL", "pragma foreign_keys=ON", "pragma synchronous=FULL"};
             for (const char *p : pragmas) {
                 if (!q.exec(QLatin1String(p))) {
                     err = sqlite_error_text(q.lastError());
