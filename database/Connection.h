@@ -74,7 +74,9 @@ private:
 
 // Scoped unit of work: commits when commit() is called, rolls back when it
 // goes out of scope without it (an exception passing through). Nests as
-// savepoints.
+// savepoints. A statement that failed inside it (even if the caller caught
+// the DbError) makes commit() roll back and throw, on both engines; a
+// nested Transaction around the statement that may fail keeps the rest.
 class Transaction
 {
 public:
