@@ -89,6 +89,7 @@ private slots:
     void pickerWithEmptyListOrClosedEditor();
     void pickerDialogNeedsCode();
     void columnSettingsSharedWithPicker();
+    void shippedLayoutsMatchTheLists();
     void menuAndNavigationOpenWindows();
     void screenshots();
 
@@ -395,11 +396,38 @@ void TestMasterdataGoods::columnSettingsSharedWithPicker()
     std::unique_ptr<ColumnSettingsDialog> set(picker->createColumnSettings());
     QCOMPARE(set->metaObject()->className(), "Tfrm_zl_hp_set");
     set->fill();
-    set->stringGrid()->item(1, 1)->setText(QStringLiteral("货品编码"));
+    set->stringGrid()->item(0, 1)->setText(QStringLiteral("货品编码"));
     QVERIFY(set->save());
     QCOMPARE(picker->DBGridEh1->columnTitle(0), u8("货品编码"));
     auto *list = show_form<MasterListForm>(QStringLiteral("Tfrm_zl_hp"), nullptr);
     QCOMPARE(list->DBGridEh1->columnTitle(0), u8("货品编码"));
+}
+
+void TestMasterdataGoods::shippedLayoutsMatchTheLists()
+{
+    // A layout file binds columns by index: its field names must follow the
+    // list statement's columns exactly.
+    const struct { const char *cls, *file; } lists[] = {
+        {"Tfrm_zl_hp", "zl_hp"}, {"Tfrm_zl_qy_gys", "zl_qy_gys"}, {"Tfrm_zl_qy_kehu", "zl_qy_kehu"}, {"Tfrm_zl_yg", "zl_yg"}};
+    for (const auto &l : lists) {
+        auto *list = show_form<MasterListForm>(QString::fromLatin1(l.cls), nullptr);
+        const QStringList fields = list->query()->fieldNames();
+        QFile f(QStringLiteral(ZQ_SOURCE_DIR "/dist-files/set/%1.ini").arg(QLatin1String(l.file)));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QStringList shipped;
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (line.startsWith("FieldName="))
+                shipped << QString::fromUtf8(line.mid(10)).trimmed().toLower();
+        QStringList actual;
+        for (const QString &field : fields)
+            actual << field.toLower();
+        QCOMPARE(shipped, actual);
+        int nameColumn = -1;
+        for (const char *n : {"h_name", "k_name", "y_name"})
+            if (actual.contains(QLatin1String(n)))
+                nameColumn = actual.indexOf(QLatin1String(n));
+        QCOMPARE(list->DBGridEh1->columnTitle(nameColumn), u8("名称"));
+    }
 }
 
 void TestMasterdataGoods::menuAndNavigationOpenWindows()
@@ -411,7 +439,7 @@ void TestMasterdataGoods::menuAndNavigationOpenWindows()
     QStringList opened;
     for (const MenuItem &i : menu_items()) {
         const QString cls = QString::fromLatin1(i.formClass);
-        if (!mine.contains(cls))
+        if (!mine.contains(cls) || !i.visible)
             continue;
         QAction *a = frm_main->menuAction(QString::fromLatin1(i.name));
         QVERIFY2(a && a->isEnabled(), i.name);
