@@ -122,32 +122,33 @@ struct LineValues
 };
 
 // The arguments a window sends to <base>_save for one goods line.
-QVariantList save_args(const QString &dh, const LineValues &l, const QString &rq, int kid)
+QVariantList save_args(const QString &dh, const LineValues &l, const QString &rq, int kid, const QString &ywKind)
 {
     const double je = l.qty * l.price;
     return {dh, l.ckid, l.hid, 1, 1, 1, 1,
             // h_dj_zl .. bit_zp
             l.price, l.price, l.qty, je, 100, l.price, 0, 0, l.price, 0, je, QString(), QString(), QString(), QString(), QStringLiteral("0"),
             // rq, kid, lxr, tel, fp_no, fk_rq, zhaiyao, yw_kind, fy_je, tid, old_dh, old_sl, jy_h_bv, jy_h_dj, jy_h_sl
-            rq, kid, QStringLiteral("联系人"), QStringLiteral("0571-88001234"), QString(), rq, QStringLiteral("基准单据"), QString(), 0, 1,
+            rq, kid, QStringLiteral("联系人"), QStringLiteral("0571-88001234"), QString(), rq, QStringLiteral("基准单据"), ywKind, 0, 1,
             QString(), 0, QStringLiteral("1"), QString::number(l.price), QString::number(l.qty)};
 }
 
 // Save and approve as one unit of work, the way a document window does it.
-void window_save_and_approve(db::Connection &c, const QString &base, const QVector<LineValues> &lines, const QString &rq, int kid)
+void window_save_and_approve(db::Connection &c, const QString &base, const QVector<LineValues> &lines, const QString &rq, int kid,
+                             const QString &ywKind)
 {
     db::Transaction t(c);
     const QString dh = c.call(base + QStringLiteral("_zhu_dh"), {kid, rq, 1, 1, QString()}).value(0).toString();
     c.execute(QStringLiteral("delete from %1_mx where dh = ?").arg(base), {dh});
     for (const LineValues &l : lines)
-        c.call(base + QStringLiteral("_save"), save_args(dh, l, rq, kid));
+        c.call(base + QStringLiteral("_save"), save_args(dh, l, rq, kid, ywKind));
     c.call(base + QStringLiteral("_zhu_en"), {dh, 1, rq, 0});
     t.commit();
 }
 
 // The same header and lines, written by plain inserts in one transaction.
 void plain_inserts(db::Connection &c, const QString &base, const QString &dh, const QVector<LineValues> &lines, const QString &rq,
-                   int kid, bool batchNumbers)
+                   int kid, const QString &ywKind, bool batchNumbers)
 {
     double total = 0;
     for (const LineValues &l : lines)
@@ -155,13 +156,13 @@ void plain_inserts(db::Connection &c, const QString &base, const QString &dh, co
     db::Transaction t(c);
     c.execute(QStringLiteral("insert into %1_zhu(dh, rq, kid, wid, uid, shid, shrq, tid, lxr, tel, fp_no, fk_rq, zhaiyao, yw_kind, "
                              "h_je, t_je, zk_je, ys_je, ws_je, bit_en, bit_jz) "
-                             "values (?, ?, ?, 1, 1, 1, ?, 1, ?, ?, '', ?, ?, '', ?, 0, 0, ?, ?, 1, 0)")
+                             "values (?, ?, ?, 1, 1, 1, ?, 1, ?, ?, null, ?, ?, ?, ?, 0, 0, ?, ?, 1, 0)")
                   .arg(base),
-              {dh, rq, kid, rq, QStringLiteral("联系人"), QStringLiteral("0571-88001234"), rq, QStringLiteral("基准单据"), total, total, total});
+              {dh, rq, kid, rq, QStringLiteral("联系人"), QStringLiteral("0571-88001234"), rq, QStringLiteral("基准单据"), ywKind, total, total, total});
     const QString insertLine = QStringLiteral("insert into %1_mx(dh, ckid, hid, hkid, jy_hjid, bmid, sellid, h_dj_zl, h_dj, h_sl, h_je, "
                                               "zk_bl, zk_dj, zk_je, t_lv, t_dj, t_je, ht_je, h_memo, h_pihao, h_scrq, h_yxrq, bit_zp, "
                                               "fy_je, old_dh, old_sl, jy_h_bv, jy_h_dj, jy_h_sl, picino) "
-                                              "values (?, ?, ?, 1, 1, 1, 1, ?, ?, ?, ?, 100, ?, 0, 0, ?, 0, ?, '', '', '2000-01-01', "
+                                              "values (?, ?, ?, 1, 1, 1, 1, ?, ?, ?, ?, 100, ?, 0, 0, ?, 0, ?, null, null, '2000-01-01', "
                                               "'2000-01-01', '0', 0, '', 0, 1, ?, ?, ?)")
                                    .arg(base);
     int n = 0;
@@ -198,9 +199,21 @@ struct Comparison
     Stats posted, plain;
 };
 
-Comparison compare_posting(db::Connection &c, const QString &base, const QString &plainPrefix, const QVector<LineValues> &pool, int docs,
-                           double qty, int kid)
+struct Kind
 {
+    const char *base;
+    const char *plainPrefix;   // numbers of the plain-insert documents
+    const char *ywKind;
+    const char *what;
+    double qty;
+};
+
+Comparison compare_posting(db::Connection &c, const Kind &kind, const QVector<LineValues> &pool, int docs, int kid)
+{
+    const QString base = QString::fromLatin1(kind.base);
+    const QString ywKind = QString::fromUtf8(kind.ywKind);
+    const bool batchNumbers = base == QLatin1String("jxc_cg_rk");
+    const double qty = kind.qty;
     const QString rq = QStringLiteral("2026-12-29 10:00:00");
     auto lines_for = [&](int d) {
         QVector<LineValues> lines;
@@ -216,22 +229,22 @@ Comparison compare_posting(db::Connection &c, const QString &base, const QString
     QElapsedTimer t;
     for (int d = 0; d < warmup + docs; ++d) {
         const QVector<LineValues> lines = lines_for(d);
-        const QString dh = plainPrefix + QString::number(d).rightJustified(6, QLatin1Char('0'));
+        const QString dh = QString::fromLatin1(kind.plainPrefix) + QString::number(d).rightJustified(6, QLatin1Char('0'));
         double a = 0, b = 0;
         // Alternate which one runs first so neither gets the warmer cache.
         if (d % 2 == 0) {
             t.start();
-            window_save_and_approve(c, base, lines, rq, kid);
+            window_save_and_approve(c, base, lines, rq, kid, ywKind);
             a = t.nsecsElapsed() / 1e6;
             t.start();
-            plain_inserts(c, base, dh, lines, rq, kid, base == QLatin1String("jxc_cg_rk"));
+            plain_inserts(c, base, dh, lines, rq, kid, ywKind, batchNumbers);
             b = t.nsecsElapsed() / 1e6;
         } else {
             t.start();
-            plain_inserts(c, base, dh, lines, rq, kid, base == QLatin1String("jxc_cg_rk"));
+            plain_inserts(c, base, dh, lines, rq, kid, ywKind, batchNumbers);
             b = t.nsecsElapsed() / 1e6;
             t.start();
-            window_save_and_approve(c, base, lines, rq, kid);
+            window_save_and_approve(c, base, lines, rq, kid, ywKind);
             a = t.nsecsElapsed() / 1e6;
         }
         if (d >= warmup) {
@@ -240,6 +253,24 @@ Comparison compare_posting(db::Connection &c, const QString &base, const QString
         }
     }
     return {stats_of(posted), stats_of(plain)};
+}
+
+// What one small bound statement costs through db::Connection (a look-up by
+// key inside a transaction): the floor under every statement a procedure runs.
+double statement_floor_ms(db::Connection &c, const QVector<LineValues> &pool)
+{
+    const int n = 2000;
+    db::Transaction t(c);
+    QElapsedTimer timer;
+    timer.start();
+    double sink = 0;
+    for (int i = 0; i < n; ++i) {
+        const LineValues &l = pool.at(i % pool.size());
+        sink += c.scalar(QStringLiteral("select kc_sl from jxc_kucun_hz where hid = ? and ckid = ? and hkid = ?"), {l.hid, l.ckid, 1}).toDouble();
+    }
+    const double ms = timer.nsecsElapsed() / 1e6 / n;
+    t.commit();
+    return sink < 0 ? -ms : ms;
 }
 
 // Goods with stock in their warehouse, for lines that a shipment can draw.
@@ -348,16 +379,16 @@ void run_on(const Target &target, const Options &o)
         if (pool.size() < 10)
             throw db::DbError(QStringLiteral("too few goods with stock for the posting comparison"));
         out("  (b) %d documents of 10 lines each, goods from a pool of %d stocked goods/warehouse pairs\n", o.docs, int(pool.size()));
-        const struct { const char *base; const char *plain; const char *what; double qty; } kinds[] = {
-            {"jxc_cg_rk", "PLRK", "purchase receipt (makes batches)", 5},
-            {"jxc_xs_ck", "PLXS", "sales shipment (draws batches first-in-first-out)", 1}};
-        for (const auto &k : kinds) {
-            const Comparison r = compare_posting(c, QString::fromLatin1(k.base), QString::fromLatin1(k.plain), pool, o.docs, k.qty, 1);
+        const Kind kinds[] = {{"jxc_cg_rk", "PLRK", "采购入库", "purchase receipt (makes batches)", 5},
+                              {"jxc_xs_ck", "PLXS", "销售出库", "sales shipment (draws batches first-in-first-out)", 1}};
+        for (const Kind &k : kinds) {
+            const Comparison r = compare_posting(c, k, pool, o.docs, 1);
             out("  (b) %s, %s:\n", k.base, k.what);
             out("        save+approve: mean %.3f ms, median %.3f ms, p95 %.3f ms\n", r.posted.mean, r.posted.median, r.posted.p95);
             out("        plain inserts: mean %.3f ms, median %.3f ms, p95 %.3f ms\n", r.plain.mean, r.plain.median, r.plain.p95);
             out("        RATIO (means) %.2fx, (medians) %.2fx\n", r.posted.mean / r.plain.mean, r.posted.median / r.plain.median);
         }
+        out("  (b) one bound key look-up through db::Connection: %.3f ms (mean of 2000)\n", std::abs(statement_floor_ms(c, pool)));
         stock_view(c, o.lookups);
         out("  peak memory of this process so far: %ld MB\n", peak_rss_mb());
     }
