@@ -113,6 +113,7 @@ RecordDialogSpec goodsDialog(bool reduced)
     EditField pym = field(EK::Text, "h_pym", "助记码：", 1);
     if (!reduced) {
         code.generateAfter = QStringLiteral("h_name");
+        code.grey = true;
         pym.generateAfter = QStringLiteral("h_xh");
     }
     s.fields = {

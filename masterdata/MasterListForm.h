@@ -44,6 +44,9 @@ enum class FilterKind {
 
 struct FilterSpec
 {
+    FilterSpec(FilterKind k, QString o, QString l, QStringList c, QString items = {}, bool find = false)
+        : kind(k), objectName(std::move(o)), label(std::move(l)), columns(std::move(c)), itemsSql(std::move(items)),
+          findNext(find) {}
     FilterKind kind;
     QString objectName;
     QString label;

@@ -94,6 +94,7 @@ RecordDialogSpec partnerDialog(bool customers)
     s.nameColumn = QStringLiteral("k_name");
     EditField code = text("k_code", "编码：");
     code.generateAfter = QStringLiteral("k_name");
+    code.grey = true;
     s.fields = {
         code,
         lookup("qyid", "区域：", "combox_qyid", QStringLiteral("select caption as name from zl_qy "),
@@ -220,6 +221,7 @@ Tfrm_zl_yg_edit::Tfrm_zl_yg_edit(QWidget *owner)
               s.nameColumn = QStringLiteral("y_name");
               EditField code = text("y_code", "编码：");
               code.generateAfter = QStringLiteral("y_name");
+              code.grey = true;
               EditField sex{EK::Choice, QStringLiteral("y_sex"), QStringLiteral("性别："), QStringLiteral("Edit_y_sex")};
               sex.items = {QStringLiteral("男"), QStringLiteral("女")};
               s.fields = {

@@ -95,9 +95,9 @@ void RecordDialog::build()
             break;
         }
         w->setObjectName(f.objectName);
-        if (f.required) {
+        if (f.required || f.grey) {
             QPalette p = w->palette();
-            p.setColor(QPalette::Base, kRequiredTint);
+            p.setColor(QPalette::Base, f.required ? kRequiredTint : QColor(0xE0, 0xE0, 0xE0));
             w->setPalette(p);
         }
         QFormLayout *form = pageLayout(f.page);

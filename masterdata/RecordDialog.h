@@ -32,6 +32,8 @@ enum class EditKind {
 
 struct EditField
 {
+    EditField(EditKind k, QString c, QString l, QString o)
+        : kind(k), column(std::move(c)), label(std::move(l)), objectName(std::move(o)) {}
     EditKind kind;
     QString column;
     QString label;
@@ -52,6 +54,7 @@ struct EditField
     QString refusal;
     QStringList allowed;
     bool required = false;     // tinted
+    bool grey = false;         // the code box: filled from the name when left empty
     bool checkedForNew = false; // check box ticked on a new record
     QString defaultValue;       // shown on a new record
     QString generateAfter;      // when empty at save, pinyin initials of the name, right after this column's check

@@ -89,6 +89,9 @@ enum class SubjectFieldKind {
 
 struct SubjectField
 {
+    SubjectField(SubjectFieldKind k, QString c, QString l, QString o, QStringList i = {}, bool h = false, bool d = false)
+        : kind(k), column(std::move(c)), label(std::move(l)), objectName(std::move(o)), items(std::move(i)), hidden(h),
+          disabled(d) {}
     SubjectFieldKind kind;
     QString column;
     QString label;      // label, group title or check box text

@@ -40,7 +40,7 @@ public:
         register_masterdata_forms();
         // Windows open in the main window's area; they load when shown.
         frm_main->show();
-        QTest::qWaitForWindowExposed(frm_main);
+        ok = ok && QTest::qWaitForWindowExposed(frm_main);
         spreadsheet::set_path_chooser([this](QWidget *, const QString &) { return exportPath; });
     }
     ~Program()
