@@ -115,7 +115,12 @@ void InlineGridList::writeRow(db::Dataset *ds, int row)
         db::Transaction t(DM->adoc_main);
         DM->adoc_main.execute(
             QStringLiteral("insert into %1(%2) values(%3)").arg(m_spec.table, cols.join(','), marks.join(',')), values);
-        const QVariant newId = DM->adoc_main.scalar(QStringLiteral("select max(autoid) from %1").arg(m_spec.table));
+        // Names are unique in these tables, so the new row is found by its name
+        // even when another workstation adds rows at the same time.
+        const QVariant name = ds->value(row, QStringLiteral("name"));
+        const QVariant newId = name.isNull() || name.toString().isEmpty()
+            ? DM->adoc_main.scalar(QStringLiteral("select max(autoid) from %1").arg(m_spec.table))
+            : DM->adoc_main.scalar(QStringLiteral("select autoid from %1 where name=?").arg(m_spec.table), {name});
         t.commit();
         ds->setValue(row, QStringLiteral("autoid"), newId);
         ds->setValue(row, QStringLiteral("bit_en"), 1);
