@@ -551,6 +551,11 @@ void TestSysadmin::screenshots()
     auto *wd = open<Tfrm_csys_wd>("m_910201", "Tfrm_csys_wd");
     wd->TreeView1->expandAll();
     QVERIFY(QFile::exists(grab_to(wd->parentWidget() ? wd->parentWidget() : wd, QStringLiteral("sysadm_outlets.png"))));
+    wd->TreeView1->setCurrentItem(node(wd->TreeView1, QStringLiteral("1001")));
+    QString dialogShot;
+    on_dialog<Tfrm_csys_wd_edit>([&dialogShot](Tfrm_csys_wd_edit *d) { dialogShot = grab_to(d, QStringLiteral("sysadm_outlet_node.png")); });
+    trigger(wd, "Action_add_xiaji");
+    QVERIFY(QFile::exists(dialogShot));
     auto *role = open<Tfrm_csys_role>("m_910103", "Tfrm_csys_role");
     click_role(role, QStringLiteral("1"));
     QVERIFY(QFile::exists(grab_to(role->parentWidget() ? role->parentWidget() : role, QStringLiteral("sysadm_roles.png"))));
