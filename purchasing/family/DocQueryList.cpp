@@ -1,5 +1,6 @@
 #include "purchasing/family/DocQueryList.h"
 
+#include "common/ConfigIni.h"
 #include "core/Action.h"
 #include "core/ClassPub.h"
 #include "core/FormRegistry.h"
@@ -32,6 +33,7 @@ DocQueryList::DocQueryList(const DocListSpec &spec, GoodsDocEditor *editor)
     setWindowTitle(spec.caption);
     m_ds = spec.dataset ? spec.dataset() : nullptr;
     m_report = new report::ReportRunner(this);
+    m_report->setRepDir(install_dir() + QStringLiteral("/rep"));
     m_report->setUserFunction(report::smallToBigFunction());
 
     auto *v = new QVBoxLayout(this);
@@ -137,6 +139,12 @@ bool DocQueryList::printTo(QPrinter *printer)
 {
     m_report->setDataset(m_ds);
     return m_report->print(printer);
+}
+
+bool DocQueryList::exportPdf(const QString &path)
+{
+    m_report->setDataset(m_ds);
+    return m_report->exportPdf(path);
 }
 
 void DocQueryList::Action_printExecute() { printTo(nullptr); }

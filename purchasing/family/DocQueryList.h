@@ -55,6 +55,7 @@ public:
     db::Dataset *dataset() const { return m_ds; }
     report::ReportRunner *report() const { return m_report; }
     bool printTo(QPrinter *printer);
+    bool exportPdf(const QString &path);
 
 public slots:
     void Action_showExecute();

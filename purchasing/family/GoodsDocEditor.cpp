@@ -1,5 +1,6 @@
 #include "purchasing/family/GoodsDocEditor.h"
 
+#include "common/ConfigIni.h"
 #include "core/Action.h"
 #include "core/ClassPub.h"
 #include "core/DataModules.h"
@@ -71,6 +72,7 @@ GoodsDocEditor::GoodsDocEditor(const GoodsDocSpec &spec, QWidget *owner)
     m_lines = spec.lineDataset ? spec.lineDataset() : nullptr;
     m_print = spec.printDataset ? spec.printDataset() : nullptr;
     m_report = new report::ReportRunner(this);
+    m_report->setRepDir(install_dir() + QStringLiteral("/rep"));
     m_report->setUserFunction(report::smallToBigFunction());
     buildWindow();
     resize(1000, 620);
@@ -554,7 +556,10 @@ void GoodsDocEditor::Action_show_zhuExecute()
                     dtp_fk_rq->setDate(server_date_minus(QStringLiteral("0")).date());
                 else
                     dtp_fk_rq->setIsoText(t("fk_rq"));
-                combox_tid->setEditText(t("t_name"));
+                // A source without an invoice type (orders have none) keeps the default type.
+                const QString type = t("t_name");
+                if (!type.isEmpty() || !fromSource)
+                    combox_tid->setEditText(type);
             } else {
                 dtp_jh_rq->setIsoText(t("jh_rq"));
                 edit_jh_dz->setText(t("jh_dz"));
@@ -683,14 +688,29 @@ void GoodsDocEditor::Action_xkExecute()
 // ---------------------------------------------------------------------------
 // Printing and export
 
+void GoodsDocEditor::preparePrint()
+{
+    // The header joined with its lines, for the number shown (an unsaved
+    // document prints from an empty result).
+    m_print->close();
+    m_print->open(document_header_sql(m_spec.base, m_spec.shape, m_spec.partner.table, false), {edit_dh->text()});
+    m_report->setDataset(m_print);
+}
+
 bool GoodsDocEditor::printTo(QPrinter *printer)
 {
     if (!m_print)
         return false;
-    m_print->close();
-    m_print->open(document_header_sql(m_spec.base, m_spec.shape, m_spec.partner.table, false), {edit_dh->text()});
-    m_report->setDataset(m_print);
+    preparePrint();
     return m_report->print(printer);
+}
+
+bool GoodsDocEditor::exportPdf(const QString &path)
+{
+    if (!m_print)
+        return false;
+    preparePrint();
+    return m_report->exportPdf(path);
 }
 
 void GoodsDocEditor::Action_printExecute() { printTo(nullptr); }
@@ -699,9 +719,7 @@ void GoodsDocEditor::Action_prieveExecute()
 {
     if (!m_print)
         return;
-    m_print->close();
-    m_print->open(document_header_sql(m_spec.base, m_spec.shape, m_spec.partner.table, false), {edit_dh->text()});
-    m_report->setDataset(m_print);
+    preparePrint();
     m_report->preview();
 }
 
@@ -709,9 +727,7 @@ void GoodsDocEditor::Action_shejiExecute()
 {
     if (!m_print)
         return;
-    m_print->close();
-    m_print->open(document_header_sql(m_spec.base, m_spec.shape, m_spec.partner.table, false), {edit_dh->text()});
-    m_report->setDataset(m_print);
+    preparePrint();
     m_report->design();
 }
 

@@ -143,6 +143,8 @@ public slots:
 public:
     // Prints through the template on the given printer (a PDF in tests).
     bool printTo(QPrinter *printer);
+    // The same printout written as a PDF file.
+    bool exportPdf(const QString &path);
     report::ReportRunner *report() const { return m_report; }
 
     // The approval stock check over the document's stored lines: the number
@@ -171,6 +173,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void preparePrint();
     void buildWindow();
     void buildHeader(QWidget *top, QWidget *bottom);
     void buildToolBar();

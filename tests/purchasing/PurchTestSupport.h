@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -162,7 +163,19 @@ inline void on_modal(std::function<void(QDialog *)> f)
         *fired = true;
         timer->stop();
         timer->deleteLater();
-        f(d);
+        QPointer<QDialog> guard(d);
+        try {
+            f(d);
+            // A failed check returns early: never leave the dialog waiting.
+            if (guard && guard->isVisible())
+                guard->reject();
+        } catch (const db::DbError &e) {
+            QTest::qFail(qPrintable(QStringLiteral("database error in a dialog: ") + e.text()), __FILE__, __LINE__);
+            d->reject();
+        } catch (const std::exception &e) {
+            QTest::qFail(e.what(), __FILE__, __LINE__);
+            d->reject();
+        }
     });
     timer->start();
 }

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "purchasing/family/DocColumnSettings.h"
+#include "purchasing/family/DocQueryList.h"
+#include "purchasing/family/GoodsDocEditor.h"
+
+// The purchase order (采购订单): the order shape of the family, with a
+// delivery date and address, no invoice type, no cash settlement and an
+// unapproval without guards.
+
+class Tfrm_jxc_cg_yd_zhu : public GoodsDocEditor
+{
+    Q_OBJECT
+public:
+    explicit Tfrm_jxc_cg_yd_zhu(QWidget *owner);
+    static GoodsDocSpec documentSpec();
+};
+
+class Tfrm_jxc_cg_yd_select : public DocQueryList
+{
+    Q_OBJECT
+public:
+    explicit Tfrm_jxc_cg_yd_select(GoodsDocEditor *editor);
+};
+
+class Tfrm_jxc_cg_yd_set : public DocColumnSettings
+{
+    Q_OBJECT
+public:
+    explicit Tfrm_jxc_cg_yd_set(GoodsDocEditor *editor);
+};
+
+class Tfrm_jxc_cg_yd_select_set : public DocColumnSettings
+{
+    Q_OBJECT
+public:
+    explicit Tfrm_jxc_cg_yd_select_set(DocQueryList *list);
+};
