@@ -34,7 +34,10 @@ GoodsDocSpec Tfrm_jxc_cg_yd_zhu::documentSpec()
     return s;
 }
 
-Tfrm_jxc_cg_yd_zhu::Tfrm_jxc_cg_yd_zhu(QWidget *owner) : GoodsDocEditor(documentSpec(), owner) {}
+Tfrm_jxc_cg_yd_zhu::Tfrm_jxc_cg_yd_zhu(QWidget *owner)
+    : GoodsDocEditor(documentSpec(), owner)
+{
+}
 
 namespace {
 DocListSpec order_list()
@@ -52,16 +55,20 @@ DocListSpec order_list()
 }
 } // namespace
 
-Tfrm_jxc_cg_yd_select::Tfrm_jxc_cg_yd_select(GoodsDocEditor *editor) : DocQueryList(order_list(), editor) {}
+Tfrm_jxc_cg_yd_select::Tfrm_jxc_cg_yd_select(GoodsDocEditor *editor)
+    : DocQueryList(order_list(), editor)
+{
+}
 
 Tfrm_jxc_cg_yd_set::Tfrm_jxc_cg_yd_set(GoodsDocEditor *editor)
-    : DocColumnSettings(QStringLiteral("Tfrm_jxc_cg_yd_set"), editor, editor->DBGridEh1, QStringLiteral("jxc_cg_yd"),
-                        [editor] { editor->Action_showExecute(); }, 23)
+    : DocColumnSettings(
+        QStringLiteral("Tfrm_jxc_cg_yd_set"), editor, editor->DBGridEh1, QStringLiteral("jxc_cg_yd"),
+        [editor] { editor->Action_showExecute(); }, 23)
 {
 }
 
 Tfrm_jxc_cg_yd_select_set::Tfrm_jxc_cg_yd_select_set(DocQueryList *list)
-    : DocColumnSettings(QStringLiteral("Tfrm_jxc_cg_yd_select_set"), list, list->DBGridEh1, QStringLiteral("jxc_cg_yd_select"),
-                        [list] { list->Action_selectExecute(); })
+    : DocColumnSettings(QStringLiteral("Tfrm_jxc_cg_yd_select_set"), list, list->DBGridEh1,
+        QStringLiteral("jxc_cg_yd_select"), [list] { list->Action_selectExecute(); })
 {
 }

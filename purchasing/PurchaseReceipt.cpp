@@ -17,10 +17,12 @@ GoodsDocSpec Tfrm_jxc_cg_rk_zhu::documentSpec()
     s.lineDataset = [] { return &DM_JXC_CG->ADOQ_jxc_cg_rk_mx; };
     s.printDataset = [] { return &DM_JXC_CG->adoq_jxc_cg_rk_zhu; };
     s.invoiceListSql = QStringLiteral("select t_name as name from zl_tv where bit_en=1 and bit_ru=1 order by autoid");
-    s.invoiceDefaultSql = QStringLiteral("select t_name as zhi from zl_tv where bit_ru=1 and bit_en=1 and bit_moren=1 order by autoid");
+    s.invoiceDefaultSql
+        = QStringLiteral("select t_name as zhi from zl_tv where bit_ru=1 and bit_en=1 and bit_moren=1 order by autoid");
     s.templateName = QStringLiteral("JXC_CG_RK.frf");
     s.layoutName = QStringLiteral("jxc_cg_rk");
-    s.source = {QStringLiteral("jxc_cg_yd"), DocShape::Order, QStringLiteral("选择订单"), QStringLiteral("请选择供应商后再选择订单。")};
+    s.source = { QStringLiteral("jxc_cg_yd"), DocShape::Order, QStringLiteral("选择订单"),
+        QStringLiteral("请选择供应商后再选择订单。") };
     s.makeSelect = [](GoodsDocEditor *e) { return new Tfrm_jxc_cg_rk_select(e); };
     s.makeColumnSettings = [](GoodsDocEditor *e) { return new Tfrm_jxc_cg_rk_set(e); };
     s.makeCash = [](GoodsDocEditor *e) { return new Tfrm_jxc_cg_rk_xk(e); };
@@ -28,7 +30,10 @@ GoodsDocSpec Tfrm_jxc_cg_rk_zhu::documentSpec()
     return s;
 }
 
-Tfrm_jxc_cg_rk_zhu::Tfrm_jxc_cg_rk_zhu(QWidget *owner) : GoodsDocEditor(documentSpec(), owner) {}
+Tfrm_jxc_cg_rk_zhu::Tfrm_jxc_cg_rk_zhu(QWidget *owner)
+    : GoodsDocEditor(documentSpec(), owner)
+{
+}
 
 DocListSpec Tfrm_jxc_cg_rk_select::listSpec()
 {
@@ -43,17 +48,21 @@ DocListSpec Tfrm_jxc_cg_rk_select::listSpec()
     return s;
 }
 
-Tfrm_jxc_cg_rk_select::Tfrm_jxc_cg_rk_select(GoodsDocEditor *editor) : DocQueryList(listSpec(), editor) {}
+Tfrm_jxc_cg_rk_select::Tfrm_jxc_cg_rk_select(GoodsDocEditor *editor)
+    : DocQueryList(listSpec(), editor)
+{
+}
 
 Tfrm_jxc_cg_rk_set::Tfrm_jxc_cg_rk_set(GoodsDocEditor *editor)
-    : DocColumnSettings(QStringLiteral("Tfrm_jxc_cg_rk_set"), editor, editor->DBGridEh1, QStringLiteral("jxc_cg_rk"),
-                        [editor] { editor->Action_showExecute(); }, 23)
+    : DocColumnSettings(
+        QStringLiteral("Tfrm_jxc_cg_rk_set"), editor, editor->DBGridEh1, QStringLiteral("jxc_cg_rk"),
+        [editor] { editor->Action_showExecute(); }, 23)
 {
 }
 
 Tfrm_jxc_cg_rk_select_set::Tfrm_jxc_cg_rk_select_set(DocQueryList *list)
-    : DocColumnSettings(QStringLiteral("Tfrm_jxc_cg_rk_select_set"), list, list->DBGridEh1, QStringLiteral("jxc_cg_rk_select"),
-                        [list] { list->Action_selectExecute(); })
+    : DocColumnSettings(QStringLiteral("Tfrm_jxc_cg_rk_select_set"), list, list->DBGridEh1,
+        QStringLiteral("jxc_cg_rk_select"), [list] { list->Action_selectExecute(); })
 {
 }
 
@@ -80,6 +89,12 @@ PickSpec receipt_pick()
 }
 } // namespace
 
-Tfrm_jxc_cg_rk_xk::Tfrm_jxc_cg_rk_xk(GoodsDocEditor *editor) : CashSettleDialog(receipt_cash(), editor) {}
+Tfrm_jxc_cg_rk_xk::Tfrm_jxc_cg_rk_xk(GoodsDocEditor *editor)
+    : CashSettleDialog(receipt_cash(), editor)
+{
+}
 
-Tfrm_jxc_cg_rk_yddh::Tfrm_jxc_cg_rk_yddh(GoodsDocEditor *editor) : PickSourceDialog(receipt_pick(), editor) {}
+Tfrm_jxc_cg_rk_yddh::Tfrm_jxc_cg_rk_yddh(GoodsDocEditor *editor)
+    : PickSourceDialog(receipt_pick(), editor)
+{
+}

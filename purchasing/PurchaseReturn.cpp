@@ -18,13 +18,13 @@ GoodsDocSpec Tfrm_jxc_cg_th_zhu::documentSpec()
     s.printDataset = [] { return &DM_JXC_CG->adoq_jxc_cg_th_zhu; };
     s.paymentDateLabel = QStringLiteral("收款日期：");
     s.rowCommandsGuarded = false; // lines can be added and deleted in a closed period
-    s.batchGuard = false;         // a return made no batch that could have been drawn from
+    s.batchGuard = false; // a return made no batch that could have been drawn from
     s.stockCheck = true;
     s.templateName = QStringLiteral("JXC_CG_TH.frf");
     s.layoutName = QStringLiteral("jxc_cg_th");
     s.cashButtonText = QStringLiteral("现款");
-    s.source = {QStringLiteral("jxc_cg_rk"), DocShape::Trading, QStringLiteral("选择入库单"),
-                QStringLiteral("请选择供应商后再选择入库单。")};
+    s.source = { QStringLiteral("jxc_cg_rk"), DocShape::Trading, QStringLiteral("选择入库单"),
+        QStringLiteral("请选择供应商后再选择入库单。") };
     s.makeSelect = [](GoodsDocEditor *e) { return new Tfrm_jxc_cg_th_select(e); };
     s.makeColumnSettings = [](GoodsDocEditor *e) { return new Tfrm_jxc_cg_th_set(e); };
     s.makeCash = [](GoodsDocEditor *e) { return new Tfrm_jxc_cg_th_xk(e); };
@@ -32,7 +32,10 @@ GoodsDocSpec Tfrm_jxc_cg_th_zhu::documentSpec()
     return s;
 }
 
-Tfrm_jxc_cg_th_zhu::Tfrm_jxc_cg_th_zhu(QWidget *owner) : GoodsDocEditor(documentSpec(), owner) {}
+Tfrm_jxc_cg_th_zhu::Tfrm_jxc_cg_th_zhu(QWidget *owner)
+    : GoodsDocEditor(documentSpec(), owner)
+{
+}
 
 namespace {
 DocListSpec return_list()
@@ -77,20 +80,30 @@ PickSpec return_pick()
 }
 } // namespace
 
-Tfrm_jxc_cg_th_select::Tfrm_jxc_cg_th_select(GoodsDocEditor *editor) : DocQueryList(return_list(), editor) {}
+Tfrm_jxc_cg_th_select::Tfrm_jxc_cg_th_select(GoodsDocEditor *editor)
+    : DocQueryList(return_list(), editor)
+{
+}
 
 Tfrm_jxc_cg_th_set::Tfrm_jxc_cg_th_set(GoodsDocEditor *editor)
-    : DocColumnSettings(QStringLiteral("Tfrm_jxc_cg_th_set"), editor, editor->DBGridEh1, QStringLiteral("jxc_cg_th"),
-                        [editor] { editor->Action_showExecute(); }, 23)
+    : DocColumnSettings(
+        QStringLiteral("Tfrm_jxc_cg_th_set"), editor, editor->DBGridEh1, QStringLiteral("jxc_cg_th"),
+        [editor] { editor->Action_showExecute(); }, 23)
 {
 }
 
 Tfrm_jxc_cg_th_select_set::Tfrm_jxc_cg_th_select_set(DocQueryList *list)
-    : DocColumnSettings(QStringLiteral("Tfrm_jxc_cg_th_select_set"), list, list->DBGridEh1, QStringLiteral("jxc_cg_th_select"),
-                        [list] { list->Action_selectExecute(); })
+    : DocColumnSettings(QStringLiteral("Tfrm_jxc_cg_th_select_set"), list, list->DBGridEh1,
+        QStringLiteral("jxc_cg_th_select"), [list] { list->Action_selectExecute(); })
 {
 }
 
-Tfrm_jxc_cg_th_xk::Tfrm_jxc_cg_th_xk(GoodsDocEditor *editor) : CashSettleDialog(return_cash(), editor) {}
+Tfrm_jxc_cg_th_xk::Tfrm_jxc_cg_th_xk(GoodsDocEditor *editor)
+    : CashSettleDialog(return_cash(), editor)
+{
+}
 
-Tfrm_jxc_cg_th_rkdh::Tfrm_jxc_cg_th_rkdh(GoodsDocEditor *editor) : PickSourceDialog(return_pick(), editor) {}
+Tfrm_jxc_cg_th_rkdh::Tfrm_jxc_cg_th_rkdh(GoodsDocEditor *editor)
+    : PickSourceDialog(return_pick(), editor)
+{
+}

@@ -21,12 +21,17 @@
 
 namespace {
 
-QString overpaid() { return QStringLiteral("整单折扣金额+付款金额>应付,请重新录入"); }
+QString overpaid()
+{
+    return QStringLiteral("整单折扣金额+付款金额>应付,请重新录入");
+}
 
 } // namespace
 
 CashSettleDialog::CashSettleDialog(const CashSpec &spec, GoodsDocEditor *editor)
-    : QDialog(editor), m_spec(spec), m_editor(editor)
+    : QDialog(editor)
+    , m_spec(spec)
+    , m_editor(editor)
 {
     setObjectName(form_variable_name(spec.className));
     setWindowTitle(spec.caption);
@@ -89,7 +94,7 @@ CashSettleDialog::CashSettleDialog(const CashSpec &spec, GoodsDocEditor *editor)
     connect(BitBtn1, &QPushButton::clicked, this, [this] { run_action(this, [&] { Action_okExecute(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, &CashSettleDialog::Action_closeExecute);
 
-    for (QLineEdit *e : {Edit_fk_je, Edit_zk_je, Edit_shifukuan})
+    for (QLineEdit *e : { Edit_fk_je, Edit_zk_je, Edit_shifukuan })
         e->installEventFilter(this);
     // Amounts follow the text as it is after every edit.
     connect(Edit_fk_je, &QLineEdit::textEdited, this, [this] {
@@ -101,11 +106,14 @@ CashSettleDialog::CashSettleDialog(const CashSpec &spec, GoodsDocEditor *editor)
     resize(360, 360);
 }
 
-double CashSettleDialog::amount(QLineEdit *e, bool *ok) const { return line_math::number(e->text(), 0, ok); }
+double CashSettleDialog::amount(QLineEdit *e, bool *ok) const
+{
+    return line_math::number(e->text(), 0, ok);
+}
 
 void CashSettleDialog::fillZeros()
 {
-    for (QLineEdit *e : {Edit_fk_je, Edit_zk_je, Edit_shifukuan})
+    for (QLineEdit *e : { Edit_fk_je, Edit_zk_je, Edit_shifukuan })
         if (e->text().isEmpty())
             e->setText(QStringLiteral("0"));
 }
@@ -137,10 +145,11 @@ void CashSettleDialog::Action_showExecute()
     Edit_k_caption->setText(m_editor->combox_kid->currentText());
     Edit_dh->setText(m_editor->edit_dh->text());
     db::Dataset &q = DM->ADOQ_pub1;
-    q.open(QStringLiteral("select ZH.kid,ZH.ys_je,ZH.ss_je,ZH.shifukuan,ZH.zhaoling,ZH.bit_en,M.bmid,M.sellid from %1 ZH,%2 M "
-                          "where ZH.dh=M.dh and ZH.dh=? order by M.autoid")
+    q.open(QStringLiteral(
+               "select ZH.kid,ZH.ys_je,ZH.ss_je,ZH.shifukuan,ZH.zhaoling,ZH.bit_en,M.bmid,M.sellid from %1 ZH,%2 M "
+               "where ZH.dh=M.dh and ZH.dh=? order by M.autoid")
                .arg(doc.header(), doc.lines()),
-           {Edit_dh->text()});
+        { Edit_dh->text() });
     if (!q.isEmpty()) {
         auto t = [&q](const char *f) { return q.value(0, QString::fromLatin1(f)).toString(); };
         m_kid = t("kid");
@@ -155,10 +164,11 @@ void CashSettleDialog::Action_showExecute()
     // Settling approves: it needs the approval right, like 审核.
     if (!right_sh)
         BitBtn1->setEnabled(false);
-    q.open(QStringLiteral("select Z.name zh_name,F.name fs_name,M.zk_je,M.fk_je from %1_zhu ZH,%1_mx M,zl_zhanghu Z,zl_fangshi F "
-                          "where ZH.dh=M.dh and ZH.zhid=Z.autoid and ZH.fsid=F.autoid and M.bit_xk=1 and M.yw_dh=?")
+    q.open(QStringLiteral(
+               "select Z.name zh_name,F.name fs_name,M.zk_je,M.fk_je from %1_zhu ZH,%1_mx M,zl_zhanghu Z,zl_fangshi F "
+               "where ZH.dh=M.dh and ZH.zhid=Z.autoid and ZH.fsid=F.autoid and M.bit_xk=1 and M.yw_dh=?")
                .arg(m_spec.settlementBase),
-           {Edit_dh->text()});
+        { Edit_dh->text() });
     if (!q.isEmpty()) {
         combox_zhid->setEditText(q.value(0, QStringLiteral("zh_name")).toString());
         combox_fsid->setEditText(q.value(0, QStringLiteral("fs_name")).toString());
@@ -166,9 +176,11 @@ void CashSettleDialog::Action_showExecute()
         Edit_fk_je->setText(line_math::text(q.value(0, QStringLiteral("fk_je")).toDouble()));
     }
     if (combox_zhid->currentText().isEmpty())
-        combox_zhid->setEditText(query_value(QStringLiteral("select name as zhi from zl_zhanghu where bit_mrxk=1 order by autoid")));
+        combox_zhid->setEditText(
+            query_value(QStringLiteral("select name as zhi from zl_zhanghu where bit_mrxk=1 order by autoid")));
     if (combox_fsid->currentText().isEmpty())
-        combox_fsid->setEditText(query_value(QStringLiteral("select name as zhi from zl_fangshi where bit_mrxk=1 order by autoid")));
+        combox_fsid->setEditText(
+            query_value(QStringLiteral("select name as zhi from zl_fangshi where bit_mrxk=1 order by autoid")));
     fillZeros();
     if (Edit_fk_je->text() == QLatin1String("0"))
         Edit_fk_je->setText(Edit_ys_je->text());
@@ -189,7 +201,7 @@ bool CashSettleDialog::eventFilter(QObject *watched, QEvent *event)
     const QString t = ke->text();
     const bool character = !t.isEmpty() && t.at(0).isPrint();
     const bool allowed = enter || ke->key() == Qt::Key_Backspace || !character
-                         || (t.size() == 1 && (t.at(0).isDigit() || t.at(0) == QLatin1Char('.')));
+        || (t.size() == 1 && (t.at(0).isDigit() || t.at(0) == QLatin1Char('.')));
     if (e == Edit_zk_je && amount(Edit_ys_je) - amount(Edit_fk_je) < 0) {
         fillZeros();
         msg::information(this, QStringLiteral("提示"), overpaid());
@@ -257,8 +269,10 @@ bool CashSettleDialog::Action_okExecute()
         return false;
     const QString rq = m_editor->resetApprovalTime();
     const QString rqYm = rq.left(4) + rq.mid(5, 2);
-    const QString zhid = query_value(QStringLiteral("select autoid as zhi from zl_zhanghu where name=?"), {combox_zhid->currentText()});
-    const QString fsid = query_value(QStringLiteral("select autoid as zhi from zl_fangshi where name=?"), {combox_fsid->currentText()});
+    const QString zhid = query_value(
+        QStringLiteral("select autoid as zhi from zl_zhanghu where name=?"), { combox_zhid->currentText() });
+    const QString fsid = query_value(
+        QStringLiteral("select autoid as zhi from zl_fangshi where name=?"), { combox_fsid->currentText() });
     if (zhid.isEmpty()) {
         msg::information(this, QStringLiteral("提示"), QStringLiteral("账户信息不正确！请重新选择"));
         return false;
@@ -283,8 +297,8 @@ bool CashSettleDialog::Action_okExecute()
             shortage = true;
         } else {
             DM->adoc_main.call(doc.header() + QStringLiteral("_xk"),
-                               {Edit_dh->text(), rq, rqYm, cur_wid.toDouble(), cur_userid.toDouble(), m_kid.toDouble(),
-                                m_bmid.toDouble(), m_sellid.toDouble(), zhid.toDouble(), fsid.toDouble(), zk, fk, paid, change});
+                { Edit_dh->text(), rq, rqYm, cur_wid.toDouble(), cur_userid.toDouble(), m_kid.toDouble(),
+                    m_bmid.toDouble(), m_sellid.toDouble(), zhid.toDouble(), fsid.toDouble(), zk, fk, paid, change });
             tr.commit();
         }
     } catch (const db::DbError &) {
@@ -301,4 +315,7 @@ bool CashSettleDialog::Action_okExecute()
     return true;
 }
 
-void CashSettleDialog::Action_closeExecute() { reject(); }
+void CashSettleDialog::Action_closeExecute()
+{
+    reject();
+}

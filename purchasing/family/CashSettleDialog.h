@@ -11,14 +11,14 @@ class QPushButton;
 // What a cash-settlement dialog states about itself.
 struct CashSpec
 {
-    QString className;  // Tfrm_jxc_cg_rk_xk
+    QString className; // Tfrm_jxc_cg_rk_xk
     QString caption = QStringLiteral("现款结算");
     QString dueLabel = QStringLiteral("应付：");
     QString amountLabel = QStringLiteral("付款金额：");
     QString paidLabel = QStringLiteral("实付：");
     QString note = QStringLiteral("说明：实付和找零为客户起计算作用");
     QString settlementBase = QStringLiteral("jxc_cg_yy"); // settlement tables <base>_zhu / <base>_mx
-    bool stockCheck = false;   // settling takes goods out of stock: check first
+    bool stockCheck = false; // settling takes goods out of stock: check first
     bool surfaceClicks = false; // clicks into the write-off box and the dialog recompute the change too
 };
 

@@ -3,9 +3,13 @@
 #include "core/Action.h"
 #include "core/FormRegistry.h"
 
-DocColumnSettings::DocColumnSettings(const QString &className, QWidget *owner, DataGrid *grid, const QString &layoutName,
-                                     std::function<void()> rerun, int forcedVisible)
-    : ColumnSettingsDialog(owner), m_grid(grid), m_layout(layoutName), m_rerun(std::move(rerun)), m_forced(forcedVisible)
+DocColumnSettings::DocColumnSettings(const QString &className, QWidget *owner, DataGrid *grid,
+    const QString &layoutName, std::function<void()> rerun, int forcedVisible)
+    : ColumnSettingsDialog(owner)
+    , m_grid(grid)
+    , m_layout(layoutName)
+    , m_rerun(std::move(rerun))
+    , m_forced(forcedVisible)
 {
     setObjectName(form_variable_name(className));
 }

@@ -13,7 +13,7 @@ class DocColumnSettings : public ColumnSettingsDialog
     Q_OBJECT
 public:
     DocColumnSettings(const QString &className, QWidget *owner, DataGrid *grid, const QString &layoutName,
-                      std::function<void()> rerun, int forcedVisible = -1);
+        std::function<void()> rerun, int forcedVisible = -1);
 
 protected:
     DataGrid *ownerGrid() const override { return m_grid; }

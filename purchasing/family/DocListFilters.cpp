@@ -8,7 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-DocListFilters::DocListFilters(const QString &partnerLabel, QWidget *parent) : QGroupBox(QStringLiteral("过滤条件"), parent)
+DocListFilters::DocListFilters(const QString &partnerLabel, QWidget *parent)
+    : QGroupBox(QStringLiteral("过滤条件"), parent)
 {
     setObjectName(QStringLiteral("GroupBox1"));
     auto *g = new QGridLayout(this);
@@ -81,7 +82,7 @@ void DocListFilters::reset()
     const QDate today = local_now().date();
     dtp_begrq->setDate(today);
     dtp_endrq->setDate(today);
-    for (QLineEdit *e : {Edit_dh, Edit_lx_info, Edit_hp_info, Edit_ry_info, Edit_zy_info})
+    for (QLineEdit *e : { Edit_dh, Edit_lx_info, Edit_hp_info, Edit_ry_info, Edit_zy_info })
         e->clear();
     combox_kid->setEditText(QString());
 }

@@ -27,7 +27,9 @@
 #include <memory>
 
 DocQueryList::DocQueryList(const DocListSpec &spec, GoodsDocEditor *editor)
-    : QDialog(editor), m_spec(spec), m_editor(editor)
+    : QDialog(editor)
+    , m_spec(spec)
+    , m_editor(editor)
 {
     setObjectName(form_variable_name(spec.className));
     setWindowTitle(spec.caption);
@@ -86,11 +88,12 @@ DocQueryList::DocQueryList(const DocListSpec &spec, GoodsDocEditor *editor)
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { PopupMenu_print->popup(DBGridEh1->viewport()->mapToGlobal(p)); });
+        [this](const QPoint &p) { PopupMenu_print->popup(DBGridEh1->viewport()->mapToGlobal(p)); });
     if (m_ds)
         DBGridEh1->setDataset(m_ds);
     grideh_row_color(DBGridEh1);
-    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] { run_action(this, [&] { Action_okExecute(); }); });
+    connect(
+        DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] { run_action(this, [&] { Action_okExecute(); }); });
     v->addWidget(DBGridEh1, 1);
 
     new EnterMovesFocus(this);
@@ -114,7 +117,8 @@ void DocQueryList::showEvent(QShowEvent *e)
 
 void DocQueryList::Action_showExecute()
 {
-    fill_combo(filters->combox_kid, QStringLiteral("select caption as name from %1 where bit_en=1 order by caption").arg(m_spec.partnerTable));
+    fill_combo(filters->combox_kid,
+        QStringLiteral("select caption as name from %1 where bit_en=1 order by caption").arg(m_spec.partnerTable));
     filters->reset();
     filters->dtp_begrq->setFocus();
     Action_selectExecute();
@@ -130,10 +134,13 @@ void DocQueryList::Action_selectExecute()
     m_ds->close();
     m_ds->open(sql, binds);
     column_layout::apply(DBGridEh1, m_spec.layoutName);
-    DBGridEh1->setFooters({7, 8, 9, 10});
+    DBGridEh1->setFooters({ 7, 8, 9, 10 });
 }
 
-void DocQueryList::Action_chongExecute() { filters->reset(); }
+void DocQueryList::Action_chongExecute()
+{
+    filters->reset();
+}
 
 bool DocQueryList::printTo(QPrinter *printer)
 {
@@ -147,7 +154,10 @@ bool DocQueryList::exportPdf(const QString &path)
     return m_report->exportPdf(path);
 }
 
-void DocQueryList::Action_printExecute() { printTo(nullptr); }
+void DocQueryList::Action_printExecute()
+{
+    printTo(nullptr);
+}
 
 void DocQueryList::Action_prieveExecute()
 {
@@ -172,7 +182,10 @@ void DocQueryList::Action_okExecute()
     editor->Action_showExecute();
 }
 
-QString DocQueryList::Action_excelExecute() { return grideh_to_excel({DBGridEh1}, this); }
+QString DocQueryList::Action_excelExecute()
+{
+    return grideh_to_excel({ DBGridEh1 }, this);
+}
 
 void DocQueryList::tb_setClick()
 {
@@ -180,9 +193,12 @@ void DocQueryList::tb_setClick()
     if (m_spec.makeColumnSettings)
         d.reset(m_spec.makeColumnSettings(this));
     else
-        d = std::make_unique<DocColumnSettings>(m_spec.setClassName, this, DBGridEh1, m_spec.layoutName,
-                                                [this] { Action_selectExecute(); });
+        d = std::make_unique<DocColumnSettings>(
+            m_spec.setClassName, this, DBGridEh1, m_spec.layoutName, [this] { Action_selectExecute(); });
     d->exec();
 }
 
-void DocQueryList::Action_closeExecute() { reject(); }
+void DocQueryList::Action_closeExecute()
+{
+    reject();
+}

@@ -21,14 +21,14 @@ class ReportRunner;
 // What a document query list states about itself.
 struct DocListSpec
 {
-    QString className;  // Tfrm_jxc_cg_rk_select
+    QString className; // Tfrm_jxc_cg_rk_select
     QString caption = QStringLiteral("单据查询");
-    QString base;       // document tables
+    QString base; // document tables
     DocShape shape = DocShape::Trading;
     QString partnerTable = QStringLiteral("zl_qy_gys");
     QString partnerLabel = QStringLiteral("供应商名：");
     std::function<db::Dataset *()> dataset;
-    QString layoutName;   // set/<name>.ini
+    QString layoutName; // set/<name>.ini
     QString templateName; // rep/<name>
     QString setClassName; // its column dialog
     std::function<QDialog *(DocQueryList *)> makeColumnSettings; // the member's class of it

@@ -12,7 +12,7 @@ namespace doc_templates {
 
 struct Shipped
 {
-    QString file;                    // rep/<file>
+    QString file; // rep/<file>
     report::ReportTemplate tpl;
 };
 

@@ -60,12 +60,16 @@ DateEdit *makeDate(QWidget *parent, const char *name)
     return d;
 }
 
-QString dateTimeText(const QDateTime &dt) { return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString dateTimeText(const QDateTime &dt)
+{
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
 
 } // namespace
 
 GoodsDocEditor::GoodsDocEditor(const GoodsDocSpec &spec, QWidget *owner)
-    : QWidget(owner, Qt::Window), m_spec(spec)
+    : QWidget(owner, Qt::Window)
+    , m_spec(spec)
 {
     setObjectName(form_variable_name(spec.className));
     setWindowTitle(spec.caption);
@@ -233,7 +237,7 @@ void GoodsDocEditor::buildHeader(QWidget *top, QWidget *bottom)
         g->addWidget(dtp_rq, 1, 9);
         connect(combox_tid, &QComboBox::textActivated, this, [this] { run_action(this, [&] { combox_tidChange(); }); });
         connect(combox_tid->lineEdit(), &QLineEdit::textEdited, this,
-                [this] { run_action(this, [&] { combox_tidChange(); }); });
+            [this] { run_action(this, [&] { combox_tidChange(); }); });
     } else {
         dtp_jh_rq = makeDate(top, "dtp_jh_rq");
         edit_jh_dz = makeEdit(top, "edit_jh_dz");
@@ -273,12 +277,12 @@ void GoodsDocEditor::buildHeader(QWidget *top, QWidget *bottom)
 
     // Enter along the header: the upper row ends in the line grid, the
     // lower row ends in 保存.
-    QList<QWidget *> upper{combox_kid, edit_lxr, edit_tel, combox_ckid};
+    QList<QWidget *> upper { combox_kid, edit_lxr, edit_tel, combox_ckid };
     if (trading)
         upper << dtp_fk_rq << edit_fp_no << combox_tid;
     else
         upper << dtp_jh_rq << edit_jh_dz;
-    const QList<QWidget *> lower{Combox_bmid, Combox_sellid, Edit_zhaiyao};
+    const QList<QWidget *> lower { Combox_bmid, Combox_sellid, Edit_zhaiyao };
     auto chain = [this](const QList<QWidget *> &ws) {
         for (int i = 0; i + 1 < ws.size(); ++i)
             m_enterNext.insert(ws[i], ws[i + 1]);
@@ -316,12 +320,13 @@ void GoodsDocEditor::buildHintPanels()
         g->setSelectionBehavior(QAbstractItemView::SelectRows);
         l->addWidget(g);
         f->hide();
-        return std::pair{f, g};
+        return std::pair { f, g };
     };
     std::tie(Panel_tishi, DBGridEh_tishi) = panel("Panel_tishi", "DBGridEh_tishi", &DM->adoq_zl_hp_tishi, QString());
-    std::tie(Panel_sl_tishi, DBGridEh_sl_tishi) = panel("Panel_sl_tishi", "DBGridEh_sl_tishi", &DM->adoq_sl_tishi,
-                                                        QStringLiteral("#87ceeb"));
-    std::tie(Panel_dj_tishi, DBGridEh2) = panel("Panel_dj_tishi", "DBGridEh2", &DM->adoq_dj_tishi, QStringLiteral("#87ceeb"));
+    std::tie(Panel_sl_tishi, DBGridEh_sl_tishi)
+        = panel("Panel_sl_tishi", "DBGridEh_sl_tishi", &DM->adoq_sl_tishi, QStringLiteral("#87ceeb"));
+    std::tie(Panel_dj_tishi, DBGridEh2)
+        = panel("Panel_dj_tishi", "DBGridEh2", &DM->adoq_dj_tishi, QStringLiteral("#87ceeb"));
     Panel_tishi->resize(510, 180);
     Panel_sl_tishi->resize(300, 130);
     Panel_dj_tishi->resize(300, 150);
@@ -340,7 +345,7 @@ void GoodsDocEditor::buildHintPanels()
         return false;
     });
     connect(DBGridEh_tishi, &QAbstractItemView::doubleClicked, this,
-            [this] { run_action(this, [&] { Action_zl_hp_fillExecute(); }); });
+        [this] { run_action(this, [&] { Action_zl_hp_fillExecute(); }); });
 }
 
 void GoodsDocEditor::buildWindow()
@@ -371,13 +376,13 @@ void GoodsDocEditor::buildWindow()
     if (m_lines)
         DBGridEh1->setDataset(m_lines);
     connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { PopupMenu_main->popup(DBGridEh1->viewport()->mapToGlobal(p)); });
+        [this](const QPoint &p) { PopupMenu_main->popup(DBGridEh1->viewport()->mapToGlobal(p)); });
     connect(DBGridEh1, &DataGrid::titleClicked, this, [this](int column) {
         if (m_lines && !m_lines->isEditing())
             grideh_title_sort(m_lines, DBGridEh1, column);
     });
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this,
-            [this] { run_action(this, [&] { Action_zl_hp_tishiExecute(); }); });
+        [this] { run_action(this, [&] { Action_zl_hp_tishiExecute(); }); });
     connect(DBGridEh1, &QAbstractItemView::pressed, this, [this] {
         run_action(this, [&] {
             // A click starts editing (a first line on an empty grid); on the
@@ -391,7 +396,7 @@ void GoodsDocEditor::buildWindow()
                 const QString bv = query_value(
                     QStringLiteral("select HJ.bv as zhi from zl_hp_hj HJ,zl_hp H,zl_h_jldw J where HJ.hid=H.autoid and "
                                    "HJ.hjid=J.autoid and H.h_code=? and J.name=?"),
-                    {lineText(QStringLiteral("h_code")), lineText(QStringLiteral("jy_h_jldw"))});
+                    { lineText(QStringLiteral("h_code")), lineText(QStringLiteral("jy_h_jldw")) });
                 const double r = line_math::number(bv, 1);
                 setLineValue(QStringLiteral("jy_h_bv"), r == 0 ? 1.0 : r);
             }
@@ -484,33 +489,38 @@ void GoodsDocEditor::Action_show_mxExecute()
     const bool fromSource = !Edit_old_dh->text().isEmpty() && !m_spec.source.base.isEmpty();
     const QString base = fromSource ? m_spec.source.base : m_spec.base;
     const QString number = fromSource ? Edit_old_dh->text() : edit_dh->text();
-    m_lines->open(document_lines_sql(base, m_spec.partner.table, fromSource), {number});
+    m_lines->open(document_lines_sql(base, m_spec.partner.table, fromSource), { number });
     m_lines->markSaved();
 }
 
 void GoodsDocEditor::Action_show_setExecute()
 {
     column_layout::apply(DBGridEh1, m_spec.layoutName);
-    DBGridEh1->setFooters({5, 9, 13, 14, 17, 18});
+    DBGridEh1->setFooters({ 5, 9, 13, 14, 17, 18 });
 }
 
 void GoodsDocEditor::Action_show_zhuExecute()
 {
     const bool trading = m_spec.trading();
-    fill_combo(combox_kid, QStringLiteral("select caption as name from %1 where bit_en=1 order by caption").arg(m_spec.partner.table));
-    fill_combo(combox_ckid, QStringLiteral("select name as name from zl_ck where bit_en=1 and wid=? order by autoid"), {cur_wid});
+    fill_combo(combox_kid,
+        QStringLiteral("select caption as name from %1 where bit_en=1 order by caption").arg(m_spec.partner.table));
+    fill_combo(combox_ckid, QStringLiteral("select name as name from zl_ck where bit_en=1 and wid=? order by autoid"),
+        { cur_wid });
     fill_combo(Combox_bmid, QStringLiteral("select name as name from zl_bumen where bit_en=1 order by autoid"));
-    fill_combo(Combox_sellid, QStringLiteral("select y_name as name from zl_yg where bit_en=1 and y_wid=? order by autoid"), {cur_wid});
+    fill_combo(Combox_sellid,
+        QStringLiteral("select y_name as name from zl_yg where bit_en=1 and y_wid=? order by autoid"), { cur_wid });
     if (trading)
         fill_combo(combox_tid, m_spec.invoiceListSql);
     Combox_bmid->setEditText(
         query_value(QStringLiteral("select name as zhi from zl_bumen where bit_en=1 order by autoid limit 1")));
     Combox_sellid->setEditText(query_value(
-        QStringLiteral("select y_name as zhi from zl_yg where bit_en=1 and y_wid=? order by autoid limit 1"), {cur_wid}));
+        QStringLiteral("select y_name as zhi from zl_yg where bit_en=1 and y_wid=? order by autoid limit 1"),
+        { cur_wid }));
     if (trading)
         combox_tid->setEditText(query_value(m_spec.invoiceDefaultSql));
     fill_picklist(DBGridEh1, 7, &DM->adoq_pub, m_spec.attributePickSql);
-    fill_picklist(DBGridEh1, 8, &DM->adoq_pub, QStringLiteral("select name as zhi from zl_ck where bit_en=1 and wid=?"), {cur_wid});
+    fill_picklist(DBGridEh1, 8, &DM->adoq_pub, QStringLiteral("select name as zhi from zl_ck where bit_en=1 and wid=?"),
+        { cur_wid });
 
     const QDateTime now = use_server_date ? server_date_minus(QStringLiteral("0")) : local_now();
     dtp_rq->setEnabled(!use_server_date);
@@ -530,7 +540,7 @@ void GoodsDocEditor::Action_show_zhuExecute()
         const DocShape shape = fromSource ? m_spec.source.shape : m_spec.shape;
         const QString number = fromSource ? Edit_old_dh->text() : edit_dh->text();
         db::Dataset &h = DM->ADOQ_pub1;
-        h.open(document_header_sql(base, shape, m_spec.partner.table, fromSource), {number});
+        h.open(document_header_sql(base, shape, m_spec.partner.table, fromSource), { number });
         if (!h.isEmpty()) {
             h.first();
             auto t = [&h](const char *f) {
@@ -570,7 +580,8 @@ void GoodsDocEditor::Action_show_zhuExecute()
         }
     }
     if (trading) {
-        tax_rate = query_value(QStringLiteral("select t_lv as zhi from zl_tv where t_name=?"), {combox_tid->currentText()});
+        tax_rate = query_value(
+            QStringLiteral("select t_lv as zhi from zl_tv where t_name=?"), { combox_tid->currentText() });
         if (tax_rate.isEmpty())
             tax_rate = QStringLiteral("0");
     } else {
@@ -581,9 +592,9 @@ void GoodsDocEditor::Action_show_zhuExecute()
 void GoodsDocEditor::Action_show_qxExecute()
 {
     const bool approved = bit_en == 1;
-    for (QToolButton *b : {tb_del, tb_save, tb_bit_en, tb_addrow, tb_delrow})
+    for (QToolButton *b : { tb_del, tb_save, tb_bit_en, tb_addrow, tb_delrow })
         b->setEnabled(!approved);
-    for (QAction *a : {N_addrow, N_delrow, N_save})
+    for (QAction *a : { N_addrow, N_delrow, N_save })
         a->setEnabled(!approved);
     // Once hidden for an operator without the right, 反审核 stays hidden.
     if (!approved && !right_shf)
@@ -596,7 +607,7 @@ void GoodsDocEditor::Action_show_qxExecute()
     }
     tb_select->setEnabled(right_select);
     tb_excel->setEnabled(right_excel);
-    for (QAction *a : {N_print, N_prive, N_sheji, N_printz})
+    for (QAction *a : { N_print, N_prive, N_sheji, N_printz })
         a->setEnabled(right_print);
     tb_print->setEnabled(right_print);
     if (!right_sh)
@@ -637,7 +648,10 @@ void GoodsDocEditor::Action_col_setExecute()
     d->exec();
 }
 
-void GoodsDocEditor::Action_closeExecute() { close(); }
+void GoodsDocEditor::Action_closeExecute()
+{
+    close();
+}
 
 void GoodsDocEditor::Action_lk_hpExecute()
 {
@@ -693,7 +707,7 @@ void GoodsDocEditor::preparePrint()
     // The header joined with its lines, for the number shown (an unsaved
     // document prints from an empty result).
     m_print->close();
-    m_print->open(document_header_sql(m_spec.base, m_spec.shape, m_spec.partner.table, false), {edit_dh->text()});
+    m_print->open(document_header_sql(m_spec.base, m_spec.shape, m_spec.partner.table, false), { edit_dh->text() });
     m_report->setDataset(m_print);
 }
 
@@ -713,7 +727,10 @@ bool GoodsDocEditor::exportPdf(const QString &path)
     return m_report->exportPdf(path);
 }
 
-void GoodsDocEditor::Action_printExecute() { printTo(nullptr); }
+void GoodsDocEditor::Action_printExecute()
+{
+    printTo(nullptr);
+}
 
 void GoodsDocEditor::Action_prieveExecute()
 {
@@ -731,7 +748,10 @@ void GoodsDocEditor::Action_shejiExecute()
     m_report->design();
 }
 
-QString GoodsDocEditor::Action_excelExecute() { return grideh_to_excel({DBGridEh1}, this); }
+QString GoodsDocEditor::Action_excelExecute()
+{
+    return grideh_to_excel({ DBGridEh1 }, this);
+}
 
 // ---------------------------------------------------------------------------
 // Helpers
@@ -772,7 +792,8 @@ QString GoodsDocEditor::resetApprovalTime()
 QString GoodsDocEditor::documentDateText()
 {
     if (!edit_dh->text().isEmpty())
-        return query_value(QStringLiteral("select rq as zhi from %1 where dh=?").arg(m_spec.header()), {edit_dh->text()});
+        return query_value(
+            QStringLiteral("select rq as zhi from %1 where dh=?").arg(m_spec.header()), { edit_dh->text() });
     if (use_server_date)
         return dateTimeText(server_date_minus(QStringLiteral("0")));
     return dtp_rq->isoText() + QLatin1Char(' ') + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));

@@ -61,10 +61,10 @@ public:
     QLineEdit *edit_tel = nullptr;
     QLineEdit *edit_dh = nullptr;
     QComboBox *combox_ckid = nullptr;
-    DateEdit *dtp_fk_rq = nullptr;  // trading shape: payment date
+    DateEdit *dtp_fk_rq = nullptr; // trading shape: payment date
     QLineEdit *edit_fp_no = nullptr; // trading shape: invoice number
     QComboBox *combox_tid = nullptr; // trading shape: invoice type
-    DateEdit *dtp_jh_rq = nullptr;   // order shape: delivery date
+    DateEdit *dtp_jh_rq = nullptr; // order shape: delivery date
     QLineEdit *edit_jh_dz = nullptr; // order shape: delivery address
     DateEdit *dtp_rq = nullptr;
     QLineEdit *Edit_wid = nullptr;
@@ -98,8 +98,8 @@ public:
             *N_printz = nullptr;
 
     // State.
-    int bit_en = 0;            // approved flag of the document shown
-    bool stock_short = false;  // the last stock check found a shortage
+    int bit_en = 0; // approved flag of the document shown
+    bool stock_short = false; // the last stock check found a shortage
     QString tax_rate = QStringLiteral("0"); // rate of the current invoice type
 
     // Whether a tool button is shown (the hidden 反审核 of an operator without the right).
@@ -188,8 +188,8 @@ private:
     bool lineKey(QKeyEvent *e);
     void goodsLookUp();
     void showGoodsPanel(bool query);
-    void fillLine(const QString &code, const QString &name, const QString &model, const QString &unit,
-                  const QString &refPrice);
+    void fillLine(
+        const QString &code, const QString &name, const QString &model, const QString &unit, const QString &refPrice);
     struct GoodsDefaults
     {
         QString unit, ratio, attribute, price, discount;
@@ -214,4 +214,7 @@ private:
 };
 
 // The current-stock report of the editors' 查看库存.
-inline QString current_stock_report_class() { return QStringLiteral("Tfrm_jxc_kucunrep"); }
+inline QString current_stock_report_class()
+{
+    return QStringLiteral("Tfrm_jxc_kucunrep");
+}

@@ -22,13 +22,13 @@ namespace {
 
 // The contains-match of the look-up on code, pinyin initials, name, model
 // and barcode; five binds of the same pattern.
-const char *const kGoodsCondition =
-    " and (H.h_code like ? or H.h_pym like ? or H.h_name like ? or H.h_xh like ? or H.h_tm like ?)";
+const char *const kGoodsCondition
+    = " and (H.h_code like ? or H.h_pym like ? or H.h_name like ? or H.h_xh like ? or H.h_tm like ?)";
 
 QVariantList goods_binds(const QString &text)
 {
     const QString p = QStringLiteral("%") + text + QStringLiteral("%");
-    return {p, p, p, p, p};
+    return { p, p, p, p, p };
 }
 
 } // namespace
@@ -49,7 +49,8 @@ bool GoodsDocEditor::lineKey(QKeyEvent *e)
         return false;
     const int col = DBGridEh1->selectedColumn();
     const QPoint gridTop = DBGridEh1->mapTo(this, QPoint(0, 0));
-    const int cellLeft = gridTop.x() + DBGridEh1->verticalHeader()->width() + DBGridEh1->columnViewportPosition(std::max(0, col));
+    const int cellLeft
+        = gridTop.x() + DBGridEh1->verticalHeader()->width() + DBGridEh1->columnViewportPosition(std::max(0, col));
 
     // Hint panels follow the column.
     if (col != 0)
@@ -136,17 +137,19 @@ void GoodsDocEditor::goodsLookUp()
 {
     QString text = lineText(QStringLiteral("h_code"));
     text.remove(QLatin1Char('\''));
-    const int n = query_value(QStringLiteral("select count(1) as zhi from zl_hp H where H.bit_en=1 ") + QString::fromLatin1(kGoodsCondition),
-                              goods_binds(text))
+    const int n = query_value(
+        QStringLiteral("select count(1) as zhi from zl_hp H where H.bit_en=1 ") + QString::fromLatin1(kGoodsCondition),
+        goods_binds(text))
                       .toInt();
     if (n == 1) {
         DM->adoq_zl_hp_tishi.close();
         const QString price = m_spec.sales ? QStringLiteral("H.h_jia_ls_can") : QStringLiteral("H.h_jia_cg_can");
-        DM->adoq_zl_hp_tishi.open(QStringLiteral("select H.h_code,H.h_name,H.h_xh,J.name h_jldw,H.h_color,H.h_chima,%1 h_danjia,H.kc_sl "
-                                                 " from zl_hp H,zl_h_jldw J where H.bit_en=1 and H.h_jid=J.autoid ")
-                                          .arg(price)
-                                      + QString::fromLatin1(kGoodsCondition) + QStringLiteral(" order by H.h_code "),
-                                  goods_binds(text));
+        DM->adoq_zl_hp_tishi.open(
+            QStringLiteral("select H.h_code,H.h_name,H.h_xh,J.name h_jldw,H.h_color,H.h_chima,%1 h_danjia,H.kc_sl "
+                           " from zl_hp H,zl_h_jldw J where H.bit_en=1 and H.h_jid=J.autoid ")
+                    .arg(price)
+                + QString::fromLatin1(kGoodsCondition) + QStringLiteral(" order by H.h_code "),
+            goods_binds(text));
         DM->adoq_zl_hp_tishi.first();
         Action_zl_hp_fillExecute();
         return;
@@ -174,11 +177,11 @@ void GoodsDocEditor::showGoodsPanel(bool query)
         DM->adoq_zl_hp_tishi.close();
         DM->adoq_zl_hp_tishi.open(QStringLiteral("select H.h_code,H.h_name,H.h_xh,J.name h_jldw,%1%2 h_danjia,H.kc_sl "
                                                  " from zl_hp H,zl_h_jldw J where H.bit_en=1 and H.h_jid=J.autoid ")
-                                          .arg(colour, price)
-                                      + QString::fromLatin1(kGoodsCondition) + QStringLiteral(" order by H.h_code "),
-                                  goods_binds(text));
+                                      .arg(colour, price)
+                + QString::fromLatin1(kGoodsCondition) + QStringLiteral(" order by H.h_code "),
+            goods_binds(text));
         // Columns shown: code, name, model, (colour), stock, reference price.
-        const QStringList titles{QStringLiteral("货品编码"), QStringLiteral("货品名称"), QStringLiteral("型号")};
+        const QStringList titles { QStringLiteral("货品编码"), QStringLiteral("货品名称"), QStringLiteral("型号") };
         for (int c = 0; c < DBGridEh_tishi->columnCount(); ++c) {
             const QString f = DBGridEh_tishi->columnFieldName(c).toLower();
             DBGridEh_tishi->setColumnVisible(c, f != QLatin1String("h_jldw") && f != QLatin1String("h_chima"));
@@ -252,8 +255,8 @@ void GoodsDocEditor::Action_zl_hp_fill_xuanzeExecute(QObject *)
 #endif
 }
 
-void GoodsDocEditor::fillLine(const QString &code, const QString &name, const QString &model, const QString &unit,
-                              const QString &refPrice)
+void GoodsDocEditor::fillLine(
+    const QString &code, const QString &name, const QString &model, const QString &unit, const QString &refPrice)
 {
     const GoodsDefaults d = goodsDefaults(code, unit);
     const QString defaultWarehouse = m_spec.sales ? default_xs_ckname : default_cg_ckname;
@@ -264,9 +267,10 @@ void GoodsDocEditor::fillLine(const QString &code, const QString &name, const QS
     setLineValue(QStringLiteral("jy_h_bv"), line_math::number(d.ratio, 1));
     setLineValue(QStringLiteral("hk_name"), d.attribute);
     setLineValue(QStringLiteral("h_dj_zl"), line_math::number(refPrice));
-    setLineValue(QStringLiteral("ck_name"), combox_ckid->currentText().isEmpty() ? defaultWarehouse : combox_ckid->currentText());
+    setLineValue(QStringLiteral("ck_name"),
+        combox_ckid->currentText().isEmpty() ? defaultWarehouse : combox_ckid->currentText());
     setLineValue(QStringLiteral("jy_h_dj"), line_math::number(d.price));
-    for (const char *f : {"jy_h_sl", "h_dj", "h_sl", "h_je", "zk_dj", "zk_je", "t_dj", "t_je", "HT_je"})
+    for (const char *f : { "jy_h_sl", "h_dj", "h_sl", "h_je", "zk_dj", "zk_je", "t_dj", "t_je", "HT_je" })
         setLineValue(QString::fromLatin1(f), 0.0);
     setLineValue(QStringLiteral("zk_bl"), line_math::number(d.discount, 100));
     setLineValue(QStringLiteral("T_lv"), m_spec.trading() ? line_math::number(tax_rate) : 0.0);
@@ -278,19 +282,20 @@ void GoodsDocEditor::fillLine(const QString &code, const QString &name, const QS
 GoodsDocEditor::GoodsDefaults GoodsDocEditor::goodsDefaults(const QString &code, const QString &baseUnit)
 {
     fill_picklist(DBGridEh1, 3, &DM->adoq_pub,
-                  QStringLiteral("select J.name zhi from zl_h_jldw J,zl_hp_hj HJ,zl_hp H where HJ.bit_en=1 and HJ.hid=H.autoid "
-                                 "and HJ.hjid=J.autoid and H.h_code=? order by HJ.autoid"),
-                  {code});
+        QStringLiteral("select J.name zhi from zl_h_jldw J,zl_hp_hj HJ,zl_hp H where HJ.bit_en=1 and HJ.hid=H.autoid "
+                       "and HJ.hjid=J.autoid and H.h_code=? order by HJ.autoid"),
+        { code });
     fill_picklist(DBGridEh1, 7, &DM->adoq_pub,
-                  QStringLiteral("select HK.name zhi from zl_hk HK,zl_hp_hk HHK,zl_hp H where HHK.hid=H.autoid and "
-                                 "HHK.hkid=HK.autoid and H.h_code=? order by HHK.autoid"),
-                  {code});
+        QStringLiteral("select HK.name zhi from zl_hk HK,zl_hp_hk HHK,zl_hp H where HHK.hid=H.autoid and "
+                       "HHK.hkid=HK.autoid and H.h_code=? order by HHK.autoid"),
+        { code });
     GoodsDefaults d;
     db::Dataset &pub = DM->adoq_pub;
-    pub.open(QStringLiteral("select J.name jy_h_jldw,HJ.bv from zl_h_jldw J,zl_hp_hj HJ,zl_hp H where HJ.bit_en=1 and HJ.%1=1 and "
-                            "HJ.hid=H.autoid and HJ.hjid=J.autoid and H.h_code=? order by HJ.autoid")
+    pub.open(QStringLiteral(
+                 "select J.name jy_h_jldw,HJ.bv from zl_h_jldw J,zl_hp_hj HJ,zl_hp H where HJ.bit_en=1 and HJ.%1=1 and "
+                 "HJ.hid=H.autoid and HJ.hjid=J.autoid and H.h_code=? order by HJ.autoid")
                  .arg(m_spec.sales ? QStringLiteral("bit_xs") : QStringLiteral("bit_cg")),
-             {code});
+        { code });
     if (!pub.isEmpty() && !pub.value(0, 0).toString().isEmpty()) {
         d.unit = pub.value(0, 0).toString();
         d.ratio = pub.value(0, 1).toString();
@@ -298,15 +303,16 @@ GoodsDocEditor::GoodsDefaults GoodsDocEditor::goodsDefaults(const QString &code,
         d.unit = baseUnit;
         d.ratio = QStringLiteral("1");
     }
-    d.attribute = query_value(QStringLiteral("select HK.name as zhi from zl_hk HK,zl_hp_hk HHK,zl_hp H where HHK.hid=H.autoid and "
-                                             "HHK.hkid=HK.autoid and H.h_code=? order by HHK.autoid"),
-                              {code});
+    d.attribute = query_value(
+        QStringLiteral("select HK.name as zhi from zl_hk HK,zl_hp_hk HHK,zl_hp H where HHK.hid=H.autoid and "
+                       "HHK.hkid=HK.autoid and H.h_code=? order by HHK.autoid"),
+        { code });
     if (d.attribute.isEmpty())
         d.attribute = m_spec.sales ? default_xs_hkname : default_cg_hkname;
     pub.open(QStringLiteral("select M.jy_h_dj,M.zk_bl from %1 M,%2 ZH,zl_hp H where M.dh=ZH.dh and M.hid=H.autoid and "
                             "H.h_code=? order by ZH.rq desc, M.autoid desc limit 1")
                  .arg(m_spec.lines(), m_spec.header()),
-             {code});
+        { code });
     if (!pub.isEmpty()) {
         d.price = pub.value(0, 0).toString();
         d.discount = pub.value(0, 1).toString();
@@ -323,8 +329,9 @@ void GoodsDocEditor::Action_zl_sl_tishiExecute()
     if (code.isEmpty())
         return;
     DM->adoq_sl_tishi.close();
-    DM->adoq_sl_tishi.open(QStringLiteral("select ck_name,hk_name,kc_sl from vjxc_kucun_zhu where h_code=? order by ck_name,hk_name"),
-                           {code});
+    DM->adoq_sl_tishi.open(
+        QStringLiteral("select ck_name,hk_name,kc_sl from vjxc_kucun_zhu where h_code=? order by ck_name,hk_name"),
+        { code });
 }
 
 void GoodsDocEditor::Action_zl_dj_tishiExecute()
@@ -333,11 +340,12 @@ void GoodsDocEditor::Action_zl_dj_tishiExecute()
     if (code.isEmpty())
         return;
     DM->adoq_dj_tishi.close();
-    DM->adoq_dj_tishi.open(QStringLiteral("select J.name jy_h_jlname,M.jy_h_dj,M.zk_bl from %1 M,%2 ZH,zl_h_jldw J,%3 K,zl_hp H "
-                                          "where M.dh=ZH.dh and M.hid=H.autoid and ZH.kid=K.autoid and M.jy_hjid=J.autoid and "
-                                          "H.h_code=? and K.caption=? order by ZH.rq desc limit 6")
-                               .arg(m_spec.lines(), m_spec.header(), m_spec.partner.table),
-                           {code, combox_kid->currentText()});
+    DM->adoq_dj_tishi.open(
+        QStringLiteral("select J.name jy_h_jlname,M.jy_h_dj,M.zk_bl from %1 M,%2 ZH,zl_h_jldw J,%3 K,zl_hp H "
+                       "where M.dh=ZH.dh and M.hid=H.autoid and ZH.kid=K.autoid and M.jy_hjid=J.autoid and "
+                       "H.h_code=? and K.caption=? order by ZH.rq desc limit 6")
+            .arg(m_spec.lines(), m_spec.header(), m_spec.partner.table),
+        { code, combox_kid->currentText() });
 }
 
 void GoodsDocEditor::Action_mouse_clickExecute()
@@ -346,14 +354,17 @@ void GoodsDocEditor::Action_mouse_clickExecute()
         return;
     const QString code = lineText(QStringLiteral("h_code"));
     const QString unit = lineText(QStringLiteral("jy_h_jldw"));
-    const QString from = QStringLiteral(" from zl_hp_hj HJ,zl_hp H,zl_h_jldw J where HJ.hid=H.autoid and HJ.hjid=J.autoid and "
-                                        "H.h_code=? and J.name=?");
-    const QString kind = query_value(QStringLiteral("select HJ.kind as zhi") + from, {code, unit});
+    const QString from
+        = QStringLiteral(" from zl_hp_hj HJ,zl_hp H,zl_h_jldw J where HJ.hid=H.autoid and HJ.hjid=J.autoid and "
+                         "H.h_code=? and J.name=?");
+    const QString kind = query_value(QStringLiteral("select HJ.kind as zhi") + from, { code, unit });
     double ratio = 1;
     if (kind == line_math::fixedRatio())
-        ratio = line_math::number(query_value(QStringLiteral("select HJ.bv as zhi") + from, {code, unit}), 1);
+        ratio = line_math::number(query_value(QStringLiteral("select HJ.bv as zhi") + from, { code, unit }), 1);
 
-    auto n = [this](const char *f, double empty = 0) { return line_math::number(lineText(QString::fromLatin1(f)), empty); };
+    auto n = [this](const char *f, double empty = 0) {
+        return line_math::number(lineText(QString::fromLatin1(f)), empty);
+    };
     line_math::Line l;
     l.jy_h_bv = n("jy_h_bv");
     l.jy_h_sl = n("jy_h_sl");
@@ -409,11 +420,11 @@ void GoodsDocEditor::combox_tidChange()
     if (!combox_tid)
         return;
     const QString name = combox_tid->currentText();
-    if (query_value(QStringLiteral("select autoid as zhi from zl_tv where t_name=?"), {name}).isEmpty()) {
+    if (query_value(QStringLiteral("select autoid as zhi from zl_tv where t_name=?"), { name }).isEmpty()) {
         Panel_err->setText(QStringLiteral("本发票类型不存在，请重新选择"));
         return;
     }
-    tax_rate = query_value(QStringLiteral("select t_lv as zhi from zl_tv where t_name=?"), {name});
+    tax_rate = query_value(QStringLiteral("select t_lv as zhi from zl_tv where t_name=?"), { name });
     if (tax_rate.isEmpty())
         tax_rate = QStringLiteral("0");
     setTaxColumnsVisible();
@@ -422,7 +433,7 @@ void GoodsDocEditor::combox_tidChange()
 void GoodsDocEditor::setTaxColumnsVisible()
 {
     const bool on = line_math::number(tax_rate) != 0;
-    for (int c : {15, 16, 17})
+    for (int c : { 15, 16, 17 })
         if (c < DBGridEh1->columnCount())
             DBGridEh1->setColumnVisible(c, on);
 }

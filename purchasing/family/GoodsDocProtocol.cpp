@@ -18,9 +18,15 @@
 
 namespace {
 
-QString caption_info() { return QStringLiteral("提示信息"); }
+QString caption_info()
+{
+    return QStringLiteral("提示信息");
+}
 
-int count_of(const QString &sql, const QVariantList &binds) { return query_value(sql, binds).toInt(); }
+int count_of(const QString &sql, const QVariantList &binds)
+{
+    return query_value(sql, binds).toInt();
+}
 
 } // namespace
 
@@ -28,8 +34,8 @@ bool GoodsDocEditor::periodClosed()
 {
     if (!m_spec.closedPeriodGuard)
         return false;
-    const QString v =
-        query_value(QStringLiteral("select bit_jz as zhi from %1 where dh=?").arg(m_spec.header()), {edit_dh->text()});
+    const QString v = query_value(
+        QStringLiteral("select bit_jz as zhi from %1 where dh=?").arg(m_spec.header()), { edit_dh->text() });
     if (v == QLatin1String("1")) {
         msg::information(this, caption_info(), QStringLiteral("本数据已经结帐，如要操作请进行反结帐。"));
         return true;
@@ -53,30 +59,34 @@ bool GoodsDocEditor::validate(QString *kid)
         return false;
     };
     *kid = query_value(QStringLiteral("select autoid as zhi from %1 where caption=?").arg(m_spec.partner.table),
-                       {combox_kid->currentText()});
+        { combox_kid->currentText() });
     if (kid->isEmpty())
         return fail(m_spec.partner.saveError);
-    if (count_of(QStringLiteral("select count(1) as zhi from zl_ck where name=?"), {combox_ckid->currentText()}) == 0)
+    if (count_of(QStringLiteral("select count(1) as zhi from zl_ck where name=?"), { combox_ckid->currentText() }) == 0)
         return fail(QStringLiteral("仓库名称为空或不正确,请重新选择"));
-    if (count_of(QStringLiteral("select count(1) as zhi from zl_bumen where name=?"), {Combox_bmid->currentText()}) == 0)
+    if (count_of(QStringLiteral("select count(1) as zhi from zl_bumen where name=?"), { Combox_bmid->currentText() })
+        == 0)
         return fail(QStringLiteral("部门为空或不正确,请重新选择"));
-    if (count_of(QStringLiteral("select count(1) as zhi from zl_yg where y_name=?"), {Combox_sellid->currentText()}) == 0)
+    if (count_of(QStringLiteral("select count(1) as zhi from zl_yg where y_name=?"), { Combox_sellid->currentText() })
+        == 0)
         return fail(QStringLiteral("经办人员为空或不正确,请重新选择"));
     if (m_spec.trading()
-        && count_of(QStringLiteral("select count(1) as zhi from zl_tv where t_name=?"), {combox_tid->currentText()}) == 0)
+        && count_of(QStringLiteral("select count(1) as zhi from zl_tv where t_name=?"), { combox_tid->currentText() })
+            == 0)
         return fail(QStringLiteral("发票类型为空或不正确,请重新选择"));
     if (!m_lines || !m_lines->isOpen() || m_lines->isEmpty())
         return fail(QStringLiteral("请录入货品信息后再保存"));
     for (int r = 0; r < m_lines->rowCount(); ++r) {
         auto v = [&](const char *f) { return m_lines->value(r, QString::fromLatin1(f)).toString(); };
         QString text;
-        if (count_of(QStringLiteral("select count(1) as zhi from zl_hp where h_code=?"), {v("h_code")}) == 0)
+        if (count_of(QStringLiteral("select count(1) as zhi from zl_hp where h_code=?"), { v("h_code") }) == 0)
             text = QStringLiteral("货品编码为空或不正确,请重新选择");
-        else if (count_of(QStringLiteral("select count(1) as zhi from zl_h_jldw where name=?"), {v("jy_h_jldw")}) == 0)
+        else if (count_of(QStringLiteral("select count(1) as zhi from zl_h_jldw where name=?"), { v("jy_h_jldw") })
+            == 0)
             text = QStringLiteral("计量单位为空或不正确,请重新选择");
-        else if (count_of(QStringLiteral("select count(1) as zhi from zl_hk where name=?"), {v("hk_name")}) == 0)
+        else if (count_of(QStringLiteral("select count(1) as zhi from zl_hk where name=?"), { v("hk_name") }) == 0)
             text = QStringLiteral("属性为空或不正确,请重新选择");
-        else if (count_of(QStringLiteral("select count(1) as zhi from zl_ck where name=?"), {v("ck_name")}) == 0)
+        else if (count_of(QStringLiteral("select count(1) as zhi from zl_ck where name=?"), { v("ck_name") }) == 0)
             text = QStringLiteral("仓库为空或不正确,请重新选择");
         else if (m_spec.zeroQuantityCheck && line_math::number(v("h_sl")) == 0)
             text = QStringLiteral("存在数量为0的货品，请重新录入");
@@ -97,35 +107,42 @@ void GoodsDocEditor::writeLines(const QString &kid)
     db::Connection &c = DM->adoc_main;
     const QString rq = documentDateText();
     if (edit_dh->text().isEmpty()) {
-        const QVariantList out = c.call(m_spec.header() + QStringLiteral("_dh"), {kid, rq, cur_wid, cur_userid, m_spec.prefix});
+        const QVariantList out
+            = c.call(m_spec.header() + QStringLiteral("_dh"), { kid, rq, cur_wid, cur_userid, m_spec.prefix });
         const QString dh = out.value(0).toString();
         if (dh.isEmpty())
             throw db::DbError(QStringLiteral("numbering returned no number"));
         edit_dh->setText(dh);
     }
     const QString dh = edit_dh->text();
-    c.execute(QStringLiteral("delete from %1 where dh=?").arg(m_spec.lines()), {dh});
+    c.execute(QStringLiteral("delete from %1 where dh=?").arg(m_spec.lines()), { dh });
 
-    const QString bmid = query_value(QStringLiteral("select autoid as zhi from zl_bumen where name=?"), {Combox_bmid->currentText()});
-    const QString sellid = query_value(QStringLiteral("select autoid as zhi from zl_yg where y_name=?"), {Combox_sellid->currentText()});
+    const QString bmid = query_value(
+        QStringLiteral("select autoid as zhi from zl_bumen where name=?"), { Combox_bmid->currentText() });
+    const QString sellid = query_value(
+        QStringLiteral("select autoid as zhi from zl_yg where y_name=?"), { Combox_sellid->currentText() });
     const bool trading = m_spec.trading();
-    const QString tid = trading ? query_value(QStringLiteral("select autoid as zhi from zl_tv where t_name=?"), {combox_tid->currentText()})
-                                : QString();
+    const QString tid = trading
+        ? query_value(QStringLiteral("select autoid as zhi from zl_tv where t_name=?"), { combox_tid->currentText() })
+        : QString();
     auto num = [](const QString &t) { return line_math::number(t); };
     auto textOr = [](const QString &t, const char *empty) { return t.isEmpty() ? QString::fromLatin1(empty) : t; };
 
     for (int r = 0; r < m_lines->rowCount(); ++r) {
         auto v = [&](const char *f) { return m_lines->value(r, QString::fromLatin1(f)).toString(); };
-        const QString ckid = query_value(QStringLiteral("select autoid as zhi from zl_ck where name=?"), {v("ck_name")});
-        const QString hid = query_value(QStringLiteral("select autoid as zhi from zl_hp where h_code=?"), {v("h_code")});
-        const QString hkid = query_value(QStringLiteral("select autoid as zhi from zl_hk where name=?"), {v("hk_name")});
-        const QString hjid = query_value(QStringLiteral("select autoid as zhi from zl_h_jldw where name=?"), {v("jy_h_jldw")});
-        QVariantList a{dh,           ckid.toDouble(),      hid.toDouble(),       hkid.toDouble(),      hjid.toDouble(),
-                       bmid.toDouble(), sellid.toDouble(), num(v("h_dj_zl")),    num(v("h_dj")),       num(v("h_sl")),
-                       num(v("h_je")), num(v("zk_bl")),    num(v("zk_dj")),      num(v("zk_je")),      num(v("T_lv")),
-                       num(v("t_dj")), num(v("t_je")),     num(v("HT_je")),      v("h_memo"),          v("h_pihao"),
-                       textOr(v("h_scrq"), "2000-01-01"),  textOr(v("h_yxrq"), "2000-01-01"),          textOr(v("bit_zp"), "0"),
-                       rq,             kid.toDouble(),     edit_lxr->text(),     edit_tel->text()};
+        const QString ckid
+            = query_value(QStringLiteral("select autoid as zhi from zl_ck where name=?"), { v("ck_name") });
+        const QString hid
+            = query_value(QStringLiteral("select autoid as zhi from zl_hp where h_code=?"), { v("h_code") });
+        const QString hkid
+            = query_value(QStringLiteral("select autoid as zhi from zl_hk where name=?"), { v("hk_name") });
+        const QString hjid
+            = query_value(QStringLiteral("select autoid as zhi from zl_h_jldw where name=?"), { v("jy_h_jldw") });
+        QVariantList a { dh, ckid.toDouble(), hid.toDouble(), hkid.toDouble(), hjid.toDouble(), bmid.toDouble(),
+            sellid.toDouble(), num(v("h_dj_zl")), num(v("h_dj")), num(v("h_sl")), num(v("h_je")), num(v("zk_bl")),
+            num(v("zk_dj")), num(v("zk_je")), num(v("T_lv")), num(v("t_dj")), num(v("t_je")), num(v("HT_je")),
+            v("h_memo"), v("h_pihao"), textOr(v("h_scrq"), "2000-01-01"), textOr(v("h_yxrq"), "2000-01-01"),
+            textOr(v("bit_zp"), "0"), rq, kid.toDouble(), edit_lxr->text(), edit_tel->text() };
         if (trading)
             a << edit_fp_no->text() << QString(dtp_fk_rq->isoText() + QStringLiteral(" 00:00:00"));
         else
@@ -177,10 +194,10 @@ void GoodsDocEditor::approveCall(const QString &time)
 {
     db::Connection &c = DM->adoc_main;
     if (m_spec.trading())
-        c.call(m_spec.header() + QStringLiteral("_en"), {edit_dh->text(), cur_userid, time, 0});
+        c.call(m_spec.header() + QStringLiteral("_en"), { edit_dh->text(), cur_userid, time, 0 });
     else
         c.call(m_spec.header() + QStringLiteral("_en"),
-               {edit_dh->text(), cur_userid, QString(dtp_jh_rq->isoText() + QStringLiteral(" 00:00:00"))});
+            { edit_dh->text(), cur_userid, QString(dtp_jh_rq->isoText() + QStringLiteral(" 00:00:00")) });
 }
 
 int GoodsDocEditor::countShortLines()
@@ -191,24 +208,27 @@ int GoodsDocEditor::countShortLines()
     for (int r = 0; r < m_lines->rowCount(); ++r) {
         auto v = [&](const char *f) { return m_lines->value(r, QString::fromLatin1(f)).toString(); };
         const QString code = v("h_code"), ck = v("ck_name"), hk = v("hk_name");
-        const QString ckid = query_value(QStringLiteral("select autoid as zhi from zl_ck where name=?"), {ck});
-        const QString hid = query_value(QStringLiteral("select autoid as zhi from zl_hp where h_code=?"), {code});
-        const QString hkid = query_value(QStringLiteral("select autoid as zhi from zl_hk where name=?"), {hk});
-        QString qty = query_value(
-            QStringLiteral("select sum(h_sl) as zhi from %1 where dh=? and hid=? and ckid=? and hkid=?").arg(m_spec.lines()),
-            {edit_dh->text(), hid, ckid, hkid});
+        const QString ckid = query_value(QStringLiteral("select autoid as zhi from zl_ck where name=?"), { ck });
+        const QString hid = query_value(QStringLiteral("select autoid as zhi from zl_hp where h_code=?"), { code });
+        const QString hkid = query_value(QStringLiteral("select autoid as zhi from zl_hk where name=?"), { hk });
+        QString qty
+            = query_value(QStringLiteral("select sum(h_sl) as zhi from %1 where dh=? and hid=? and ckid=? and hkid=?")
+                              .arg(m_spec.lines()),
+                { edit_dh->text(), hid.toInt(), ckid.toInt(), hkid.toInt() });
         QString stock = query_value(
-            QStringLiteral("select kc_sl as zhi from vjxc_kucun_zhu where h_code=? and ck_name=? and hk_name=?"), {code, ck, hk});
+            QStringLiteral("select kc_sl as zhi from vjxc_kucun_zhu where h_code=? and ck_name=? and hk_name=?"),
+            { code, ck, hk });
         if (qty.isEmpty())
             qty = QStringLiteral("0");
         if (stock.isEmpty())
             stock = QStringLiteral("0");
-        if (query_value(QStringLiteral("select bit_sell as zhi from zl_hp where h_code=?"), {code}) == QLatin1String("1"))
+        if (query_value(QStringLiteral("select bit_sell as zhi from zl_hp where h_code=?"), { code })
+            == QLatin1String("1"))
             continue;
         if (qty.toDouble() > stock.toDouble()) {
             ++count;
             list += code + QLatin1Char('>') + hk + QLatin1Char('>') + ck + QLatin1Char('>') + stock
-                    + QStringLiteral("库存不够。   ");
+                + QStringLiteral("库存不够。   ");
             Panel_err->setText(list);
         }
     }
@@ -279,20 +299,22 @@ bool GoodsDocEditor::tb_bit_shfClick()
     if (periodClosed())
         return false;
     const QString dh = edit_dh->text();
-    if (count_of(QStringLiteral("select count(1) as zhi from cpz_zhu where yw_dh=?"), {dh}) > 0) {
+    if (count_of(QStringLiteral("select count(1) as zhi from cpz_zhu where yw_dh=?"), { dh }) > 0) {
         msg::information(this, caption_info(), QStringLiteral("本数据已生成凭证，请删除凭证后才能操作。"));
         return false;
     }
-    if (count_of(QStringLiteral("select count(1) as zhi from %1 where yw_dh=?").arg(m_spec.settlementTable), {dh}) > 0) {
+    if (count_of(QStringLiteral("select count(1) as zhi from %1 where yw_dh=?").arg(m_spec.settlementTable), { dh })
+        > 0) {
         msg::information(this, caption_info(), m_spec.settlementMessage);
         return false;
     }
     if (m_spec.batchGuard
-        && count_of(QStringLiteral("select count(1) as zhi from jxc_kucun where h_sl_c<>0 and exists (select 1 from %1 where "
-                                   "picino=jxc_kucun.picino and dh=?)")
+        && count_of(QStringLiteral(
+                        "select count(1) as zhi from jxc_kucun where h_sl_c<>0 and exists (select 1 from %1 where "
+                        "picino=jxc_kucun.picino and dh=?)")
                         .arg(m_spec.lines()),
-                    {dh})
-               > 0) {
+               { dh })
+            > 0) {
         msg::information(this, caption_info(), QStringLiteral("本数据已经被销售，无法反审核。"));
         return false;
     }
@@ -301,7 +323,7 @@ bool GoodsDocEditor::tb_bit_shfClick()
     const QString time = resetApprovalTime();
     try {
         db::Transaction tr(DM->adoc_main);
-        DM->adoc_main.call(m_spec.header() + QStringLiteral("_en_f"), {dh, cur_userid, time});
+        DM->adoc_main.call(m_spec.header() + QStringLiteral("_en_f"), { dh, cur_userid, time });
         tr.commit();
     } catch (const db::DbError &) {
         Panel_err->setText(QStringLiteral("反审核失败,请重新操作"));
@@ -321,7 +343,7 @@ bool GoodsDocEditor::Action_shfExecute()
     const QString third = m_spec.trading() ? time : dtp_jh_rq->isoText() + QStringLiteral(" 00:00:00");
     try {
         db::Transaction tr(DM->adoc_main);
-        DM->adoc_main.call(m_spec.header() + QStringLiteral("_en_f"), {edit_dh->text(), cur_userid, third});
+        DM->adoc_main.call(m_spec.header() + QStringLiteral("_en_f"), { edit_dh->text(), cur_userid, third });
         tr.commit();
     } catch (const db::DbError &) {
         Panel_err->setText(QStringLiteral("反审核失败,请重新操作"));
@@ -345,7 +367,7 @@ bool GoodsDocEditor::Action_delExecute()
         return false;
     {
         db::Transaction tr(DM->adoc_main);
-        DM->adoc_main.call(m_spec.header() + QStringLiteral("_del"), {edit_dh->text()});
+        DM->adoc_main.call(m_spec.header() + QStringLiteral("_del"), { edit_dh->text() });
         tr.commit();
     }
     Action_addExecute();

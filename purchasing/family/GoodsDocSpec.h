@@ -24,7 +24,7 @@ enum class DocShape { Trading, Order };
 
 // What reversing an approval tests before it asks.
 enum class UnapproveGuards {
-    None,     // asks "真的要反审核吗？" and calls the procedure
+    None, // asks "真的要反审核吗？" and calls the procedure
     Documents // closed period, vouchers, settlement lines (and drawn batches when batchGuard)
 };
 
@@ -43,24 +43,24 @@ struct PartnerSpec
 // into return, ...).
 struct SourceSpec
 {
-    QString base;             // source tables <base>_zhu / <base>_mx; empty: no copy
+    QString base; // source tables <base>_zhu / <base>_mx; empty: no copy
     DocShape shape = DocShape::Order;
-    QString menuText;         // pop-up item, e.g. "选择订单"
-    QString needsPartner;     // message when no partner is chosen
+    QString menuText; // pop-up item, e.g. "选择订单"
+    QString needsPartner; // message when no partner is chosen
 };
 
 struct GoodsDocSpec
 {
     // Names.
-    QString className;        // Tfrm_jxc_cg_rk_zhu
-    QString caption;          // 采购入库
-    QString base;             // jxc_cg_rk: tables <base>_zhu, <base>_mx; procedures <base>_zhu_dh, <base>_save ...
-    QString prefix;           // number prefix, "CR"
-    QString ywKind;           // business kind of the save procedure, "采购入库"
-    QString pickerKind;       // goods-picker caller kind
+    QString className; // Tfrm_jxc_cg_rk_zhu
+    QString caption; // 采购入库
+    QString base; // jxc_cg_rk: tables <base>_zhu, <base>_mx; procedures <base>_zhu_dh, <base>_save ...
+    QString prefix; // number prefix, "CR"
+    QString ywKind; // business kind of the save procedure, "采购入库"
+    QString pickerKind; // goods-picker caller kind
     DocShape shape = DocShape::Trading;
     PartnerSpec partner;
-    bool sales = false;       // sales defaults (units bit_xs, xs warehouse/attribute, selling price)
+    bool sales = false; // sales defaults (units bit_xs, xs warehouse/attribute, selling price)
 
     // Data module queries (line buffer, print rows).
     std::function<db::Dataset *()> lineDataset;
@@ -69,7 +69,7 @@ struct GoodsDocSpec
     // Header texts that differ.
     QString paymentDateLabel = QStringLiteral("付款日期：");
     QString phoneLabel = QStringLiteral("电话：");
-    QString invoiceListSql;   // invoice types offered (field name)
+    QString invoiceListSql; // invoice types offered (field name)
     QString invoiceDefaultSql; // default invoice type (field zhi)
     QString attributePickSql = QStringLiteral("select name as zhi from zl_hk where bit_en=1 ");
 
@@ -77,18 +77,18 @@ struct GoodsDocSpec
     bool closedPeriodGuard = true; // save, approve, unapprove, delete test bit_jz
     bool rowCommandsGuarded = true; // 增加行/删除行 test bit_jz too
     bool zeroQuantityCheck = true;
-    bool downArrowAppends = true;   // down arrow outside column 0 appends a line (else selects column 0)
-    bool rowAddSetsTax = true;      // 增加行 gives the new line the invoice type's rate
-    bool hintShowsColour = true;    // goods hint grid has the h_color column
+    bool downArrowAppends = true; // down arrow outside column 0 appends a line (else selects column 0)
+    bool rowAddSetsTax = true; // 增加行 gives the new line the invoice type's rate
+    bool hintShowsColour = true; // goods hint grid has the h_color column
     UnapproveGuards unapproveGuards = UnapproveGuards::Documents;
     QString settlementTable = QStringLiteral("jxc_cg_yy_mx");
     QString settlementMessage = QStringLiteral("本数据存在应付冲款中使用，请删除应付后才能操作。");
-    bool batchGuard = true;         // unapproval refused once a batch was drawn from
-    bool stockCheck = false;        // approval (and cash settlement) checks the stock first
+    bool batchGuard = true; // unapproval refused once a batch was drawn from
+    bool stockCheck = false; // approval (and cash settlement) checks the stock first
 
     // Printing and layout.
-    QString templateName;     // rep/<name>
-    QString layoutName;       // set/<name>.ini of the line grid
+    QString templateName; // rep/<name>
+    QString layoutName; // set/<name>.ini of the line grid
 
     // Commands that exist for this type.
     bool cash = true;
@@ -115,8 +115,8 @@ struct ListFilters
 };
 
 // The list statement of a type (with '?' binds appended to `binds`).
-QString document_list_sql(const QString &base, DocShape shape, const QString &partnerTable, const ListFilters &f,
-                          QVariantList *binds);
+QString document_list_sql(
+    const QString &base, DocShape shape, const QString &partnerTable, const ListFilters &f, QVariantList *binds);
 // The 30 line columns of a type's lines, for one document (bound number).
 // `asSource`: the link columns are filled from the source (old_sl = h_sl,
 // old_dh = dh, old_rq = the source's date).

@@ -10,17 +10,26 @@ namespace line_math {
 struct Line
 {
     double jy_h_bv = 1, jy_h_sl = 0, jy_h_dj = 0; // traded unit: ratio, quantity, price
-    double h_sl = 0, h_dj = 0;                    // base unit: quantity, price
-    double zk_bl = 100;                           // per cent of the price paid
-    double T_lv = 0;                              // tax rate as a fraction
+    double h_sl = 0, h_dj = 0; // base unit: quantity, price
+    double zk_bl = 100; // per cent of the price paid
+    double T_lv = 0; // tax rate as a fraction
     // Results.
     double h_je = 0, zk_dj = 0, zk_je = 0, t_dj = 0, t_je = 0, HT_je = 0;
 };
 
 // The unit kinds of zl_hp_hj.kind.
-inline const QString fixedRatio() { return QStringLiteral("固定比例"); }
-inline const QString floatingRatio() { return QStringLiteral("浮动比例"); }
-inline const QString noRatio() { return QStringLiteral("无比例关系"); }
+inline const QString fixedRatio()
+{
+    return QStringLiteral("固定比例");
+}
+inline const QString floatingRatio()
+{
+    return QStringLiteral("浮动比例");
+}
+inline const QString noRatio()
+{
+    return QStringLiteral("无比例关系");
+}
 
 // Applies the unit kind: `kind` as read for the line's goods and unit
 // ("" when the unit is not one of the goods' units), `unitRatio` the bv of

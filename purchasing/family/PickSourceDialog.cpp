@@ -21,7 +21,9 @@
 #include <QVBoxLayout>
 
 PickSourceDialog::PickSourceDialog(const PickSpec &spec, GoodsDocEditor *editor)
-    : QDialog(editor), m_spec(spec), m_editor(editor)
+    : QDialog(editor)
+    , m_spec(spec)
+    , m_editor(editor)
 {
     setObjectName(form_variable_name(spec.className));
     setWindowTitle(spec.caption);
@@ -67,7 +69,7 @@ PickSourceDialog::PickSourceDialog(const PickSpec &spec, GoodsDocEditor *editor)
     grideh_row_color(DBGridEh_zhu);
     grideh_row_color(DBGridEh_mx);
     connect(DBGridEh_zhu, &QAbstractItemView::doubleClicked, this,
-            [this] { run_action(this, [&] { Action_mx_selectExecute(); }); });
+        [this] { run_action(this, [&] { Action_mx_selectExecute(); }); });
     v->addWidget(split, 1);
 
     new EnterMovesFocus(this);
@@ -94,7 +96,7 @@ void PickSourceDialog::showEvent(QShowEvent *e)
 void PickSourceDialog::Action_showExecute()
 {
     fill_combo(filters->combox_kid,
-               QStringLiteral("select caption as name from %1 where bit_en=1 order by caption").arg(m_spec.partnerTable));
+        QStringLiteral("select caption as name from %1 where bit_en=1 order by caption").arg(m_spec.partnerTable));
     filters->reset();
     filters->combox_kid->setEditText(m_editor->combox_kid->currentText());
     filters->dtp_begrq->setFocus();
@@ -106,23 +108,28 @@ void PickSourceDialog::Action_selectExecute()
     if (!m_zhu)
         return;
     QVariantList binds;
-    const QString sql = document_list_sql(m_spec.sourceBase, m_spec.sourceShape, m_spec.partnerTable, filters->values(), &binds);
+    const QString sql
+        = document_list_sql(m_spec.sourceBase, m_spec.sourceShape, m_spec.partnerTable, filters->values(), &binds);
     m_zhu->close();
     m_zhu->open(sql, binds);
     column_layout::apply(DBGridEh_zhu, m_spec.headerLayout);
-    DBGridEh_zhu->setFooters({7, 8, 9, 10});
+    DBGridEh_zhu->setFooters({ 7, 8, 9, 10 });
 }
 
-void PickSourceDialog::Action_chongExecute() { filters->reset(); }
+void PickSourceDialog::Action_chongExecute()
+{
+    filters->reset();
+}
 
 void PickSourceDialog::Action_mx_selectExecute()
 {
     if (!m_zhu || !m_mx || m_zhu->currentRow() < 0)
         return;
     m_mx->close();
-    m_mx->open(document_lines_sql(m_spec.sourceBase, m_spec.partnerTable, false), {m_zhu->field(QStringLiteral("dh"))});
+    m_mx->open(
+        document_lines_sql(m_spec.sourceBase, m_spec.partnerTable, false), { m_zhu->field(QStringLiteral("dh")) });
     column_layout::apply(DBGridEh_mx, m_spec.lineLayout);
-    DBGridEh_mx->setFooters({5, 9, 13, 14, 17, 18});
+    DBGridEh_mx->setFooters({ 5, 9, 13, 14, 17, 18 });
 }
 
 void PickSourceDialog::Action_okExecute()
@@ -140,6 +147,12 @@ void PickSourceDialog::Action_okExecute()
     editor->Edit_old_dh->clear();
 }
 
-QString PickSourceDialog::Action_excelExecute() { return grideh_to_excel({DBGridEh_zhu}, this); }
+QString PickSourceDialog::Action_excelExecute()
+{
+    return grideh_to_excel({ DBGridEh_zhu }, this);
+}
 
-void PickSourceDialog::Action_closeExecute() { reject(); }
+void PickSourceDialog::Action_closeExecute()
+{
+    reject();
+}

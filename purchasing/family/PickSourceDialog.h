@@ -13,16 +13,16 @@ class QToolButton;
 // What a pick-from-source dialog states about itself.
 struct PickSpec
 {
-    QString className;   // Tfrm_jxc_cg_rk_yddh
-    QString caption;     // 选择采购订单
-    QString sourceBase;  // jxc_cg_yd
+    QString className; // Tfrm_jxc_cg_rk_yddh
+    QString caption; // 选择采购订单
+    QString sourceBase; // jxc_cg_yd
     DocShape sourceShape = DocShape::Order;
     QString partnerTable = QStringLiteral("zl_qy_gys");
     QString partnerLabel = QStringLiteral("供应商名：");
     std::function<db::Dataset *()> headerDataset;
     std::function<db::Dataset *()> lineDataset;
     QString headerLayout; // layout file of the source's query list
-    QString lineLayout;   // layout file of the source's line grid
+    QString lineLayout; // layout file of the source's line grid
 };
 
 // The pick-from-source dialog: lists source documents with the query list's

@@ -72,8 +72,14 @@ public:
         prog.reset();
     }
 
-    db::Connection &c() { return DM->adoc_main; }
-    QVariant scalar(const QString &sql, const QVariantList &binds = {}) { return c().scalar(sql, binds); }
+    db::Connection &c()
+    {
+        return DM->adoc_main;
+    }
+    QVariant scalar(const QString &sql, const QVariantList &binds = {})
+    {
+        return c().scalar(sql, binds);
+    }
 
     void seed()
     {
@@ -88,23 +94,28 @@ public:
           "('A001','螺丝','M6',1,5,'银','ls','6901')");
         x("insert into zl_hp(h_code,h_name,h_xh,h_jid,h_jia_cg_can,h_pym) values ('B002','胶水','500g',5,12,'js')");
         x("insert into zl_hp(h_code,h_name,h_xh,h_jid,h_jia_cg_can,h_pym) values ('C003','电线','2.5mm',6,3,'dx')");
-        x("insert into zl_hp(h_code,h_name,h_xh,h_jid,h_jia_cg_can,h_pym,bit_sell) values ('D004','安装服务','',2,50,'azfw',1)");
+        x("insert into zl_hp(h_code,h_name,h_xh,h_jid,h_jia_cg_can,h_pym,bit_sell) values "
+          "('D004','安装服务','',2,50,'azfw',1)");
         x("insert into zl_hp(h_code,h_name,h_xh,h_jid,h_jia_cg_can,h_pym) values ('A010','螺母','M6',1,1,'lm')");
         const int a001 = id("zl_hp", "h_code", "A001"), c003 = id("zl_hp", "h_code", "C003"),
                   d004 = id("zl_hp", "h_code", "D004");
         // A001: 个 base, 箱 of 12 for purchasing; C003: 包 of a floating ratio; D004: 件 without ratio.
-        x("insert into zl_hp_hj(hid,hjid,bv,kind,bit_cg) values (?,1,1,'固定比例',0)", {a001});
-        x("insert into zl_hp_hj(hid,hjid,bv,kind,bit_cg) values (?,3,12,'固定比例',1)", {a001});
-        x("insert into zl_hp_hj(hid,hjid,bv,kind,bit_cg) values (?,6,1,'固定比例',0)", {c003});
-        x("insert into zl_hp_hj(hid,hjid,bv,kind,bit_cg) values (?,4,50,'浮动比例',1)", {c003});
-        x("insert into zl_hp_hj(hid,hjid,bv,kind,bit_cg) values (?,2,1,'无比例关系',1)", {d004});
-        x("insert into zl_hp_hj(hid,hjid,bv,kind,bit_cg) values (?,5,1,'固定比例',0)", {id("zl_hp", "h_code", QStringLiteral("B002"))});
-        x("insert into zl_hp_hj(hid,hjid,bv,kind,bit_cg) values (?,1,1,'固定比例',0)", {id("zl_hp", "h_code", QStringLiteral("A010"))});
+        x("insert into zl_hp_hj(hid,hjid,bv,kind,bit_cg) values (?,1,1,'固定比例',0)", { a001 });
+        x("insert into zl_hp_hj(hid,hjid,bv,kind,bit_cg) values (?,3,12,'固定比例',1)", { a001 });
+        x("insert into zl_hp_hj(hid,hjid,bv,kind,bit_cg) values (?,6,1,'固定比例',0)", { c003 });
+        x("insert into zl_hp_hj(hid,hjid,bv,kind,bit_cg) values (?,4,50,'浮动比例',1)", { c003 });
+        x("insert into zl_hp_hj(hid,hjid,bv,kind,bit_cg) values (?,2,1,'无比例关系',1)", { d004 });
+        x("insert into zl_hp_hj(hid,hjid,bv,kind,bit_cg) values (?,5,1,'固定比例',0)",
+            { id("zl_hp", "h_code", QStringLiteral("B002")) });
+        x("insert into zl_hp_hj(hid,hjid,bv,kind,bit_cg) values (?,1,1,'固定比例',0)",
+            { id("zl_hp", "h_code", QStringLiteral("A010")) });
     }
 
     int id(const char *table, const char *column, const QString &value)
     {
-        return scalar(QStringLiteral("select autoid from %1 where %2=?").arg(QLatin1String(table), QLatin1String(column)), {value})
+        return scalar(
+            QStringLiteral("select autoid from %1 where %2=?").arg(QLatin1String(table), QLatin1String(column)),
+            { value })
             .toInt();
     }
 
@@ -180,7 +191,10 @@ inline void on_modal(std::function<void(QDialog *)> f)
     timer->start();
 }
 
-inline QString cell(db::Dataset *ds, int row, const char *field) { return ds->value(row, QString::fromLatin1(field)).toString(); }
+inline QString cell(db::Dataset *ds, int row, const char *field)
+{
+    return ds->value(row, QString::fromLatin1(field)).toString();
+}
 
 // Sets the header of a document to valid values for saving.
 inline void fill_header(GoodsDocEditor *e, const QString &supplier = QStringLiteral("S01-华东五金"))
@@ -191,7 +205,8 @@ inline void fill_header(GoodsDocEditor *e, const QString &supplier = QStringLite
 
 // Appends a line with the goods and quantities given, through the editor's
 // own commands (look-up fill, then typed values and a recalculation).
-inline void add_line(GoodsDocEditor *e, const QString &code, double tradedQty, double tradedPrice, double discount = 100)
+inline void add_line(
+    GoodsDocEditor *e, const QString &code, double tradedQty, double tradedPrice, double discount = 100)
 {
     e->Action_rowaddExecute();
     db::Dataset *l = e->lines();

@@ -21,11 +21,13 @@ void TestLineMath::conversion_data()
     QTest::addColumn<double>("expQty");
     QTest::addColumn<double>("expPrice");
     // traded quantity 2, traded price 60, typed base quantity 7 and price 9
-    QTest::newRow("fixed ratio replaces the typed one") << QStringLiteral("固定比例") << 12.0 << 5.0 << 12.0 << 24.0 << 5.0;
+    QTest::newRow("fixed ratio replaces the typed one")
+        << QStringLiteral("固定比例") << 12.0 << 5.0 << 12.0 << 24.0 << 5.0;
     QTest::newRow("fixed ratio 0 counts as 1") << QStringLiteral("固定比例") << 0.0 << 5.0 << 1.0 << 2.0 << 60.0;
     QTest::newRow("floating uses the typed ratio") << QStringLiteral("浮动比例") << 12.0 << 4.0 << 4.0 << 8.0 << 15.0;
     QTest::newRow("floating typed 0 counts as 1") << QStringLiteral("浮动比例") << 12.0 << 0.0 << 0.0 << 2.0 << 60.0;
-    QTest::newRow("no ratio keeps typed base values") << QStringLiteral("无比例关系") << 12.0 << 4.0 << 1.0 << 7.0 << 9.0;
+    QTest::newRow("no ratio keeps typed base values")
+        << QStringLiteral("无比例关系") << 12.0 << 4.0 << 1.0 << 7.0 << 9.0;
     QTest::newRow("unknown unit changes nothing") << QString() << 12.0 << 4.0 << 4.0 << 7.0 << 9.0;
 }
 

@@ -6,11 +6,11 @@
 #include "database/Procedures.h"
 #include "purchasing/PurchaseReceipt.h"
 
+#include "platform/DateEdit.h"
 #include <QHeaderView>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
-#include "platform/DateEdit.h"
 
 using namespace purchtest;
 
@@ -138,7 +138,7 @@ void TestPurchReceipt::keyboardEntryAndSave()
         key(Qt::Key_Return);
     }
     QCOMPARE(e->DBGridEh1->selectedColumn(), 19);
-    for (int c : {20, 21, 22, 23}) {
+    for (int c : { 20, 21, 22, 23 }) {
         key(Qt::Key_Return);
         QCOMPARE(e->DBGridEh1->selectedColumn(), c);
     }
@@ -214,16 +214,20 @@ void TestPurchReceipt::keyboardEntryAndSave()
     QCOMPARE(e->Panel_err->text(), QStringLiteral("保存成功"));
     const QString dh = e->edit_dh->text();
     QVERIFY2(dh.startsWith(QLatin1String("CR")), qPrintable(dh));
-    QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_cg_rk_mx where dh=?"), {dh}).toInt(), l->rowCount());
-    QCOMPARE(m_p->scalar(QStringLiteral("select fp_no from jxc_cg_rk_zhu where dh=?"), {dh}).toString(), QStringLiteral("FP-1"));
-    QCOMPARE(m_p->scalar(QStringLiteral("select zhaiyao from jxc_cg_rk_zhu where dh=?"), {dh}).toString(), QStringLiteral("首批"));
-    QVERIFY(qFuzzyCompare(m_p->scalar(QStringLiteral("select h_je from jxc_cg_rk_zhu where dh=?"), {dh}).toDouble(),
-                          108.0 + 15.0 + (l->rowCount() > 2 ? 160.0 : 0.0)));
-    QCOMPARE(m_p->scalar(QStringLiteral("select jy_hjid from jxc_cg_rk_mx M join zl_hp H on H.autoid=M.hid where M.dh=? and "
-                                        "H.h_code='A001'"),
-                         {dh})
-                 .toInt(),
-             3);
+    QCOMPARE(
+        m_p->scalar(QStringLiteral("select count(*) from jxc_cg_rk_mx where dh=?"), { dh }).toInt(), l->rowCount());
+    QCOMPARE(m_p->scalar(QStringLiteral("select fp_no from jxc_cg_rk_zhu where dh=?"), { dh }).toString(),
+        QStringLiteral("FP-1"));
+    QCOMPARE(m_p->scalar(QStringLiteral("select zhaiyao from jxc_cg_rk_zhu where dh=?"), { dh }).toString(),
+        QStringLiteral("首批"));
+    QVERIFY(qFuzzyCompare(m_p->scalar(QStringLiteral("select h_je from jxc_cg_rk_zhu where dh=?"), { dh }).toDouble(),
+        108.0 + 15.0 + (l->rowCount() > 2 ? 160.0 : 0.0)));
+    QCOMPARE(
+        m_p->scalar(QStringLiteral("select jy_hjid from jxc_cg_rk_mx M join zl_hp H on H.autoid=M.hid where M.dh=? and "
+                                   "H.h_code='A001'"),
+               { dh })
+            .toInt(),
+        3);
 
     // Reopened, the header comes back from the stored document.
     e->Action_showExecute();
@@ -288,20 +292,53 @@ void TestPurchReceipt::saveValidation()
         std::function<void()> prepare;
         QString text;
     };
-    const QList<Case> cases{
-        {[&] { e->combox_kid->setEditText(QStringLiteral("no such")); }, QStringLiteral("供应商为空或不正确,请重新选择")},
-        {[&] { fill_header(e); e->combox_ckid->setEditText(QStringLiteral("x")); }, QStringLiteral("仓库名称为空或不正确,请重新选择")},
-        {[&] { fill_header(e); e->Combox_bmid->setEditText(QString()); }, QStringLiteral("部门为空或不正确,请重新选择")},
-        {[&] { fill_header(e); e->Combox_sellid->setEditText(QStringLiteral("x")); }, QStringLiteral("经办人员为空或不正确,请重新选择")},
-        {[&] { fill_header(e); e->combox_tid->setEditText(QStringLiteral("x")); }, QStringLiteral("发票类型为空或不正确,请重新选择")},
-        {[&] { fill_header(e); }, QStringLiteral("请录入货品信息后再保存")},
-        {[&] { fill_header(e); add_line(e, QStringLiteral("A001"), 1, 1); e->lines()->setField(QStringLiteral("jy_h_jldw"), QStringLiteral("吨")); },
-         QStringLiteral("计量单位为空或不正确,请重新选择")},
-        {[&] { fill_header(e); add_line(e, QStringLiteral("A001"), 1, 1); e->lines()->setField(QStringLiteral("hk_name"), QStringLiteral("x")); },
-         QStringLiteral("属性为空或不正确,请重新选择")},
-        {[&] { fill_header(e); add_line(e, QStringLiteral("A001"), 1, 1); e->lines()->setField(QStringLiteral("ck_name"), QStringLiteral("x")); },
-         QStringLiteral("仓库为空或不正确,请重新选择")},
-        {[&] { fill_header(e); add_line(e, QStringLiteral("A001"), 0, 1); }, QStringLiteral("存在数量为0的货品，请重新录入")},
+    const QList<Case> cases {
+        { [&] { e->combox_kid->setEditText(QStringLiteral("no such")); },
+            QStringLiteral("供应商为空或不正确,请重新选择") },
+        { [&] {
+             fill_header(e);
+             e->combox_ckid->setEditText(QStringLiteral("x"));
+         },
+            QStringLiteral("仓库名称为空或不正确,请重新选择") },
+        { [&] {
+             fill_header(e);
+             e->Combox_bmid->setEditText(QString());
+         },
+            QStringLiteral("部门为空或不正确,请重新选择") },
+        { [&] {
+             fill_header(e);
+             e->Combox_sellid->setEditText(QStringLiteral("x"));
+         },
+            QStringLiteral("经办人员为空或不正确,请重新选择") },
+        { [&] {
+             fill_header(e);
+             e->combox_tid->setEditText(QStringLiteral("x"));
+         },
+            QStringLiteral("发票类型为空或不正确,请重新选择") },
+        { [&] { fill_header(e); }, QStringLiteral("请录入货品信息后再保存") },
+        { [&] {
+             fill_header(e);
+             add_line(e, QStringLiteral("A001"), 1, 1);
+             e->lines()->setField(QStringLiteral("jy_h_jldw"), QStringLiteral("吨"));
+         },
+            QStringLiteral("计量单位为空或不正确,请重新选择") },
+        { [&] {
+             fill_header(e);
+             add_line(e, QStringLiteral("A001"), 1, 1);
+             e->lines()->setField(QStringLiteral("hk_name"), QStringLiteral("x"));
+         },
+            QStringLiteral("属性为空或不正确,请重新选择") },
+        { [&] {
+             fill_header(e);
+             add_line(e, QStringLiteral("A001"), 1, 1);
+             e->lines()->setField(QStringLiteral("ck_name"), QStringLiteral("x"));
+         },
+            QStringLiteral("仓库为空或不正确,请重新选择") },
+        { [&] {
+             fill_header(e);
+             add_line(e, QStringLiteral("A001"), 0, 1);
+         },
+            QStringLiteral("存在数量为0的货品，请重新录入") },
     };
     for (const Case &c : cases) {
         e->Action_addExecute();
@@ -322,29 +359,33 @@ void TestPurchReceipt::approveRaisesStockAndGuards()
     QVERIFY(e->Action_enExecute());
     QCOMPARE(e->Panel_err->text(), QStringLiteral("审核成功"));
     QCOMPARE(e->bit_en, 1);
-    QCOMPARE(m_p->scalar(QStringLiteral("select kc_sl from vjxc_kucun_zhu where h_code='A001' and ck_name='总仓'")).toDouble(), 24.0);
-    QCOMPARE(m_p->scalar(QStringLiteral("select bit_en from jxc_cg_rk_zhu where dh=?"), {dh}).toInt(), 1);
+    QCOMPARE(m_p->scalar(QStringLiteral("select kc_sl from vjxc_kucun_zhu where h_code='A001' and ck_name='总仓'"))
+                 .toDouble(),
+        24.0);
+    QCOMPARE(m_p->scalar(QStringLiteral("select bit_en from jxc_cg_rk_zhu where dh=?"), { dh }).toInt(), 1);
 
     // A shipment draws from the batch: unapproval is refused.
     db::Connection &c = m_p->c();
     const int kid = m_p->id("zl_qy_kehu", "k_code", QStringLiteral("C01"));
-    const QString xc = c.call(QStringLiteral("jxc_xs_ck_zhu_dh"), {kid, QStringLiteral("2026-01-01 10:00:00"), 1, 1, QStringLiteral("XC")})
+    const QString xc = c.call(QStringLiteral("jxc_xs_ck_zhu_dh"),
+                            { kid, QStringLiteral("2026-01-01 10:00:00"), 1, 1, QStringLiteral("XC") })
                            .value(0)
                            .toString();
-    QVariantList a{xc, 1, m_p->id("zl_hp", "h_code", QStringLiteral("A001")), 1, 1, 1, 1, 0, 8.0, 3.0, 24.0, 100, 8.0, 0, 0, 8.0, 0,
-                   24.0, QString(), QString(), QString(), QString(), QStringLiteral("0"), QStringLiteral("2026-01-01 10:00:00"), kid,
-                   QString(), QString(), QString(), QStringLiteral("2026-01-01"), QString(), QStringLiteral("销售出库"), 0, 4,
-                   QString(), 0, QStringLiteral("1"), QStringLiteral("8"), QStringLiteral("3")};
+    QVariantList a { xc, 1, m_p->id("zl_hp", "h_code", QStringLiteral("A001")), 1, 1, 1, 1, 0, 8.0, 3.0, 24.0, 100, 8.0,
+        0, 0, 8.0, 0, 24.0, QString(), QString(), QString(), QString(), QStringLiteral("0"),
+        QStringLiteral("2026-01-01 10:00:00"), kid, QString(), QString(), QString(), QStringLiteral("2026-01-01"),
+        QString(), QStringLiteral("销售出库"), 0, 4, QString(), 0, QStringLiteral("1"), QStringLiteral("8"),
+        QStringLiteral("3") };
     c.call(QStringLiteral("jxc_xs_ck_save"), a);
-    c.call(QStringLiteral("jxc_xs_ck_zhu_en"), {xc, 1, QStringLiteral("2026-01-01 10:00:00"), 0});
+    c.call(QStringLiteral("jxc_xs_ck_zhu_en"), { xc, 1, QStringLiteral("2026-01-01 10:00:00"), 0 });
     m_log->clear();
     QVERIFY(!e->tb_bit_shfClick());
     QCOMPARE(m_log->texts().value(0), QStringLiteral("本数据已经被销售，无法反审核。"));
     QCOMPARE(e->bit_en, 1);
-    c.call(QStringLiteral("jxc_xs_ck_zhu_en_f"), {xc, 1, QStringLiteral("2026-01-01 10:00:00")});
+    c.call(QStringLiteral("jxc_xs_ck_zhu_en_f"), { xc, 1, QStringLiteral("2026-01-01 10:00:00") });
 
     // A voucher refuses it too.
-    c.execute(QStringLiteral("insert into cpz_zhu(dh,rq,yw_dh) values ('PZ1','2026-01-01',?)"), {dh});
+    c.execute(QStringLiteral("insert into cpz_zhu(dh,rq,yw_dh) values ('PZ1','2026-01-01',?)"), { dh });
     m_log->clear();
     QVERIFY(!e->tb_bit_shfClick());
     QCOMPARE(m_log->texts().value(0), QStringLiteral("本数据已生成凭证，请删除凭证后才能操作。"));
@@ -364,7 +405,7 @@ void TestPurchReceipt::closedPeriodRefusesEveryCommand()
 {
     const QString dh = saveReceipt(QStringLiteral("B002"), 3, 10);
     auto *e = editor();
-    m_p->c().execute(QStringLiteral("update jxc_cg_rk_zhu set bit_jz=1 where dh=?"), {dh});
+    m_p->c().execute(QStringLiteral("update jxc_cg_rk_zhu set bit_jz=1 where dh=?"), { dh });
     m_log->setAnswers(QStringLiteral("yes,yes,yes,yes,yes,yes"));
     const int rows = e->lines()->rowCount();
     const QString closed = QStringLiteral("本数据已经结帐，如要操作请进行反结帐。");
@@ -387,7 +428,7 @@ void TestPurchReceipt::closedPeriodRefusesEveryCommand()
     });
     e->Action_xkExecute();
     QVERIFY(m_log->texts().contains(closed));
-    QCOMPARE(m_p->scalar(QStringLiteral("select bit_en from jxc_cg_rk_zhu where dh=?"), {dh}).toInt(), 0);
+    QCOMPARE(m_p->scalar(QStringLiteral("select bit_en from jxc_cg_rk_zhu where dh=?"), { dh }).toInt(), 0);
 }
 
 void TestPurchReceipt::deleteApprovedRefused()
@@ -400,13 +441,13 @@ void TestPurchReceipt::deleteApprovedRefused()
     QVERIFY(!e->Action_delExecute());
     QCOMPARE(m_log->messages().value(0).text, QStringLiteral("已审核单据,无法删除,请反审核后再删除！"));
     QCOMPARE(m_log->messages().value(0).caption, QStringLiteral("提示"));
-    QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_cg_rk_zhu where dh=?"), {dh}).toInt(), 1);
+    QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_cg_rk_zhu where dh=?"), { dh }).toInt(), 1);
     // An unapproved one is deleted after the question; the editor starts anew.
     m_log->setAnswers(QStringLiteral("yes,yes"));
     QVERIFY(e->tb_bit_shfClick());
     QVERIFY(e->Action_delExecute());
     QVERIFY(e->edit_dh->text().isEmpty());
-    QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_cg_rk_zhu where dh=?"), {dh}).toInt(), 0);
+    QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_cg_rk_zhu where dh=?"), { dh }).toInt(), 0);
 }
 
 void TestPurchReceipt::saveIsOneUnit()
@@ -418,15 +459,16 @@ void TestPurchReceipt::saveIsOneUnit()
     // The third line's save is refused by the database.
     const db::ProcedureFn original = *db::find_procedure(QStringLiteral("jxc_cg_rk_save"));
     auto calls = std::make_shared<int>(0);
-    db::register_procedure(QStringLiteral("jxc_cg_rk_save"), [original, calls](db::Connection &c, const QVariantList &a) {
-        if (++*calls == 3)
-            throw db::ProcedureError(QStringLiteral("refused"));
-        return original(c, a);
-    });
+    db::register_procedure(
+        QStringLiteral("jxc_cg_rk_save"), [original, calls](db::Connection &c, const QVariantList &a) {
+            if (++*calls == 3)
+                throw db::ProcedureError(QStringLiteral("refused"));
+            return original(c, a);
+        });
     QVERIFY(!e->Action_saveExecute());
     QCOMPARE(e->Panel_err->text(), QStringLiteral("保存失败"));
-    QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_cg_rk_mx where dh=?"), {dh}).toInt(), 1);
-    QCOMPARE(m_p->scalar(QStringLiteral("select h_je from jxc_cg_rk_zhu where dh=?"), {dh}).toDouble(), 12.0);
+    QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_cg_rk_mx where dh=?"), { dh }).toInt(), 1);
+    QCOMPARE(m_p->scalar(QStringLiteral("select h_je from jxc_cg_rk_zhu where dh=?"), { dh }).toDouble(), 12.0);
 
     // A new document whose save fails keeps no number.
     *calls = 0;
@@ -440,7 +482,8 @@ void TestPurchReceipt::saveIsOneUnit()
     QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_cg_rk_zhu")).toInt(), 1);
     db::register_procedure(QStringLiteral("jxc_cg_rk_save"), original);
     QVERIFY(e->Action_saveExecute());
-    QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_cg_rk_mx where dh=?"), {e->edit_dh->text()}).toInt(), 3);
+    QCOMPARE(
+        m_p->scalar(QStringLiteral("select count(*) from jxc_cg_rk_mx where dh=?"), { e->edit_dh->text() }).toInt(), 3);
 }
 
 void TestPurchReceipt::approvalSavesWhatIsShown()
@@ -453,7 +496,7 @@ void TestPurchReceipt::approvalSavesWhatIsShown()
     e->Action_mouse_clickExecute();
     m_log->setAnswers(QStringLiteral("yes"));
     QVERIFY(e->Action_enExecute());
-    QCOMPARE(m_p->scalar(QStringLiteral("select h_sl from jxc_cg_rk_mx where dh=?"), {dh}).toDouble(), 5.0);
+    QCOMPARE(m_p->scalar(QStringLiteral("select h_sl from jxc_cg_rk_mx where dh=?"), { dh }).toDouble(), 5.0);
     QCOMPARE(m_p->scalar(QStringLiteral("select kc_sl from vjxc_kucun_zhu where h_code='B002'")).toDouble(), 5.0);
 
     // A change that does not pass validation stops the approval before the question.
@@ -470,7 +513,7 @@ void TestPurchReceipt::approvalSavesWhatIsShown()
     e->lines()->setField(QStringLiteral("hk_name"), QStringLiteral("无"));
     const db::ProcedureFn original = *db::find_procedure(QStringLiteral("jxc_cg_rk_zhu_en"));
     db::register_procedure(QStringLiteral("jxc_cg_rk_zhu_en"),
-                           [](db::Connection &, const QVariantList &) -> QVariantList { throw db::ProcedureError(QStringLiteral("no")); });
+        [](db::Connection &, const QVariantList &) -> QVariantList { throw db::ProcedureError(QStringLiteral("no")); });
     m_log->setAnswers(QStringLiteral("yes"));
     QVERIFY(!e->Action_enExecute());
     db::register_procedure(QStringLiteral("jxc_cg_rk_zhu_en"), original);
@@ -518,9 +561,9 @@ void TestPurchReceipt::rightsAfterStateChanges()
     QVERIFY(e->tb_save->isEnabled());
     m_log->setAnswers(QStringLiteral("yes"));
     QVERIFY(e->Action_enExecute());
-    for (QToolButton *b : {e->tb_del, e->tb_save, e->tb_bit_en, e->tb_addrow, e->tb_delrow})
+    for (QToolButton *b : { e->tb_del, e->tb_save, e->tb_bit_en, e->tb_addrow, e->tb_delrow })
         QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
-    for (QAction *a : {e->N_addrow, e->N_delrow, e->N_save})
+    for (QAction *a : { e->N_addrow, e->N_delrow, e->N_save })
         QVERIFY(!a->isEnabled());
     QVERIFY(e->tb_add->isEnabled());
     QVERIFY(e->tb_xk->isEnabled());

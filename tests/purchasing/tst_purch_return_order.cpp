@@ -28,7 +28,7 @@ QString printed(GoodsDocEditor *e)
     if (!e->exportPdf(pdf))
         return QString();
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
     p.waitForFinished(20000);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
@@ -84,7 +84,7 @@ QString TestPurchReturnOrder::approvedReceipt(const QString &code, double qty, d
 
 void TestPurchReturnOrder::menuItemsEnabled()
 {
-    for (const char *item : {"m_910301", "m_910302", "m_910303"}) {
+    for (const char *item : { "m_910301", "m_910302", "m_910303" }) {
         QAction *a = frm_main->menuAction(QLatin1String(item));
         QVERIFY2(a && a->isEnabled(), item);
     }
@@ -153,7 +153,7 @@ void TestPurchReturnOrder::returnCashChecksStockAfresh()
     settle(false);
     QVERIFY(m_log->texts().contains(QStringLiteral("存在库存不够的商品，请重新录入后再审核。")));
     QVERIFY(r->stock_short);
-    QCOMPARE(m_p->scalar(QStringLiteral("select bit_en from jxc_cg_th_zhu where dh=?"), {dh}).toInt(), 0);
+    QCOMPARE(m_p->scalar(QStringLiteral("select bit_en from jxc_cg_th_zhu where dh=?"), { dh }).toInt(), 0);
     // Corrected and saved: the next check starts afresh and settles.
     r->lines()->setCurrentRow(0);
     r->lines()->setField(QStringLiteral("jy_h_sl"), 4);
@@ -162,9 +162,10 @@ void TestPurchReturnOrder::returnCashChecksStockAfresh()
     settle(true);
     QVERIFY(!r->stock_short);
     QCOMPARE(r->bit_en, 1);
-    QCOMPARE(m_p->scalar(QStringLiteral("select bit_en from jxc_cg_th_zhu where dh=?"), {dh}).toInt(), 1);
+    QCOMPARE(m_p->scalar(QStringLiteral("select bit_en from jxc_cg_th_zhu where dh=?"), { dh }).toInt(), 1);
     QCOMPARE(m_p->scalar(QStringLiteral("select kc_sl from vjxc_kucun_zhu where h_code='B002'")).toDouble(), 1.0);
-    QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_cg_yy_mx where yw_dh=? and bit_xk=1"), {dh}).toInt(), 1);
+    QCOMPARE(
+        m_p->scalar(QStringLiteral("select count(*) from jxc_cg_yy_mx where yw_dh=? and bit_xk=1"), { dh }).toInt(), 1);
 }
 
 void TestPurchReturnOrder::copyReceiptIntoReturn()
@@ -198,10 +199,12 @@ void TestPurchReturnOrder::copyReceiptIntoReturn()
     m_log->setAnswers(QStringLiteral("yes"));
     QVERIFY(r->Action_enExecute());
     const QString th = r->edit_dh->text();
-    QCOMPARE(m_p->scalar(QStringLiteral("select fp_no from jxc_cg_th_zhu where dh=?"), {th}).toString(), QStringLiteral("FP-9"));
-    QCOMPARE(m_p->scalar(QStringLiteral("select old_dh from jxc_cg_th_mx where dh=?"), {th}).toString(), rk);
+    QCOMPARE(m_p->scalar(QStringLiteral("select fp_no from jxc_cg_th_zhu where dh=?"), { th }).toString(),
+        QStringLiteral("FP-9"));
+    QCOMPARE(m_p->scalar(QStringLiteral("select old_dh from jxc_cg_th_mx where dh=?"), { th }).toString(), rk);
     const QString text = printed(r);
-    QVERIFY2(text.contains(QStringLiteral("采购退货单")) && text.contains(th) && text.contains(QStringLiteral("螺丝")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("采购退货单")) && text.contains(th) && text.contains(QStringLiteral("螺丝")),
+        qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("60.00")));
     QVERIFY(text.contains(money_to_capital(60)));
 }
@@ -223,12 +226,12 @@ void TestPurchReturnOrder::returnUnapprovalHasNoBatchGuard()
     r->Action_rowdelExecute();
     m_log->clear();
     QVERIFY(!r->Action_saveExecute());
-    QCOMPARE(m_log->texts(), QStringList{QStringLiteral("本数据已经结帐，如要操作请进行反结帐。")});
+    QCOMPARE(m_log->texts(), QStringList { QStringLiteral("本数据已经结帐，如要操作请进行反结帐。") });
     m_p->c().execute(QStringLiteral("update jxc_cg_th_zhu set bit_jz=0"));
     m_log->clear();
     m_log->setAnswers(QStringLiteral("yes"));
     QVERIFY(r->tb_bit_shfClick());
-    QCOMPARE(m_log->texts(), QStringList{QStringLiteral("真的要反审核吗？请确认数据是否正确")});
+    QCOMPARE(m_log->texts(), QStringList { QStringLiteral("真的要反审核吗？请确认数据是否正确") });
     QCOMPARE(r->Panel_err->text(), QStringLiteral("反审核成功"));
 }
 
@@ -250,9 +253,10 @@ void TestPurchReturnOrder::orderShape()
     QVERIFY(o->Action_saveExecute());
     const QString dh = o->edit_dh->text();
     QVERIFY(dh.startsWith(QLatin1String("CD")));
-    QCOMPARE(m_p->scalar(QStringLiteral("select jh_dz from jxc_cg_yd_zhu where dh=?"), {dh}).toString(), QStringLiteral("城东路1号"));
-    QCOMPARE(m_p->scalar(QStringLiteral("select jh_rq from jxc_cg_yd_zhu where dh=?"), {dh}).toString().left(10),
-             QStringLiteral("2027-01-15"));
+    QCOMPARE(m_p->scalar(QStringLiteral("select jh_dz from jxc_cg_yd_zhu where dh=?"), { dh }).toString(),
+        QStringLiteral("城东路1号"));
+    QCOMPARE(m_p->scalar(QStringLiteral("select jh_rq from jxc_cg_yd_zhu where dh=?"), { dh }).toString().left(10),
+        QStringLiteral("2027-01-15"));
     // Approval passes the delivery date as its third argument.
     const db::ProcedureFn original = *db::find_procedure(QStringLiteral("jxc_cg_yd_zhu_en"));
     QVariantList seen;
@@ -267,15 +271,17 @@ void TestPurchReturnOrder::orderShape()
     QCOMPARE(seen.value(2).toString().left(10), QStringLiteral("2027-01-15"));
     o->lines()->setCurrentRow(0);
     const QString text = printed(o);
-    QVERIFY2(text.contains(QStringLiteral("采购订单")) && text.contains(dh) && text.contains(QStringLiteral("城东路1号")), qPrintable(text));
+    QVERIFY2(
+        text.contains(QStringLiteral("采购订单")) && text.contains(dh) && text.contains(QStringLiteral("城东路1号")),
+        qPrintable(text));
     QVERIFY(text.contains(money_to_capital(0)));
     // Unapproval asks the short question and tests nothing else.
     m_log->clear();
     m_log->setAnswers(QStringLiteral("yes"));
     o->tb_bit_shf->click();
-    QCOMPARE(m_log->texts(), QStringList{QStringLiteral("真的要反审核吗？")});
+    QCOMPARE(m_log->texts(), QStringList { QStringLiteral("真的要反审核吗？") });
     QCOMPARE(o->bit_en, 0);
-    QCOMPARE(m_p->scalar(QStringLiteral("select bit_en from jxc_cg_yd_zhu where dh=?"), {dh}).toInt(), 0);
+    QCOMPARE(m_p->scalar(QStringLiteral("select bit_en from jxc_cg_yd_zhu where dh=?"), { dh }).toInt(), 0);
 }
 
 QTEST_MAIN(TestPurchReturnOrder)

@@ -27,15 +27,16 @@ namespace {
 QString pdf_text(const QString &pdf)
 {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
     p.waitForFinished(20000);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 QString shot_dir()
 {
-    const QString d = qEnvironmentVariableIsSet("ZQ_SCREENSHOT_DIR") ? qEnvironmentVariable("ZQ_SCREENSHOT_DIR")
-                                                                      : QDir::tempPath() + QStringLiteral("/purch-shots");
+    const QString d = qEnvironmentVariableIsSet("ZQ_SCREENSHOT_DIR")
+        ? qEnvironmentVariable("ZQ_SCREENSHOT_DIR")
+        : QDir::tempPath() + QStringLiteral("/purch-shots");
     QDir().mkpath(d);
     return d;
 }
@@ -59,7 +60,7 @@ private slots:
 private:
     Tfrm_jxc_cg_rk_zhu *editor() { return open_editor<Tfrm_jxc_cg_rk_zhu>(QStringLiteral("Tfrm_jxc_cg_rk_zhu")); }
     QString saveReceipt(const QString &supplier, const QList<std::tuple<QString, double, double>> &lines,
-                        const QString &memo = QString());
+        const QString &memo = QString());
     std::unique_ptr<MessageLog> m_log;
     std::unique_ptr<Program> m_p;
 };
@@ -76,8 +77,8 @@ void TestPurchWindows::cleanup()
     m_log.reset();
 }
 
-QString TestPurchWindows::saveReceipt(const QString &supplier, const QList<std::tuple<QString, double, double>> &lines,
-                                      const QString &memo)
+QString TestPurchWindows::saveReceipt(
+    const QString &supplier, const QList<std::tuple<QString, double, double>> &lines, const QString &memo)
 {
     auto *e = editor();
     e->Action_addExecute();
@@ -108,15 +109,16 @@ void TestPurchWindows::templatesShippedAndCurrent()
 
 void TestPurchWindows::receiptPrintsToPdf()
 {
-    const QString dh = saveReceipt(QStringLiteral("S01-华东五金"),
-                                   {{QStringLiteral("A001"), 2, 60}, {QStringLiteral("B002"), 3, 12.5}});
+    const QString dh = saveReceipt(
+        QStringLiteral("S01-华东五金"), { { QStringLiteral("A001"), 2, 60 }, { QStringLiteral("B002"), 3, 12.5 } });
     QVERIFY(!dh.isEmpty());
     auto *e = editor();
     QTemporaryDir tmp;
     const QString pdf = QDir::tempPath() + QStringLiteral("/purch-rk.pdf");
     QVERIFY(e->exportPdf(pdf));
     const QString text = pdf_text(pdf);
-    QVERIFY2(text.contains(QStringLiteral("采购入库单")), qPrintable(m_log->texts().join(QLatin1Char('|')) + e->report()->templateFile()));
+    QVERIFY2(text.contains(QStringLiteral("采购入库单")),
+        qPrintable(m_log->texts().join(QLatin1Char('|')) + e->report()->templateFile()));
     QVERIFY(text.contains(dh));
     QVERIFY(text.contains(QStringLiteral("螺丝")));
     QVERIFY(text.contains(QStringLiteral("500g")));
@@ -140,16 +142,19 @@ void TestPurchWindows::receiptPrintsToPdf()
 
 void TestPurchWindows::queryListFilters()
 {
-    const QString a = saveReceipt(QStringLiteral("S01-华东五金"), {{QStringLiteral("A001"), 1, 60}}, QStringLiteral("首批螺丝"));
-    const QString b = saveReceipt(QStringLiteral("S02-南方化工"), {{QStringLiteral("B002"), 1, 10}, {QStringLiteral("B002"), 2, 10}});
+    const QString a = saveReceipt(
+        QStringLiteral("S01-华东五金"), { { QStringLiteral("A001"), 1, 60 } }, QStringLiteral("首批螺丝"));
+    const QString b = saveReceipt(
+        QStringLiteral("S02-南方化工"), { { QStringLiteral("B002"), 1, 10 }, { QStringLiteral("B002"), 2, 10 } });
     QVERIFY(!a.isEmpty() && !b.isEmpty());
     // A receipt without lines (numbered only) is listed by header filters.
-    const QString c = m_p->c()
-                          .call(QStringLiteral("jxc_cg_rk_zhu_dh"), {m_p->id("zl_qy_gys", "k_code", QStringLiteral("S02")),
-                                                                      local_now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), 1, 1,
-                                                                      QStringLiteral("CR")})
-                          .value(0)
-                          .toString();
+    const QString c
+        = m_p->c()
+              .call(QStringLiteral("jxc_cg_rk_zhu_dh"),
+                  { m_p->id("zl_qy_gys", "k_code", QStringLiteral("S02")),
+                      local_now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), 1, 1, QStringLiteral("CR") })
+              .value(0)
+              .toString();
     auto *e = editor();
     bool ran = false;
     on_modal([&](QDialog *d) {
@@ -168,9 +173,10 @@ void TestPurchWindows::queryListFilters()
             QString text;
             int rows;
         };
-        const QList<Case> cases{{f->Edit_hp_info, QStringLiteral("螺丝"), 1}, {f->Edit_hp_info, QStringLiteral("B002"), 1},
-                                {f->Edit_zy_info, QStringLiteral("首批"), 1},  {f->Edit_ry_info, QStringLiteral("系统管理员"), 3},
-                                {f->Edit_dh, b, 1},                             {f->Edit_hp_info, QStringLiteral("x'); drop table zl_hp; --"), 0}};
+        const QList<Case> cases { { f->Edit_hp_info, QStringLiteral("螺丝"), 1 },
+            { f->Edit_hp_info, QStringLiteral("B002"), 1 }, { f->Edit_zy_info, QStringLiteral("首批"), 1 },
+            { f->Edit_ry_info, QStringLiteral("系统管理员"), 3 }, { f->Edit_dh, b, 1 },
+            { f->Edit_hp_info, QStringLiteral("x'); drop table zl_hp; --"), 0 } };
         for (const Case &k : cases) {
             list->Action_chongExecute();
             k.box->setText(k.text);
@@ -226,8 +232,8 @@ void TestPurchWindows::columnDialogs()
         QVERIFY(t);
         QCOMPARE(t->rowCount(), 30); // one line per grid column
         t->item(1, 1)->setText(QStringLiteral("名称")); // column 1
-        t->item(2, 3)->setText(QString());               // column 2 hidden
-        t->item(23, 3)->setText(QStringLiteral("否"));   // the memo: stays shown
+        t->item(2, 3)->setText(QString()); // column 2 hidden
+        t->item(23, 3)->setText(QStringLiteral("否")); // the memo: stays shown
         QVERIFY(qobject_cast<ColumnSettingsDialog *>(d)->save());
         d->reject();
     });
@@ -262,7 +268,7 @@ void TestPurchWindows::columnDialogs()
 
 void TestPurchWindows::cashSettlement()
 {
-    const QString dh = saveReceipt(QStringLiteral("S01-华东五金"), {{QStringLiteral("A001"), 1, 120}});
+    const QString dh = saveReceipt(QStringLiteral("S01-华东五金"), { { QStringLiteral("A001"), 1, 120 } });
     auto *e = editor();
     e->lines()->setCurrentRow(0);
     bool ran = false;
@@ -303,9 +309,13 @@ void TestPurchWindows::cashSettlement()
     QVERIFY(ran);
     QCOMPARE(e->bit_en, 1);
     QVERIFY(!e->tb_save->isEnabled());
-    QCOMPARE(m_p->scalar(QStringLiteral("select bit_en from jxc_cg_rk_zhu where dh=?"), {dh}).toInt(), 1);
-    QCOMPARE(m_p->scalar(QStringLiteral("select fk_je from jxc_cg_yy_mx where yw_dh=? and bit_xk=1"), {dh}).toDouble(), 100.0);
-    QCOMPARE(m_p->scalar(QStringLiteral("select zk_je from jxc_cg_yy_mx where yw_dh=? and bit_xk=1"), {dh}).toDouble(), 20.0);
+    QCOMPARE(m_p->scalar(QStringLiteral("select bit_en from jxc_cg_rk_zhu where dh=?"), { dh }).toInt(), 1);
+    QCOMPARE(
+        m_p->scalar(QStringLiteral("select fk_je from jxc_cg_yy_mx where yw_dh=? and bit_xk=1"), { dh }).toDouble(),
+        100.0);
+    QCOMPARE(
+        m_p->scalar(QStringLiteral("select zk_je from jxc_cg_yy_mx where yw_dh=? and bit_xk=1"), { dh }).toDouble(),
+        20.0);
 
     // Opened again: the stored settlement, 确定 disabled.
     ran = false;
@@ -326,7 +336,7 @@ void TestPurchWindows::cashSettlement()
 
     // Without the approval right the dialog cannot settle.
     right_sh = false;
-    const QString other = saveReceipt(QStringLiteral("S01-华东五金"), {{QStringLiteral("B002"), 1, 5}});
+    const QString other = saveReceipt(QStringLiteral("S01-华东五金"), { { QStringLiteral("B002"), 1, 5 } });
     ran = false;
     on_modal([&](QDialog *d) {
         ran = true;
@@ -335,7 +345,7 @@ void TestPurchWindows::cashSettlement()
     });
     e->Action_xkExecute();
     QVERIFY(ran);
-    QCOMPARE(m_p->scalar(QStringLiteral("select bit_en from jxc_cg_rk_zhu where dh=?"), {other}).toInt(), 0);
+    QCOMPARE(m_p->scalar(QStringLiteral("select bit_en from jxc_cg_rk_zhu where dh=?"), { other }).toInt(), 0);
 }
 
 void TestPurchWindows::copyOrderIntoReceipt()
@@ -351,7 +361,7 @@ void TestPurchWindows::copyOrderIntoReceipt()
     QVERIFY(order.startsWith(QLatin1String("CD")));
     o->close();
 
-    const QString stored = saveReceipt(QStringLiteral("S01-华东五金"), {{QStringLiteral("A010"), 1, 1}});
+    const QString stored = saveReceipt(QStringLiteral("S01-华东五金"), { { QStringLiteral("A010"), 1, 1 } });
     auto *e = editor();
     QCOMPARE(e->edit_dh->text(), stored);
     // Without a supplier the picker does not open.
@@ -386,8 +396,10 @@ void TestPurchWindows::copyOrderIntoReceipt()
     QVERIFY(e->Action_saveExecute());
     const QString copy = e->edit_dh->text();
     QVERIFY(copy != stored);
-    QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_cg_rk_mx where dh=?"), {stored}).toInt(), 1);
-    QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_cg_rk_mx where dh=? and old_dh=?"), {copy, order}).toInt(), 2);
+    QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_cg_rk_mx where dh=?"), { stored }).toInt(), 1);
+    QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_cg_rk_mx where dh=? and old_dh=?"), { copy, order })
+                 .toInt(),
+        2);
 
     // The editor with lines and its goods hint panel, for a look.
     e->DBGridEh1->setSelectedColumn(0);
