@@ -15,4 +15,5 @@ pgdir=$(mktemp -d /tmp/zqpg.XXXXXX)
 trap 'bash "$here/scripts/pg-cluster.sh" stop "$pgdir"' EXIT
 eval "$(bash "$here/scripts/pg-cluster.sh" start "$pgdir")"
 export ZQ_TEST_PG_SERVER ZQ_TEST_PG_USER ZQ_TEST_PG_PASSWORD
-(cd "$build" && ctest --output-on-failure -j "$(nproc)" -L engines)
+# One server, fixed database names (kzv_dataset): these run one at a time.
+(cd "$build" && ctest --output-on-failure -j 1 -L engines)
