@@ -1,5 +1,7 @@
 #include "core/Startup.h"
 
+#include "database/Procedures.h"
+
 #include "core/Action.h"
 #include "core/DataModules.h"
 #include "core/FormRegistry.h"
@@ -35,6 +37,8 @@ void reset_terminate_request()
 StartupOutcome start_application()
 {
     reset_terminate_request();
+    // The account set's procedures are called by name from every document window.
+    db::register_all_procedures();
     db_connected = false;
     default_db_name.clear();
 

@@ -195,9 +195,7 @@ Tfrm_zl_yg::Tfrm_zl_yg(QWidget *owner)
               s.layoutName = QStringLiteral("zl_yg");
               s.report = QStringLiteral("zl_yg.frf");
               s.table = QStringLiteral("zl_yg");
-              // Stock batches of this account set carry no salesperson; the
-              // document lines that name the person refuse the delete through
-              // their foreign keys.
+              s.inUseCounts = {QStringLiteral("select count(1) as zhi from jxc_kucun where sellid=?")};
               s.systemRowOne = true;
               s.editClass = QStringLiteral("Tfrm_zl_yg_edit");
               return s;

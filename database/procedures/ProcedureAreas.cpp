@@ -1,5 +1,6 @@
 #include "database/procedures/ProcedureAreas.h"
 
+#include "database/backup/BackupContainer.h"
 #include "database/procedures/AccountProcedures.h"
 
 namespace db {
@@ -11,6 +12,7 @@ QList<ProcedureAreaFn> procedure_areas()
         &accountdb::register_purchasing_procedures,
         &accountdb::register_sales_procedures,
         &accountdb::register_stock_procedures,
+        &db::backup::register_backup_procedures,
     };
 }
 

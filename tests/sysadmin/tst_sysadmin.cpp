@@ -136,6 +136,7 @@ void TestSysadmin::systemSettingsPostAndReport()
 
 void TestSysadmin::roleMenuListMatchesWholeEntries()
 {
+    exec(QStringLiteral("delete from csys_menu")); // a small catalogue of our own instead of the base rows
     exec(QStringLiteral("insert into csys_menu(m_code,name,code,kind,bit_en) values ('9101','系统设置','01','jxc',1)"));
     exec(QStringLiteral("insert into csys_menu(m_code,name,code,kind,bit_en) values ('910101','新增帐套','02','jxc',1)"));
     exec(QStringLiteral("insert into csys_menu(m_code,name,code,kind,bit_en) values ('910102','系统设置','03','jxc',1)"));
@@ -157,6 +158,7 @@ void TestSysadmin::roleMenuListMatchesWholeEntries()
 
 void TestSysadmin::roleSaveRulesAndDeclinedConfirmation()
 {
+    exec(QStringLiteral("delete from csys_menu"));
     exec(QStringLiteral("insert into csys_menu(m_code,name,code,kind,bit_en) values ('910301','采购订单','02','jxc',1)"));
     exec(QStringLiteral("insert into csys_menu(m_code,name,code,kind,bit_en) values ('910102','系统设置','01','jxc',1)"));
     exec(QStringLiteral("insert into csys_role(name,role_jxc) values ('店员','')"));
