@@ -13,3 +13,6 @@ create table work_db_sys (
 go
 create unique index work_db_sys_zt_name on work_db_sys (zt_name);
 go
+-- At most one set is current.
+create unique index work_db_sys_current on work_db_sys (db_current) where db_current = 1;
+go

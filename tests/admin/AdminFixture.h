@@ -54,7 +54,7 @@ inline QString containers_dir()
     if (!made) {
         made = true;
         QDir().mkpath(dir.filePath(QStringLiteral("data")));
-        QFile::copy(QStringLiteral(ZQ_SOURCE_DIR "/database/sql/kzv.sql"), dir.filePath(QStringLiteral("data/kzv.sql")));
+        QFile::copy(QStringLiteral(ZQ_DIST_DIR "/data/kzv.sql"), dir.filePath(QStringLiteral("data/kzv.sql")));
         zqsetup::make_containers(dir.path());
     }
     return dir.path();
@@ -69,7 +69,7 @@ public:
         QDir().mkpath(m_dir + QStringLiteral("/data"));
         for (const QString &f : {QStringLiteral("kzv.sql"), QStringLiteral("KZV.Dat"), QStringLiteral("yanshi.dat")})
             QFile::copy(QDir(containers_dir()).filePath(QStringLiteral("data/") + f), dataFile(f));
-        QFile::copy(QStringLiteral(ZQ_SOURCE_DIR "/admin/kzv_dataset.sql"), dataFile(QStringLiteral("kzv_dataset.sql")));
+        QFile::copy(QStringLiteral(ZQ_DIST_DIR "/data/kzv_dataset.sql"), dataFile(QStringLiteral("kzv_dataset.sql")));
         m_log = m_tmp.filePath(QStringLiteral("messages.log"));
         qputenv("ZQ_INSTALL_DIR", m_dir.toLocal8Bit());
         qputenv("ZQ_MESSAGE_LOG", m_log.toLocal8Bit());

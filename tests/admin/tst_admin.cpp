@@ -307,7 +307,7 @@ private slots:
         QVERIFY(!admin::g().systemDbConnected);
         // the next opening tries again
         QFile::remove(m_in->dataFile(QStringLiteral("kzv_dataset.sql")));
-        QFile::copy(QStringLiteral(ZQ_SOURCE_DIR "/admin/kzv_dataset.sql"), m_in->dataFile(QStringLiteral("kzv_dataset.sql")));
+        QFile::copy(QStringLiteral(ZQ_DIST_DIR "/data/kzv_dataset.sql"), m_in->dataFile(QStringLiteral("kzv_dataset.sql")));
         TFrm_setup_data m;
         QVERIFY(admin::g().systemDbConnected);
         QVERIFY(hasDb(QStringLiteral("kzv_dataset")));

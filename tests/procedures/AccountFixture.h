@@ -17,7 +17,7 @@ namespace accttest {
 
 inline QString account_script()
 {
-    QFile f(QStringLiteral(ZQ_SOURCE_DIR "/database/sql/kzv.sql"));
+    QFile f(QStringLiteral(ZQ_DIST_DIR "/data/kzv.sql"));
     if (!f.open(QIODevice::ReadOnly))
         qFatal("kzv.sql not found");
     return QString::fromUtf8(f.readAll());
