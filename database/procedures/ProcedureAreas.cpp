@@ -2,6 +2,7 @@
 
 #include "database/backup/BackupContainer.h"
 #include "database/procedures/AccountProcedures.h"
+#include "database/procedures/SettlementProcedures.h"
 
 namespace db {
 
@@ -12,6 +13,7 @@ QList<ProcedureAreaFn> procedure_areas()
         &accountdb::register_purchasing_procedures,
         &accountdb::register_sales_procedures,
         &accountdb::register_stock_procedures,
+        &accountdb::register_settlement_procedures,
         &db::backup::register_backup_procedures,
     };
 }

@@ -1,0 +1,448 @@
+#include "database/procedures/SettlementProcedures.h"
+
+#include "database/Procedures.h"
+#include "database/procedures/ProcSupport.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace accountdb {
+
+namespace {
+
+const QString kClosed = QStringLiteral("本数据已经结帐，如要操作请进行反结帐。");
+const QString kApproved = QStringLiteral("已审核单据,不能修改,请反审核后再修改！");
+const QString kApprovedDelete = QStringLiteral("已审核单据,无法删除,请反审核后再删除！");
+const QString kBeforePeriod = QStringLiteral("本数据小于当前会计期间，无法反审核。");
+
+// One cash document type: its tables and what its approval moves.
+struct CashType
+{
+    QString header;          // jxc_cg_yy_zhu, a_bank_zhu, ...
+    QString lines;           // empty for header-only documents
+    QString prefix;          // number prefix when the caller sends none
+    int accountSign = 0;     // +1 money in to zhid, -1 money out of zhid
+    bool hasKid = true;      // header keeps a partner id
+};
+
+struct Header
+{
+    bool found = false;
+    int bitEn = 0;
+    int bitJz = 0;
+    QString rq;
+};
+
+Header lock_header(db::Connection &c, const CashType &t, const QString &dh)
+{
+    Header h;
+    QSqlQuery q = c.exec(QStringLiteral("select bit_en, bit_jz, rq from %1 where dh = ?").arg(t.header) + for_update(c), {dh});
+    if (q.next()) {
+        h.found = true;
+        h.bitEn = q.value(0).toInt();
+        h.bitJz = q.value(1).toInt();
+        h.rq = q.value(2).toString();
+    }
+    q.finish();
+    return h;
+}
+
+Header existing(db::Connection &c, const CashType &t, const QString &dh)
+{
+    const Header h = lock_header(c, t, dh);
+    if (!h.found)
+        refuse(QStringLiteral("单据不存在：%1").arg(dh));
+    if (h.bitJz == 1)
+        refuse(kClosed);
+    return h;
+}
+
+Header editable(db::Connection &c, const CashType &t, const QString &dh)
+{
+    const Header h = existing(c, t, dh);
+    if (h.bitEn == 1)
+        refuse(kApproved);
+    return h;
+}
+
+// The open accounting period (csys_qijian.bit_en = 1, else the database
+// clock's year and month); a document dated before it stays approved.
+void refuse_before_period(db::Connection &c, const QString &rq)
+{
+    int y = 0, m = 0;
+    QSqlQuery q = c.exec(QStringLiteral("select nian, yue from csys_qijian where bit_en = 1"));
+    if (q.next()) {
+        y = q.value(0).toInt();
+        m = q.value(1).toInt();
+    }
+    q.finish();
+    if (y == 0) {
+        const QString now = now_text(c);
+        y = now.left(4).toInt();
+        m = now.mid(5, 2).toInt();
+    }
+    const int ry = rq.left(4).toInt(), rm = rq.mid(5, 2).toInt();
+    if (ry < y || (ry == y && rm < m))
+        refuse(kBeforePeriod);
+}
+
+void refuse_voucher(db::Connection &c, const QString &dh)
+{
+    if (c.hasRows(QStringLiteral("select 1 from cpz_zhu where yw_dh = ?"), {dh}))
+        refuse(QStringLiteral("本数据已生成凭证，请删除凭证后才能操作。"));
+}
+
+QString number(db::Connection &c, const CashType &t, const Args &a)
+{
+    const QString rq = a.text(1).trimmed().isEmpty() ? now_text(c) : a.text(1).trimmed();
+    const QString prefix = a.text(4).trimmed().isEmpty() ? t.prefix : a.text(4).trimmed();
+    const QString dh = next_number(c, prefix, rq, t.header);
+    if (t.hasKid && c.qdb().record(t.header).contains(QStringLiteral("kid")))
+        c.execute(QStringLiteral("insert into %1(dh, rq, kid, wid, uid, bit_en, bit_jz) values (?, ?, ?, ?, ?, 0, 0)").arg(t.header),
+                  {dh, rq, id_or_null(a.id(0)), a.id(2), a.id(3)});
+    else
+        c.execute(QStringLiteral("insert into %1(dh, rq, wid, uid, bit_en, bit_jz) values (?, ?, ?, ?, 0, 0)").arg(t.header),
+                  {dh, rq, a.id(2), a.id(3)});
+    return dh;
+}
+
+void remove(db::Connection &c, const CashType &t, const QString &dh)
+{
+    if (dh.isEmpty())
+        return;   // never saved: nothing to delete
+    const Header h = lock_header(c, t, dh);
+    if (!h.found)
+        return;
+    if (h.bitJz == 1)
+        refuse(kClosed);
+    if (h.bitEn == 1)
+        refuse(kApprovedDelete);
+    if (!t.lines.isEmpty())
+        c.execute(QStringLiteral("delete from %1 where dh = ?").arg(t.lines), {dh});
+    c.execute(QStringLiteral("delete from %1 where dh = ?").arg(t.header), {dh});
+}
+
+void mark_approved(db::Connection &c, const CashType &t, const QString &dh, int uid)
+{
+    // The approval time is the database clock, whatever the workstation sent.
+    c.execute(QStringLiteral("update %1 set bit_en = 1, shid = ?, shrq = getdate() where dh = ?").arg(t.header), {uid, dh});
+}
+
+void mark_unapproved(db::Connection &c, const CashType &t, const QString &dh)
+{
+    c.execute(QStringLiteral("update %1 set bit_en = 0, shid = null, shrq = null where dh = ?").arg(t.header), {dh});
+}
+
+void move_account(db::Connection &c, int zhid, double amount)
+{
+    if (zhid != 0 && !is_zero(amount))
+        c.execute(QStringLiteral("update zl_zhanghu set je = je + ? where autoid = ?"), {amount, zhid});
+}
+
+void require_account(db::Connection &c, int zhid, const QString &message)
+{
+    if (zhid == 0 || !c.hasRows(QStringLiteral("select 1 from zl_zhanghu where autoid = ?"), {zhid}))
+        refuse(message);
+}
+
+// ---------------------------------------------------------------------------
+// Payable and receivable settlements
+// ---------------------------------------------------------------------------
+struct SettleType
+{
+    CashType cash;
+    QString base;                 // jxc_cg_yy
+    QString view;                 // vjxc_cg_rkth_zhu
+    QString forward, backward;    // receipt / return headers (return amounts count negative)
+};
+
+const SettleType &payable()
+{
+    static const SettleType t{{QStringLiteral("jxc_cg_yy_zhu"), QStringLiteral("jxc_cg_yy_mx"), QStringLiteral("YY"), -1, true},
+                              QStringLiteral("jxc_cg_yy"), QStringLiteral("vjxc_cg_rkth_zhu"), QStringLiteral("jxc_cg_rk_zhu"),
+                              QStringLiteral("jxc_cg_th_zhu")};
+    return t;
+}
+
+const SettleType &receivable()
+{
+    static const SettleType t{{QStringLiteral("jxc_xs_ss_zhu"), QStringLiteral("jxc_xs_ss_mx"), QStringLiteral("SS"), +1, true},
+                              QStringLiteral("jxc_xs_ss"), QStringLiteral("vjxc_xs_ckth_zhu"), QStringLiteral("jxc_xs_ck_zhu"),
+                              QStringLiteral("jxc_xs_th_zhu")};
+    return t;
+}
+
+// Parameters: dh, yw_dh, zk_je, fk_je, bmid, sellid, memo, rq, rq_ym, kid,
+// fp_no, zhaiyao, zhid, fsid, bit_yf, yw_kind.
+QVariantList settle_save(db::Connection &c, const SettleType &t, const Args &a)
+{
+    const QString dh = a.text(0).trimmed();
+    editable(c, t.cash, dh);
+    const QString ywDh = a.text(1).trimmed();
+    const int kid = a.id(9);
+    QSqlQuery q = c.exec(QStringLiteral("select kid from %1 where dh = ?").arg(t.view), {ywDh});
+    if (!q.next())
+        refuse(QStringLiteral("引用单号为空或不正确,请重新选择"));
+    const int docKid = q.value(0).toInt();
+    q.finish();
+    if (kid != 0 && docKid != kid)
+        refuse(QStringLiteral("引用单据%1不是本往来单位的单据。").arg(ywDh));
+    const int bitYf = a.id(14);
+    if (bitYf != 0 && bitYf != 1)
+        refuse(QStringLiteral("冲款类型不正确。"));
+    c.execute(QStringLiteral("update %1 set rq = coalesce(nullif(?, ''), rq), rq_ym = ?, kid = ?, fp_no = ?, zhaiyao = ?, zhid = ?, fsid = ?, "
+                             "bit_yf = ? where dh = ?")
+                  .arg(t.cash.header),
+              {a.text(7).trimmed(), a.text(8), id_or_null(kid), a.text(10), a.text(11), a.id(12), a.id(13), bitYf, dh});
+    c.execute(QStringLiteral("insert into %1(dh, yw_dh, zk_je, fk_je, memo, bmid, sellid, bit_xk) values (?, ?, ?, ?, ?, ?, ?, 0)").arg(t.cash.lines),
+              {dh, ywDh, a.num(2), a.num(3), a.text(6), id_or_null(a.id(4)), id_or_null(a.id(5))});
+    c.execute(QStringLiteral("update %1 set je = (select coalesce(sum(fk_je), 0) from %2 where dh = ?) where dh = ?").arg(t.cash.header, t.cash.lines),
+              {dh, dh});
+    return {};
+}
+
+// Moves every settled document's open amount by sign × its line (approval
+// +1, unapproval −1), and the account for settlements paid in money.
+void post_settlement(db::Connection &c, const SettleType &t, const QString &dh, int sign)
+{
+    struct L { QString ywDh; double zk, fk; };
+    QList<L> lines;
+    QSqlQuery q = c.exec(QStringLiteral("select yw_dh, zk_je, fk_je from %1 where dh = ? order by autoid").arg(t.cash.lines), {dh});
+    while (q.next())
+        lines.append({q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble()});
+    q.finish();
+    if (sign > 0 && lines.isEmpty())
+        refuse(QStringLiteral("单据没有冲款明细，不能审核。"));
+    double paid = 0;
+    for (const L &l : lines) {
+        QString table;
+        int docSign = 1;
+        if (c.hasRows(QStringLiteral("select 1 from %1 where dh = ?").arg(t.forward), {l.ywDh}))
+            table = t.forward;
+        else if (c.hasRows(QStringLiteral("select 1 from %1 where dh = ?").arg(t.backward), {l.ywDh}))
+            table = t.backward, docSign = -1;
+        else if (sign > 0)
+            refuse(QStringLiteral("引用单号为空或不正确,请重新选择"));
+        else
+            continue;
+        if (sign > 0 && !c.hasRows(QStringLiteral("select 1 from %1 where dh = ? and bit_en = 1").arg(table), {l.ywDh}))
+            refuse(QStringLiteral("引用单据%1尚未审核，不能冲款。").arg(l.ywDh));
+        // Header amounts of a return are positive; the view lists them negative.
+        c.execute(QStringLiteral("update %1 set ss_je = ss_je + ?, dhzk_je = dhzk_je + ? where dh = ?").arg(table),
+                  {sign * docSign * l.fk, sign * docSign * l.zk, l.ywDh});
+        c.execute(QStringLiteral("update %1 set ws_je = ys_je - ss_je - dhzk_je where dh = ?").arg(table), {l.ywDh});
+        paid += l.fk;
+    }
+    QSqlQuery h = c.exec(QStringLiteral("select bit_yf, zhid from %1 where dh = ?").arg(t.cash.header), {dh});
+    h.next();
+    const int bitYf = h.value(0).toInt(), zhid = h.value(1).toInt();
+    h.finish();
+    // Money moves only when paid or collected; an offset against prepayments
+    // or advance receipts moved its money when those were approved.
+    if (bitYf == 0) {
+        if (sign > 0)
+            require_account(c, zhid, QStringLiteral("账户名称为空或不正确,请重新选择"));
+        move_account(c, zhid, sign * t.cash.accountSign * paid);
+    }
+}
+
+void register_settlement(const SettleType &t)
+{
+    db::register_procedure(t.cash.header + QLatin1String("_dh"), [t](db::Connection &c, const QVariantList &args) {
+        return QVariantList{number(c, t.cash, Args(args))};
+    });
+    db::register_procedure(t.base + QLatin1String("_save"),
+                           [t](db::Connection &c, const QVariantList &args) { return settle_save(c, t, Args(args)); });
+    db::register_procedure(t.cash.header + QLatin1String("_en"), [t](db::Connection &c, const QVariantList &args) {
+        const Args a(args);
+        const QString dh = a.text(0).trimmed();
+        const Header h = existing(c, t.cash, dh);
+        if (h.bitEn == 1)
+            refuse(QStringLiteral("本单据已经审核，不能重复审核。"));
+        post_settlement(c, t, dh, +1);
+        mark_approved(c, t.cash, dh, a.id(1));
+        return QVariantList{};
+    });
+    db::register_procedure(t.cash.header + QLatin1String("_en_f"), [t](db::Connection &c, const QVariantList &args) {
+        const QString dh = Args(args).text(0).trimmed();
+        const Header h = existing(c, t.cash, dh);
+        if (h.bitEn != 1)
+            refuse(QStringLiteral("本单据尚未审核，不能反审核。"));
+        refuse_before_period(c, h.rq);
+        refuse_voucher(c, dh);
+        if (c.hasRows(QStringLiteral("select 1 from %1 where dh = ? and bit_xk = 1").arg(t.cash.lines), {dh}))
+            refuse(QStringLiteral("现款结算生成的冲款单，请反审核原单据。"));
+        post_settlement(c, t, dh, -1);
+        mark_unapproved(c, t.cash, dh);
+        return QVariantList{};
+    });
+    db::register_procedure(t.cash.header + QLatin1String("_del"), [t](db::Connection &c, const QVariantList &args) {
+        remove(c, t.cash, Args(args).text(0).trimmed());
+        return QVariantList{};
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Header-only and category-line cash documents
+// ---------------------------------------------------------------------------
+
+// How a cash document's approval moves the accounts (sign +1 approve, −1 undo).
+using PostFn = void (*)(db::Connection &, const QString &dh, int sign);
+
+void post_prepayment(db::Connection &c, const QString &table, int accountSign, const QString &dh, int sign)
+{
+    QSqlQuery q = c.exec(QStringLiteral("select zhid, je from %1 where dh = ?").arg(table), {dh});
+    q.next();
+    const int zhid = q.value(0).toInt();
+    const double je = q.value(1).toDouble();
+    q.finish();
+    if (sign > 0)
+        require_account(c, zhid, QStringLiteral("账户为空或不正确,请重新选择"));
+    move_account(c, zhid, sign * accountSign * je);
+}
+
+void post_bank(db::Connection &c, const QString &dh, int sign)
+{
+    QSqlQuery q = c.exec(QStringLiteral("select zhid_c, zhid_r, je from a_bank_zhu where dh = ?"), {dh});
+    q.next();
+    const int out = q.value(0).toInt(), in = q.value(1).toInt();
+    const double je = q.value(2).toDouble();
+    q.finish();
+    if (sign > 0) {
+        require_account(c, out, QStringLiteral("转出账户为空或不正确,请重新选择"));
+        require_account(c, in, QStringLiteral("转入账户为空或不正确,请重新选择"));
+    }
+    move_account(c, out, -sign * je);
+    move_account(c, in, sign * je);
+}
+
+void post_category(db::Connection &c, const QString &header, const QString &lines, int accountSign, const QString &dh, int sign)
+{
+    if (sign > 0 && !c.hasRows(QStringLiteral("select 1 from %1 where dh = ?").arg(lines), {dh}))
+        refuse(QStringLiteral("单据没有明细，不能审核。"));
+    QSqlQuery q = c.exec(QStringLiteral("select zhid, je from %1 where dh = ?").arg(header), {dh});
+    q.next();
+    const int zhid = q.value(0).toInt();
+    const double je = q.value(1).toDouble();
+    q.finish();
+    if (sign > 0)
+        require_account(c, zhid, QStringLiteral("账户名称为空或不正确,请重新选择"));
+    move_account(c, zhid, sign * accountSign * je);
+}
+
+void register_cash(const CashType &t, const QString &numbering, const QString &save, db::ProcedureFn saveFn,
+                   std::function<void(db::Connection &, const QString &, int)> post)
+{
+    db::register_procedure(numbering, [t](db::Connection &c, const QVariantList &args) { return QVariantList{number(c, t, Args(args))}; });
+    db::register_procedure(save, std::move(saveFn));
+    db::register_procedure(t.header + QLatin1String("_en"), [t, post](db::Connection &c, const QVariantList &args) {
+        const Args a(args);
+        const QString dh = a.text(0).trimmed();
+        const Header h = existing(c, t, dh);
+        if (h.bitEn == 1)
+            refuse(QStringLiteral("本单据已经审核，不能重复审核。"));
+        post(c, dh, +1);
+        mark_approved(c, t, dh, a.id(1));
+        return QVariantList{};
+    });
+    db::register_procedure(t.header + QLatin1String("_en_f"), [t, post](db::Connection &c, const QVariantList &args) {
+        const QString dh = Args(args).text(0).trimmed();
+        const Header h = existing(c, t, dh);
+        if (h.bitEn != 1)
+            refuse(QStringLiteral("本单据尚未审核，不能反审核。"));
+        refuse_before_period(c, h.rq);
+        refuse_voucher(c, dh);
+        post(c, dh, -1);
+        mark_unapproved(c, t, dh);
+        return QVariantList{};
+    });
+    db::register_procedure(t.header + QLatin1String("_del"), [t](db::Connection &c, const QVariantList &args) {
+        remove(c, t, Args(args).text(0).trimmed());
+        return QVariantList{};
+    });
+}
+
+// Prepayment / advance receipt: dh, rq, rq_ym, kid, zhaiyao, je, zhid, fsid.
+db::ProcedureFn prepayment_save(const CashType &t)
+{
+    return [t](db::Connection &c, const QVariantList &args) {
+        const Args a(args);
+        const QString dh = a.text(0).trimmed();
+        editable(c, t, dh);
+        c.execute(QStringLiteral("update %1 set rq = coalesce(nullif(?, ''), rq), rq_ym = ?, kid = ?, zhaiyao = ?, je = ?, zhid = ?, fsid = ? "
+                                 "where dh = ?")
+                      .arg(t.header),
+                  {a.text(1).trimmed(), a.text(2), id_or_null(a.id(3)), a.text(4), a.num(5), a.id(6), a.id(7), dh});
+        return QVariantList{};
+    };
+}
+
+// Bank transfer: dh, rq, fp_no, zhaiyao, je, zhid_r, zhid_c, bmid, sellid.
+QVariantList bank_save(db::Connection &c, const QVariantList &args)
+{
+    static const CashType t{QStringLiteral("a_bank_zhu"), QString(), QStringLiteral("BK"), 0, false};
+    const Args a(args);
+    const QString dh = a.text(0).trimmed();
+    editable(c, t, dh);
+    const int in = a.id(5), out = a.id(6);
+    if (in != 0 && in == out)
+        refuse(QStringLiteral("转出帐号和转入账户不能相同"));
+    c.execute(QStringLiteral("update a_bank_zhu set rq = coalesce(nullif(?, ''), rq), fp_no = ?, zhaiyao = ?, je = ?, zhid_r = ?, zhid_c = ?, "
+                             "bmid = ?, sellid = ? where dh = ?"),
+              {a.text(1).trimmed(), a.text(2), a.text(3), a.num(4), id_or_null(in), id_or_null(out), id_or_null(a.id(7)),
+               id_or_null(a.id(8)), dh});
+    return {};
+}
+
+// Other income (11 parameters) and expense (12, with kid after memo):
+// dh, kindid, je, bmid, sellid, memo, [kid,] fp_no, zhaiyao, zhid, fsid, yw_kind.
+db::ProcedureFn category_save(const CashType &t, bool withKid)
+{
+    return [t, withKid](db::Connection &c, const QVariantList &args) {
+        const Args a(args);
+        const QString dh = a.text(0).trimmed();
+        editable(c, t, dh);
+        const int kindid = a.id(1);
+        if (!c.hasRows(QStringLiteral("select 1 from zl_shzhi where autoid = ?"), {kindid}))
+            refuse(QStringLiteral("收支项目为空或不正确,请重新选择"));
+        const int o = withKid ? 1 : 0;
+        // The customer column comes with the settlement part of the account
+        // script; an account set made before it keeps no customer.
+        if (withKid && c.qdb().record(t.header).contains(QStringLiteral("kid")))
+            c.execute(QStringLiteral("update %1 set kid = ? where dh = ?").arg(t.header), {id_or_null(a.id(6)), dh});
+        c.execute(QStringLiteral("update %1 set fp_no = ?, zhaiyao = ?, zhid = ?, fsid = ? where dh = ?").arg(t.header),
+                  {a.text(6 + o), a.text(7 + o), id_or_null(a.id(8 + o)), id_or_null(a.id(9 + o)), dh});
+        c.execute(QStringLiteral("insert into %1(dh, kindid, je, memo, bmid, sellid) values (?, ?, ?, ?, ?, ?)").arg(t.lines),
+                  {dh, kindid, a.num(2), a.text(5), id_or_null(a.id(3)), id_or_null(a.id(4))});
+        c.execute(QStringLiteral("update %1 set je = (select coalesce(sum(je), 0) from %2 where dh = ?) where dh = ?").arg(t.header, t.lines),
+                  {dh, dh});
+        return QVariantList{};
+    };
+}
+
+} // namespace
+
+void register_settlement_procedures()
+{
+    register_settlement(payable());
+    register_settlement(receivable());
+
+    const CashType yf{QStringLiteral("jxc_cg_yf_zhu"), QString(), QStringLiteral("CY"), -1, true};
+    register_cash(yf, QStringLiteral("jxc_cg_yf_zhu_dh"), QStringLiteral("jxc_cg_yf_save"), prepayment_save(yf),
+                  [](db::Connection &c, const QString &dh, int sign) { post_prepayment(c, QStringLiteral("jxc_cg_yf_zhu"), -1, dh, sign); });
+    const CashType ys{QStringLiteral("jxc_xs_ys_zhu"), QString(), QStringLiteral("XS"), +1, true};
+    register_cash(ys, QStringLiteral("jxc_xs_ys_zhu_dh"), QStringLiteral("jxc_xs_ys_save"), prepayment_save(ys),
+                  [](db::Connection &c, const QString &dh, int sign) { post_prepayment(c, QStringLiteral("jxc_xs_ys_zhu"), +1, dh, sign); });
+
+    const CashType bank{QStringLiteral("a_bank_zhu"), QString(), QStringLiteral("BK"), 0, false};
+    register_cash(bank, QStringLiteral("a_bank_zhu_dh"), QStringLiteral("a_bank_save"), &bank_save, &post_bank);
+
+    const CashType qtsr{QStringLiteral("a_qtsr_zhu"), QStringLiteral("a_qtsr_mx"), QStringLiteral("QT"), +1, false};
+    register_cash(qtsr, QStringLiteral("A_qtsr_zhu_dh"), QStringLiteral("a_qtsr_save"), category_save(qtsr, false),
+                  [](db::Connection &c, const QString &dh, int sign) { post_category(c, QStringLiteral("a_qtsr_zhu"), QStringLiteral("a_qtsr_mx"), +1, dh, sign); });
+    const CashType fykz{QStringLiteral("a_fykz_zhu"), QStringLiteral("a_fykz_mx"), QStringLiteral("FY"), -1, true};
+    register_cash(fykz, QStringLiteral("A_fykz_zhu_dh"), QStringLiteral("a_fykz_save"), category_save(fykz, true),
+                  [](db::Connection &c, const QString &dh, int sign) { post_category(c, QStringLiteral("a_fykz_zhu"), QStringLiteral("a_fykz_mx"), -1, dh, sign); });
+}
+
+} // namespace accountdb

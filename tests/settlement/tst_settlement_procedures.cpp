@@ -1,0 +1,298 @@
+// Settlement and cash-document procedures on every test server: open
+// amounts of the settled documents, account balances, refusals.
+#include "procedures/AccountFixture.h"
+
+#include "database/procedures/SettlementProcedures.h"
+
+#include <QtTest>
+
+using namespace accttest;
+
+namespace {
+
+const QString kRq = QStringLiteral("2026-01-20 10:00:00");
+
+struct Side
+{
+    QString base, view, forward, backward;
+    double accountSign;   // money in (+1) or out (-1) when settled in cash
+};
+
+Side side(const QString &name)
+{
+    if (name == QLatin1String("payable"))
+        return {"jxc_cg_yy", "vjxc_cg_rkth_zhu", "jxc_cg_rk", "jxc_cg_th", -1};
+    return {"jxc_xs_ss", "vjxc_xs_ckth_zhu", "jxc_xs_ck", "jxc_xs_th", +1};
+}
+
+QString new_settlement(db::Connection &c, const Side &s, const QList<std::tuple<QString, double, double>> &lines, int bitYf = 0,
+                       int zhid = 1, int kid = 1)
+{
+    db::Transaction t(c);
+    const QString dh = c.call(s.base + "_zhu_dh", {kid, kRq, 1, 1, ""}).value(0).toString();
+    c.execute(QStringLiteral("delete from %1_mx where dh = ?").arg(s.base), {dh});
+    for (const auto &[yw, zk, fk] : lines)
+        c.call(s.base + "_save", {dh, yw, zk, fk, 1, 1, "m", kRq, "202601", kid, "fp", "zy", zhid, 1, bitYf, "x"});
+    t.commit();
+    return dh;
+}
+
+struct Open
+{
+    double ss, ws;
+};
+
+Open open_of(db::Connection &c, const Side &s, const QString &dh)
+{
+    QSqlQuery q = c.exec(QStringLiteral("select ss_je, ws_je from %1 where dh = ?").arg(s.view), {dh});
+    q.next();
+    Open o{q.value(0).toDouble(), q.value(1).toDouble()};
+    q.finish();
+    return o;
+}
+
+double header_ws(db::Connection &c, const QString &table, const QString &dh)
+{
+    return c.scalar(QStringLiteral("select ws_je from %1_zhu where dh = ?").arg(table), {dh}).toDouble();
+}
+
+double balance(db::Connection &c, int zhid = 1)
+{
+    return c.scalar("select je from zl_zhanghu where autoid = ?", {zhid}).toDouble();
+}
+
+QString refusal(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const db::DbError &e) {
+        return e.text();
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestSettlementProcedures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { accountdb::register_settlement_procedures(); }
+    void settlementMovesOpenAmountsAndRestores_data();
+    void settlementMovesOpenAmountsAndRestores();
+    void settlementRefusals_data();
+    void settlementRefusals();
+    void prepaymentsMoveTheAccount_data() { testdb::add_server_rows(); }
+    void prepaymentsMoveTheAccount();
+    void bankTransferIncomeAndExpense_data() { testdb::add_server_rows(); }
+    void bankTransferIncomeAndExpense();
+};
+
+void TestSettlementProcedures::settlementMovesOpenAmountsAndRestores_data()
+{
+    testdb::add_server_column();
+    QTest::addColumn<QString>("sideName");
+    for (const testdb::Server &s : testdb::servers())
+        for (const char *n : {"payable", "receivable"})
+            QTest::addRow("%s-%s", qPrintable(s.label), n) << s << QString::fromLatin1(n);
+}
+
+// Two documents and a return settled in cash: the view and the headers show
+// what is settled and open, the account moves, and unapproval puts all back.
+void TestSettlementProcedures::settlementMovesOpenAmountsAndRestores()
+{
+    QFETCH(testdb::Server, server);
+    QFETCH(QString, sideName);
+    const Side s = side(sideName);
+    AccountSet set(server);
+    db::Connection &c = set.conn();
+    c.execute("insert into csys_qijian(nian, yue, bit_en) values (2026, 1, 1)");
+    opening_stock(c, "G1", 50, 5);
+    Line l;
+    l.qty = 10;
+    const QString d1 = make_document(c, s.forward, {l}, "2026-01-10 09:00:00");
+    l.qty = 5;
+    const QString d2 = make_document(c, s.forward, {l}, "2026-01-11 09:00:00");
+    l.qty = 2;
+    const QString r1 = make_document(c, s.backward, {l}, "2026-01-12 09:00:00");
+    for (const QString &dh : {d1, d2, r1})
+        approve(c, dh == r1 ? s.backward : s.forward, dh);
+    QCOMPARE(open_of(c, s, d1).ws, 100.0);
+    QCOMPARE(open_of(c, s, r1).ws, -20.0);
+
+    const QString yy = new_settlement(c, s, {{d1, 0, 100}, {d2, 5, 30}, {r1, 0, -20}});
+    QCOMPARE(c.scalar(QStringLiteral("select je from %1_zhu where dh = ?").arg(s.base), {yy}).toDouble(), 110.0);
+    QCOMPARE(open_of(c, s, d2).ss, 0.0);   // not approved: nothing settled yet
+
+    c.call(s.base + "_zhu_en", {yy, 1, kRq, 0});
+    QCOMPARE(open_of(c, s, d1).ss, 100.0);
+    QCOMPARE(open_of(c, s, d1).ws, 0.0);
+    QCOMPARE(open_of(c, s, d2).ss, 35.0);
+    QCOMPARE(open_of(c, s, d2).ws, 15.0);
+    QCOMPARE(open_of(c, s, r1).ws, 0.0);
+    QCOMPARE(header_ws(c, s.forward, d1), 0.0);
+    QCOMPARE(header_ws(c, s.forward, d2), 15.0);
+    QCOMPARE(header_ws(c, s.backward, r1), 0.0);
+    QCOMPARE(balance(c), s.accountSign * 110);
+
+    // The settled document cannot be unapproved while the settlement names it.
+    QVERIFY(!refusal([&] { c.call(s.forward + "_zhu_en_f", {d1, 1, kRq}); }).isEmpty());
+    QCOMPARE(c.scalar(QStringLiteral("select bit_en from %1_zhu where dh = ?").arg(s.forward), {d1}).toInt(), 1);
+    // Approved: no change, no delete, no second approval.
+    QVERIFY(!refusal([&] { c.call(s.base + "_save", {yy, d2, 0, 1, 1, 1, "", kRq, "202601", 1, "", "", 1, 1, 0, "x"}); }).isEmpty());
+    QCOMPARE(refusal([&] { c.call(s.base + "_zhu_del", {yy}); }), QStringLiteral("已审核单据,无法删除,请反审核后再删除！"));
+    QVERIFY(!refusal([&] { c.call(s.base + "_zhu_en", {yy, 1, kRq, 0}); }).isEmpty());
+
+    c.call(s.base + "_zhu_en_f", {yy, 1, kRq});
+    for (const QString &dh : {d1, d2})
+        QCOMPARE(open_of(c, s, dh).ss, 0.0);
+    QCOMPARE(open_of(c, s, d2).ws, 50.0);
+    QCOMPARE(open_of(c, s, r1).ws, -20.0);
+    QCOMPARE(header_ws(c, s.forward, d2), 50.0);
+    QCOMPARE(header_ws(c, s.backward, r1), 20.0);
+    QCOMPARE(balance(c), 0.0);
+
+    // Still referenced by the (unapproved) settlement lines.
+    QVERIFY(!refusal([&] { c.call(s.forward + "_zhu_en_f", {d1, 1, kRq}); }).isEmpty());
+    c.call(s.base + "_zhu_del", {yy});
+    QVERIFY(!c.hasRows(QStringLiteral("select 1 from %1_mx where dh = ?").arg(s.base), {yy}));
+    c.call(s.forward + "_zhu_en_f", {d1, 1, kRq});   // now free
+}
+
+void TestSettlementProcedures::settlementRefusals_data()
+{
+    settlementMovesOpenAmountsAndRestores_data();
+}
+
+// What the procedures refuse, each leaving the data as it was.
+void TestSettlementProcedures::settlementRefusals()
+{
+    QFETCH(testdb::Server, server);
+    QFETCH(QString, sideName);
+    const Side s = side(sideName);
+    AccountSet set(server);
+    db::Connection &c = set.conn();
+    c.execute("insert into csys_qijian(nian, yue, bit_en) values (2026, 1, 1)");
+    opening_stock(c, "G1", 50, 5);
+    const QString d1 = make_document(c, s.forward, {Line{}}, "2026-01-10 09:00:00");
+    const QString notApproved = make_document(c, s.forward, {Line{}}, "2026-01-10 09:00:00");
+    approve(c, s.forward, d1);
+    const QString partner = sideName == QLatin1String("payable") ? QStringLiteral("zl_qy_gys") : QStringLiteral("zl_qy_kehu");
+    c.execute(QStringLiteral("insert into %1(qyid, k_code, k_name, wid) values (1, 'OTHER', '其他单位', 1)").arg(partner));
+    const int other = c.scalar(QStringLiteral("select autoid from %1 where k_code = 'OTHER'").arg(partner)).toInt();
+
+    // Unknown document, another partner's document: the whole save is refused.
+    QCOMPARE(refusal([&] { new_settlement(c, s, {{d1, 0, 1}, {"NOPE", 0, 1}}); }), QStringLiteral("引用单号为空或不正确,请重新选择"));
+    QVERIFY(!refusal([&] { new_settlement(c, s, {{d1, 0, 1}}, 0, 1, other); }).isEmpty());
+    QCOMPARE(c.scalar(QStringLiteral("select count(*) from %1_zhu").arg(s.base)).toInt(), 0);
+
+    // An unapproved business document cannot be settled; a cash settlement needs an account.
+    const QString a = new_settlement(c, s, {{notApproved, 0, 10}});
+    QVERIFY(!refusal([&] { c.call(s.base + "_zhu_en", {a, 1, kRq, 0}); }).isEmpty());
+    const QString b = new_settlement(c, s, {{d1, 0, 10}}, 0, 0);
+    QCOMPARE(refusal([&] { c.call(s.base + "_zhu_en", {b, 1, kRq, 0}); }), QStringLiteral("账户名称为空或不正确,请重新选择"));
+    QCOMPARE(open_of(c, s, d1).ss, 0.0);
+    // An offset against prepayments needs none and moves no account.
+    const QString o = new_settlement(c, s, {{d1, 0, 10}}, 1, 0);
+    c.call(s.base + "_zhu_en", {o, 1, kRq, 0});
+    QCOMPARE(open_of(c, s, d1).ss, 10.0);
+    QCOMPARE(balance(c), 0.0);
+    QVERIFY(!refusal([&] { c.call(s.base + "_zhu_en", {"", 1, kRq, 0}); }).isEmpty());
+
+    // Accounting period: a January settlement stays approved once February is open.
+    c.execute("update csys_qijian set bit_en = 0");
+    c.execute("insert into csys_qijian(nian, yue, bit_en) values (2026, 2, 1)");
+    QCOMPARE(refusal([&] { c.call(s.base + "_zhu_en_f", {o, 1, kRq}); }), QStringLiteral("本数据小于当前会计期间，无法反审核。"));
+    QCOMPARE(open_of(c, s, d1).ss, 10.0);
+    // Closed.
+    c.execute(QStringLiteral("update %1_zhu set bit_jz = 1 where dh = ?").arg(s.base), {a});
+    QCOMPARE(refusal([&] { c.call(s.base + "_zhu_del", {a}); }), QStringLiteral("本数据已经结帐，如要操作请进行反结帐。"));
+}
+
+void TestSettlementProcedures::prepaymentsMoveTheAccount()
+{
+    QFETCH(testdb::Server, server);
+    AccountSet set(server);
+    db::Connection &c = set.conn();
+    c.execute("insert into csys_qijian(nian, yue, bit_en) values (2026, 1, 1)");
+    for (const auto &[base, sign] : {std::pair{QStringLiteral("jxc_cg_yf"), -1.0}, std::pair{QStringLiteral("jxc_xs_ys"), 1.0}}) {
+        db::Transaction t(c);
+        const QString dh = c.call(base + "_zhu_dh", {1, kRq, 1, 1, base == "jxc_cg_yf" ? "CY" : "XS"}).value(0).toString();
+        c.call(base + "_save", {dh, kRq, "202601", 1, "预付 'x'", "80", 1, 1});
+        c.call(base + "_save", {dh, "", "202601", 1, "预付 'x'", 100.0, 1, 1});   // saved again: replaces, keeps the date
+        t.commit();
+        QVERIFY(dh.startsWith(base == "jxc_cg_yf" ? "CY" : "XS"));
+        QCOMPARE(c.scalar(QStringLiteral("select rq from %1_zhu where dh = ?").arg(base), {dh}).toString(), kRq);
+        QCOMPARE(c.scalar(QStringLiteral("select zhaiyao from %1_zhu where dh = ?").arg(base), {dh}).toString(), QStringLiteral("预付 'x'"));
+        c.call(base + "_zhu_en", {dh, 1, kRq});
+        QCOMPARE(balance(c), sign * 100);
+        QCOMPARE(refusal([&] { c.call(base + "_zhu_del", {dh}); }), QStringLiteral("已审核单据,无法删除,请反审核后再删除！"));
+        c.call(base + "_zhu_en_f", {dh, 1, "2026-01-20"});
+        QCOMPARE(balance(c), 0.0);
+        c.call(base + "_zhu_del", {dh});
+        QVERIFY(!c.hasRows(QStringLiteral("select 1 from %1_zhu").arg(base)));
+    }
+    // Approving an unsaved one (empty number) is refused.
+    QVERIFY(!refusal([&] { c.call("jxc_cg_yf_zhu_en", {"", 1, kRq}); }).isEmpty());
+}
+
+void TestSettlementProcedures::bankTransferIncomeAndExpense()
+{
+    QFETCH(testdb::Server, server);
+    AccountSet set(server);
+    db::Connection &c = set.conn();
+    c.execute("insert into csys_qijian(nian, yue, bit_en) values (2026, 1, 1)");
+    c.execute("insert into zl_zhanghu(name, kind, je) values ('工行', '银行类', 0)");
+    const int bank = c.scalar("select autoid from zl_zhanghu where name = '工行'").toInt();
+
+    // Transfer: cash to bank; the same account on both sides is refused.
+    QString bk;
+    {
+        db::Transaction t(c);
+        bk = c.call("a_bank_zhu_dh", {"0", kRq, 1, 1, "BK"}).value(0).toString();
+        c.call("a_bank_save", {bk, kRq, "fp", "存现", 250.0, bank, 1, 1, 1});
+        t.commit();
+    }
+    QCOMPARE(refusal([&] { c.call("a_bank_save", {bk, kRq, "", "", 1.0, 1, 1, 1, 1}); }), QStringLiteral("转出帐号和转入账户不能相同"));
+    c.call("a_bank_zhu_en", {bk, 1, kRq});
+    QCOMPARE(balance(c, 1), -250.0);
+    QCOMPARE(balance(c, bank), 250.0);
+
+    // Income into the bank (two categories), expense out of cash.
+    const int income = c.scalar("select autoid from zl_shzhi where code = '1001'").toInt();
+    const int expense = c.scalar("select autoid from zl_shzhi where code = '1002'").toInt();
+    QString qt, fy;
+    {
+        db::Transaction t(c);
+        qt = c.call("A_qtsr_zhu_dh", {"0", kRq, 1, 1, "QT"}).value(0).toString();
+        c.call("a_qtsr_save", {qt, income, 40.0, 1, 1, "a", "fp", "zy", bank, 1, "其他收入"});
+        c.call("a_qtsr_save", {qt, income, 60.0, 1, 1, "b", "fp", "zy", bank, 1, "其他收入"});
+        fy = c.call("A_fykz_zhu_dh", {"1", kRq, 1, 1, "FY"}).value(0).toString();
+        c.call("a_fykz_save", {fy, expense, 30.0, 1, 1, "c", 1, "fp", "zy", 1, 1, "费用开支"});
+        t.commit();
+    }
+    QVERIFY(qt.startsWith("QT") && fy.startsWith("FY"));
+    QCOMPARE(c.scalar("select je from a_qtsr_zhu where dh = ?", {qt}).toDouble(), 100.0);
+    if (c.qdb().record("a_fykz_zhu").contains("kid"))
+        QCOMPARE(c.scalar("select kid from a_fykz_zhu where dh = ?", {fy}).toInt(), 1);
+    c.call("a_qtsr_zhu_en", {qt, 1, kRq});
+    c.call("a_fykz_zhu_en", {fy, 1, kRq});
+    QCOMPARE(balance(c, bank), 350.0);
+    QCOMPARE(balance(c, 1), -280.0);
+    QVERIFY(!refusal([&] { c.call("a_qtsr_save", {qt, income, 1.0, 1, 1, "", "", "", bank, 1, ""}); }).isEmpty());
+
+    // Unapproval gives everything back; a voucher blocks it.
+    c.execute("insert into cpz_zhu(dh, yw_dh) values ('PZ1', ?)", {fy});
+    QVERIFY(!refusal([&] { c.call("a_fykz_zhu_en_f", {fy, 1, kRq}); }).isEmpty());
+    c.execute("delete from cpz_zhu");
+    for (const auto &[p, dh] : {std::pair{"a_bank_zhu", bk}, std::pair{"a_qtsr_zhu", qt}, std::pair{"a_fykz_zhu", fy}})
+        c.call(QString::fromLatin1(p) + "_en_f", {dh, 1, kRq});
+    QCOMPARE(balance(c, 1), 0.0);
+    QCOMPARE(balance(c, bank), 0.0);
+    c.call("a_qtsr_zhu_del", {qt});
+    QVERIFY(!c.hasRows("select 1 from a_qtsr_mx"));
+}
+
+QTEST_GUILESS_MAIN(TestSettlementProcedures)
+#include "tst_settlement_procedures.moc"
