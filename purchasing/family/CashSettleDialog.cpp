@@ -19,15 +19,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QString overpaid()
-{
-    return QStringLiteral("整单折扣金额+付款金额>应付,请重新录入");
-}
-
-} // namespace
-
 CashSettleDialog::CashSettleDialog(const CashSpec &spec, GoodsDocEditor *editor)
     : QDialog(editor)
     , m_spec(spec)
@@ -192,7 +183,7 @@ void CashSettleDialog::Action_showExecute()
 bool CashSettleDialog::eventFilter(QObject *watched, QEvent *event)
 {
     auto *e = qobject_cast<QLineEdit *>(watched);
-    if (e && event->type() == QEvent::MouseButtonPress && (e != Edit_zk_je || m_spec.surfaceClicks))
+    if (e && event->type() == QEvent::MouseButtonPress && (e != Edit_zk_je || m_spec.surfaceClicks || m_spec.writeOffClicks))
         run_action(this, [&] { Action_mouse_clickExecute(); });
     if (!e || event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
@@ -204,7 +195,7 @@ bool CashSettleDialog::eventFilter(QObject *watched, QEvent *event)
         || (t.size() == 1 && (t.at(0).isDigit() || t.at(0) == QLatin1Char('.')));
     if (e == Edit_zk_je && amount(Edit_ys_je) - amount(Edit_fk_je) < 0) {
         fillZeros();
-        msg::information(this, QStringLiteral("提示"), overpaid());
+        msg::information(this, QStringLiteral("提示"), m_spec.overpaidText);
         return !allowed || enter;
     }
     if (!allowed)
@@ -235,7 +226,7 @@ void CashSettleDialog::Action_mouse_clickExecute()
     if (amount(Edit_ys_je) - amount(Edit_fk_je) - amount(Edit_zk_je) >= 0)
         recomputeChange();
     else
-        msg::information(this, QStringLiteral("提示"), overpaid());
+        msg::information(this, QStringLiteral("提示"), m_spec.overpaidText);
 }
 
 bool CashSettleDialog::Action_jianceExecute()
@@ -243,12 +234,15 @@ bool CashSettleDialog::Action_jianceExecute()
     // Only a check that ran to its end without a shortage lets the
     // settlement go on; each check starts afresh.
     if (m_editor->lines() && m_editor->lines()->isEditing()) {
-        msg::information(this, QStringLiteral("提示"), QStringLiteral("数据已修改，请先保存后再审核! "));
+        msg::information(this, QStringLiteral("提示"), m_spec.unsavedText);
         return false;
     }
     try {
-        if (m_editor->stock_check() > 0)
+        if (m_editor->stock_check() > 0) {
+            if (!m_spec.shortRefusalText.isEmpty())
+                msg::information(this, QStringLiteral("提示"), m_spec.shortRefusalText);
             return false;
+        }
     } catch (const db::DbError &) {
         m_editor->Panel_err->setText(QStringLiteral("审核失败,请重新操作"));
         return false;
@@ -307,6 +301,8 @@ bool CashSettleDialog::Action_okExecute()
     }
     if (shortage) {
         m_editor->showShortageBox();
+        if (!m_spec.shortRefusalText.isEmpty())
+            msg::information(this, QStringLiteral("提示"), m_spec.shortRefusalText);
         return false;
     }
     m_editor->bit_en = 1;

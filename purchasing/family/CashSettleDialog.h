@@ -20,6 +20,11 @@ struct CashSpec
     QString settlementBase = QStringLiteral("jxc_cg_yy"); // settlement tables <base>_zhu / <base>_mx
     bool stockCheck = false; // settling takes goods out of stock: check first
     bool surfaceClicks = false; // clicks into the write-off box and the dialog recompute the change too
+    bool writeOffClicks = false; // a click into the write-off box recomputes the change (not the surface)
+    QString overpaidText = QStringLiteral("整单折扣金额+付款金额>应付,请重新录入");
+    QString unsavedText = QStringLiteral("数据已修改，请先保存后再审核! "); // the check while a line is edited
+    // Shown after a check that found a shortage (empty: the check's own box only).
+    QString shortRefusalText;
 };
 
 // The cash-settlement dialog (现款结算): pays or receives a saved document at

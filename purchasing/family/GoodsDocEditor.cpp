@@ -241,9 +241,9 @@ void GoodsDocEditor::buildHeader(QWidget *top, QWidget *bottom)
     } else {
         dtp_jh_rq = makeDate(top, "dtp_jh_rq");
         edit_jh_dz = makeEdit(top, "edit_jh_dz");
-        g->addWidget(label(top, QStringLiteral("交货日期：")), 1, 2);
+        g->addWidget(label(top, m_spec.deliveryDateLabel), 1, 2);
         g->addWidget(dtp_jh_rq, 1, 3);
-        g->addWidget(label(top, QStringLiteral("交货地址：")), 1, 4);
+        g->addWidget(label(top, m_spec.deliveryAddressLabel), 1, 4);
         g->addWidget(edit_jh_dz, 1, 5, 1, 3);
         g->addWidget(label(top, QStringLiteral("日期：")), 1, 8);
         g->addWidget(dtp_rq, 1, 9);
@@ -489,7 +489,7 @@ void GoodsDocEditor::Action_show_mxExecute()
     const bool fromSource = !Edit_old_dh->text().isEmpty() && !m_spec.source.base.isEmpty();
     const QString base = fromSource ? m_spec.source.base : m_spec.base;
     const QString number = fromSource ? Edit_old_dh->text() : edit_dh->text();
-    m_lines->open(document_lines_sql(base, m_spec.partner.table, fromSource), { number });
+    m_lines->open(document_lines_sql(base, m_spec.partner.table, fromSource, m_spec.linkColumns), { number });
     m_lines->markSaved();
 }
 
@@ -562,7 +562,9 @@ void GoodsDocEditor::Action_show_zhuExecute()
             if (trading) {
                 const bool orderSource = fromSource && shape == DocShape::Order;
                 edit_fp_no->setText(orderSource ? QString() : t("fp_no"));
-                if (orderSource)
+                if (orderSource && m_spec.source.dueDateFromDelivery)
+                    dtp_fk_rq->setIsoText(t("jh_rq"));
+                else if (orderSource)
                     dtp_fk_rq->setDate(server_date_minus(QStringLiteral("0")).date());
                 else
                     dtp_fk_rq->setIsoText(t("fk_rq"));

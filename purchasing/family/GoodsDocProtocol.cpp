@@ -89,7 +89,7 @@ bool GoodsDocEditor::validate(QString *kid)
         else if (count_of(QStringLiteral("select count(1) as zhi from zl_ck where name=?"), { v("ck_name") }) == 0)
             text = QStringLiteral("仓库为空或不正确,请重新选择");
         else if (m_spec.zeroQuantityCheck && line_math::number(v("h_sl")) == 0)
-            text = QStringLiteral("存在数量为0的货品，请重新录入");
+            text = m_spec.zeroQuantityMessage;
         if (!text.isEmpty()) {
             m_lines->setCurrentRow(r);
             DBGridEh1->setCurrentIndex(DBGridEh1->model()->index(r, std::max(0, DBGridEh1->selectedColumn())));
@@ -337,7 +337,7 @@ bool GoodsDocEditor::tb_bit_shfClick()
 
 bool GoodsDocEditor::Action_shfExecute()
 {
-    if (!msg::question(this, caption_info(), QStringLiteral("真的要反审核吗？")))
+    if (!msg::question(this, caption_info(), m_spec.unapproveQuestion))
         return false;
     const QString time = resetApprovalTime();
     const QString third = m_spec.trading() ? time : dtp_jh_rq->isoText() + QStringLiteral(" 00:00:00");

@@ -47,6 +47,9 @@ struct SourceSpec
     DocShape shape = DocShape::Order;
     QString menuText; // pop-up item, e.g. "选择订单"
     QString needsPartner; // message when no partner is chosen
+    // The copy of an order takes the order's delivery date as the payment
+    // (collection) date instead of today.
+    bool dueDateFromDelivery = false;
 };
 
 struct GoodsDocSpec
@@ -69,6 +72,8 @@ struct GoodsDocSpec
     // Header texts that differ.
     QString paymentDateLabel = QStringLiteral("付款日期：");
     QString phoneLabel = QStringLiteral("电话：");
+    QString deliveryDateLabel = QStringLiteral("交货日期："); // order shape
+    QString deliveryAddressLabel = QStringLiteral("交货地址："); // order shape
     QString invoiceListSql; // invoice types offered (field name)
     QString invoiceDefaultSql; // default invoice type (field zhi)
     QString attributePickSql = QStringLiteral("select name as zhi from zl_hk where bit_en=1 ");
@@ -77,10 +82,12 @@ struct GoodsDocSpec
     bool closedPeriodGuard = true; // save, approve, unapprove, delete test bit_jz
     bool rowCommandsGuarded = true; // 增加行/删除行 test bit_jz too
     bool zeroQuantityCheck = true;
+    QString zeroQuantityMessage = QStringLiteral("存在数量为0的货品，请重新录入");
     bool downArrowAppends = true; // down arrow outside column 0 appends a line (else selects column 0)
     bool rowAddSetsTax = true; // 增加行 gives the new line the invoice type's rate
     bool hintShowsColour = true; // goods hint grid has the h_color column
     UnapproveGuards unapproveGuards = UnapproveGuards::Documents;
+    QString unapproveQuestion = QStringLiteral("真的要反审核吗？"); // asked without guards
     QString settlementTable = QStringLiteral("jxc_cg_yy_mx");
     QString settlementMessage = QStringLiteral("本数据存在应付冲款中使用，请删除应付后才能操作。");
     bool batchGuard = true; // unapproval refused once a batch was drawn from
@@ -89,6 +96,7 @@ struct GoodsDocSpec
     // Printing and layout.
     QString templateName; // rep/<name>
     QString layoutName; // set/<name>.ini of the line grid
+    bool linkColumns = true; // the line grid carries old_sl, old_dh, old_rq (30 columns; else 27)
 
     // Commands that exist for this type.
     bool cash = true;
@@ -120,6 +128,7 @@ QString document_list_sql(
 // The 30 line columns of a type's lines, for one document (bound number).
 // `asSource`: the link columns are filled from the source (old_sl = h_sl,
 // old_dh = dh, old_rq = the source's date).
-QString document_lines_sql(const QString &base, const QString &partnerTable, bool asSource);
+// `linkColumns` false leaves old_sl, old_dh and old_rq out (27 columns).
+QString document_lines_sql(const QString &base, const QString &partnerTable, bool asSource, bool linkColumns = true);
 // The header joined with its lines, for one document (bound number).
 QString document_header_sql(const QString &base, DocShape shape, const QString &partnerTable, bool asSource);

@@ -19,9 +19,10 @@ QString like(const QString &text)
 
 } // namespace
 
-QString document_lines_sql(const QString &base, const QString &partnerTable, bool asSource)
+QString document_lines_sql(const QString &base, const QString &partnerTable, bool asSource, bool linkColumns)
 {
-    const QString link = asSource
+    const QString link = !linkColumns ? QStringLiteral("M.dh,M.fy_je,M.h_dj_zl ")
+        : asSource
         ? QStringLiteral("M.h_sl old_sl,M.dh old_dh,ZH.rq old_rq,M.dh,M.fy_je fy_je,M.h_dj_zl ")
         : QStringLiteral("M.old_sl,M.old_dh,M.old_rq,M.dh,M.fy_je,M.h_dj_zl ");
     return QString::fromUtf8(kLineColumns) + link
