@@ -1,0 +1,619 @@
+// The report windows offscreen against the demonstration installation: every
+// report type of every member runs, footers sum their columns, the current
+// stock equals the stock view, conditions filter (quotes as typed), printing
+// to PDF, rights, menu items, the fixed reports, the column dialog and the
+// report-definition editor.
+#include "../core/CoreTestSupport.h"
+
+#include "core/TDM_JXC_KC.h"
+#include "database/Dataset.h"
+#include "platform/ColumnSettingsDialog.h"
+#include "platform/DataGrid.h"
+#include "platform/DateEdit.h"
+#include "report/DatasetSource.h"
+#include "report/DefaultTemplate.h"
+#include "reports/FixedRep.h"
+#include "reports/RepForm.h"
+#include "reports/RepMembers.h"
+#include "reports/RepPercentDelegate.h"
+#include "reports/ReportsForms.h"
+#include "reports/Tfrm_rep_set.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using coretest::MessageLog;
+
+namespace {
+
+const QString kTypeMessage = QStringLiteral("请选择正确的报表类型");
+const QString kQueryMessage = QStringLiteral("自定义查询条件：值或格式不对。日期格式为：0000-00-00。");
+
+void set_rights(bool on)
+{
+    right_add = right_edit = right_del = right_select = right_excel = right_print = right_sh = right_shf = right_sheji
+        = right_colset = on;
+}
+
+// The demonstration business spans the first months of 2026.
+void demo_dates(QWidget *w)
+{
+    if (auto *b = w->findChild<DateEdit *>(QStringLiteral("dtp_begrq")))
+        b->setDate(QDate(2026, 1, 1));
+    if (auto *e = w->findChild<DateEdit *>(QStringLiteral("dtp_endrq")))
+        e->setDate(QDate(2026, 12, 31));
+}
+
+double column_sum(db::Dataset *ds, const QString &field)
+{
+    ds->fetchAll();
+    double s = 0;
+    for (int r = 0; r < ds->rowCount(); ++r)
+        s += ds->value(r, field).toDouble();
+    return s;
+}
+
+void on_modal(std::function<void(QDialog *)> f)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, f] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        f(d);
+        if (d->isVisible())
+            d->reject();
+    });
+    timer->start();
+}
+
+} // namespace
+
+class TestReportsWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void everyReportTypeRuns_data();
+    void everyReportTypeRuns();
+    void stockReportEqualsStockView();
+    void conditionsFilterWithBoundValues();
+    void typeAndCustomConditionMessages();
+    void outletRestriction();
+    void profitReportParts();
+    void printsToPdf();
+    void rightsApplied();
+    void menuItemsEnabled();
+    void fixedReportsRun();
+    void documentTablesNetReturns();
+    void columnDialogSavesAndReruns();
+    void definitionEditor();
+    void stockScreenshot();
+
+private:
+    template <class T> T *open(const QString &cls)
+    {
+        auto *w = show_form<T>(cls, frm_main);
+        QCoreApplication::processEvents();
+        return w;
+    }
+    RepForm *openRep(const QString &cls)
+    {
+        auto *w = open<RepForm>(cls);
+        if (w) {
+            demo_dates(w);
+            w->Action_selectExecute();
+        }
+        return w;
+    }
+    QVariant scalar(const QString &sql, const QVariantList &binds = {}) { return DM->adoc_main.scalar(sql, binds); }
+    void writeShippedFiles(RepForm *w);
+
+    std::unique_ptr<coretest::InstalledProgram> m_prog;
+    std::unique_ptr<MessageLog> m_log;
+};
+
+void TestReportsWindows::initTestCase()
+{
+    zqsetup::InstallOptions o;
+    o.demoData = true;
+    m_prog = std::make_unique<coretest::InstalledProgram>();
+    m_prog->inst = std::make_unique<testdb::Installation>(o);
+    qputenv("ZQ_INSTALL_DIR", m_prog->inst->dir().toUtf8());
+    qputenv("ZQ_NO_OPEN", "1");
+    if (!start_application().offerLogin())
+        qFatal("start-up failed");
+    register_reports_forms();
+    frm_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frm_main));
+}
+
+void TestReportsWindows::cleanupTestCase()
+{
+    FormRegistry::instance().closeAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_prog.reset();
+}
+
+void TestReportsWindows::init()
+{
+    m_log = std::make_unique<MessageLog>();
+    coretest::set_admin_context();
+    cur_wcode = QStringLiteral("1001");
+    cur_wd = QStringLiteral("总部");
+    set_rights(true);
+}
+
+void TestReportsWindows::cleanup()
+{
+    FormRegistry::instance().closeAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_log.reset();
+}
+
+void TestReportsWindows::everyReportTypeRuns_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<bool>("hasRows");
+    for (const RepSpec &s : rep_members()) {
+        // The demonstration business has no cash documents.
+        const bool rows = s.shape != RepShape::Cash;
+        QTest::newRow(qPrintable(s.className)) << s.className << rows;
+    }
+}
+
+void TestReportsWindows::everyReportTypeRuns()
+{
+    QFETCH(QString, cls);
+    QFETCH(bool, hasRows);
+    RepForm *w = openRep(cls);
+    QVERIFY(w);
+    QVERIFY2(m_log->texts().isEmpty(), qPrintable(m_log->texts().join(QLatin1Char('|'))));
+    QVERIFY(w->combox_rep->count() > 0);
+    QCOMPARE(w->combox_rep->currentText(), w->spec().defaultType);
+    for (int i = 0; i < w->combox_rep->count(); ++i) {
+        const QString type = w->combox_rep->itemText(i);
+        w->combox_rep->setEditText(type);
+        w->Action_selectExecute();
+        QVERIFY2(m_log->texts().isEmpty(), qPrintable(type + m_log->texts().join(QLatin1Char('|'))));
+        db::Dataset *ds = w->dataset();
+        QVERIFY(ds->isOpen());
+        ds->fetchAll();
+        if (hasRows)
+            QVERIFY2(ds->rowCount() > 0, qPrintable(type));
+        // Footers: 合计 under column 0, each named column summed over all rows.
+        QCOMPARE(w->DBGridEh1->footerText(0), QStringLiteral("合计"));
+        QVERIFY(!w->sumColumns().isEmpty());
+        for (int c : w->sumColumns()) {
+            QVERIFY(w->DBGridEh1->isFooterSum(c));
+            const double expected = column_sum(ds, w->DBGridEh1->columnFieldName(c));
+            QVERIFY2(qAbs(w->DBGridEh1->footerSum(c) - expected) < 1e-6, qPrintable(type));
+        }
+        // The layout file exists after the first query of the type.
+        QVERIFY(QFileInfo::exists(m_prog->dir() + QStringLiteral("/set/") + w->layoutName()));
+        writeShippedFiles(w);
+    }
+}
+
+// Titles of the shipped column layouts.
+QString title_of(const QString &field)
+{
+    static const QHash<QString, QString> titles{
+        { "dh", "单号" }, { "rq", "日期" }, { "k_name", "往来单位" }, { "k_code", "单位编码" }, { "ck_name", "仓库" },
+        { "ckm_name", "调入仓库" }, { "hkm_name", "调入属性" }, { "h_code", "货品编码" }, { "h_name", "货品名称" },
+        { "h_xh", "型号" }, { "h_color", "颜色" }, { "h_chima", "尺码" }, { "hk_name", "属性" }, { "h_sl", "数量" },
+        { "h_dj", "单价" }, { "zk_bl", "折扣率" }, { "h_je", "金额" }, { "t_je", "税额" }, { "ht_je", "价税合计" },
+        { "y_name", "人员" }, { "zhaiyao", "摘要" }, { "username", "制单人" }, { "cb_je", "成本" }, { "lr_je", "利润" },
+        { "lr_bl", "利润率" }, { "kc_sl", "库存数量" }, { "kc_dj", "库存单价" }, { "kc_je", "库存金额" },
+        { "picino", "自动批号" }, { "h_pihao", "生产批号" }, { "yw_kind", "业务类型" }, { "sl_r", "入库数量" },
+        { "je_r", "入库金额" }, { "sl_c", "出库数量" }, { "je_c", "出库金额" }, { "wd", "网点" }, { "kc_sl", "库存数量" },
+        { "pd_sl", "盘点数量" }, { "zhname", "账户" }, { "fsname", "结算方式" }, { "je_yf", "应付金额" },
+        { "je_fk", "付款金额" }, { "je_ys", "应收金额" }, { "je_sk", "收款金额" }, { "je_ye", "余额" }, { "wcode", "网点编码" },
+        { "kind_code", "类别编码" }, { "kind_name", "类别" }, { "bmname", "部门" }, { "sellname", "人员" }, { "je", "金额" },
+        { "memo", "备注" } };
+    return titles.value(field, field);
+}
+
+// With ZQ_WRITE_REP_FILES set to the source tree, writes the default
+// template and the column layout of each report type that ships none yet.
+void write_shipped(const QString &tplName, const QString &iniName, db::Dataset *ds, DataGrid *grid, const QString &title)
+{
+    const QString root = qEnvironmentVariable("ZQ_WRITE_REP_FILES");
+    if (root.isEmpty())
+        return;
+    const QString tpl = root + QStringLiteral("/dist-files/rep/") + tplName;
+    if (!tplName.isEmpty() && !QFileInfo::exists(tpl)) {
+        report::DatasetSource src(ds);
+        report::DefaultTemplateSpec spec = report::specFromSource(src, title);
+        for (report::DefaultColumn &c : spec.columns)
+            c.caption = title_of(c.field);
+        report::makeDefaultTemplate(spec).save(tpl);
+    }
+    const QString ini = root + QStringLiteral("/dist-files/set/") + iniName + (iniName.endsWith(QStringLiteral(".ini")) ? QString() : QStringLiteral(".ini"));
+    if (!iniName.isEmpty() && !QFileInfo::exists(ini)) {
+        QFile f(ini);
+        if (!f.open(QIODevice::WriteOnly))
+            return;
+        QString text;
+        for (int i = 0; i < grid->columnCount(); ++i)
+            text += QStringLiteral("[columns%1]\nFieldName=%2\nTitle=%3\nWidth=%4\nVisible=是\n\n")
+                        .arg(i)
+                        .arg(grid->columnFieldName(i), title_of(grid->columnFieldName(i)))
+                        .arg(grid->columnFieldName(i).startsWith(QStringLiteral("h_name")) ? 160 : 90);
+        f.write(text.toUtf8());
+    }
+}
+
+void TestReportsWindows::writeShippedFiles(RepForm *w)
+{
+    write_shipped(w->templateName(), w->layoutName(), w->dataset(), w->DBGridEh1,
+                  w->spec().caption + QStringLiteral("——") + w->loadedType());
+}
+
+void TestReportsWindows::stockReportEqualsStockView()
+{
+    RepForm *w = openRep(QStringLiteral("Tfrm_jxc_kucunrep"));
+    QVERIFY(w);
+    QCOMPARE(w->loadedType(), QStringLiteral("货品库存汇总"));
+    db::Dataset *ds = w->dataset();
+    ds->fetchAll();
+    QCOMPARE(ds->rowCount(), scalar(QStringLiteral("select count(*) from vjxc_kucun_zhu")).toInt());
+    QHash<QString, double> view;
+    QSqlQuery q = DM->adoc_main.exec(QStringLiteral("select h_code, ck_name, hk_name, kc_sl from vjxc_kucun_zhu"));
+    while (q.next())
+        view.insert(q.value(0).toString() + QLatin1Char('/') + q.value(1).toString() + QLatin1Char('/') + q.value(2).toString(),
+                    q.value(3).toDouble());
+    q.finish();
+    for (int r = 0; r < ds->rowCount(); ++r) {
+        const QString key = ds->value(r, QStringLiteral("h_code")).toString() + QLatin1Char('/')
+                            + ds->value(r, QStringLiteral("ck_name")).toString() + QLatin1Char('/')
+                            + ds->value(r, QStringLiteral("hk_name")).toString();
+        QVERIFY2(view.contains(key), qPrintable(key));
+        QCOMPARE(ds->value(r, QStringLiteral("kc_sl")).toDouble(), view.value(key));
+    }
+    QVERIFY(qAbs(w->DBGridEh1->footerSum(7) - scalar(QStringLiteral("select sum(kc_sl) from vjxc_kucun_zhu")).toDouble()) < 1e-6);
+}
+
+void TestReportsWindows::conditionsFilterWithBoundValues()
+{
+    // A goods name with a quote, matched as typed.
+    const QString code = scalar(QStringLiteral("select h_code from vjxc_kucun_zhu order by h_code limit 1")).toString();
+    const QString old = scalar(QStringLiteral("select h_name from zl_hp where h_code=?"), { code }).toString();
+    DM->adoc_main.execute(QStringLiteral("update zl_hp set h_name=? where h_code=?"), { QStringLiteral("O'Neil 扳手"), code });
+    RepForm *w = openRep(QStringLiteral("Tfrm_jxc_kucunrep"));
+    w->Edit_h_name->setText(QStringLiteral("o'neil"));
+    w->Action_selectExecute();
+    QVERIFY(m_log->texts().isEmpty());
+    db::Dataset *ds = w->dataset();
+    ds->fetchAll();
+    QVERIFY(ds->rowCount() > 0);
+    for (int r = 0; r < ds->rowCount(); ++r)
+        QCOMPARE(ds->value(r, QStringLiteral("h_code")).toString(), code);
+    QVERIFY(!w->lastSql().contains(QStringLiteral("Neil")));
+    QVERIFY(w->lastBinds().contains(QStringLiteral("%o'neil%")));
+    DM->adoc_main.execute(QStringLiteral("update zl_hp set h_name=? where h_code=?"), { old, code });
+
+    // A warehouse condition narrows to that warehouse; 重录 empties it and keeps the type.
+    w->Action_chongExecute();
+    const QString ck = scalar(QStringLiteral("select ck_name from vjxc_kucun_zhu order by ck_name limit 1")).toString();
+    w->combox_ckid->setEditText(ck);
+    w->Action_selectExecute();
+    ds->fetchAll();
+    QCOMPARE(ds->rowCount(), scalar(QStringLiteral("select count(*) from vjxc_kucun_zhu where ck_name like ?"),
+                                    { QString(QLatin1Char('%') + ck + QLatin1Char('%')) })
+                                 .toInt());
+    w->Action_chongExecute();
+    QVERIFY(w->combox_ckid->currentText().isEmpty());
+    QCOMPARE(w->combox_rep->currentText(), QStringLiteral("货品库存汇总"));
+
+    // A partner picked in a sales report filters on the customer.
+    RepForm *s = openRep(QStringLiteral("Tfrm_jxc_xs_ckrep"));
+    const QString customer = scalar(QStringLiteral("select K.k_name from jxc_xs_ck_zhu Z join zl_qy_kehu K on K.autoid=Z.kid "
+                                                   "where Z.bit_en=1 order by Z.dh limit 1"))
+                                 .toString();
+    s->combox_kid->setEditText(customer);
+    s->Action_selectExecute();
+    s->dataset()->fetchAll();
+    QVERIFY(s->dataset()->rowCount() > 0);
+    for (int r = 0; r < s->dataset()->rowCount(); ++r)
+        QVERIFY(s->dataset()->value(r, QStringLiteral("k_name")).toString().contains(customer));
+}
+
+void TestReportsWindows::typeAndCustomConditionMessages()
+{
+    RepForm *w = openRep(QStringLiteral("Tfrm_jxc_cg_rkrep"));
+    const int rows = w->dataset()->rowCount();
+    QVERIFY(rows > 0);
+    // A type that exists in no enabled row of this table.
+    w->combox_rep->setEditText(QStringLiteral("没有这个报表"));
+    w->Action_selectExecute();
+    QCOMPARE(m_log->texts(), QStringList{ kTypeMessage });
+    QVERIFY(w->dataset()->isOpen());
+    QCOMPARE(w->dataset()->rowCount(), rows);
+    m_log->clear();
+
+    // 单价 = a text that is not a number: the query message and an empty grid.
+    w->combox_rep->setEditText(QStringLiteral("明细表"));
+    w->combox_link->setCurrentText(QStringLiteral("and"));
+    w->combox_field->setCurrentText(QStringLiteral("单价"));
+    w->combox_filter->setCurrentText(QStringLiteral("="));
+    w->Edit_value->setText(QStringLiteral("abc"));
+    w->Action_selectExecute();
+    QCOMPARE(m_log->texts(), QStringList{ kQueryMessage });
+    QVERIFY(!w->dataset()->isOpen());
+    m_log->clear();
+
+    // 数量 like 1: compared unquoted with "=".
+    w->combox_field->setCurrentText(QStringLiteral("数量"));
+    w->combox_filter->setCurrentText(QStringLiteral("like"));
+    w->Edit_value->setText(QStringLiteral("1"));
+    w->Action_selectExecute();
+    QVERIFY(m_log->texts().isEmpty());
+    QVERIFY(w->lastSql().contains(QStringLiteral(" and M.h_sl =?")));
+    w->dataset()->fetchAll();
+    for (int r = 0; r < w->dataset()->rowCount(); ++r)
+        QCOMPARE(w->dataset()->value(r, QStringLiteral("h_sl")).toDouble(), 1.0);
+
+    // 五级 asks for category codes of 16 characters: the demonstration's are 4 long.
+    w->Edit_value->clear();
+    w->combox_jibie->setCurrentText(QStringLiteral("五级"));
+    w->Action_selectExecute();
+    QVERIFY(w->lastSql().contains(QStringLiteral("len(KD.code)>=16")));
+    QCOMPARE(w->dataset()->rowCount(), 0);
+}
+
+void TestReportsWindows::outletRestriction()
+{
+    cur_wcode = QStringLiteral("1001001");
+    RepForm *w = openRep(QStringLiteral("Tfrm_jxc_cg_rkrep"));
+    w->combox_rep->setEditText(QStringLiteral("单据表"));
+    w->Action_selectExecute();
+    w->dataset()->fetchAll();
+    const int expected = scalar(QStringLiteral("select count(*) from jxc_cg_rk_zhu Z join csys_wd W on W.autoid=Z.wid "
+                                               "where Z.bit_en=1 and W.code like '1001001%'"))
+                             .toInt();
+    QVERIFY(expected > 0);
+    QCOMPARE(w->dataset()->rowCount(), expected);
+}
+
+void TestReportsWindows::profitReportParts()
+{
+    RepForm *w = openRep(QStringLiteral("Tfrm_jxc_xs_lrrep"));
+    w->dataset()->fetchAll();
+    const int all = w->dataset()->rowCount();
+    w->combox_xt->setCurrentText(QStringLiteral("销售"));
+    w->Action_selectExecute();
+    w->dataset()->fetchAll();
+    const int sales = w->dataset()->rowCount();
+    w->combox_xt->setCurrentText(QStringLiteral("退货"));
+    w->Action_selectExecute();
+    w->dataset()->fetchAll();
+    const int returns = w->dataset()->rowCount();
+    QVERIFY2(sales > 0 && returns > 0, qPrintable(w->lastSql()));
+    QCOMPARE(sales + returns, all);
+    // The profit rate shows as a whole percentage.
+    QVERIFY(qobject_cast<RepPercentDelegate *>(w->DBGridEh1->itemDelegateForColumn(10)));
+    QVERIFY(m_log->texts().isEmpty());
+}
+
+void TestReportsWindows::printsToPdf()
+{
+    RepForm *w = openRep(QStringLiteral("Tfrm_jxc_kucunrep"));
+    const QString pdf = m_prog->dir() + QStringLiteral("/stock.pdf");
+    QVERIFY(w->exportPdf(pdf));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
+    QVERIFY(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(text.contains(QStringLiteral("当前库存数量")), qPrintable(text.left(300)));
+    QVERIFY(text.contains(w->dataset()->value(0, QStringLiteral("h_code")).toString()));
+
+    FixedRep *d = open<FixedRep>(QStringLiteral("Tfrm_jxc_cg_zhu_rep"));
+    demo_dates(d);
+    d->Action_select();
+    const QString pdf2 = m_prog->dir() + QStringLiteral("/docs.pdf");
+    QVERIFY(d->exportPdf(pdf2));
+    QProcess p2;
+    p2.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf2, QStringLiteral("-") });
+    QVERIFY(p2.waitForFinished(30000));
+    QVERIFY(QString::fromUtf8(p2.readAllStandardOutput()).contains(d->dataset()->value(0, QStringLiteral("dh")).toString()));
+}
+
+void TestReportsWindows::rightsApplied()
+{
+    set_rights(false);
+    RepForm *amount = open<RepForm>(QStringLiteral("Tfrm_jxc_kucunjerep"));
+    for (QToolButton *b : { amount->tb_select, amount->tb_excel, amount->tb_print, amount->tb_set })
+        QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+    for (QAction *a : { amount->N_select, amount->N_excel, amount->N_print, amount->N_sheji, amount->N_colset })
+        QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+    QVERIFY(amount->N_prive->isEnabled());
+    // The first query ran all the same.
+    QVERIFY(amount->dataset()->isOpen());
+    // The quantity and stock-taking reports apply no right.
+    for (const char *cls : { "Tfrm_jxc_kucunrep", "Tfrm_jxc_kc_pdrep" }) {
+        RepForm *w = open<RepForm>(QString::fromLatin1(cls));
+        QVERIFY(w->tb_select->isEnabled() && w->tb_print->isEnabled() && w->tb_set->isEnabled() && w->N_sheji->isEnabled());
+    }
+    FixedRep *bank = open<FixedRep>(QStringLiteral("Tfrm_a_bankrep"));
+    QVERIFY(!bank->tb_select->isEnabled() && !bank->tb_set->isEnabled() && bank->N_prive->isEnabled());
+    FixedRep *balances = open<FixedRep>(QStringLiteral("Tfrm_a_rijiyu"));
+    QVERIFY(balances->tb_select->isEnabled() && balances->tb_print->isEnabled());
+}
+
+void TestReportsWindows::menuItemsEnabled()
+{
+    const char *items[] = { "m_910801", "m_910802", "m_910803", "m_910901", "m_910902", "m_910903", "m_910904",
+                            "m_920201", "m_920202", "m_920203", "m_920204", "m_920205", "m_920206", "m_910605",
+                            "m_910606", "m_910705", "m_910706", "m_910704", "m_910707", "m_910708", "m_910607",
+                            "m_910608" };
+    for (const char *i : items) {
+        QAction *a = frm_main->menuAction(QLatin1String(i));
+        QVERIFY2(a && a->isEnabled(), i);
+    }
+    // The menu item writes its log row and opens the window; the hidden editor's writes none.
+    const int before = coretest::log_rows(QStringLiteral("库存报表"));
+    frm_main->menuAction(QStringLiteral("m_920201"))->trigger();
+    QCOMPARE(coretest::log_rows(QStringLiteral("库存报表")), before + 1);
+    QVERIFY(form_variable(QStringLiteral("Tfrm_jxc_kucunrep")));
+    const int all = coretest::all_log_rows();
+    frm_main->menuAction(QStringLiteral("m_910110"))->trigger();
+    QVERIFY(form_variable(QStringLiteral("Tfrm_rep_set")));
+    QCOMPARE(coretest::all_log_rows(), all);
+}
+
+void TestReportsWindows::fixedReportsRun()
+{
+    // Some cash movements: an account's opening amount and a bank transfer.
+    DM->adoc_main.execute(QStringLiteral("update zl_zhanghu set qc_je=1000, qc_rq='2026-01-01 00:00:00' where autoid=1"));
+    const int second = scalar(QStringLiteral("select count(*) from zl_zhanghu")).toInt() > 1 ? 2 : 1;
+    DM->adoc_main.execute(QStringLiteral("insert into a_bank_zhu(dh, rq, zhaiyao, je, zhid_c, zhid_r, wid, uid, bit_en) "
+                                         "values ('YH-T1', '2026-02-01 10:00:00', '存款', 200, 1, ?, 1, 1, 1)"),
+                          { second });
+    FixedRep *bank = open<FixedRep>(QStringLiteral("Tfrm_a_bankrep"));
+    demo_dates(bank);
+    bank->Action_select();
+    QCOMPARE(bank->dataset()->rowCount(), 1);
+    QCOMPARE(bank->DBGridEh1->footerSum(4), 200.0);
+
+    FixedRep *journal = open<FixedRep>(QStringLiteral("Tfrm_a_rijirep"));
+    demo_dates(journal);
+    journal->Action_select();
+    journal->dataset()->fetchAll();
+    QVERIFY(journal->dataset()->rowCount() >= 2);
+    QCOMPARE(journal->dataset()->fieldCount(), 11);
+    // Journal for February only: the first row of account 1 already carries its opening amount.
+    journal->dtp_begrq->setDate(QDate(2026, 2, 1));
+    journal->combox_yw_kind->setCurrentText(QStringLiteral("现金银行"));
+    journal->Action_select();
+    journal->dataset()->fetchAll();
+    QVERIFY(journal->dataset()->rowCount() >= 1);
+
+    write_shipped(QStringLiteral("A银行存取款报表.frf"), QStringLiteral("a_bankrep"), bank->dataset(), bank->DBGridEh1,
+                  QStringLiteral("银行存取款报表"));
+    write_shipped(QStringLiteral("A现金银行日记账.frf"), QStringLiteral("a_rijirep"), journal->dataset(), journal->DBGridEh1,
+                  QStringLiteral("现金银行日记账"));
+
+    FixedRep *balances = open<FixedRep>(QStringLiteral("Tfrm_a_rijiyu"));
+    balances->dtp_endrq->setDate(QDate(2026, 12, 31));
+    balances->Action_select();
+    write_shipped(QStringLiteral("A账户余额表.frf"), QString(), balances->dataset(), balances->DBGridEh1, QStringLiteral("账户余额表"));
+    balances->dataset()->fetchAll();
+    QCOMPARE(balances->DBGridEh1->footerSum(1), 1000.0);
+    QCOMPARE(balances->DBGridEh1->columnTitle(0), QStringLiteral("账户名称"));
+    QVERIFY(m_log->texts().isEmpty());
+    DM->adoc_main.execute(QStringLiteral("delete from a_bank_zhu where dh='YH-T1'"));
+    DM->adoc_main.execute(QStringLiteral("update zl_zhanghu set qc_je=0 where autoid=1"));
+}
+
+void TestReportsWindows::documentTablesNetReturns()
+{
+    for (const char *cls : { "Tfrm_jxc_cg_zhu_rep", "Tfrm_jxc_xs_zhu_rep" }) {
+        FixedRep *w = open<FixedRep>(QString::fromLatin1(cls));
+        demo_dates(w);
+        w->Action_select();
+        db::Dataset *ds = w->dataset();
+        ds->fetchAll();
+        QCOMPARE(ds->fieldCount(), 19);
+        write_shipped(w->kind() == FixedRep::Kind::SalesDocs ? QStringLiteral("JXC_XS_ZHU_REP.frf") : QStringLiteral("JXC_CG_zhu_rep.frf"),
+                      QString(), ds, w->DBGridEh1, w->windowTitle());
+        const bool sales = w->kind() == FixedRep::Kind::SalesDocs;
+        const double in = scalar(sales ? QStringLiteral("select sum(h_je) from jxc_xs_ck_zhu") : QStringLiteral("select sum(h_je) from jxc_cg_rk_zhu")).toDouble();
+        const double out = scalar(sales ? QStringLiteral("select sum(h_je) from jxc_xs_th_zhu") : QStringLiteral("select sum(h_je) from jxc_cg_th_zhu")).toDouble();
+        QVERIFY(out > 0);
+        QVERIFY(qAbs(w->DBGridEh1->footerSum(7) - (in - out)) < 1e-6);
+        QVERIFY(QFileInfo::exists(m_prog->dir() + (sales ? QStringLiteral("/set/jxc_xs_ck_select.ini") : QStringLiteral("/set/jxc_cg_rk_select.ini"))));
+    }
+    // 未结清 keeps only documents with an open amount.
+    FixedRep *w = form_variable<FixedRep>(QStringLiteral("Tfrm_jxc_cg_zhu_rep"));
+    w->chk_ws->setChecked(true);
+    w->Action_select();
+    w->dataset()->fetchAll();
+    for (int r = 0; r < w->dataset()->rowCount(); ++r)
+        QVERIFY(w->dataset()->value(r, QStringLiteral("ws_je")).toDouble() != 0);
+    // A goods condition lists a document once however many lines match.
+    w->chk_ws->setChecked(false);
+    w->Edit_hp_info->setText(QStringLiteral("'"));
+    w->Action_select();
+    QVERIFY(m_log->texts().isEmpty());
+}
+
+void TestReportsWindows::columnDialogSavesAndReruns()
+{
+    RepForm *w = openRep(QStringLiteral("Tfrm_jxc_kucunjerep"));
+    bool shown = false;
+    on_modal([&](QDialog *d) {
+        shown = true;
+        QCOMPARE(d->objectName(), QStringLiteral("frm_jxc_kucunjerep_set"));
+        auto *grid = d->findChild<QTableWidget *>();
+        QVERIFY(grid);
+        QCOMPARE(grid->rowCount(), w->DBGridEh1->columnCount());
+        grid->item(0, 1)->setText(QStringLiteral("编码|货品"));
+        grid->item(2, 3)->setText(QStringLiteral("否"));
+        auto *dialog = qobject_cast<ColumnSettingsDialog *>(d);
+        QVERIFY(dialog && dialog->save());
+    });
+    w->Action_col_setExecute();
+    QVERIFY(shown);
+    QCOMPARE(m_log->texts(), QStringList{ QStringLiteral("设置成功。") });
+    QCOMPARE(w->DBGridEh1->columnTitle(0), QStringLiteral("编码|货品"));
+    QVERIFY(!w->DBGridEh1->isColumnVisible(2));
+}
+
+void TestReportsWindows::definitionEditor()
+{
+    auto *e = open<Tfrm_rep_set>(QStringLiteral("Tfrm_rep_set"));
+    QVERIFY(e);
+    QCOMPARE(e->combox_table->currentText(), QStringLiteral("combox_table"));
+    m_log->clear();
+    e->combox_table->setEditText(QStringLiteral("jxc_xs_lrrep_set"));
+    QVERIFY(m_log->texts().isEmpty());
+    QVERIFY(e->DBGrid1->dataset()->fieldIndex(QStringLiteral("sqlstr_th")) >= 0);
+    QCOMPARE(e->DBEdit[0]->text(), QStringLiteral("明细表"));
+    // Changing rep in its edit and leaving the row writes it.
+    e->DBEdit[0]->setText(QStringLiteral("明细表2"));
+    emit e->DBEdit[0]->editingFinished();
+    e->DBGrid1->setCurrentIndex(e->DBGrid1->model()->index(1, 1));
+    QCoreApplication::processEvents();
+    QCOMPARE(scalar(QStringLiteral("select count(*) from jxc_xs_lrrep_set where rep='明细表2'")).toInt(), 1);
+    DM->adoc_main.execute(QStringLiteral("update jxc_xs_lrrep_set set rep='明细表' where rep='明细表2'"));
+    // A name that is no table (or not a plain name) ends in the error box.
+    e->combox_table->setEditText(QStringLiteral("a_qtsr"));
+    QCOMPARE(m_log->messages().size(), 1);
+    QCOMPARE(m_log->messages().first().icon, QStringLiteral("error"));
+    e->combox_table->setEditText(QStringLiteral("zl_hp;drop table zl_hp"));
+    QCOMPARE(m_log->messages().size(), 2);
+    QVERIFY(scalar(QStringLiteral("select count(*) from zl_hp")).toInt() > 0);
+    e->combox_table->setEditText(QStringLiteral("a_qtsrrep_set"));
+    QCOMPARE(e->tableName(), QStringLiteral("a_qtsrrep_set"));
+}
+
+void TestReportsWindows::stockScreenshot()
+{
+    RepForm *w = openRep(QStringLiteral("Tfrm_jxc_kucunrep"));
+    w->resize(1100, 650);
+    QCoreApplication::processEvents();
+    const QString out = qEnvironmentVariable("ZQ_SCREENSHOT_DIR", QDir::tempPath()) + QStringLiteral("/reports-stock.png");
+    QVERIFY(w->grab().save(out));
+}
+
+QTEST_MAIN(TestReportsWindows)
+#include "tst_reports_windows.moc"
