@@ -1,5 +1,6 @@
 #include "admin/TFrm_setup_data.h"
 
+#include "admin/AccountSets.h"
 #include "admin/AdminGlobals.h"
 #include "admin/TDM_zhtao.h"
 #include "admin/TFrm_Data_HuiFu.h"
@@ -30,15 +31,6 @@ struct WaitCursor
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
-
-QString read_script(TDM_zhtao *dm, const QString &name)
-{
-    const QString path = dm->dataFile(name);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw db::DbError(QStringLiteral("Cannot open the script file \"%1\": %2").arg(path, f.errorString()));
-    return QString::fromUtf8(f.readAll());
-}
 
 void info(QWidget *parent, const QString &text)
 {
@@ -300,16 +292,8 @@ void TFrm_setup_data::createSystemDb()
     TFrmprogress progress(QStringLiteral("正在处理，请稍候..."), 10);
     WaitCursor wait;
     progress.stepIt();
-    bool created = false;
     try {
-        m_dm->ADOC_zhtao.engine().createDatabase(kSystemDb);
-        created = true;
-        progress.stepIt();
-        const QString script = read_script(m_dm, QStringLiteral("kzv_dataset.sql"));
-        m_dm->connectSystemDb();
-        // One unit: a failing statement leaves no half-built system database.
-        m_dm->ADOC_zhtao.runScript(script);
-        progress.stepIt(int(script.count(QLatin1Char('\n'))));
+        admin::sets::create_system_database(m_dm->ADOC_zhtao, m_dm->installDir(), [&progress](int n) { progress.stepIt(n); });
         m_dm->connectSystemDb();
         admin::g().systemDbConnected = true;
     } catch (const db::DbError &e) {
@@ -317,8 +301,6 @@ void TFrm_setup_data::createSystemDb()
         try {
             m_dm->ADOC_zhtao.close();
             m_dm->ADOC_zhtao.open(m_dm->params(QString()), m_dm->installDir());
-            if (created && m_dm->ADOC_zhtao.engine().databaseExists(kSystemDb))
-                m_dm->ADOC_zhtao.engine().dropDatabase(kSystemDb);
         } catch (const db::DbError &) {
         }
         info(this, QStringLiteral("新建帐套失败，请与管理员联系。"));
@@ -386,15 +368,8 @@ void TFrm_setup_data::Button_newClick()
             return;
         repaint();
         n = dlg.Edit_db_name->text().trimmed();
-        // The row keeps trimmed names: the trading program opens the set by db_name.
-        db::Transaction t(m_dm->ADOC_zhtao);
-        m_dm->ADOC_zhtao.execute(QStringLiteral("insert into work_db_sys (zt_name, db_name, db_server, db_createdate, db_current) "
-                                                "values (?, ?, ?, ?, 0)"),
-                                 {dlg.Edit_zt_name->text().trimmed(), n, dlg.Edit_db_server->text(), dlg.createDate});
-        id = m_dm->ADOC_zhtao.scalar(QStringLiteral("select id from work_db_sys where zt_name = ?"),
-                                     {dlg.Edit_zt_name->text().trimmed()})
-                 .toInt();
-        t.commit();
+        id = admin::sets::add_set_row(m_dm->ADOC_zhtao, dlg.Edit_zt_name->text(), n, dlg.Edit_db_server->text(),
+                                      dlg.createDate);
     } catch (const db::DbError &e) {
         m_dm->showStoreError(this, e);
         return;
@@ -414,42 +389,19 @@ bool TFrm_setup_data::createAccountSet(const QString &n, int rowId)
     TFrmprogress progress(QStringLiteral("正在创建帐套，请稍候..."), 50);
     WaitCursor wait;
     progress.stepIt();
-    db::Engine *engine = nullptr;
-    bool created = false;
+    bool templateFailed = false;
     try {
-        engine = &m_dm->ADOC_zhtao.engine();
-        const QString script = read_script(m_dm, QStringLiteral("kzv.sql"));
-        engine->createDatabase(n);
-        created = true;
-        {
-            db::Connection set;
-            set.open(m_dm->params(n), m_dm->installDir());
-            set.runScript(script);
-        }
-        progress.stepIt(40);
-
-        const QString dataPath = m_dm->database_file(n);
-        if (dataPath.isEmpty()) {
+        const admin::sets::NewSet r = admin::sets::create_set_database(
+            m_dm->ADOC_zhtao, m_dm->installDir(), n, [&progress](int s) { progress.stepIt(s); }, &templateFailed);
+        if (r == admin::sets::NewSet::NoDataFile)
             info(this, QStringLiteral("该数据库文件不存在。"));
-        } else {
-            try {
-                m_dm->ADOC_zhtao.call(QStringLiteral("wx_restore"),
-                                      {n, m_dm->dataFile(QStringLiteral("KZV.Dat")), QStringLiteral("caiwu_Data"), dataPath,
-                                       QStringLiteral("caiwu_Log"), TDM_zhtao::log_file(dataPath)});
-            } catch (const db::DbError &) {
-                info(this, QStringLiteral("创建不成功，请断开联接再试。"));
-                throw;
-            }
+        else
             info(this, QStringLiteral("创建成功。"));
-        }
         return true;
     } catch (const db::DbError &e) {
-        // Nothing half-made stays: neither the database nor its row.
-        try {
-            if (created && engine && engine->databaseExists(n))
-                engine->dropDatabase(n);
-        } catch (const db::DbError &) {
-        }
+        // Nothing half-made stays: the database went with the failure, the row goes here.
+        if (templateFailed)
+            info(this, QStringLiteral("创建不成功，请断开联接再试。"));
         try {
             m_dm->ADOC_zhtao.execute(QStringLiteral("delete from work_db_sys where id = ?"), {rowId});
         } catch (const db::DbError &) {
@@ -507,9 +459,7 @@ void TFrm_setup_data::BitBtn_yesClick()
     try {
         m_dm->reopenList();
         if (id > 0 && m_dm->rowOfId(id) >= 0) {
-            // One statement: never zero or two current sets.
-            m_dm->ADOC_zhtao.execute(QStringLiteral("update work_db_sys set db_current = case when id = ? then 1 else 0 end"),
-                                     {id});
+            admin::sets::mark_current(m_dm->ADOC_zhtao, id);
             m_dm->ADOQuery_zhtao.close();
             m_dm->openList();
         }
@@ -546,9 +496,7 @@ void TFrm_setup_data::Button1Click()
     progress.stepIt(9);
     WaitCursor wait;
     try {
-        m_dm->ADOC_zhtao.call(QStringLiteral("wx_restore"),
-                              {n, m_dm->dataFile(QStringLiteral("yanshi.dat")), QString(mdb + QStringLiteral("_Data")), dataPath,
-                               QString(mdb + QStringLiteral("_Log")), TDM_zhtao::log_file(dataPath)});
+        admin::sets::restore_container(m_dm->ADOC_zhtao, n, m_dm->dataFile(QStringLiteral("yanshi.dat")), mdb, dataPath);
     } catch (const db::DbError &e) {
         info(this, QStringLiteral("恢复没有成功，请断开联接再试。"));
         msg::standard_error(this, e.text());

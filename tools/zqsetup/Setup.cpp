@@ -1,8 +1,10 @@
 #include "tools/zqsetup/Setup.h"
 
+#include "admin/AccountSets.h"
 #include "common/ConfigIni.h"
 #include "database/Connection.h"
 #include "database/Procedures.h"
+#include "tools/zqsetup/Containers.h"
 #include "tools/zqsetup/DemoData.h"
 
 #include <QCoreApplication>
@@ -79,9 +81,12 @@ QString find_dist_dir(const QString &given)
     return QString();
 }
 
-void create_installation(const QString &dirIn, const InstallOptions &o)
+namespace {
+
+// The folder part of an installation: data/, set/, rep/ from the dist
+// folder and config.ini; returns the configuration written.
+ConfigIni prepare_folder(const QString &dir, const InstallOptions &o)
 {
-    const QString dir = QDir(dirIn).absolutePath();
     if (!QDir().mkpath(dir))
         throw SetupError(QStringLiteral("Cannot create the folder %1").arg(dir));
     if (!db::valid_database_name(o.dbName.trimmed()))
@@ -103,6 +108,41 @@ void create_installation(const QString &dirIn, const InstallOptions &o)
     QString err;
     if (!c.write(dir, &err))
         throw SetupError(QStringLiteral("Cannot write config.ini: %1").arg(err));
+    return c;
+}
+
+// ZQ_INSTALL_DIR for the duration of a set-up step: the restore procedure
+// finds the installation's scripts through it, as in the programs.
+class InstallDirScope
+{
+public:
+    explicit InstallDirScope(const QString &dir)
+        : m_had(qEnvironmentVariableIsSet("ZQ_INSTALL_DIR")), m_old(qgetenv("ZQ_INSTALL_DIR"))
+    {
+        qputenv("ZQ_INSTALL_DIR", dir.toLocal8Bit());
+    }
+    ~InstallDirScope()
+    {
+        if (m_had)
+            qputenv("ZQ_INSTALL_DIR", m_old);
+        else
+            qunsetenv("ZQ_INSTALL_DIR");
+    }
+    InstallDirScope(const InstallDirScope &) = delete;
+    InstallDirScope &operator=(const InstallDirScope &) = delete;
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
+
+} // namespace
+
+void create_installation(const QString &dirIn, const InstallOptions &o)
+{
+    const QString dir = QDir(dirIn).absolutePath();
+    const ConfigIni c = prepare_folder(dir, o);
+    const QString sysScript = QDir(dir).filePath(QStringLiteral("data/kzv_dataset.sql"));
 
     {
         auto engine = db::make_engine(params_of(c, QString()), dir);
@@ -177,6 +217,60 @@ void create_account_set(const QString &dirIn, const QString &setName, const QStr
                                "values (?, ?, ?, getdate(), ?)"),
                 {setName, dbName, c.server.left(20), current ? 1 : 0});
     t.commit();
+}
+
+void install_through_administration(const QString &dirIn, const InstallOptions &o)
+{
+    const QString dir = QDir(dirIn).absolutePath();
+    const QString setName = o.accountSetName.trimmed();
+    const QString dbName = o.dbName.trimmed();
+    if (setName.isEmpty())
+        throw SetupError(QStringLiteral("The account set needs a name."));
+    const ConfigIni c = prepare_folder(dir, o);
+    InstallDirScope scope(dir);
+    db::register_all_procedures();
+
+    db::Connection server;
+    server.open(params_of(c, QString()), dir);
+    if (o.recreate) {
+        for (const QString &name : {dbName, admin::sets::system_database()})
+            if (server.engine().databaseExists(name))
+                server.engine().dropDatabase(name);
+    }
+    // The template and the demonstration data the manager restores.
+    make_containers(dir);
+
+    // The manager's first opening creates the system database.
+    if (!server.engine().databaseExists(admin::sets::system_database()))
+        admin::sets::create_system_database(server, dir);
+    db::Connection sys;
+    sys.open(params_of(c, admin::sets::system_database()), dir);
+    if (server.engine().databaseExists(dbName))
+        throw SetupError(QStringLiteral("The database '%1' already exists.").arg(dbName));
+    if (sys.hasRows(QStringLiteral("select 1 from work_db_sys where zt_name = ?"), {setName}))
+        throw SetupError(QStringLiteral("The account set '%1' already exists.").arg(setName));
+
+    // 新建: the row, then the database from the script and the template.
+    // db_server holds at most 20 characters; it only informs the list.
+    const int id = admin::sets::add_set_row(sys, setName, dbName, c.server.left(20),
+                                            sys.scalar(QStringLiteral("select getdate()")).toString());
+    try {
+        if (admin::sets::create_set_database(sys, dir, dbName) == admin::sets::NewSet::NoDataFile)
+            throw SetupError(QStringLiteral("The server shows no file of the database '%1'.").arg(dbName));
+        // 恢复演示数据
+        if (o.demoData && !admin::sets::restore_demo_data(sys, dir, dbName, c.mdb))
+            throw SetupError(QStringLiteral("The server shows no file of the database '%1'.").arg(dbName));
+    } catch (...) {
+        try {
+            if (server.engine().databaseExists(dbName))
+                server.engine().dropDatabase(dbName);
+            sys.execute(QStringLiteral("delete from work_db_sys where id = ?"), {id});
+        } catch (const db::DbError &) {
+        }
+        throw;
+    }
+    // 默认帐套
+    admin::sets::mark_current(sys, id);
 }
 
 } // namespace zqsetup

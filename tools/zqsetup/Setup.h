@@ -49,6 +49,14 @@ QString find_dist_dir(const QString &given = QString());
 // marked current. Throws SetupError or db::DbError.
 void create_installation(const QString &dir, const InstallOptions &options = InstallOptions());
 
+// The demonstration installation as an administrator would make it with the
+// administration program, through the same code (admin/AccountSets.h): the
+// folder as create_installation makes it, the containers data/KZV.Dat and
+// data/yanshi.dat (make_containers), the system database, a new set
+// (data/kzv.sql and the template), the demonstration data restored into it
+// and the set marked current. Throws SetupError or db::DbError.
+void install_through_administration(const QString &dir, const InstallOptions &options = InstallOptions());
+
 // Creates a further account set in an installation folder whose config.ini
 // and system database exist: the database from data/kzv.sql (skipped with a
 // warning while that script is missing), demonstration data when asked, and

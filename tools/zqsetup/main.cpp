@@ -1,9 +1,8 @@
 // Set-up tool for the scripts and the tests: assembles an installation
-// folder (config.ini, the system database and the demonstration account set,
-// then the account-set containers).
+// folder (config.ini, the account-set containers, then the system database
+// and the demonstration account set through the administration program's code).
 //   zqsetup demo --install DIR [--server S] [--user U] [--password P] [--dist DIST]
 #include "database/DbError.h"
-#include "tools/zqsetup/Containers.h"
 #include "tools/zqsetup/Setup.h"
 
 #include <QCoreApplication>
@@ -52,8 +51,9 @@ int main(int argc, char **argv)
     }
     dir = QDir(dir).absolutePath();
     try {
-        zqsetup::create_installation(dir, o);
-        zqsetup::make_containers(dir);
+        // The administration program's own steps: system database, new set
+        // from the template, demonstration data, current mark.
+        zqsetup::install_through_administration(dir, o);
     } catch (const zqsetup::SetupError &e) {
         err << "zqsetup: " << e.text() << "\n";
         return 1;
