@@ -1,0 +1,86 @@
+#pragma once
+// Shared by the warehouse tests: the purchasing test program (temporary
+// installation, administrator with every right, suppliers and goods) with
+// the warehouse windows registered, and helpers for stock and documents.
+
+#include "../purchasing/PurchTestSupport.h"
+
+#include "core/TDM_JXC_KC.h"
+#include "warehouse/StockDocuments.h"
+#include "warehouse/WarehouseForms.h"
+
+#include <QProcess>
+
+namespace whstest {
+
+using namespace purchtest;
+
+inline void start(Program &p)
+{
+    register_warehouse_forms();
+    (void)p;
+}
+
+// Opening stock of a goods through the procedure (quantity in base units).
+inline QString opening_stock(Program &p, const QString &code, const QString &warehouse, double qty, double cost,
+    const QString &attribute = QStringLiteral("无"))
+{
+    const QVariantList out = p.c().call(QStringLiteral("jxc_kucun_csh_save"),
+        { QString(), QStringLiteral("2026-01-01 08:00:00"), p.id("zl_hp", "h_code", code),
+            p.id("zl_ck", "name", warehouse), p.id("zl_hk", "name", attribute), 1, qty, cost, qty * cost, QString(),
+            QString(), QString(), 1, 1, QStringLiteral("CS"), 1, cost, qty });
+    return out.value(0).toString();
+}
+
+inline double stock(Program &p, const QString &code, const QString &warehouse, const QString &attribute = QStringLiteral("无"))
+{
+    return p.scalar(QStringLiteral("select kc_sl from vjxc_kucun_zhu where h_code=? and ck_name=? and hk_name=?"),
+                { code, warehouse, attribute })
+        .toDouble();
+}
+
+inline QString pdf_text(const QString &pdf)
+{
+    QProcess pr;
+    pr.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
+    pr.waitForFinished(20000);
+    return QString::fromUtf8(pr.readAllStandardOutput());
+}
+
+// A transfer line through the editor's own commands: the look-up by code,
+// then the typed quantity and price and a recalculation.
+inline void add_transfer_line(StockDocEditor *e, const QString &code, double qty, double price)
+{
+    e->Action_rowaddExecute();
+    db::Dataset *l = e->lines();
+    l->setField(QStringLiteral("h_code"), code);
+    e->DBGridEh1->setSelectedColumn(0);
+    QTest::keyClick(e->DBGridEh1, Qt::Key_Return);
+    l->setField(QStringLiteral("jy_h_sl"), qty);
+    l->setField(QStringLiteral("jy_h_dj"), price);
+    e->Action_mouse_clickExecute();
+}
+
+inline void transfer_header(StockDocEditor *e, const QString &to = QStringLiteral("二号仓"))
+{
+    e->combox_kid->setEditText(QStringLiteral("S01-华东五金"));
+    e->combox_ckid->setEditText(QStringLiteral("总仓"));
+    e->combox_hkid->setEditText(QStringLiteral("无"));
+    e->combox_ckid_m->setEditText(to);
+    e->combox_hkid_m->setEditText(QStringLiteral("无"));
+}
+
+inline void count_line(StockDocEditor *e, const QString &code, double book, double counted, double price)
+{
+    e->Action_rowaddExecute();
+    db::Dataset *l = e->lines();
+    l->setField(QStringLiteral("h_code"), code);
+    e->DBGridEh1->setSelectedColumn(0);
+    QTest::keyClick(e->DBGridEh1, Qt::Key_Return);
+    l->setField(QStringLiteral("kc_sl"), book);
+    l->setField(QStringLiteral("pd_sl"), counted);
+    l->setField(QStringLiteral("h_dj"), price);
+    e->Action_mouse_clickExecute();
+}
+
+} // namespace whstest

@@ -1,0 +1,72 @@
+#include "warehouse/StockDocuments.h"
+
+#include "core/DataModules.h"
+#include "purchasing/family/DocColumnSettings.h"
+
+StockDocSpec Tfrm_jxc_kc_db_zhu::documentSpec()
+{
+    StockDocSpec s;
+    s.kind = StockDocKind::Transfer;
+    s.className = QStringLiteral("Tfrm_jxc_kc_db_zhu");
+    s.caption = QStringLiteral("调拨单");
+    s.base = QStringLiteral("jxc_kc_db");
+    s.prefix = QStringLiteral("DB");
+    s.ywKind = QStringLiteral("调拨");
+    s.pickerKind = QStringLiteral("仓库调拨");
+    s.templateName = QStringLiteral("JXC_KC_DB.frf");
+    s.layoutName = QStringLiteral("jxc_kc_db");
+    s.lineDataset = [] { return &DM_JXC_KC->adoq_jxc_kc_db_mx; };
+    s.printDataset = [] { return &DM_JXC_KC->adoq_jxc_kc_db_zhu; };
+    s.makeSelect = [](StockDocEditor *e) { return new Tfrm_jxc_kc_db_select(e); };
+    s.makeColumnSettings = [](StockDocEditor *e) {
+        return new DocColumnSettings(
+            QStringLiteral("Tfrm_jxc_kc_db_set"), e, e->DBGridEh1, QStringLiteral("jxc_kc_db"),
+            [e] { e->Action_showExecute(); }, 23);
+    };
+    return s;
+}
+
+Tfrm_jxc_kc_db_zhu::Tfrm_jxc_kc_db_zhu(QWidget *owner)
+    : StockDocEditor(documentSpec(), owner)
+{
+}
+
+StockDocSpec Tfrm_jxc_kc_pd_zhu::documentSpec()
+{
+    StockDocSpec s;
+    s.kind = StockDocKind::Count;
+    s.className = QStringLiteral("Tfrm_jxc_kc_pd_zhu");
+    s.caption = QStringLiteral("盘点单");
+    s.base = QStringLiteral("jxc_kc_pd");
+    s.prefix = QStringLiteral("PD");
+    s.ywKind = QStringLiteral("盘点");
+    s.pickerKind = QStringLiteral("仓库盘点");
+    s.templateName = QStringLiteral("JXC_KC_PD.frf");
+    s.layoutName = QStringLiteral("jxc_kc_pd");
+    s.lineDataset = [] { return &DM_JXC_KC->adoq_jxc_kc_pd_mx; };
+    s.printDataset = [] { return &DM_JXC_KC->adoq_jxc_kc_pd_zhu; };
+    s.makeSelect = [](StockDocEditor *e) { return new Tfrm_jxc_kc_pd_select(e); };
+    s.makeColumnSettings = [](StockDocEditor *e) {
+        auto *d = new DocColumnSettings(
+            QStringLiteral("Tfrm_jxc_kc_pd_set"), e, e->DBGridEh1, QStringLiteral("jxc_kc_pd"),
+            [e] { e->Action_showExecute(); }, 17);
+        d->resize(d->width(), 575);
+        return d;
+    };
+    return s;
+}
+
+Tfrm_jxc_kc_pd_zhu::Tfrm_jxc_kc_pd_zhu(QWidget *owner)
+    : StockDocEditor(documentSpec(), owner)
+{
+}
+
+Tfrm_jxc_kc_db_select::Tfrm_jxc_kc_db_select(StockDocEditor *editor)
+    : StockDocQueryList(QStringLiteral("Tfrm_jxc_kc_db_select"), editor)
+{
+}
+
+Tfrm_jxc_kc_pd_select::Tfrm_jxc_kc_pd_select(StockDocEditor *editor)
+    : StockDocQueryList(QStringLiteral("Tfrm_jxc_kc_pd_select"), editor)
+{
+}
