@@ -150,6 +150,7 @@ PickSpec shipment_pick()
     s.lineDataset = [] { return &DM_JXC_XS->adoq_jxc_xs_ck_yddhmx; };
     s.headerLayout = QStringLiteral("jxc_xs_yd_select");
     s.lineLayout = QStringLiteral("jxc_xs_yd");
+    s.confirmFirst = true;
     return s;
 }
 
@@ -242,6 +243,7 @@ PickSpec return_pick()
     s.lineDataset = [] { return &DM_JXC_XS->adoq_jxc_xs_th_ckdhmx; };
     s.headerLayout = QStringLiteral("jxc_xs_ck_select");
     s.lineLayout = QStringLiteral("jxc_xs_ck");
+    s.confirmFirst = false;
     return s;
 }
 

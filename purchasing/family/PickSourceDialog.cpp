@@ -45,8 +45,13 @@ PickSourceDialog::PickSourceDialog(const PickSpec &spec, GoodsDocEditor *editor)
     };
     tb_select = button("tb_select", QStringLiteral("查询[&S]"), &PickSourceDialog::Action_selectExecute);
     tb_add = button("tb_add", QStringLiteral("重置[&C]"), &PickSourceDialog::Action_chongExecute);
-    ToolBar1->addSeparator();
-    tb_print = button("tb_print", QStringLiteral("确定[&O]"), &PickSourceDialog::Action_okExecute);
+    if (spec.confirmFirst) {
+        tb_print = button("tb_ok", QStringLiteral("确定[&O]"), &PickSourceDialog::Action_okExecute);
+        ToolBar1->addSeparator();
+    } else {
+        ToolBar1->addSeparator();
+        tb_print = button("tb_print", QStringLiteral("确定[&O]"), &PickSourceDialog::Action_okExecute);
+    }
     tb_excel = button("tb_excel", QStringLiteral("导出[&E]"), nullptr);
     connect(tb_excel, &QToolButton::clicked, this, [this] { run_action(this, [&] { Action_excelExecute(); }); });
     ToolBar1->addSeparator();

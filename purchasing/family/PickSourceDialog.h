@@ -23,6 +23,8 @@ struct PickSpec
     std::function<db::Dataset *()> lineDataset;
     QString headerLayout; // layout file of the source's query list
     QString lineLayout; // layout file of the source's line grid
+    // 确定 as `tb_ok` next to 重置, before the first separator (else `tb_print` after it).
+    bool confirmFirst = false;
 };
 
 // The pick-from-source dialog: lists source documents with the query list's
@@ -39,6 +41,7 @@ public:
     DataGrid *DBGridEh_zhu = nullptr;
     DataGrid *DBGridEh_mx = nullptr;
     QToolBar *ToolBar1 = nullptr;
+    // tb_print: the 确定 button (object name tb_ok when the spec puts it first).
     QToolButton *tb_select = nullptr, *tb_add = nullptr, *tb_print = nullptr, *tb_excel = nullptr, *tb_close = nullptr;
 
 public slots:

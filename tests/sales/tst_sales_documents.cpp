@@ -4,7 +4,9 @@
 // and copying an order into a shipment and a shipment into a return.
 #include "SalesTestSupport.h"
 
+#include "core/Tfrm_daohang.h"
 #include "core/Tfrm_main.h"
+#include "database/Procedures.h"
 #include "platform/DateEdit.h"
 #include "purchasing/family/DocListFilters.h"
 
@@ -29,6 +31,10 @@ private slots:
     void cashSaleAndRefund();
     void copyOrderIntoShipment();
     void copyShipmentIntoReturn();
+    void orderShapesPassTheDeliveryDate_data();
+    void orderShapesPassTheDeliveryDate();
+    void rightsFollowTheFlags();
+    void pickerFillUsesSalesDefaults();
 
 private:
     QString settle(GoodsDocEditor *e, bool expectDone, const QString &amount = QString());
@@ -77,6 +83,18 @@ void TestSalesDocuments::menuItemsAndShapes()
             labels << l->text();
         QVERIFY(labels.contains(QStringLiteral("客户名称：")));
         e->close();
+    }
+    // The navigation buttons of the four items follow them.
+    if (frm_daohang) {
+        int found = 0;
+        for (QToolButton *b : frm_daohang->findChildren<QToolButton *>()) {
+            const QString item = b->property("menu_item").toString();
+            if (item.startsWith(QLatin1String("m_91040")) && item.size() == 8) {
+                ++found;
+                QVERIFY2(b->isEnabled(), qPrintable(item));
+            }
+        }
+        QVERIFY(found >= 4);
     }
     // Wording of each shape.
     auto *bj = open_sales(QStringLiteral("Tfrm_jxc_xs_bj_zhu"));
@@ -427,6 +445,7 @@ void TestSalesDocuments::copyOrderIntoShipment()
         auto *p = qobject_cast<Tfrm_jxc_xs_ck_yddh *>(d);
         QVERIFY(p);
         QCOMPARE(p->windowTitle(), QStringLiteral("销售订单选择"));
+        QVERIFY(p->findChild<QToolButton *>(QStringLiteral("tb_ok")));
         QCOMPARE(p->DBGridEh_zhu->dataset()->rowCount(), 1);
         p->DBGridEh_zhu->setCurrentIndex(p->DBGridEh_zhu->model()->index(0, 0));
         p->Action_mx_selectExecute();
@@ -500,6 +519,150 @@ void TestSalesDocuments::copyShipmentIntoReturn()
     QVERIFY(th.startsWith(QLatin1String("XT")));
     QCOMPARE(m_p->scalar(QStringLiteral("select old_dh from jxc_xs_th_mx where dh=?"), { th }).toString(), xc);
     QCOMPARE(m_p->stock(QStringLiteral("A001")), 20.0); // 20 in, 5 out, 5 back
+}
+
+void TestSalesDocuments::orderShapesPassTheDeliveryDate_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::newRow("quotation") << "Tfrm_jxc_xs_bj_zhu";
+    QTest::newRow("order") << "Tfrm_jxc_xs_yd_zhu";
+}
+
+void TestSalesDocuments::orderShapesPassTheDeliveryDate()
+{
+    QFETCH(QString, cls);
+    auto *e = open_sales(cls);
+    const QString header = e->spec().header();
+    fill_sales_header(e);
+    e->dtp_jh_rq->setDate(QDate(2027, 4, 2));
+    e->edit_jh_dz->setText(QStringLiteral("西路3号"));
+    add_sales_line(e, QStringLiteral("B002"), 0, 15); // a zero quantity is saved
+    QCOMPARE(cell(e->lines(), 0, "T_lv"), QStringLiteral("0"));
+    QVERIFY(e->Action_saveExecute());
+    const QString dh = e->edit_dh->text();
+    QCOMPARE(m_p->scalar(QStringLiteral("select jh_dz from %1 where dh=?").arg(header), { dh }).toString(),
+        QStringLiteral("西路3号"));
+    QCOMPARE(m_p->scalar(QStringLiteral("select jh_rq from %1 where dh=?").arg(header), { dh }).toString().left(10),
+        QStringLiteral("2027-04-02"));
+    // Approval and unapproval hand the procedures the delivery date.
+    QVariantList seen;
+    auto spy = [&](const QString &name) {
+        const db::ProcedureFn original = *db::find_procedure(name);
+        db::register_procedure(name, [&seen, original](db::Connection &c, const QVariantList &a) {
+            seen = a;
+            return original(c, a);
+        });
+        return original;
+    };
+    const QString en = header + QStringLiteral("_en"), enf = header + QStringLiteral("_en_f");
+    const db::ProcedureFn enOriginal = spy(en), enfOriginal = spy(enf);
+    m_log->setAnswers(QStringLiteral("yes"));
+    QVERIFY(e->Action_enExecute());
+    QCOMPARE(seen.size(), 3);
+    QCOMPARE(seen.value(2).toString().left(10), QStringLiteral("2027-04-02"));
+    seen.clear();
+    // The editor tests nothing before its question; a refusal of the
+    // database (a voucher here) shows the failure text.
+    m_p->c().execute(QStringLiteral("insert into cpz_zhu(dh,yw_dh) values ('PZ9',?)"), { dh });
+    m_log->clear();
+    m_log->setAnswers(QStringLiteral("yes"));
+    e->tb_bit_shf->click();
+    QCOMPARE(m_log->texts(), QStringList { QStringLiteral("真的要反审核吗？请确认数据是否正确") });
+    QCOMPARE(e->Panel_err->text(), QStringLiteral("反审核失败,请重新操作"));
+    QCOMPARE(e->bit_en, 1);
+    m_p->c().execute(QStringLiteral("delete from cpz_zhu"));
+    seen.clear();
+    m_log->setAnswers(QStringLiteral("yes"));
+    e->tb_bit_shf->click();
+    db::register_procedure(en, enOriginal);
+    db::register_procedure(enf, enfOriginal);
+    QCOMPARE(seen.size(), 3);
+    QCOMPARE(seen.value(2).toString().left(10), QStringLiteral("2027-04-02"));
+    QCOMPARE(e->bit_en, 0);
+    QCOMPARE(m_p->scalar(QStringLiteral("select bit_en from %1 where dh=?").arg(header), { dh }).toInt(), 0);
+}
+
+void TestSalesDocuments::rightsFollowTheFlags()
+{
+    auto *e = open_sales(QStringLiteral("Tfrm_jxc_xs_ck_zhu"));
+    fill_sales_header(e);
+    add_sales_line(e, QStringLiteral("D004"), 1, 50);
+    QVERIFY(e->Action_saveExecute());
+    const QString dh = e->edit_dh->text();
+
+    // Without the approval right: 审核 is disabled and the cash sale cannot settle.
+    right_sh = false;
+    e->Action_show_qxExecute();
+    QVERIFY(!e->tb_bit_en->isEnabled());
+    QVERIFY(e->tb_xk->isEnabled()); // 现款 itself is never disabled
+    bool ran = false;
+    on_modal([&](QDialog *d) {
+        ran = true;
+        auto *x = qobject_cast<CashSettleDialog *>(d);
+        QVERIFY(x && !x->BitBtn1->isEnabled());
+        QVERIFY(!x->Action_okExecute());
+    });
+    e->Action_xkExecute();
+    QVERIFY(ran);
+    QCOMPARE(m_p->scalar(QStringLiteral("select bit_en from jxc_xs_ck_zhu where dh=?"), { dh }).toInt(), 0);
+    right_sh = true;
+
+    // Without the edit right nothing saves, not even Enter in 摘要.
+    right_edit = false;
+    e->Action_show_qxExecute();
+    QVERIFY(!e->tb_save->isEnabled() && !e->tb_del->isEnabled() && !e->N_save->isEnabled());
+    e->Panel_err->clear();
+    e->Edit_zhaiyao->setText(QStringLiteral("不应保存"));
+    e->Edit_zhaiyao->setFocus();
+    QTest::keyClick(e->Edit_zhaiyao, Qt::Key_Return);
+    QVERIFY(e->Panel_err->text().isEmpty());
+    QVERIFY(m_p->scalar(QStringLiteral("select zhaiyao from jxc_xs_ck_zhu where dh=?"), { dh }).toString().isEmpty());
+    right_edit = true;
+
+    // Without the unapproval right 反审核 is hidden and stays hidden.
+    right_shf = false;
+    e->Action_show_qxExecute();
+    QVERIFY(!e->isCommandVisible(e->tb_bit_shf));
+    m_log->setAnswers(QStringLiteral("yes"));
+    QVERIFY(e->Action_enExecute());
+    QVERIFY(!e->isCommandVisible(e->tb_bit_shf));
+    // Approved: 现款 and 选择订单 stay available.
+    QVERIFY(e->tb_xk->isEnabled() && e->N4->isEnabled());
+}
+
+void TestSalesDocuments::pickerFillUsesSalesDefaults()
+{
+#ifdef PURCH_TEST_MASTERDATA
+    auto *e = open_sales(QStringLiteral("Tfrm_jxc_xs_yd_zhu"));
+    e->combox_kid->setEditText(kCustomer);
+    e->combox_ckid->setEditText(QString());
+    default_xs_ckname = QStringLiteral("二号仓");
+    e->Action_rowaddExecute();
+    e->Action_lk_hpExecute();
+    QWidget *picker = form_variable(QStringLiteral("Tfrm_zl_hp_return"));
+    QVERIFY(picker);
+    QCoreApplication::processEvents();
+    auto *pickGrid = picker->findChild<DataGrid *>(QStringLiteral("DBGridEh1"));
+    QVERIFY(pickGrid);
+    db::Dataset *pl = pickGrid->dataset();
+    int row = -1;
+    for (int r = 0; r < pl->rowCount(); ++r)
+        if (pl->value(r, QStringLiteral("h_code")).toString() == QLatin1String("A001"))
+            row = r;
+    QVERIFY(row >= 0);
+    pickGrid->setCurrentIndex(pickGrid->model()->index(row, 0));
+    QMetaObject::invokeMethod(picker, "DBGridEh1DblClick");
+    db::Dataset *l = e->lines();
+    QCOMPARE(cell(l, 0, "h_code"), QStringLiteral("A001"));
+    QCOMPARE(cell(l, 0, "jy_h_jldw"), QStringLiteral("个")); // the unit sold
+    QCOMPARE(cell(l, 0, "h_dj_zl"), QStringLiteral("8")); // the selling price
+    QCOMPARE(cell(l, 0, "ck_name"), QStringLiteral("二号仓")); // no header warehouse: the sales default
+    QCOMPARE(cell(l, 0, "jy_h_dj"), QStringLiteral("0")); // never sold: price 0, discount 100
+    QCOMPARE(cell(l, 0, "zk_bl"), QStringLiteral("100"));
+    QCOMPARE(cell(l, 0, "T_lv"), QStringLiteral("0"));
+#else
+    QSKIP("the goods picker is not built");
+#endif
 }
 
 QTEST_MAIN(TestSalesDocuments)
