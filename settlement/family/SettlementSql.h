@@ -1,0 +1,24 @@
+#pragma once
+
+#include "settlement/family/SettlementSpec.h"
+
+#include <QString>
+
+// Statements of the settlement editors and lists; values are bound ('?').
+namespace settlement_sql {
+
+// Lines of a settlement (bind: number).
+QString lines(const SettlementSpec &s);
+// Header joined with the lines, for loading and printing (binds: zl_bit kind, number).
+QString header(const SettlementSpec &s);
+// Open documents for the hint panel (binds: '%number%', '%partner%').
+QString hints(const SettlementSpec &s);
+// Approved documents matching a look-up (same binds).
+QString count_approved(const SettlementSpec &s);
+// The query list without filters (binds: type kind); "where" ends it.
+QString list(const SettlementSpec &s);
+
+// 终止帐月: four digits of a year and a month 1..12 (one or two digits).
+bool valid_month(const QString &yyyymm);
+
+} // namespace settlement_sql
