@@ -73,6 +73,11 @@ RepForm::RepForm(const RepSpec &spec, QWidget *owner)
     buildWindow();
     new EnterMovesFocus(this);
     resize(1000, 620);
+    // The window lives in a frame of the main window's area, so the owner
+    // relation is kept by hand: a document editor that opened the stock
+    // report closes it when it goes.
+    if (owner)
+        connect(owner, &QObject::destroyed, this, [this] { close(); });
 }
 
 RepForm::~RepForm() = default;

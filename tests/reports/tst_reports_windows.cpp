@@ -6,6 +6,8 @@
 #include "../core/CoreTestSupport.h"
 
 #include "core/TDM_JXC_KC.h"
+#include "purchasing/PurchasingForms.h"
+#include "purchasing/family/GoodsDocEditor.h"
 #include "database/Dataset.h"
 #include "platform/ColumnSettingsDialog.h"
 #include "platform/DataGrid.h"
@@ -107,6 +109,7 @@ private slots:
     void columnDialogSavesAndReruns();
     void definitionEditor();
     void stockScreenshot();
+    void stockReportOwnedByGoodsEditor();
 
 private:
     template <class T> T *open(const QString &cls)
@@ -129,6 +132,7 @@ private:
 
     std::unique_ptr<coretest::InstalledProgram> m_prog;
     std::unique_ptr<MessageLog> m_log;
+    QHash<QString, bool> m_navEnabled;
 };
 
 void TestReportsWindows::initTestCase()
@@ -144,6 +148,17 @@ void TestReportsWindows::initTestCase()
     register_reports_forms();
     frm_main->show();
     QVERIFY(QTest::qWaitForWindowExposed(frm_main));
+    // The navigation panel's report buttons, as registration left them.
+    for (const char *b : { "SpeedButton32", "SpeedButton33", "SpeedButton37", "SpeedButton38", "SpeedButton39",
+                           "SpeedButton40", "SpeedButton44", "SpeedButton41", "SpeedButton42", "SpeedButton43",
+                           "SpeedButton45", "SpeedButton46", "SpeedButton47", "SpeedButton34", "SpeedButton35",
+                           "SpeedButton36", "SpeedButton48", "SpeedButton49" }) {
+        QToolButton *nav = nullptr;
+        for (QWidget *w : QApplication::allWidgets())
+            if (w->objectName() == QLatin1String(b))
+                nav = qobject_cast<QToolButton *>(w);
+        m_navEnabled.insert(QLatin1String(b), nav && nav->isEnabled());
+    }
 }
 
 void TestReportsWindows::cleanupTestCase()
@@ -469,6 +484,9 @@ void TestReportsWindows::menuItemsEnabled()
         QAction *a = frm_main->menuAction(QLatin1String(i));
         QVERIFY2(a && a->isEnabled(), i);
     }
+    QCOMPARE(m_navEnabled.size(), 18);
+    for (auto it = m_navEnabled.cbegin(); it != m_navEnabled.cend(); ++it)
+        QVERIFY2(it.value(), qPrintable(it.key()));
     // The menu item writes its log row and opens the window; the hidden editor's writes none.
     const int before = coretest::log_rows(QStringLiteral("库存报表"));
     frm_main->menuAction(QStringLiteral("m_920201"))->trigger();
@@ -613,6 +631,32 @@ void TestReportsWindows::stockScreenshot()
     QCoreApplication::processEvents();
     const QString out = qEnvironmentVariable("ZQ_SCREENSHOT_DIR", QDir::tempPath()) + QStringLiteral("/reports-stock.png");
     QVERIFY(w->grab().save(out));
+}
+
+void TestReportsWindows::stockReportOwnedByGoodsEditor()
+{
+    register_purchasing_forms();
+    auto *editor = open<GoodsDocEditor>(QStringLiteral("Tfrm_jxc_cg_rk_zhu"));
+    QVERIFY(editor);
+    editor->Action_lk_kcExecute();
+    auto *report = form_variable<RepForm>(QStringLiteral("Tfrm_jxc_kucunrep"));
+    QVERIFY(report);
+    report->Edit_h_code->setText(QStringLiteral("H0001"));
+    // Opened again from the menu: the same window, its conditions kept, no new query.
+    const QString sql = report->lastSql();
+    frm_main->menuAction(QStringLiteral("m_920201"))->trigger();
+    QCOMPARE(form_variable<RepForm>(QStringLiteral("Tfrm_jxc_kucunrep")), report);
+    QCOMPARE(report->Edit_h_code->text(), QStringLiteral("H0001"));
+    QCOMPARE(report->lastSql(), sql);
+    // Closing the editor closes the report.
+    QPointer<RepForm> guard(report);
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QVERIFY(!form_variable(QStringLiteral("Tfrm_jxc_cg_rk_zhu")));
+    QVERIFY(guard.isNull());
+    QVERIFY(!form_variable(QStringLiteral("Tfrm_jxc_kucunrep")));
+    // The editor keeps its place in the registry for the other tests.
 }
 
 QTEST_MAIN(TestReportsWindows)
