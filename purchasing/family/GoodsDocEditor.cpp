@@ -21,6 +21,8 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,7 +51,7 @@ QComboBox *makeCombo(QWidget *parent, const char *name)
     c->setObjectName(QString::fromLatin1(name));
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
-    c->setMinimumWidth(120);
+    c->setMinimumWidth(100);
     return c;
 }
 
@@ -58,6 +60,18 @@ DateEdit *makeDate(QWidget *parent, const char *name)
     auto *d = new DateEdit(parent);
     d->setObjectName(QString::fromLatin1(name));
     return d;
+}
+
+// An editor larger than a small multiple-document area would lose its
+// header's right edge: it opens maximised there instead.
+void fit_into_workspace(QWidget *form)
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    if (!sub || !sub->mdiArea())
+        return;
+    const QSize space = sub->mdiArea()->viewport()->size();
+    if (sub->width() > space.width() || sub->height() > space.height())
+        sub->showMaximized();
 }
 
 QString dateTimeText(const QDateTime &dt)
@@ -207,7 +221,7 @@ void GoodsDocEditor::buildHeader(QWidget *top, QWidget *bottom)
     };
     const bool trading = m_spec.trading();
     combox_kid = makeCombo(top, "combox_kid");
-    combox_kid->setMinimumWidth(200);
+    combox_kid->setMinimumWidth(150);
     edit_lxr = makeEdit(top, "edit_lxr");
     edit_tel = makeEdit(top, "edit_tel");
     edit_dh = makeEdit(top, "edit_dh", true);
@@ -458,6 +472,7 @@ void GoodsDocEditor::showEvent(QShowEvent *e)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
+    fit_into_workspace(this);
     run_action(this, [&] { Action_showExecute(); });
 }
 
