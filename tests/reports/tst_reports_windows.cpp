@@ -440,6 +440,8 @@ void TestReportsWindows::printsToPdf()
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     QVERIFY2(text.contains(QStringLiteral("当前库存数量")), qPrintable(text.left(300)));
     QVERIFY(text.contains(w->dataset()->value(0, QStringLiteral("h_code")).toString()));
+    if (qEnvironmentVariableIsSet("ZQ_SCREENSHOT_DIR"))
+        QFile::copy(pdf, qEnvironmentVariable("ZQ_SCREENSHOT_DIR") + QStringLiteral("/reports-stock.pdf"));
 
     FixedRep *d = open<FixedRep>(QStringLiteral("Tfrm_jxc_cg_zhu_rep"));
     demo_dates(d);
