@@ -34,6 +34,7 @@ private slots:
     void orderShapesPassTheDeliveryDate_data();
     void orderShapesPassTheDeliveryDate();
     void rightsFollowTheFlags();
+    void saveIsOneUnit();
     void pickerFillUsesSalesDefaults();
 
 private:
@@ -367,6 +368,18 @@ void TestSalesDocuments::cashSaleAndRefund()
     e->lines()->setField(QStringLiteral("h_sl"), 3);
     e->Action_mouse_clickExecute();
     QVERIFY(e->Action_saveExecute());
+    bool surface = false;
+    on_modal([&](QDialog *d) {
+        surface = true;
+        auto *x = qobject_cast<CashSettleDialog *>(d);
+        x->Edit_shifukuan->setText(QStringLiteral("40"));
+        QTest::mouseClick(x, Qt::LeftButton, {}, QPoint(2, 2)); // the surface: nothing is recomputed
+        QCOMPARE(x->Edit_zhaoling->text(), QStringLiteral("0"));
+        QTest::mouseClick(x->Edit_zk_je, Qt::LeftButton); // the write-off box: the change follows
+        QCOMPARE(x->Edit_zhaoling->text(), QStringLiteral("10"));
+    });
+    e->Action_xkExecute();
+    QVERIFY(surface);
     QCOMPARE(settle(e, true, QStringLiteral("25")), QStringLiteral("现款销售"));
     QCOMPARE(e->bit_en, 1);
     QVERIFY(!e->tb_save->isEnabled());
@@ -628,6 +641,34 @@ void TestSalesDocuments::rightsFollowTheFlags()
     QVERIFY(!e->isCommandVisible(e->tb_bit_shf));
     // Approved: 现款 and 选择订单 stay available.
     QVERIFY(e->tb_xk->isEnabled() && e->N4->isEnabled());
+}
+
+void TestSalesDocuments::saveIsOneUnit()
+{
+    auto *e = open_sales(QStringLiteral("Tfrm_jxc_xs_ck_zhu"));
+    fill_sales_header(e);
+    add_sales_line(e, QStringLiteral("A001"), 1, 9);
+    add_sales_line(e, QStringLiteral("B002"), 2, 15);
+    add_sales_line(e, QStringLiteral("D004"), 3, 50);
+    // The third line's save is refused by the database.
+    const QString name = QStringLiteral("jxc_xs_ck_save");
+    const db::ProcedureFn original = *db::find_procedure(name);
+    db::register_procedure(name, [original](db::Connection &c, const QVariantList &a) {
+        if (a.value(2).toInt() == c.scalar(QStringLiteral("select autoid from zl_hp where h_code='D004'")).toInt())
+            throw db::ProcedureError(QStringLiteral("refused"));
+        return original(c, a);
+    });
+    const bool saved = e->Action_saveExecute();
+    db::register_procedure(name, original);
+    QVERIFY(!saved);
+    QCOMPARE(e->Panel_err->text(), QStringLiteral("保存失败"));
+    QVERIFY(e->edit_dh->text().isEmpty());
+    QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_xs_ck_zhu")).toInt(), 0);
+    QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_xs_ck_mx")).toInt(), 0);
+    // Saved again: one number, three lines.
+    QVERIFY(e->Action_saveExecute());
+    QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_xs_ck_mx where dh=?"), { e->edit_dh->text() }).toInt(),
+        3);
 }
 
 void TestSalesDocuments::pickerFillUsesSalesDefaults()
