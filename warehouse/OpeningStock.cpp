@@ -38,8 +38,6 @@
 
 namespace {
 
-std::function<void(QDialog *)> g_dialogHook;
-
 QLineEdit *edit(QWidget *parent, const char *name, const QString &text = QString(), bool readOnly = false)
 {
     auto *e = new QLineEdit(text, parent);
@@ -172,11 +170,6 @@ db::Dataset *Tfrm_csh_kucun_zhu::dataset() const
     return &DM_JXC_KC->adoq_jxc_kucun_csh;
 }
 
-void Tfrm_csh_kucun_zhu::setDialogHook(std::function<void(QDialog *)> hook)
-{
-    g_dialogHook = std::move(hook);
-}
-
 void Tfrm_csh_kucun_zhu::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
@@ -256,8 +249,6 @@ void Tfrm_csh_kucun_zhu::Action_chongExecute()
 void Tfrm_csh_kucun_zhu::openDialog()
 {
     std::unique_ptr<Tfrm_csh_kucun_mx> d(new Tfrm_csh_kucun_mx(this));
-    if (g_dialogHook)
-        g_dialogHook(d.get());
     d->exec();
 }
 

@@ -49,8 +49,6 @@ public:
     report::ReportRunner *report() const { return m_report; }
     bool printTo(QPrinter *printer);
     bool exportPdf(const QString &path);
-    // Runs a command on the entry dialog before it is shown modally (tests).
-    static void setDialogHook(std::function<void(QDialog *)> hook);
 
 public slots:
     void Action_showExecute();

@@ -7,6 +7,7 @@
 #include "warehouse/WarehouseTemplates.h"
 
 #include "common/ChineseText.h"
+#include "core/Tfrm_daohang.h"
 #include "platform/ColumnLayout.h"
 #include "platform/DateEdit.h"
 #include <QTableWidget>
@@ -579,6 +580,16 @@ void TestWhsDocuments::menuItemsEnabled()
         QAction *a = frm_main->menuAction(QLatin1String(item));
         QVERIFY2(a && a->isEnabled(), item);
     }
+    // The navigation buttons follow their menu items.
+    Tfrm_daohang *nav = Tfrm_daohang::open(frm_main);
+    QVERIFY(nav);
+    for (const char *button : { "SpeedButton15", "SpeedButton18", "SpeedButton50", "SpeedButton51", "SpeedButton52",
+             "SpeedButton53" }) {
+        auto *b = nav->findChild<QToolButton *>(QLatin1String(button));
+        QVERIFY2(b && b->isEnabled(), button);
+    }
+    nav->runButton(QStringLiteral("SpeedButton15"));
+    QVERIFY(form_variable<Tfrm_jxc_kc_db_zhu>(QStringLiteral("Tfrm_jxc_kc_db_zhu")));
     frm_main->menuAction(QStringLiteral("m_910502"))->trigger();
     auto *e = form_variable<Tfrm_jxc_kc_pd_zhu>(QStringLiteral("Tfrm_jxc_kc_pd_zhu"));
     QVERIFY(e);

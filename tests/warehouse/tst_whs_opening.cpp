@@ -7,7 +7,12 @@
 #include "warehouse/OpeningBalances.h"
 #include "warehouse/OpeningStock.h"
 
+#include "platform/ColumnSettingsDialog.h"
+#include "platform/SpreadsheetExport.h"
+
 #include <QDir>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QPushButton>
 
 using namespace whstest;
@@ -170,6 +175,29 @@ void TestWhsOpening::openingStockListFiltersAndPrint()
     QCOMPARE(list->dataset()->rowCount(), 1);
     list->Action_chongExecute();
     list->Action_selectExecute();
+
+    // Export writes what the grid shows.
+    QTemporaryDir tmp;
+    const QString xlsx = tmp.path() + QStringLiteral("/csh.xlsx");
+    spreadsheet::set_path_chooser([xlsx](QWidget *, const QString &) { return xlsx; });
+    QCOMPARE(list->Action_excelExecute(), xlsx);
+    QVERIFY(QFile::exists(xlsx));
+    spreadsheet::set_path_chooser(nullptr);
+
+    // The column dialog rewrites set/jxc_kucun_csh.ini and runs the opening steps again.
+    bool ran = false;
+    on_modal([&](QDialog *d) {
+        auto *s = qobject_cast<ColumnSettingsDialog *>(d);
+        QVERIFY(s);
+        QCOMPARE(s->objectName(), QStringLiteral("frm_csh_kucun_set"));
+        QCOMPARE(s->stringGrid()->rowCount(), 19);
+        s->stringGrid()->item(0, 1)->setText(QStringLiteral("库房"));
+        QVERIFY(s->save());
+        ran = true;
+    });
+    list->Action_col_setExecute();
+    QVERIFY(ran);
+    QCOMPARE(list->DBGridEh1->columnTitle(0), QStringLiteral("库房"));
 
     const QString pdf = QDir::tempPath() + QStringLiteral("/whs-opening.pdf");
     QVERIFY(list->exportPdf(pdf));
