@@ -100,6 +100,7 @@ private slots:
     void conditionsFilterWithBoundValues();
     void typeAndCustomConditionMessages();
     void outletRestriction();
+    void tokenLevelAndBalanceForms();
     void profitReportParts();
     void printsToPdf();
     void rightsApplied();
@@ -407,6 +408,50 @@ void TestReportsWindows::outletRestriction()
                              .toInt();
     QVERIFY(expected > 0);
     QCOMPARE(w->dataset()->rowCount(), expected);
+}
+
+void TestReportsWindows::tokenLevelAndBalanceForms()
+{
+    // History: the end date reaches the stored text through its token.
+    RepForm *his = openRep(QStringLiteral("Tfrm_jxc_kucunhisrep"));
+    QVERIFY(his->loadedSql().contains(QStringLiteral("'2026-12-31 23:59:59'")));
+    const double now = scalar(QStringLiteral("select sum(kc_sl) from vjxc_kucun_zhu")).toDouble();
+    QVERIFY(qAbs(his->DBGridEh1->footerSum(5) - now) < 1e-6);
+    his->dtp_endrq->setDate(QDate(2025, 12, 31));
+    his->Action_selectExecute();
+    QCOMPARE(his->dataset()->rowCount(), 0);
+
+    // In/out: strict bounds on K.rq and the fixed ordering after everything.
+    RepForm *jxc = openRep(QStringLiteral("Tfrm_jxc_kucunjxcrep"));
+    QVERIFY(jxc->lastSql().contains(QStringLiteral(" and K.rq>? and K.rq<?")));
+    QVERIFY(jxc->lastSql().endsWith(QStringLiteral(" order by H.h_code,K.rq asc")));
+
+    // Level form: every 4 of the stored text becomes the chosen code length.
+    RepForm *cash = openRep(QStringLiteral("Tfrm_a_fykzrep"));
+    QVERIFY(cash->loadedSql().contains(QStringLiteral("substr(X.s_code,1,4)")));
+    cash->combox_jibie->setCurrentText(QStringLiteral("三级"));
+    cash->Action_selectExecute();
+    QVERIFY(cash->loadedSql().contains(QStringLiteral("substr(X.s_code,1,10)")));
+    QVERIFY(!cash->loadedSql().contains(QLatin1Char('4')));
+    QVERIFY(cash->lastBinds().contains(QStringLiteral("1001%")));
+
+    // Balance type: no date condition; a row without grouping text gets the form's ordering.
+    RepForm *pay = openRep(QStringLiteral("Tfrm_jxc_cg_yyrep"));
+    QVERIFY(pay->lastSql().endsWith(QStringLiteral(" order by k_code,rq asc ")));
+    QVERIFY(pay->lastSql().contains(QStringLiteral(" and rq>=? and rq<=?")));
+    pay->combox_rep->setEditText(QStringLiteral("供应商余额"));
+    pay->Action_selectExecute();
+    QVERIFY(!pay->lastSql().contains(QStringLiteral(" and rq>=?")));
+    QVERIFY(pay->dataset()->rowCount() > 0);
+    // Owed = receipts less returns of the approved documents.
+    const double owed = scalar(QStringLiteral("select coalesce(sum(ys_je),0) from jxc_cg_rk_zhu where bit_en=1")).toDouble()
+                        - scalar(QStringLiteral("select coalesce(sum(ys_je),0) from jxc_cg_th_zhu where bit_en=1")).toDouble()
+                        - scalar(QStringLiteral("select coalesce(sum(je),0) from jxc_cg_yf_zhu where bit_en=1")).toDouble();
+    const double paid = scalar(QStringLiteral("select coalesce(sum(M.fk_je+M.zk_je),0) from jxc_cg_yy_mx M join jxc_cg_yy_zhu Z "
+                                              "on Z.dh=M.dh where Z.bit_en=1"))
+                            .toDouble();
+    QVERIFY(qAbs(pay->DBGridEh1->footerSum(4) - (owed - paid)) < 1e-6);
+    QVERIFY(m_log->texts().isEmpty());
 }
 
 void TestReportsWindows::profitReportParts()
