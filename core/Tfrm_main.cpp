@@ -12,6 +12,7 @@
 #include "core/Tfrm_daohang.h"
 #include "platform/Desktop.h"
 #include "platform/MessageService.h"
+#include "platform/TreeLoader.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -43,6 +44,9 @@ Tfrm_main::Tfrm_main(QWidget *parent)
 {
     frm_main = this;
     setObjectName(QStringLiteral("frm_main"));
+    // The code trees of every window (outlets, categories, areas, income
+    // and expense) take their node images from this list.
+    tree_loader::set_image_list(tree_loader::default_image_list());
     setWindowTitle(QStringLiteral("ZantrelQ7Merxon"));
     resize(1100, 760);
 

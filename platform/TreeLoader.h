@@ -25,8 +25,14 @@ enum Role {
 };
 
 // Icons of the image indexes (the main window's image list); nodes get the
-// icon of their image index when one is set.
+// icon of their image index when one is set, with the icon of index 33
+// shown while the node is selected.
 void set_image_list(const QMap<int, QIcon> &images);
+
+// The trees' small image list, drawn: 40 folder (a root in use), 47
+// document (a child in use), 57 greyed document (not in use), 33 open
+// folder (the selected node).
+QMap<int, QIcon> default_image_list();
 
 // The node index of the tree loaded last: ID text -> node.
 QTreeWidgetItem *node_for_id(const QString &id);
