@@ -23,6 +23,8 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -148,6 +150,7 @@ Tfrm_csh_kucun_zhu::Tfrm_csh_kucun_zhu(QWidget *owner)
     DBGridEh1 = new DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridEh1->verticalHeader()->setDefaultSectionSize(20);
     DBGridEh1->setDataset(&DM_JXC_KC->adoq_jxc_kucun_csh);
     DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
@@ -477,8 +480,12 @@ bool Tfrm_csh_kucun_mx::eventFilter(QObject *watched, QEvent *event)
         else if (watched == combox_jy_hjid->lineEdit()) {
             go(combox_jy_h_bv->isEnabled() ? static_cast<QWidget *>(combox_jy_h_bv) : Edit_jy_h_sl);
             Action_jisuanExecute();
-        } else if (watched == combox_jy_h_bv->lineEdit())
+        } else if (watched == combox_jy_h_bv->lineEdit()) {
+            // A typed floating ratio is converted at once, so that what is
+            // shown (and saved) follows it.
             go(Edit_h_sl->isEnabled() ? Edit_h_sl : Edit_h_pihao);
+            Action_jisuanExecute();
+        }
         else if (watched == Edit_jy_h_sl) {
             go(Edit_jy_h_dj);
             Action_jisuanExecute();
@@ -495,6 +502,12 @@ bool Tfrm_csh_kucun_mx::eventFilter(QObject *watched, QEvent *event)
             Action_okExecute();
     });
     return true;
+}
+
+void Tfrm_csh_kucun_mx::mousePressEvent(QMouseEvent *e)
+{
+    QDialog::mousePressEvent(e);
+    run_action(this, [&] { Action_jisuanExecute(); });
 }
 
 void Tfrm_csh_kucun_mx::fillGoodsLists()

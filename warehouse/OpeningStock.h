@@ -110,6 +110,8 @@ public slots:
 protected:
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A click on the dialog's free area runs the conversion.
+    void mousePressEvent(QMouseEvent *e) override;
 
 private:
     void fillGoodsLists();

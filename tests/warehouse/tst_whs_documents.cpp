@@ -375,7 +375,7 @@ void TestWhsDocuments::stockTakingPostsSurplusAndDeficit()
     QVERIFY(e->Action_saveExecute());
     QCOMPARE(m_p->scalar(QStringLiteral("select rq from jxc_kc_pd_zhu where dh=?"), { dh }).toString(), rq);
 
-    // Deleting is not refused for a closed period (only approval is).
+    // A closed period refuses approval with the closed-period box.
     m_p->c().execute(QStringLiteral("update jxc_kc_pd_zhu set bit_jz=1 where dh=?"), { dh });
     m_log->clear();
     QVERIFY(!e->Action_enExecute());
@@ -567,6 +567,7 @@ void TestWhsDocuments::printoutsAndScreenshot()
     c->combox_ckid->setEditText(QStringLiteral("总仓"));
     count_line(c, QStringLiteral("A001"), 7, 9, 5);
     QVERIFY(c->Action_saveExecute());
+    QVERIFY(c->grab().save(dir + QStringLiteral("/count-editor.png")));
     const QString pdf2 = dir + QStringLiteral("/count.pdf");
     QVERIFY(c->exportPdf(pdf2));
     const QString text2 = pdf_text(pdf2);

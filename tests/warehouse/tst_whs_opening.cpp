@@ -17,6 +17,16 @@
 
 using namespace whstest;
 
+namespace {
+QString shot_dir()
+{
+    const QString d = qEnvironmentVariableIsSet("ZQ_SCREENSHOT_DIR") ? qEnvironmentVariable("ZQ_SCREENSHOT_DIR")
+                                                                    : QDir::tempPath() + QStringLiteral("/whs-shots");
+    QDir().mkpath(d);
+    return d;
+}
+} // namespace
+
 class TestWhsOpening : public QObject
 {
     Q_OBJECT
@@ -84,6 +94,7 @@ void TestWhsOpening::openingStockEntry()
         QVERIFY(m->Action_okExecute());
         QCOMPARE(m->lb_err->text(), QStringLiteral("保存成功"));
         QCOMPARE(list->dataset()->rowCount(), 1);
+        QVERIFY(m->grab().save(shot_dir() + QStringLiteral("/opening-stock-dialog.png")));
         // Saving again makes a second line for the same goods, warehouse and attribute: refused.
         QVERIFY(!m->Action_okExecute());
         QCOMPARE(m->lb_err->text(), QStringLiteral("保存失败，仓库，属性，货品 相同的信息已经录入过了"));
@@ -220,7 +231,7 @@ void TestWhsOpening::openingStockListFiltersAndPrint()
 
 void TestWhsOpening::openingBalancesEdited()
 {
-    m_p->c().execute(QStringLiteral("insert into zl_zhanghu(name,qc_je) values ('现金',0)"));
+    m_p->c().execute(QStringLiteral("insert into zl_zhanghu(name,qc_je) values ('工行账户',0)"));
     // Suppliers and customers: date and amount editable, name not.
     for (const char *cls : { "Tfrm_csh_zl_qy_gys", "Tfrm_csh_zl_qy_kehu" }) {
         auto *w = open_editor<OpeningBalanceGrid>(QLatin1String(cls));
@@ -256,6 +267,7 @@ void TestWhsOpening::openingBalancesEdited()
 
     // Accounts: name and amount editable, the date not; leaving a row stores it.
     auto *w = open_editor<OpeningBalanceGrid>(QStringLiteral("Tfrm_csh_zl_zhanghu"));
+    QVERIFY(w->grab().save(shot_dir() + QStringLiteral("/opening-accounts.png")));
     QCOMPARE(w->windowTitle(), QStringLiteral("账户初始"));
     QVERIFY(!(w->DBGrid1->gridModel()->flags(w->DBGrid1->model()->index(0, 2)) & Qt::ItemIsEditable));
     QVERIFY(w->DBGrid1->gridModel()->flags(w->DBGrid1->model()->index(0, 1)) & Qt::ItemIsEditable);
