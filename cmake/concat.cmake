@@ -1,4 +1,5 @@
-# cmake -DOUT=file -DPARTS=a;b;c -P concat.cmake: writes the parts one after another.
+# cmake -DOUT=file -DPARTS=a|b|c -P concat.cmake: writes the parts one after another.
+string(REPLACE "|" ";" PARTS "${PARTS}")
 file(WRITE ${OUT}.tmp "")
 foreach(p ${PARTS})
   file(READ ${p} text)
