@@ -140,6 +140,15 @@ void TestReportsWindows::initTestCase()
 {
     zqsetup::InstallOptions o;
     o.demoData = true;
+    // ZQ_REPORTS_TEST_ON_SERVER=1 with the ZQ_TEST_PG_* variables runs the
+    // windows against the PostgreSQL server instead of the embedded engine.
+    if (qEnvironmentVariableIsSet("ZQ_REPORTS_TEST_ON_SERVER") && qEnvironmentVariableIsSet("ZQ_TEST_PG_SERVER")) {
+        o.server = qEnvironmentVariable("ZQ_TEST_PG_SERVER");
+        o.user = qEnvironmentVariable("ZQ_TEST_PG_USER");
+        o.password = qEnvironmentVariable("ZQ_TEST_PG_PASSWORD");
+        o.dbName = QStringLiteral("repstest");
+        o.recreate = true;
+    }
     m_prog = std::make_unique<coretest::InstalledProgram>();
     m_prog->inst = std::make_unique<testdb::Installation>(o);
     qputenv("ZQ_INSTALL_DIR", m_prog->inst->dir().toUtf8());
