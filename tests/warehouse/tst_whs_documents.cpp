@@ -311,6 +311,17 @@ void TestWhsDocuments::transferDeleteAndRights()
     // Rights: without edit right 删除/保存 stay disabled in both states; without print right nothing prints.
     right_edit = false;
     right_print = false;
+    right_select = false;
+    right_excel = false;
+    right_sh = false;
+    use_server_date = true; // the date comes from the server and cannot be picked
+    e->Action_addExecute();
+    QVERIFY(!e->dtp_rq->isEnabled());
+    QVERIFY(!e->tb_select->isEnabled());
+    QVERIFY(!e->tb_excel->isEnabled());
+    QVERIFY(!e->tb_bit_en->isEnabled());
+    right_sh = true;
+    use_server_date = false;
     e->Action_addExecute();
     QVERIFY(!e->tb_save->isEnabled());
     QVERIFY(!e->tb_del->isEnabled());
