@@ -2,8 +2,9 @@
 
 #include <QFile>
 #include <QFontMetricsF>
-#include <QRawFont>
 #include <QHash>
+#include <QRawFont>
+#include <QSet>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -178,45 +179,105 @@ void paintPageScaled(QPainter &p, const PreparedPage &page, double pxPerMm)
 
 namespace {
 
-// The PDF writer maps each embedded glyph back to the first character code
-// that uses it, and CJK fonts draw a radical (U+2E80..U+2FDF) with the
-// glyph of the full character: 户 would read back as the radical ⼾, 页 as
-// ⻚. The text layer (copy, search, text extraction) is corrected here by
-// rewriting those codes in the ToUnicode maps, which the writer leaves
-// uncompressed; codes have the same length, so no offset moves.
-const QHash<QByteArray, QByteArray> &radicalFixes()
+// The PDF writer maps each embedded glyph back to the first (lowest) BMP
+// code the font draws with that glyph. CJK fonts share one glyph between a
+// character and its look-alikes of lower codes (radicals U+2E80..U+2FDF,
+// extension A U+3400..U+4DBF, ...): 户 would read back as the radical ⼾,
+// 胶 as 㬵. The text layer (copy, search, text extraction) is corrected by
+// comparing the map against the text actually drawn: every drawn character
+// whose glyph the writer files under another code gets that code back,
+// rewritten in the ToUnicode maps, which the writer leaves uncompressed;
+// codes have the same length, so no offset moves.
+
+// A font's glyph -> lowest BMP code using it (what the writer puts in the map).
+struct GlyphOwners
 {
-    static const QHash<QByteArray, QByteArray> fixes = [] {
-        QHash<QByteArray, QByteArray> m;
-        const QRawFont raw = QRawFont::fromFont(QFont(defaultFontFamily()));
-        if (!raw.isValid())
-            return m;
-        QString ideographs;
-        for (char16_t c = 0x4E00; c <= 0x9FFF; ++c)
-            ideographs += QChar(c);
-        const QList<quint32> g = raw.glyphIndexesForString(ideographs);
-        QHash<quint32, char16_t> byGlyph;
+    QRawFont raw;
+    QHash<quint32, char16_t> first;
+};
+
+const GlyphOwners &glyphOwners(const QString &family, bool bold)
+{
+    static QHash<QString, GlyphOwners *> cache;
+    const QString key = family + (bold ? QStringLiteral("\x01b") : QString());
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return **it;
+    auto *o = new GlyphOwners;
+    QFont font(family);
+    font.setBold(bold);
+    o->raw = QRawFont::fromFont(font);
+    if (o->raw.isValid()) {
+        QString all;
+        all.reserve(0xFFFF);
+        for (char16_t c = 0x20; c < 0xFFFE; ++c)
+            if (!QChar::isSurrogate(c))
+                all += QChar(c);
+        const QList<quint32> g = o->raw.glyphIndexesForString(all);
         for (int i = int(g.size()) - 1; i >= 0; --i)
             if (g[i])
-                byGlyph.insert(g[i], char16_t(0x4E00 + i));
-        QString radicals;
-        for (char16_t c = 0x2E80; c <= 0x2FDF; ++c)
-            radicals += QChar(c);
-        const QList<quint32> rg = raw.glyphIndexesForString(radicals);
-        for (int i = 0; i < rg.size(); ++i) {
-            auto it = byGlyph.constFind(rg[i]);
-            if (rg[i] && it != byGlyph.constEnd())
-                m.insert(QByteArray::number(0x2E80 + i, 16).toUpper().rightJustified(4, '0'),
-                         QByteArray::number(int(*it), 16).toUpper().rightJustified(4, '0'));
+                o->first.insert(g[i], all.at(i).unicode());
+    }
+    cache.insert(key, o);
+    return *o;
+}
+
+QByteArray hex4(char16_t c)
+{
+    return QByteArray::number(int(c), 16).toUpper().rightJustified(4, '0');
+}
+
+bool unifiedIdeograph(char16_t c)
+{
+    return c >= 0x4E00 && c <= 0x9FFF;
+}
+
+} // namespace
+
+QHash<QByteArray, QByteArray> pdfTextFixes(const PreparedReport &report)
+{
+    // Drawn characters per family and weight, as makeFont resolves them.
+    QHash<QPair<QString, bool>, QSet<char16_t>> drawn;
+    QSet<char16_t> all;
+    for (const PreparedPage &page : report.pages)
+        for (const PageItem &item : page.items) {
+            if (item.kind != ObjectKind::Text || item.text.isEmpty())
+                continue;
+            QSet<char16_t> &set = drawn[qMakePair(item.font.family, item.font.bold)];
+            for (const QChar ch : item.text)
+                if (ch.unicode() >= 0x2E80 && !ch.isSurrogate()) {
+                    set.insert(ch.unicode());
+                    all.insert(ch.unicode());
+                }
         }
-        return m;
-    }();
+    QHash<QByteArray, QByteArray> fixes;
+    for (auto it = drawn.constBegin(); it != drawn.constEnd(); ++it) {
+        QStringList families = familiesFor(it.key().first);
+        if (!families.contains(defaultFontFamily()))
+            families << defaultFontFamily();
+        for (const char16_t c : it.value()) {
+            // The first family that has the character draws it.
+            for (const QString &family : families) {
+                const GlyphOwners &o = glyphOwners(family, it.key().second);
+                if (!o.raw.isValid() || !o.raw.supportsCharacter(QChar(c)))
+                    continue;
+                const QList<quint32> g = o.raw.glyphIndexesForString(QString(QChar(c)));
+                const char16_t owner = g.isEmpty() ? c : o.first.value(g.first(), c);
+                // When the look-alike was drawn as well, the one map entry
+                // can name only one of them: the common ideograph wins.
+                if (owner != c && (!all.contains(owner) || (unifiedIdeograph(c) && !unifiedIdeograph(owner))))
+                    fixes.insert(hex4(owner), hex4(c));
+                break;
+            }
+        }
+    }
     return fixes;
 }
 
-void fixToUnicode(QByteArray &pdf)
+namespace {
+
+void fixToUnicode(QByteArray &pdf, const QHash<QByteArray, QByteArray> &fixes)
 {
-    const QHash<QByteArray, QByteArray> &fixes = radicalFixes();
     if (fixes.isEmpty())
         return;
     qsizetype pos = 0;
@@ -274,7 +335,7 @@ bool writePdf(const PreparedReport &report, const QString &path, QString *error)
     if (f.open(QIODevice::ReadWrite)) {
         QByteArray bytes = f.readAll();
         const QByteArray before = bytes;
-        fixToUnicode(bytes);
+        fixToUnicode(bytes, pdfTextFixes(report));
         if (bytes != before && bytes.size() == before.size()) {
             f.seek(0);
             f.write(bytes);

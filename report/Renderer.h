@@ -3,6 +3,7 @@
 #include "report/PreparedReport.h"
 
 #include <QFont>
+#include <QHash>
 
 class QPainter;
 class QPrinter;
@@ -28,6 +29,10 @@ void paintPage(QPainter &p, const PreparedPage &page);
 void paintPageScaled(QPainter &p, const PreparedPage &page, double pxPerMm);
 
 bool writePdf(const PreparedReport &report, const QString &path, QString *error = nullptr);
+// The ToUnicode corrections writePdf applies: code the PDF writer files a
+// drawn character's glyph under -> the character drawn (four upper-case hex
+// digits each). Empty when every drawn character keeps its own code.
+QHash<QByteArray, QByteArray> pdfTextFixes(const PreparedReport &report);
 // Prints every page on the printer as it is set up (no dialog).
 bool printReport(const PreparedReport &report, QPrinter &printer, QString *error = nullptr);
 
