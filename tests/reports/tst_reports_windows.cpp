@@ -12,6 +12,7 @@
 #include "platform/ColumnSettingsDialog.h"
 #include "platform/DataGrid.h"
 #include "platform/DateEdit.h"
+#include "platform/SpreadsheetExport.h"
 #include "report/DatasetSource.h"
 #include "report/DefaultTemplate.h"
 #include "reports/FixedRep.h"
@@ -103,6 +104,7 @@ private slots:
     void tokenLevelAndBalanceForms();
     void profitReportParts();
     void printsToPdf();
+    void exportsWhatTheGridShows();
     void rightsApplied();
     void menuItemsEnabled();
     void fixedReportsRun();
@@ -506,6 +508,17 @@ void TestReportsWindows::printsToPdf()
     p2.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf2, QStringLiteral("-") });
     QVERIFY(p2.waitForFinished(30000));
     QVERIFY(QString::fromUtf8(p2.readAllStandardOutput()).contains(d->dataset()->value(0, QStringLiteral("dh")).toString()));
+}
+
+void TestReportsWindows::exportsWhatTheGridShows()
+{
+    RepForm *w = openRep(QStringLiteral("Tfrm_jxc_kucunjerep"));
+    const QString file = m_prog->dir() + QStringLiteral("/stock.xlsx");
+    spreadsheet::set_path_chooser([file](QWidget *, const QString &) { return file; });
+    w->Action_excelExecute();
+    spreadsheet::set_path_chooser(nullptr);
+    QVERIFY(QFileInfo(file).size() > 0);
+    QVERIFY(m_log->texts().isEmpty());
 }
 
 void TestReportsWindows::rightsApplied()
