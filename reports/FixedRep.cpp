@@ -18,6 +18,7 @@
 #include "platform/SpreadsheetExport.h"
 #include "report/ReportRunner.h"
 #include "reports/RepColumnSettings.h"
+#include "reports/RepSql.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -56,16 +57,6 @@ const KindInfo &info(FixedRep::Kind k)
     return infos[static_cast<int>(k)];
 }
 
-// Appends a fragment whose every '?' takes the contains-match of the text.
-void contains(QString &q, QVariantList &binds, const QString &fragment, const QString &text)
-{
-    if (text.isEmpty())
-        return;
-    q += fragment;
-    for (int i = fragment.count(QLatin1Char('?')); i > 0; --i)
-        binds << QString(QLatin1Char('%') + text + QLatin1Char('%'));
-}
-
 } // namespace
 
 QString FixedRep::className(Kind kind)
@@ -81,11 +72,21 @@ FixedRep::FixedRep(Kind kind, QWidget *owner)
     setObjectName(form_variable_name(className(kind)));
     setWindowTitle(QString::fromUtf8(info(kind).caption));
     switch (kind) {
-    case Kind::Bank: m_ds = &DM_A->adoq_a_bankrep; break;
-    case Kind::Journal: m_ds = &DM_A->adoq_a_rijirep; break;
-    case Kind::Balance: m_ds = &DM_A->adoq_a_rijiyu; break;
-    case Kind::PurchaseDocs: m_ds = &DM_JXC_CG->adoq_jxc_cg_zhu_rep; break;
-    case Kind::SalesDocs: m_ds = &DM_JXC_XS->adoq_jxc_xs_zhu_rep; break;
+    case Kind::Bank:
+        m_ds = &DM_A->adoq_a_bankrep;
+        break;
+    case Kind::Journal:
+        m_ds = &DM_A->adoq_a_rijirep;
+        break;
+    case Kind::Balance:
+        m_ds = &DM_A->adoq_a_rijiyu;
+        break;
+    case Kind::PurchaseDocs:
+        m_ds = &DM_JXC_CG->adoq_jxc_cg_zhu_rep;
+        break;
+    case Kind::SalesDocs:
+        m_ds = &DM_JXC_XS->adoq_jxc_xs_zhu_rep;
+        break;
     }
     m_report = new report::ReportRunner(this);
     m_report->setRepDir(install_dir() + QStringLiteral("/rep"));
@@ -202,9 +203,9 @@ void FixedRep::buildWindow()
         Edit_zhaiyao = addEdit(g, 1, 1, QStringLiteral("摘要备注："), "Edit_zhaiyao");
         combox_wid = addCombo(g, 1, 2, QStringLiteral("网点："), "combox_wid");
         combox_yw_kind = addCombo(g, 1, 3, QStringLiteral("类型："), "combox_yw_kind");
-        combox_yw_kind->addItems({ QString(), QStringLiteral("期初金额"), QStringLiteral("采购预付"), QStringLiteral("采购付款"),
-                                   QStringLiteral("销售预收"), QStringLiteral("销售收款"), QStringLiteral("现金银行"),
-                                   QStringLiteral("费用开支"), QStringLiteral("其他收入") });
+        combox_yw_kind->addItems({ QString(), QStringLiteral("期初金额"), QStringLiteral("采购预付"),
+            QStringLiteral("采购付款"), QStringLiteral("销售预收"), QStringLiteral("销售收款"),
+            QStringLiteral("现金银行"), QStringLiteral("费用开支"), QStringLiteral("其他收入") });
         break;
     case Kind::Balance:
         combox_zhid = addCombo(g, 0, 2, QStringLiteral("账户名称："), "combox_zhid");
@@ -213,8 +214,8 @@ void FixedRep::buildWindow()
     case Kind::PurchaseDocs:
     case Kind::SalesDocs:
         Edit_dh = addEdit(g, 0, 2, QStringLiteral("单据编号："), "Edit_dh");
-        combox_kid = addCombo(g, 0, 3, m_kind == Kind::PurchaseDocs ? QStringLiteral("供应商名：") : QStringLiteral("客户名称："),
-                              "combox_kid");
+        combox_kid = addCombo(g, 0, 3,
+            m_kind == Kind::PurchaseDocs ? QStringLiteral("供应商名：") : QStringLiteral("客户名称："), "combox_kid");
         Edit_lx_info = addEdit(g, 1, 0, QStringLiteral("联系信息："), "Edit_lx_info");
         Edit_hp_info = addEdit(g, 1, 1, QStringLiteral("货品信息："), "Edit_hp_info");
         Edit_hp_info->setPlaceholderText(QStringLiteral("货品编码、名称、型号等  在此录入"));
@@ -235,7 +236,7 @@ void FixedRep::buildWindow()
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { PopupMenu_print->popup(DBGridEh1->viewport()->mapToGlobal(p)); });
+        [this](const QPoint &p) { PopupMenu_print->popup(DBGridEh1->viewport()->mapToGlobal(p)); });
     DBGridEh1->setDataset(m_ds);
     grideh_row_color(DBGridEh1);
     v->addWidget(DBGridEh1, 1);
@@ -303,7 +304,8 @@ QString FixedRep::outletCode() const
 {
     if (!combox_wid || combox_wid->currentText().isEmpty())
         return QString();
-    return query_value(QStringLiteral("select code as zhi from csys_wd where caption=?"), { combox_wid->currentText() });
+    return query_value(
+        QStringLiteral("select code as zhi from csys_wd where caption=?"), { combox_wid->currentText() });
 }
 
 QString FixedRep::documentsSql(bool returns, QVariantList &binds) const
@@ -312,34 +314,40 @@ QString FixedRep::documentsSql(bool returns, QVariantList &binds) const
     const QString base = sales ? (returns ? QStringLiteral("jxc_xs_th") : QStringLiteral("jxc_xs_ck"))
                                : (returns ? QStringLiteral("jxc_cg_th") : QStringLiteral("jxc_cg_rk"));
     const QString sign = returns ? QStringLiteral("-") : QString();
-    QString q = QStringLiteral("select distinct ZH.dh,ZH.rq,K.caption k_name,ZH.lxr,Zh.tel,Zh.fp_no,Zh.fk_rq,%1Zh.h_je h_je,"
-                               "%1Zh.t_je t_je,%1Zh.zk_je zk_je,%1Zh.ys_je ys_je,"
-                               "W.name wd,U.username,SH.username shname,Zh.shrq,Zh.zhaiyao,%1Zh.ss_je ss_je,%1Zh.ws_je ws_je,"
-                               "%1ZH.dhzk_je dhzk_je ")
-                    .arg(sign);
-    q += QStringLiteral(" from %1_zhu ZH  LEFT OUTER JOIN %1_mx M ON zh.dh= M.dh LEFT OUTER JOIN zl_hp H ON M.hid= H.autoid")
+    QString q
+        = QStringLiteral("select distinct ZH.dh,ZH.rq,K.caption k_name,ZH.lxr,Zh.tel,Zh.fp_no,Zh.fk_rq,%1Zh.h_je h_je,"
+                         "%1Zh.t_je t_je,%1Zh.zk_je zk_je,%1Zh.ys_je ys_je,"
+                         "W.name wd,U.username,SH.username shname,Zh.shrq,Zh.zhaiyao,%1Zh.ss_je ss_je,%1Zh.ws_je ws_je,"
+                         "%1ZH.dhzk_je dhzk_je ")
+              .arg(sign);
+    q += QStringLiteral(
+        " from %1_zhu ZH  LEFT OUTER JOIN %1_mx M ON zh.dh= M.dh LEFT OUTER JOIN zl_hp H ON M.hid= H.autoid")
              .arg(base);
     q += sales ? QStringLiteral(" INNER JOIN zl_qy_kehu K ON zh.kid = K.autoid ")
                : QStringLiteral(" INNER JOIN zl_qy_gys K ON zh.kid = K.autoid ");
-    q += QStringLiteral(" INNER JOIN csys_wd W ON zh.wid = W.autoid  LEFT OUTER JOIN zl_bumen BM ON M.bmid = BM.autoid "
-                        " LEFT OUTER JOIN zl_yg Y ON M.sellid = Y.autoid  LEFT OUTER JOIN zl_ck C ON M.ckid = C.autoid "
-                        " INNER JOIN csys_user U ON ZH.uid = U.autoid  LEFT OUTER JOIN csys_user SH ON ZH.shid = SH.autoid "
-                        " where 1=1");
+    q += QStringLiteral(
+        " INNER JOIN csys_wd W ON zh.wid = W.autoid  LEFT OUTER JOIN zl_bumen BM ON M.bmid = BM.autoid "
+        " LEFT OUTER JOIN zl_yg Y ON M.sellid = Y.autoid  LEFT OUTER JOIN zl_ck C ON M.ckid = C.autoid "
+        " INNER JOIN csys_user U ON ZH.uid = U.autoid  LEFT OUTER JOIN csys_user SH ON ZH.shid = SH.autoid "
+        " where 1=1");
     q += QStringLiteral(" and Zh.rq>=? and Zh.rq<=?");
-    binds << QString(dtp_begrq->isoText() + QStringLiteral(" 00:00:00")) << QString(dtp_endrq->isoText() + QStringLiteral(" 23:59:59"));
+    binds << QString(dtp_begrq->isoText() + QStringLiteral(" 00:00:00"))
+          << QString(dtp_endrq->isoText() + QStringLiteral(" 23:59:59"));
     if (chk_ws && chk_ws->isChecked())
         q += QStringLiteral(" and ZH.ws_je<>0 ");
-    contains(q, binds, QStringLiteral(" and Zh.dh like ?"), Edit_dh->text());
-    contains(q, binds, QStringLiteral(" and K.caption like ?"), combox_kid->currentText());
-    contains(q, binds, QStringLiteral(" and (Zh.lxr like ? or Zh.tel like ? or Zh.fp_no like ?)"), Edit_lx_info->text());
-    contains(q, binds,
-             QStringLiteral(" and (H.h_code like ? or H.h_name like ? or H.h_xh like ? or H.h_tm like ? or H.h_pym like ?"
-                            " or H.h_color like ?)"),
-             Edit_hp_info->text());
-    contains(q, binds,
-             QStringLiteral(" and (BM.name like ? or U.username like ? or SH.username like ? or Y.y_name like ? or C.name like ?)"),
-             Edit_ry_info->text());
-    contains(q, binds, QStringLiteral(" and (Zh.zhaiyao like ? or M.h_memo like ?)"), Edit_zy_info->text());
+    append_contains(q, binds, QStringLiteral(" and Zh.dh like ?"), Edit_dh->text());
+    append_contains(q, binds, QStringLiteral(" and K.caption like ?"), combox_kid->currentText());
+    append_contains(
+        q, binds, QStringLiteral(" and (Zh.lxr like ? or Zh.tel like ? or Zh.fp_no like ?)"), Edit_lx_info->text());
+    append_contains(q, binds,
+        QStringLiteral(" and (H.h_code like ? or H.h_name like ? or H.h_xh like ? or H.h_tm like ? or H.h_pym like ?"
+                       " or H.h_color like ?)"),
+        Edit_hp_info->text());
+    append_contains(q, binds,
+        QStringLiteral(
+            " and (BM.name like ? or U.username like ? or SH.username like ? or Y.y_name like ? or C.name like ?)"),
+        Edit_ry_info->text());
+    append_contains(q, binds, QStringLiteral(" and (Zh.zhaiyao like ? or M.h_memo like ?)"), Edit_zy_info->text());
     return q;
 }
 
@@ -350,30 +358,32 @@ QString FixedRep::buildSql(QVariantList &binds) const
     QString q;
     switch (m_kind) {
     case Kind::Bank:
-        q = QStringLiteral("select ZH.dh,ZH.rq,ZH.fp_no,Zh.zhaiyao,Zh.je,C.name zh_name_c,R.Name zh_name_r,U.username,"
-                           "SH.username shname,ZH.shrq from a_bank_zhu ZH "
-                           " LEFT OUTER JOIN zl_zhanghu C ON ZH.zhid_c= C.autoid INNER JOIN zl_zhanghu R  ON zh.zhid_r = R.autoid "
-                           " INNER JOIN csys_user U ON ZH.uid = U.autoid  LEFT OUTER JOIN csys_user SH ON ZH.shid = SH.autoid "
-                           " where 1=1");
+        q = QStringLiteral(
+            "select ZH.dh,ZH.rq,ZH.fp_no,Zh.zhaiyao,Zh.je,C.name zh_name_c,R.Name zh_name_r,U.username,"
+            "SH.username shname,ZH.shrq from a_bank_zhu ZH "
+            " LEFT OUTER JOIN zl_zhanghu C ON ZH.zhid_c= C.autoid INNER JOIN zl_zhanghu R  ON zh.zhid_r = R.autoid "
+            " INNER JOIN csys_user U ON ZH.uid = U.autoid  LEFT OUTER JOIN csys_user SH ON ZH.shid = SH.autoid "
+            " where 1=1");
         q += QStringLiteral(" and exists (select 1 from csys_wd where autoid=zh.wid and code like ?)");
         binds << QString(cur_wcode + QLatin1Char('%'));
         q += QStringLiteral(" and Zh.rq>=? and Zh.rq<=?");
         binds << begin << end;
-        contains(q, binds, QStringLiteral(" and Zh.dh like ?"), Edit_dh->text());
-        contains(q, binds, QStringLiteral(" and R.name like ?"), combox_zhid_r->currentText());
-        contains(q, binds, QStringLiteral(" and C.name like ?"), combox_zhid_c->currentText());
-        contains(q, binds, QStringLiteral(" and Zh.zhaiyao like ?"), Edit_zhaiyao->text());
+        append_contains(q, binds, QStringLiteral(" and Zh.dh like ?"), Edit_dh->text());
+        append_contains(q, binds, QStringLiteral(" and R.name like ?"), combox_zhid_r->currentText());
+        append_contains(q, binds, QStringLiteral(" and C.name like ?"), combox_zhid_c->currentText());
+        append_contains(q, binds, QStringLiteral(" and Zh.zhaiyao like ?"), Edit_zhaiyao->text());
         break;
     case Kind::Journal: {
         const QString w = outletCode();
-        q = QStringLiteral("select ZH.zhname,ZH.rq,ZH.dh,Zh.yw_kind,ZH.zhaiyao,ZH.je_r,ZH.je_c, '借' as fangxiang,"
-                           "(select sum(B.je_r-B.je_c) from va_rijirep B where B.rq<=ZH.rq and B.zhname=ZH.zhname) as je_yu,"
-                           "wname,fsname  from va_rijirep ZH  where 1=1");
+        q = QStringLiteral(
+            "select ZH.zhname,ZH.rq,ZH.dh,Zh.yw_kind,ZH.zhaiyao,ZH.je_r,ZH.je_c, '借' as fangxiang,"
+            "(select sum(B.je_r-B.je_c) from va_rijirep B where B.rq<=ZH.rq and B.zhname=ZH.zhname) as je_yu,"
+            "wname,fsname  from va_rijirep ZH  where 1=1");
         q += QStringLiteral(" and ZH.rq>=? and ZH.rq<=?");
         binds << begin << end;
-        contains(q, binds, QStringLiteral(" and ZH.dh like ?"), Edit_dh->text());
-        contains(q, binds, QStringLiteral(" and ZH.zhname like ?"), combox_zhid->currentText());
-        contains(q, binds, QStringLiteral(" and ZH.fsname like ?"), combox_fsid->currentText());
+        append_contains(q, binds, QStringLiteral(" and ZH.dh like ?"), Edit_dh->text());
+        append_contains(q, binds, QStringLiteral(" and ZH.zhname like ?"), combox_zhid->currentText());
+        append_contains(q, binds, QStringLiteral(" and ZH.fsname like ?"), combox_fsid->currentText());
         if (!w.isEmpty()) {
             q += QStringLiteral(" and ZH.wcode like ?");
             binds << QString(w + QLatin1Char('%'));
@@ -382,7 +392,7 @@ QString FixedRep::buildSql(QVariantList &binds) const
             q += QStringLiteral(" and ZH.yw_kind = ?");
             binds << combox_yw_kind->currentText();
         }
-        contains(q, binds, QStringLiteral(" and Zh.zhaiyao like ?"), Edit_zhaiyao->text());
+        append_contains(q, binds, QStringLiteral(" and Zh.zhaiyao like ?"), Edit_zhaiyao->text());
         q += QStringLiteral(" order by ZH.zhname,ZH.rq asc");
         break;
     }
@@ -390,7 +400,7 @@ QString FixedRep::buildSql(QVariantList &binds) const
         const QString w = outletCode();
         q = QStringLiteral("select zhname, sum(je_r-je_c) je_yu  from va_rijirep  where 1=1 and rq<=?");
         binds << end;
-        contains(q, binds, QStringLiteral(" and zhname like ?"), combox_zhid->currentText());
+        append_contains(q, binds, QStringLiteral(" and zhname like ?"), combox_zhid->currentText());
         if (!w.isEmpty()) {
             q += QStringLiteral(" and wcode like ?");
             binds << QString(w + QLatin1Char('%'));
@@ -454,7 +464,8 @@ void FixedRep::Action_chong()
     for (QLineEdit *e : { Edit_dh, Edit_zhaiyao, Edit_lx_info, Edit_hp_info, Edit_ry_info, Edit_zy_info })
         if (e)
             e->clear();
-    for (QComboBox *b : { combox_zhid_c, combox_zhid_r, combox_zhid, combox_fsid, combox_wid, combox_yw_kind, combox_kid })
+    for (QComboBox *b :
+        { combox_zhid_c, combox_zhid_r, combox_zhid, combox_fsid, combox_wid, combox_yw_kind, combox_kid })
         if (b)
             b->setEditText(QString()), b->setCurrentIndex(-1);
 }
@@ -497,8 +508,8 @@ void FixedRep::Action_col_set()
 {
     // After saving, the window runs its whole opening step again.
     RepColumnSettings d(
-        className(m_kind) + QStringLiteral("_set"), QStringLiteral("列设置"), this, DBGridEh1, [this] { return layoutName(); },
-        [this] { run_action(this, [&] { Action_show(); }); });
+        className(m_kind) + QStringLiteral("_set"), QStringLiteral("列设置"), this, DBGridEh1,
+        [this] { return layoutName(); }, [this] { run_action(this, [&] { Action_show(); }); });
     d.exec();
 }
 

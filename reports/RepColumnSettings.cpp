@@ -3,7 +3,7 @@
 #include "core/FormRegistry.h"
 
 RepColumnSettings::RepColumnSettings(const QString &className, const QString &caption, QWidget *owner, DataGrid *grid,
-                                     std::function<QString()> layoutName, std::function<void()> rerun)
+    std::function<QString()> layoutName, std::function<void()> rerun)
     : ColumnSettingsDialog(owner)
     , m_grid(grid)
     , m_layoutName(std::move(layoutName))

@@ -12,7 +12,7 @@ class RepColumnSettings : public ColumnSettingsDialog
     Q_OBJECT
 public:
     RepColumnSettings(const QString &className, const QString &caption, QWidget *owner, DataGrid *grid,
-                      std::function<QString()> layoutName, std::function<void()> rerun);
+        std::function<QString()> layoutName, std::function<void()> rerun);
 
 protected:
     DataGrid *ownerGrid() const override { return m_grid; }

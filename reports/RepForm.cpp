@@ -18,6 +18,7 @@
 #include "report/ReportRunner.h"
 #include "reports/RepColumnSettings.h"
 #include "reports/RepPercentDelegate.h"
+#include "reports/RepSql.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -43,17 +44,6 @@ QString text_of(const QComboBox *b)
 QString text_of(const QLineEdit *e)
 {
     return e ? e->text() : QString();
-}
-
-// Appends a fragment whose every '?' takes the contains-match of the text.
-void contains(QString &q, QVariantList &binds, const QString &fragment, const QString &text)
-{
-    if (text.isEmpty())
-        return;
-    q += fragment;
-    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
-    for (int i = fragment.count(QLatin1Char('?')); i > 0; --i)
-        binds << pattern;
 }
 
 } // namespace
@@ -172,8 +162,8 @@ void RepForm::buildWindow()
         dtp_endrq->setObjectName(QStringLiteral("dtp_endrq"));
         g->addWidget(dtp_endrq, r, 3);
     };
-    const QStringList levels{ QStringLiteral("一级"), QStringLiteral("二级"), QStringLiteral("三级"), QStringLiteral("四级"),
-                              QStringLiteral("五级") };
+    const QStringList levels { QStringLiteral("一级"), QStringLiteral("二级"), QStringLiteral("三级"),
+        QStringLiteral("四级"), QStringLiteral("五级") };
     if (goods) {
         dates();
         Edit_dh = addEdit(g, r, 2, QStringLiteral("单号："), "Edit_dh");
@@ -184,8 +174,8 @@ void RepForm::buildWindow()
         Edit_h_name = addEdit(g, r, 2, QStringLiteral("货品名称："), "Edit_h_name");
         Edit_h_qt = addEdit(g, r, 3, QStringLiteral("货品其他："), "Edit_h_qt");
         ++r;
-        combox_h_kindid = addCombo(g, r, 0, m_spec.profit ? QStringLiteral("货类：") : QStringLiteral("货品类别："),
-                                   "combox_h_kindid");
+        combox_h_kindid = addCombo(
+            g, r, 0, m_spec.profit ? QStringLiteral("货类：") : QStringLiteral("货品类别："), "combox_h_kindid");
         combox_hkid = addCombo(g, r, 1, QStringLiteral("属性："), "combox_hkid");
         combox_qyid = addCombo(g, r, 2, QStringLiteral("区域："), "combox_qyid");
         combox_sellid = addCombo(g, r, 3, QStringLiteral("人员："), "combox_sellid");
@@ -266,7 +256,7 @@ void RepForm::buildWindow()
         combox_field->setCurrentIndex(-1);
         combox_filter = addCombo(c, 0, 2, QString(), "combox_filter", false);
         combox_filter->addItems({ QStringLiteral("="), QStringLiteral(">"), QStringLiteral("<"), QStringLiteral(">="),
-                                  QStringLiteral("<="), QStringLiteral("like") });
+            QStringLiteral("<="), QStringLiteral("like") });
         combox_filter->setCurrentIndex(-1);
         Edit_value = addEdit(c, 0, 3, QStringLiteral("数值："), "Edit_value");
         v->addWidget(custom);
@@ -276,7 +266,7 @@ void RepForm::buildWindow()
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { PopupMenu_print->popup(DBGridEh1->viewport()->mapToGlobal(p)); });
+        [this](const QPoint &p) { PopupMenu_print->popup(DBGridEh1->viewport()->mapToGlobal(p)); });
     if (m_ds)
         DBGridEh1->setDataset(m_ds);
     grideh_row_color(DBGridEh1);
@@ -309,14 +299,15 @@ void RepForm::Action_show_fillExecute()
     if (combox_kid)
         fill_combo(combox_kid, m_spec.partnerSql);
     if (combox_ckid)
-        fill_combo(combox_ckid, QStringLiteral("select name as name from zl_ck where bit_en=1 and wid=?"), { cur_wid.toInt() });
+        fill_combo(combox_ckid, QStringLiteral("select name as name from zl_ck where bit_en=1 and wid=?"),
+            { cur_wid.toInt() });
     if (combox_hkid)
         fill_combo(combox_hkid, QStringLiteral("select name as name from zl_hk where bit_en=1"));
     if (combox_h_kindid)
         fill_combo(combox_h_kindid, QStringLiteral("select caption as name from zl_h_kind where bit_en=1"));
     if (combox_sellid)
         fill_combo(combox_sellid, QStringLiteral("select y_name as name from zl_yg where bit_en=1 and y_wid=?"),
-                   { cur_wid.toInt() });
+            { cur_wid.toInt() });
     if (combox_qyid)
         fill_combo(combox_qyid, QStringLiteral("select caption as name from zl_qy where bit_en=1"));
     if (combox_zhid)
@@ -343,8 +334,8 @@ void RepForm::Action_showExecute()
 QString RepForm::levelLength() const
 {
     static const char *lengths[] = { "4", "7", "10", "13", "16" };
-    static const QStringList levels{ QStringLiteral("一级"), QStringLiteral("二级"), QStringLiteral("三级"),
-                                     QStringLiteral("四级"), QStringLiteral("五级") };
+    static const QStringList levels { QStringLiteral("一级"), QStringLiteral("二级"), QStringLiteral("三级"),
+        QStringLiteral("四级"), QStringLiteral("五级") };
     const int i = levels.indexOf(text_of(combox_jibie));
     return QString::fromLatin1(lengths[i < 0 ? 0 : i]);
 }
@@ -364,12 +355,12 @@ bool RepForm::read_rep_set(const QString &type)
         // The server puts the dates in place of the tokens and a quote in
         // place of every "|", so a token between two "|" becomes a literal.
         sql = QStringLiteral("select replace(replace(replace(sqlstr,'qcrq',?),'qmrq',?),'|','''') sqlstr1,* from ")
-              + m_spec.table + QStringLiteral(" where bit_en=1 and rep=?");
+            + m_spec.table + QStringLiteral(" where bit_en=1 and rep=?");
         binds << begin << end << type;
         break;
     case RepLookup::Level:
         sql = QStringLiteral("select replace(sqlstr,'4',?) sqlstr1,* from ") + m_spec.table
-              + QStringLiteral(" where bit_en=1 and rep=?");
+            + QStringLiteral(" where bit_en=1 and rep=?");
         binds << levelLength() << type;
         break;
     }
@@ -429,7 +420,7 @@ bool RepForm::customCondition(QString &q, QVariantList &binds)
         if (!ok)
             return false;
         q += QLatin1Char(' ') + link + QLatin1Char(' ') + f->column + QLatin1Char(' ')
-             + (op == QLatin1String("like") ? QStringLiteral("=") : op) + QLatin1Char('?');
+            + (op == QLatin1String("like") ? QStringLiteral("=") : op) + QLatin1Char('?');
         binds << number;
     } else {
         q += QLatin1Char(' ') + link + QLatin1Char(' ') + f->column + QLatin1Char(' ') + op + QLatin1Char('?');
@@ -447,18 +438,20 @@ void RepForm::appendConditions(QString &q, QVariantList &binds, bool *customOk)
     case RepShape::Goods:
         q += QStringLiteral(" and ZH.rq>=? and Zh.rq<=?");
         binds << begin << end;
-        contains(q, binds, QStringLiteral(" and ZH.dh like ?"), text_of(Edit_dh));
-        contains(q, binds, QStringLiteral(" and (K.k_code like ? or K.k_name like ?)"), text_of(combox_kid));
-        contains(q, binds, QStringLiteral(" and C.name like ?"), text_of(combox_ckid));
-        contains(q, binds, QStringLiteral(" and (H.h_code like ? or H.h_tm like ? or H.h_pym like ?)"), text_of(Edit_h_code));
-        contains(q, binds, QStringLiteral(" and H.h_name like ?"), text_of(Edit_h_name));
-        contains(q, binds, QStringLiteral(" and (H.h_xh like ? or H.h_color like ? or P.name like ? or H.h_chima like ?)"),
-                 text_of(Edit_h_qt));
-        contains(q, binds, QStringLiteral(" and KD.name like ?"), text_of(combox_h_kindid));
-        contains(q, binds, QStringLiteral(" and HK.name like ?"), text_of(combox_hkid));
-        contains(q, binds, QStringLiteral(" and QY.name like ?"), text_of(combox_qyid));
-        contains(q, binds, QStringLiteral(" and Y.y_name like ?"), text_of(combox_sellid));
-        contains(q, binds, QStringLiteral(" and (ZH.zhaiyao like ? or M.h_memo like ?)"), text_of(Edit_zhaiyao));
+        append_contains(q, binds, QStringLiteral(" and ZH.dh like ?"), text_of(Edit_dh));
+        append_contains(q, binds, QStringLiteral(" and (K.k_code like ? or K.k_name like ?)"), text_of(combox_kid));
+        append_contains(q, binds, QStringLiteral(" and C.name like ?"), text_of(combox_ckid));
+        append_contains(q, binds, QStringLiteral(" and (H.h_code like ? or H.h_tm like ? or H.h_pym like ?)"),
+            text_of(Edit_h_code));
+        append_contains(q, binds, QStringLiteral(" and H.h_name like ?"), text_of(Edit_h_name));
+        append_contains(q, binds,
+            QStringLiteral(" and (H.h_xh like ? or H.h_color like ? or P.name like ? or H.h_chima like ?)"),
+            text_of(Edit_h_qt));
+        append_contains(q, binds, QStringLiteral(" and KD.name like ?"), text_of(combox_h_kindid));
+        append_contains(q, binds, QStringLiteral(" and HK.name like ?"), text_of(combox_hkid));
+        append_contains(q, binds, QStringLiteral(" and QY.name like ?"), text_of(combox_qyid));
+        append_contains(q, binds, QStringLiteral(" and Y.y_name like ?"), text_of(combox_sellid));
+        append_contains(q, binds, QStringLiteral(" and (ZH.zhaiyao like ? or M.h_memo like ?)"), text_of(Edit_zhaiyao));
         q += QStringLiteral(" and len(KD.code)>=") + levelLength();
         *customOk = customCondition(q, binds);
         q += QStringLiteral(" and exists (select 1 from csys_wd where autoid=zh.wid and code like ?)");
@@ -470,50 +463,53 @@ void RepForm::appendConditions(QString &q, QVariantList &binds, bool *customOk)
             q += QStringLiteral(" and K.rq>? and K.rq<?");
             binds << begin << end;
         }
-        contains(q, binds, QStringLiteral(" and C.name like ?"), text_of(combox_ckid));
-        contains(q, binds, QStringLiteral(" and K.h_memo like ?"), text_of(edit_h_memo));
-        contains(q, binds, QStringLiteral(" and (H.h_code like ? or H.h_tm like ? or H.h_pym like ?)"), text_of(Edit_h_code));
-        contains(q, binds, QStringLiteral(" and H.h_name like ?"), text_of(Edit_h_name));
-        contains(q, binds, QStringLiteral(" and (H.h_xh like ? or H.h_color like ? or P.name like ? or H.h_chima like ?)"),
-                 text_of(Edit_h_qt));
-        contains(q, binds, QStringLiteral(" and KD.name like ?"), text_of(combox_h_kindid));
-        contains(q, binds, QStringLiteral(" and HK.name like ?"), text_of(combox_hkid));
-        contains(q, binds, QStringLiteral(" and K.h_pihao like ?"), text_of(edit_h_pihao));
+        append_contains(q, binds, QStringLiteral(" and C.name like ?"), text_of(combox_ckid));
+        append_contains(q, binds, QStringLiteral(" and K.h_memo like ?"), text_of(edit_h_memo));
+        append_contains(q, binds, QStringLiteral(" and (H.h_code like ? or H.h_tm like ? or H.h_pym like ?)"),
+            text_of(Edit_h_code));
+        append_contains(q, binds, QStringLiteral(" and H.h_name like ?"), text_of(Edit_h_name));
+        append_contains(q, binds,
+            QStringLiteral(" and (H.h_xh like ? or H.h_color like ? or P.name like ? or H.h_chima like ?)"),
+            text_of(Edit_h_qt));
+        append_contains(q, binds, QStringLiteral(" and KD.name like ?"), text_of(combox_h_kindid));
+        append_contains(q, binds, QStringLiteral(" and HK.name like ?"), text_of(combox_hkid));
+        append_contains(q, binds, QStringLiteral(" and K.h_pihao like ?"), text_of(edit_h_pihao));
         q += QStringLiteral(" and len(KD.code)>=") + levelLength();
         *customOk = customCondition(q, binds);
         break;
     case RepShape::Ledger: {
         const QString wcode = combox_wid->currentText().isEmpty()
             ? QString()
-            : query_value(QStringLiteral("select code as zhi from csys_wd where caption=?"), { combox_wid->currentText() });
+            : query_value(
+                QStringLiteral("select code as zhi from csys_wd where caption=?"), { combox_wid->currentText() });
         if (m_rep != m_spec.balanceType) {
             q += QStringLiteral(" and rq>=? and rq<=?");
             binds << begin << end;
         }
-        contains(q, binds, QStringLiteral(" and dh like ?"), text_of(Edit_dh));
-        contains(q, binds, QStringLiteral(" and (k_code like ? or k_name like ?)"), text_of(combox_kid));
-        contains(q, binds, QStringLiteral(" and Zhname like ?"), text_of(combox_zhid));
-        contains(q, binds, QStringLiteral(" and Fsname like ?"), text_of(combox_fsid));
+        append_contains(q, binds, QStringLiteral(" and dh like ?"), text_of(Edit_dh));
+        append_contains(q, binds, QStringLiteral(" and (k_code like ? or k_name like ?)"), text_of(combox_kid));
+        append_contains(q, binds, QStringLiteral(" and Zhname like ?"), text_of(combox_zhid));
+        append_contains(q, binds, QStringLiteral(" and Fsname like ?"), text_of(combox_fsid));
         if (!wcode.isEmpty()) {
             q += QStringLiteral(" and wcode like ?");
             binds << QString(wcode + QLatin1Char('%'));
         }
-        contains(q, binds, QStringLiteral(" and zhaiyao like ?"), text_of(Edit_zy_info));
-        contains(q, binds, QStringLiteral(" and yw_kind like ?"), text_of(combox_yw_kind));
+        append_contains(q, binds, QStringLiteral(" and zhaiyao like ?"), text_of(Edit_zy_info));
+        append_contains(q, binds, QStringLiteral(" and yw_kind like ?"), text_of(combox_yw_kind));
         break;
     }
     case RepShape::Cash:
         q += QStringLiteral(" and V.rq>=? and V.rq<=?");
         binds << begin << end;
-        contains(q, binds, QStringLiteral(" and V.dh like ?"), text_of(Edit_dh));
-        contains(q, binds, QStringLiteral(" and V.zhname like ?"), text_of(combox_zhid));
-        contains(q, binds, QStringLiteral(" and V.fsname like ?"), text_of(combox_fsid));
-        contains(q, binds, QStringLiteral(" and V.bmname like ?"), text_of(combox_bmid));
-        contains(q, binds, QStringLiteral(" and V.sellname like ?"), text_of(combox_sellid));
-        contains(q, binds,
-                 QStringLiteral(" and (V.kind_code like ? or V.kind_name like ? or (V.kind_code||V.kind_name) like ?)"),
-                 text_of(combox_kindid));
-        contains(q, binds, QStringLiteral(" and (V.zhaiyao like ? or V.memo like ?)"), text_of(Edit_zhaiyao));
+        append_contains(q, binds, QStringLiteral(" and V.dh like ?"), text_of(Edit_dh));
+        append_contains(q, binds, QStringLiteral(" and V.zhname like ?"), text_of(combox_zhid));
+        append_contains(q, binds, QStringLiteral(" and V.fsname like ?"), text_of(combox_fsid));
+        append_contains(q, binds, QStringLiteral(" and V.bmname like ?"), text_of(combox_bmid));
+        append_contains(q, binds, QStringLiteral(" and V.sellname like ?"), text_of(combox_sellid));
+        append_contains(q, binds,
+            QStringLiteral(" and (V.kind_code like ? or V.kind_name like ? or (V.kind_code||V.kind_name) like ?)"),
+            text_of(combox_kindid));
+        append_contains(q, binds, QStringLiteral(" and (V.zhaiyao like ? or V.memo like ?)"), text_of(Edit_zhaiyao));
         q += QStringLiteral(" and V.wcode like ?");
         binds << QString(cur_wcode + QLatin1Char('%'));
         break;
@@ -617,11 +613,12 @@ void RepForm::Action_chongExecute()
 {
     if (dtp_begrq && !(m_spec.shape == RepShape::Stock))
         dtp_begrq->setDate(QDate::currentDate()), dtp_endrq->setDate(QDate::currentDate());
-    for (QLineEdit *e : { Edit_dh, Edit_h_code, Edit_h_name, Edit_h_qt, Edit_zhaiyao, edit_h_memo, edit_h_pihao, Edit_zy_info })
+    for (QLineEdit *e :
+        { Edit_dh, Edit_h_code, Edit_h_name, Edit_h_qt, Edit_zhaiyao, edit_h_memo, edit_h_pihao, Edit_zy_info })
         if (e)
             e->clear();
-    for (QComboBox *b : { combox_kid, combox_ckid, combox_h_kindid, combox_hkid, combox_qyid, combox_sellid, combox_zhid,
-                          combox_fsid, combox_wid, combox_bmid })
+    for (QComboBox *b : { combox_kid, combox_ckid, combox_h_kindid, combox_hkid, combox_qyid, combox_sellid,
+             combox_zhid, combox_fsid, combox_wid, combox_bmid })
         if (b)
             b->setEditText(QString()), b->setCurrentIndex(-1);
 }

@@ -39,8 +39,8 @@ public:
     const RepSpec &spec() const { return m_spec; }
 
     QToolBar *ToolBar1 = nullptr;
-    QToolButton *tb_select = nullptr, *ToolButton2 = nullptr, *tb_add = nullptr, *tb_print = nullptr, *tb_excel = nullptr,
-                *tb_set = nullptr, *tb_close = nullptr;
+    QToolButton *tb_select = nullptr, *ToolButton2 = nullptr, *tb_add = nullptr, *tb_print = nullptr,
+                *tb_excel = nullptr, *tb_set = nullptr, *tb_close = nullptr;
     QMenu *PopupMenu_print = nullptr;
     QAction *N_select = nullptr, *N_excel = nullptr, *N_print = nullptr, *N_prive = nullptr, *N_sheji = nullptr,
             *N_colset = nullptr;

@@ -13,7 +13,7 @@ void register_reports_forms()
         register_form(s.className, [spec](QWidget *owner) -> QWidget * { return new RepForm(spec, owner); });
     }
     for (FixedRep::Kind k : { FixedRep::Kind::Bank, FixedRep::Kind::Journal, FixedRep::Kind::Balance,
-                              FixedRep::Kind::PurchaseDocs, FixedRep::Kind::SalesDocs })
+             FixedRep::Kind::PurchaseDocs, FixedRep::Kind::SalesDocs })
         register_form(FixedRep::className(k), [k](QWidget *owner) -> QWidget * { return new FixedRep(k, owner); });
     // The editor has no close handler: closing it only minimises it.
     FormOptions keep;

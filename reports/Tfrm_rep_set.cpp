@@ -37,10 +37,10 @@ Tfrm_rep_set::Tfrm_rep_set(QWidget *owner)
     combox_table = new QComboBox(panel1);
     combox_table->setObjectName(QStringLiteral("combox_table"));
     combox_table->setEditable(true);
-    combox_table->addItems({ QStringLiteral("jxc_cg_ydrep_set"), QStringLiteral("jxc_cg_rkrep_set"), QStringLiteral("jxc_cg_threp_set"),
-                             QString(), QStringLiteral("jxc_xs_ydrep_set"), QStringLiteral("jxc_xs_ckrep_set"),
-                             QStringLiteral("jxc_xs_threp_set"), QStringLiteral("jxc_xs_lrrep_set"), QString(),
-                             QStringLiteral("jxc_kucunrep_set"), QStringLiteral("jxc_kcqtrep_set") });
+    combox_table->addItems({ QStringLiteral("jxc_cg_ydrep_set"), QStringLiteral("jxc_cg_rkrep_set"),
+        QStringLiteral("jxc_cg_threp_set"), QString(), QStringLiteral("jxc_xs_ydrep_set"),
+        QStringLiteral("jxc_xs_ckrep_set"), QStringLiteral("jxc_xs_threp_set"), QStringLiteral("jxc_xs_lrrep_set"),
+        QString(), QStringLiteral("jxc_kucunrep_set"), QStringLiteral("jxc_kcqtrep_set") });
     combox_table->setCurrentIndex(-1);
     combox_table->setEditText(QStringLiteral("combox_table"));
     h->addWidget(combox_table);
@@ -64,8 +64,8 @@ Tfrm_rep_set::Tfrm_rep_set(QWidget *owner)
         g->addWidget(new QLabel(QString::fromLatin1(kFields[i]), panel2), 0, i);
         g->addWidget(DBEdit[i], 1, i);
         const QString field = QString::fromLatin1(kFields[i]);
-        connect(DBEdit[i], &QLineEdit::editingFinished, this,
-                [this, i, field] { fieldEdited(field, DBEdit[i]->text()); });
+        connect(
+            DBEdit[i], &QLineEdit::editingFinished, this, [this, i, field] { fieldEdited(field, DBEdit[i]->text()); });
     }
     v->addWidget(panel2);
     auto *memos = new QHBoxLayout;
@@ -91,7 +91,7 @@ Tfrm_rep_set::Tfrm_rep_set(QWidget *owner)
     });
 
     connect(combox_table, &QComboBox::editTextChanged, this,
-            [this](const QString &t) { run_action(this, [&] { combox_tableChange(t); }); });
+        [this](const QString &t) { run_action(this, [&] { combox_tableChange(t); }); });
     connect(m_ds, &db::Dataset::currentRowChanged, this, [this] { showCurrent(); });
     connect(m_ds, &db::Dataset::resetDone, this, [this] { showCurrent(); });
     resize(975, 480);
@@ -115,9 +115,8 @@ void Tfrm_rep_set::showCurrent()
 {
     m_filling = true;
     const bool has = m_ds->isOpen() && m_ds->currentRow() >= 0;
-    auto value = [&](const QString &f) {
-        return has && m_ds->fieldIndex(f) >= 0 ? m_ds->field(f).toString() : QString();
-    };
+    auto value
+        = [&](const QString &f) { return has && m_ds->fieldIndex(f) >= 0 ? m_ds->field(f).toString() : QString(); };
     for (int i = 0; i < 9; ++i)
         DBEdit[i]->setText(value(QString::fromLatin1(kFields[i])));
     DBMemo1->setPlainText(value(QStringLiteral("sqlstr_zh")));
@@ -152,10 +151,11 @@ void Tfrm_rep_set::writeRow(db::Dataset *ds, int row)
         QStringList marks;
         for (int i = 0; i < cols.size(); ++i)
             marks << QStringLiteral("?");
-        c.execute(QStringLiteral("insert into %1(%2) values (%3)").arg(m_table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                  values);
-        ds->setValue(row, QStringLiteral("autoid"),
-                     c.scalar(QStringLiteral("select max(autoid) from %1").arg(m_table)));
+        c.execute(QStringLiteral("insert into %1(%2) values (%3)")
+                      .arg(m_table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+            values);
+        ds->setValue(
+            row, QStringLiteral("autoid"), c.scalar(QStringLiteral("select max(autoid) from %1").arg(m_table)));
     } else {
         QStringList sets;
         for (const QString &f : cols)
@@ -176,7 +176,7 @@ Tfrm_rep_lirun_pici_mx::Tfrm_rep_lirun_pici_mx(QWidget *owner)
     auto *v = new QVBoxLayout(this);
     auto *bar = new QToolBar(this);
     for (const QString &t : { QStringLiteral("查询[&S]"), QStringLiteral("打印[&P]"), QStringLiteral("导出[&E]"),
-                              QStringLiteral("列设置"), QStringLiteral("退出[&C]") }) {
+             QStringLiteral("列设置"), QStringLiteral("退出[&C]") }) {
         auto *b = new QToolButton(bar);
         b->setText(t);
         bar->addWidget(b);

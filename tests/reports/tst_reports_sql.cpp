@@ -21,12 +21,18 @@ struct Table
 };
 
 const Table kTables[] = {
-    { "jxc_cg_ydrep_set", Shape::Goods, "plain" },   { "jxc_cg_rkrep_set", Shape::Goods, "plain" },
-    { "jxc_cg_threp_set", Shape::Goods, "plain" },   { "jxc_xs_ydrep_set", Shape::Goods, "plain" },
-    { "jxc_xs_ckrep_set", Shape::Goods, "plain" },   { "jxc_xs_threp_set", Shape::Goods, "plain" },
-    { "jxc_xs_lrrep_set", Shape::Goods, "plain" },   { "jxc_kcqtrep_set", Shape::Transfer, "plain" },
-    { "jxc_kucunrep_set", Shape::Stock, "token" },   { "jxc_cg_yyrep_set", Shape::Ledger, "token" },
-    { "jxc_xs_ssrep_set", Shape::Ledger, "token" },  { "a_qtsrrep_set", Shape::Cash, "level" },
+    { "jxc_cg_ydrep_set", Shape::Goods, "plain" },
+    { "jxc_cg_rkrep_set", Shape::Goods, "plain" },
+    { "jxc_cg_threp_set", Shape::Goods, "plain" },
+    { "jxc_xs_ydrep_set", Shape::Goods, "plain" },
+    { "jxc_xs_ckrep_set", Shape::Goods, "plain" },
+    { "jxc_xs_threp_set", Shape::Goods, "plain" },
+    { "jxc_xs_lrrep_set", Shape::Goods, "plain" },
+    { "jxc_kcqtrep_set", Shape::Transfer, "plain" },
+    { "jxc_kucunrep_set", Shape::Stock, "token" },
+    { "jxc_cg_yyrep_set", Shape::Ledger, "token" },
+    { "jxc_xs_ssrep_set", Shape::Ledger, "token" },
+    { "a_qtsrrep_set", Shape::Cash, "level" },
     { "a_fykzrep_set", Shape::Cash, "level" },
 };
 
@@ -124,7 +130,8 @@ void TestReportsSql::storedTextsRun()
         QString select;
         QVariantList lookupBinds;
         if (lookup == QLatin1String("token")) {
-            select = QStringLiteral("select replace(replace(replace(sqlstr,'qcrq',?),'qmrq',?),'|','''') sqlstr1,* from ");
+            select
+                = QStringLiteral("select replace(replace(replace(sqlstr,'qcrq',?),'qmrq',?),'|','''') sqlstr1,* from ");
             lookupBinds << QStringLiteral("2026-01-01 00:00:00") << QStringLiteral("2026-12-31 23:59:59");
         } else if (lookup == QLatin1String("level")) {
             select = QStringLiteral("select replace(sqlstr,'4',?) sqlstr1,* from ");
@@ -133,15 +140,18 @@ void TestReportsSql::storedTextsRun()
             select = QStringLiteral("select sqlstr sqlstr1,* from ");
         }
         QSqlQuery rows = c.exec(select + table + QStringLiteral(" where bit_en=1 order by autoid"), lookupBinds);
-        struct Row { QString rep, sql, sqlTh, group, kind; };
+        struct Row
+        {
+            QString rep, sql, sqlTh, group, kind;
+        };
         QList<Row> defs;
         const bool hasTh = table == QLatin1String("jxc_xs_lrrep_set");
         const bool hasKind = table == QLatin1String("jxc_kucunrep_set") || table == QLatin1String("jxc_kcqtrep_set");
         while (rows.next()) {
-            Row r{ rows.value(QStringLiteral("rep")).toString(), rows.value(QStringLiteral("sqlstr1")).toString(),
-                   hasTh ? rows.value(QStringLiteral("sqlstr_th")).toString() : QString(),
-                   rows.value(QStringLiteral("groupstr")).toString(),
-                   hasKind ? rows.value(QStringLiteral("kind")).toString() : QString() };
+            Row r { rows.value(QStringLiteral("rep")).toString(), rows.value(QStringLiteral("sqlstr1")).toString(),
+                hasTh ? rows.value(QStringLiteral("sqlstr_th")).toString() : QString(),
+                rows.value(QStringLiteral("groupstr")).toString(),
+                hasKind ? rows.value(QStringLiteral("kind")).toString() : QString() };
             defs << r;
         }
         rows.finish();
@@ -184,9 +194,10 @@ void TestReportsSql::storedTextsRun()
 
     // The stock summary's quantities are those of the current-stock view.
     const QString stockSql = c.scalar(QStringLiteral("select sqlstr from jxc_kucunrep_set where rep=? and kind=?"),
-                                      { QStringLiteral("货品库存汇总"), QStringLiteral("当前库存数量") })
+                                  { QStringLiteral("货品库存汇总"), QStringLiteral("当前库存数量") })
                                  .toString();
-    const double report = c.scalar(QStringLiteral("select sum(kc_sl) from (") + stockSql + QStringLiteral(") X")).toDouble();
+    const double report
+        = c.scalar(QStringLiteral("select sum(kc_sl) from (") + stockSql + QStringLiteral(") X")).toDouble();
     const double view = c.scalar(QStringLiteral("select sum(kc_sl) from vjxc_kucun_zhu")).toDouble();
     QVERIFY(qAbs(report - view) < 1e-6);
     // History at the end of the period equals the stock now.

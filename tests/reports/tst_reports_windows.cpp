@@ -6,13 +6,13 @@
 #include "../core/CoreTestSupport.h"
 
 #include "core/TDM_JXC_KC.h"
-#include "purchasing/PurchasingForms.h"
-#include "purchasing/family/GoodsDocEditor.h"
 #include "database/Dataset.h"
 #include "platform/ColumnSettingsDialog.h"
 #include "platform/DataGrid.h"
 #include "platform/DateEdit.h"
 #include "platform/SpreadsheetExport.h"
+#include "purchasing/PurchasingForms.h"
+#include "purchasing/family/GoodsDocEditor.h"
 #include "report/DatasetSource.h"
 #include "report/DefaultTemplate.h"
 #include "reports/FixedRep.h"
@@ -161,10 +161,10 @@ void TestReportsWindows::initTestCase()
     frm_main->show();
     QVERIFY(QTest::qWaitForWindowExposed(frm_main));
     // The navigation panel's report buttons, as registration left them.
-    for (const char *b : { "SpeedButton32", "SpeedButton33", "SpeedButton37", "SpeedButton38", "SpeedButton39",
-                           "SpeedButton40", "SpeedButton44", "SpeedButton41", "SpeedButton42", "SpeedButton43",
-                           "SpeedButton45", "SpeedButton46", "SpeedButton47", "SpeedButton34", "SpeedButton35",
-                           "SpeedButton36", "SpeedButton48", "SpeedButton49" }) {
+    for (const char *b :
+        { "SpeedButton32", "SpeedButton33", "SpeedButton37", "SpeedButton38", "SpeedButton39", "SpeedButton40",
+            "SpeedButton44", "SpeedButton41", "SpeedButton42", "SpeedButton43", "SpeedButton45", "SpeedButton46",
+            "SpeedButton47", "SpeedButton34", "SpeedButton35", "SpeedButton36", "SpeedButton48", "SpeedButton49" }) {
         QToolButton *nav = nullptr;
         for (QWidget *w : QApplication::allWidgets())
             if (w->objectName() == QLatin1String(b))
@@ -243,25 +243,26 @@ void TestReportsWindows::everyReportTypeRuns()
 // Titles of the shipped column layouts.
 QString title_of(const QString &field)
 {
-    static const QHash<QString, QString> titles{
-        { "dh", "单号" }, { "rq", "日期" }, { "k_name", "往来单位" }, { "k_code", "单位编码" }, { "ck_name", "仓库" },
-        { "ckm_name", "调入仓库" }, { "hkm_name", "调入属性" }, { "h_code", "货品编码" }, { "h_name", "货品名称" },
-        { "h_xh", "型号" }, { "h_color", "颜色" }, { "h_chima", "尺码" }, { "hk_name", "属性" }, { "h_sl", "数量" },
-        { "h_dj", "单价" }, { "zk_bl", "折扣率" }, { "h_je", "金额" }, { "t_je", "税额" }, { "ht_je", "价税合计" },
-        { "y_name", "人员" }, { "zhaiyao", "摘要" }, { "username", "制单人" }, { "cb_je", "成本" }, { "lr_je", "利润" },
-        { "lr_bl", "利润率" }, { "kc_sl", "库存数量" }, { "kc_dj", "库存单价" }, { "kc_je", "库存金额" },
-        { "picino", "自动批号" }, { "h_pihao", "生产批号" }, { "yw_kind", "业务类型" }, { "sl_r", "入库数量" },
-        { "je_r", "入库金额" }, { "sl_c", "出库数量" }, { "je_c", "出库金额" }, { "wd", "网点" }, { "kc_sl", "库存数量" },
+    static const QHash<QString, QString> titles { { "dh", "单号" }, { "rq", "日期" }, { "k_name", "往来单位" },
+        { "k_code", "单位编码" }, { "ck_name", "仓库" }, { "ckm_name", "调入仓库" }, { "hkm_name", "调入属性" },
+        { "h_code", "货品编码" }, { "h_name", "货品名称" }, { "h_xh", "型号" }, { "h_color", "颜色" },
+        { "h_chima", "尺码" }, { "hk_name", "属性" }, { "h_sl", "数量" }, { "h_dj", "单价" }, { "zk_bl", "折扣率" },
+        { "h_je", "金额" }, { "t_je", "税额" }, { "ht_je", "价税合计" }, { "y_name", "人员" }, { "zhaiyao", "摘要" },
+        { "username", "制单人" }, { "cb_je", "成本" }, { "lr_je", "利润" }, { "lr_bl", "利润率" },
+        { "kc_sl", "库存数量" }, { "kc_dj", "库存单价" }, { "kc_je", "库存金额" }, { "picino", "自动批号" },
+        { "h_pihao", "生产批号" }, { "yw_kind", "业务类型" }, { "sl_r", "入库数量" }, { "je_r", "入库金额" },
+        { "sl_c", "出库数量" }, { "je_c", "出库金额" }, { "wd", "网点" }, { "kc_sl", "库存数量" },
         { "pd_sl", "盘点数量" }, { "zhname", "账户" }, { "fsname", "结算方式" }, { "je_yf", "应付金额" },
-        { "je_fk", "付款金额" }, { "je_ys", "应收金额" }, { "je_sk", "收款金额" }, { "je_ye", "余额" }, { "wcode", "网点编码" },
-        { "kind_code", "类别编码" }, { "kind_name", "类别" }, { "bmname", "部门" }, { "sellname", "人员" }, { "je", "金额" },
-        { "memo", "备注" } };
+        { "je_fk", "付款金额" }, { "je_ys", "应收金额" }, { "je_sk", "收款金额" }, { "je_ye", "余额" },
+        { "wcode", "网点编码" }, { "kind_code", "类别编码" }, { "kind_name", "类别" }, { "bmname", "部门" },
+        { "sellname", "人员" }, { "je", "金额" }, { "memo", "备注" } };
     return titles.value(field, field);
 }
 
 // With ZQ_WRITE_REP_FILES set to the source tree, writes the default
 // template and the column layout of each report type that ships none yet.
-void write_shipped(const QString &tplName, const QString &iniName, db::Dataset *ds, DataGrid *grid, const QString &title)
+void write_shipped(
+    const QString &tplName, const QString &iniName, db::Dataset *ds, DataGrid *grid, const QString &title)
 {
     const QString root = qEnvironmentVariable("ZQ_WRITE_REP_FILES");
     if (root.isEmpty())
@@ -274,7 +275,8 @@ void write_shipped(const QString &tplName, const QString &iniName, db::Dataset *
             c.caption = title_of(c.field);
         report::makeDefaultTemplate(spec).save(tpl);
     }
-    const QString ini = root + QStringLiteral("/dist-files/set/") + iniName + (iniName.endsWith(QStringLiteral(".ini")) ? QString() : QStringLiteral(".ini"));
+    const QString ini = root + QStringLiteral("/dist-files/set/") + iniName
+        + (iniName.endsWith(QStringLiteral(".ini")) ? QString() : QStringLiteral(".ini"));
     if (!iniName.isEmpty() && !QFileInfo::exists(ini)) {
         QFile f(ini);
         if (!f.open(QIODevice::WriteOnly))
@@ -292,7 +294,7 @@ void write_shipped(const QString &tplName, const QString &iniName, db::Dataset *
 void TestReportsWindows::writeShippedFiles(RepForm *w)
 {
     write_shipped(w->templateName(), w->layoutName(), w->dataset(), w->DBGridEh1,
-                  w->spec().caption + QStringLiteral("——") + w->loadedType());
+        w->spec().caption + QStringLiteral("——") + w->loadedType());
 }
 
 void TestReportsWindows::stockReportEqualsStockView()
@@ -306,17 +308,20 @@ void TestReportsWindows::stockReportEqualsStockView()
     QHash<QString, double> view;
     QSqlQuery q = DM->adoc_main.exec(QStringLiteral("select h_code, ck_name, hk_name, kc_sl from vjxc_kucun_zhu"));
     while (q.next())
-        view.insert(q.value(0).toString() + QLatin1Char('/') + q.value(1).toString() + QLatin1Char('/') + q.value(2).toString(),
-                    q.value(3).toDouble());
+        view.insert(
+            q.value(0).toString() + QLatin1Char('/') + q.value(1).toString() + QLatin1Char('/') + q.value(2).toString(),
+            q.value(3).toDouble());
     q.finish();
     for (int r = 0; r < ds->rowCount(); ++r) {
         const QString key = ds->value(r, QStringLiteral("h_code")).toString() + QLatin1Char('/')
-                            + ds->value(r, QStringLiteral("ck_name")).toString() + QLatin1Char('/')
-                            + ds->value(r, QStringLiteral("hk_name")).toString();
+            + ds->value(r, QStringLiteral("ck_name")).toString() + QLatin1Char('/')
+            + ds->value(r, QStringLiteral("hk_name")).toString();
         QVERIFY2(view.contains(key), qPrintable(key));
         QCOMPARE(ds->value(r, QStringLiteral("kc_sl")).toDouble(), view.value(key));
     }
-    QVERIFY(qAbs(w->DBGridEh1->footerSum(7) - scalar(QStringLiteral("select sum(kc_sl) from vjxc_kucun_zhu")).toDouble()) < 1e-6);
+    QVERIFY(
+        qAbs(w->DBGridEh1->footerSum(7) - scalar(QStringLiteral("select sum(kc_sl) from vjxc_kucun_zhu")).toDouble())
+        < 1e-6);
 }
 
 void TestReportsWindows::conditionsFilterWithBoundValues()
@@ -324,7 +329,8 @@ void TestReportsWindows::conditionsFilterWithBoundValues()
     // A goods name with a quote, matched as typed.
     const QString code = scalar(QStringLiteral("select h_code from vjxc_kucun_zhu order by h_code limit 1")).toString();
     const QString old = scalar(QStringLiteral("select h_name from zl_hp where h_code=?"), { code }).toString();
-    DM->adoc_main.execute(QStringLiteral("update zl_hp set h_name=? where h_code=?"), { QStringLiteral("O'Neil 扳手"), code });
+    DM->adoc_main.execute(
+        QStringLiteral("update zl_hp set h_name=? where h_code=?"), { QStringLiteral("O'Neil 扳手"), code });
     RepForm *w = openRep(QStringLiteral("Tfrm_jxc_kucunrep"));
     w->Edit_h_name->setText(QStringLiteral("o'neil"));
     w->Action_selectExecute();
@@ -344,18 +350,20 @@ void TestReportsWindows::conditionsFilterWithBoundValues()
     w->combox_ckid->setEditText(ck);
     w->Action_selectExecute();
     ds->fetchAll();
-    QCOMPARE(ds->rowCount(), scalar(QStringLiteral("select count(*) from vjxc_kucun_zhu where ck_name like ?"),
-                                    { QString(QLatin1Char('%') + ck + QLatin1Char('%')) })
-                                 .toInt());
+    QCOMPARE(ds->rowCount(),
+        scalar(QStringLiteral("select count(*) from vjxc_kucun_zhu where ck_name like ?"),
+            { QString(QLatin1Char('%') + ck + QLatin1Char('%')) })
+            .toInt());
     w->Action_chongExecute();
     QVERIFY(w->combox_ckid->currentText().isEmpty());
     QCOMPARE(w->combox_rep->currentText(), QStringLiteral("货品库存汇总"));
 
     // A partner picked in a sales report filters on the customer.
     RepForm *s = openRep(QStringLiteral("Tfrm_jxc_xs_ckrep"));
-    const QString customer = scalar(QStringLiteral("select K.k_name from jxc_xs_ck_zhu Z join zl_qy_kehu K on K.autoid=Z.kid "
-                                                   "where Z.bit_en=1 order by Z.dh limit 1"))
-                                 .toString();
+    const QString customer
+        = scalar(QStringLiteral("select K.k_name from jxc_xs_ck_zhu Z join zl_qy_kehu K on K.autoid=Z.kid "
+                                "where Z.bit_en=1 order by Z.dh limit 1"))
+              .toString();
     s->combox_kid->setEditText(customer);
     s->Action_selectExecute();
     s->dataset()->fetchAll();
@@ -372,7 +380,7 @@ void TestReportsWindows::typeAndCustomConditionMessages()
     // A type that exists in no enabled row of this table.
     w->combox_rep->setEditText(QStringLiteral("没有这个报表"));
     w->Action_selectExecute();
-    QCOMPARE(m_log->texts(), QStringList{ kTypeMessage });
+    QCOMPARE(m_log->texts(), QStringList { kTypeMessage });
     QVERIFY(w->dataset()->isOpen());
     QCOMPARE(w->dataset()->rowCount(), rows);
     m_log->clear();
@@ -384,7 +392,7 @@ void TestReportsWindows::typeAndCustomConditionMessages()
     w->combox_filter->setCurrentText(QStringLiteral("="));
     w->Edit_value->setText(QStringLiteral("abc"));
     w->Action_selectExecute();
-    QCOMPARE(m_log->texts(), QStringList{ kQueryMessage });
+    QCOMPARE(m_log->texts(), QStringList { kQueryMessage });
     QVERIFY(!w->dataset()->isOpen());
     m_log->clear();
 
@@ -455,12 +463,14 @@ void TestReportsWindows::tokenLevelAndBalanceForms()
     QVERIFY(!pay->lastSql().contains(QStringLiteral(" and rq>=?")));
     QVERIFY(pay->dataset()->rowCount() > 0);
     // Owed = receipts less returns of the approved documents.
-    const double owed = scalar(QStringLiteral("select coalesce(sum(ys_je),0) from jxc_cg_rk_zhu where bit_en=1")).toDouble()
-                        - scalar(QStringLiteral("select coalesce(sum(ys_je),0) from jxc_cg_th_zhu where bit_en=1")).toDouble()
-                        - scalar(QStringLiteral("select coalesce(sum(je),0) from jxc_cg_yf_zhu where bit_en=1")).toDouble();
-    const double paid = scalar(QStringLiteral("select coalesce(sum(M.fk_je+M.zk_je),0) from jxc_cg_yy_mx M join jxc_cg_yy_zhu Z "
-                                              "on Z.dh=M.dh where Z.bit_en=1"))
-                            .toDouble();
+    const double owed
+        = scalar(QStringLiteral("select coalesce(sum(ys_je),0) from jxc_cg_rk_zhu where bit_en=1")).toDouble()
+        - scalar(QStringLiteral("select coalesce(sum(ys_je),0) from jxc_cg_th_zhu where bit_en=1")).toDouble()
+        - scalar(QStringLiteral("select coalesce(sum(je),0) from jxc_cg_yf_zhu where bit_en=1")).toDouble();
+    const double paid
+        = scalar(QStringLiteral("select coalesce(sum(M.fk_je+M.zk_je),0) from jxc_cg_yy_mx M join jxc_cg_yy_zhu Z "
+                                "on Z.dh=M.dh where Z.bit_en=1"))
+              .toDouble();
     QVERIFY(qAbs(pay->DBGridEh1->footerSum(4) - (owed - paid)) < 1e-6);
     QVERIFY(m_log->texts().isEmpty());
 }
@@ -507,7 +517,8 @@ void TestReportsWindows::printsToPdf()
     QProcess p2;
     p2.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf2, QStringLiteral("-") });
     QVERIFY(p2.waitForFinished(30000));
-    QVERIFY(QString::fromUtf8(p2.readAllStandardOutput()).contains(d->dataset()->value(0, QStringLiteral("dh")).toString()));
+    QVERIFY(QString::fromUtf8(p2.readAllStandardOutput())
+                .contains(d->dataset()->value(0, QStringLiteral("dh")).toString()));
 }
 
 void TestReportsWindows::exportsWhatTheGridShows()
@@ -535,7 +546,8 @@ void TestReportsWindows::rightsApplied()
     // The quantity and stock-taking reports apply no right.
     for (const char *cls : { "Tfrm_jxc_kucunrep", "Tfrm_jxc_kc_pdrep" }) {
         RepForm *w = open<RepForm>(QString::fromLatin1(cls));
-        QVERIFY(w->tb_select->isEnabled() && w->tb_print->isEnabled() && w->tb_set->isEnabled() && w->N_sheji->isEnabled());
+        QVERIFY(
+            w->tb_select->isEnabled() && w->tb_print->isEnabled() && w->tb_set->isEnabled() && w->N_sheji->isEnabled());
     }
     FixedRep *bank = open<FixedRep>(QStringLiteral("Tfrm_a_bankrep"));
     QVERIFY(!bank->tb_select->isEnabled() && !bank->tb_set->isEnabled() && bank->N_prive->isEnabled());
@@ -546,9 +558,8 @@ void TestReportsWindows::rightsApplied()
 void TestReportsWindows::menuItemsEnabled()
 {
     const char *items[] = { "m_910801", "m_910802", "m_910803", "m_910901", "m_910902", "m_910903", "m_910904",
-                            "m_920201", "m_920202", "m_920203", "m_920204", "m_920205", "m_920206", "m_910605",
-                            "m_910606", "m_910705", "m_910706", "m_910704", "m_910707", "m_910708", "m_910607",
-                            "m_910608" };
+        "m_920201", "m_920202", "m_920203", "m_920204", "m_920205", "m_920206", "m_910605", "m_910606", "m_910705",
+        "m_910706", "m_910704", "m_910707", "m_910708", "m_910607", "m_910608" };
     for (const char *i : items) {
         QAction *a = frm_main->menuAction(QLatin1String(i));
         QVERIFY2(a && a->isEnabled(), i);
@@ -570,11 +581,13 @@ void TestReportsWindows::menuItemsEnabled()
 void TestReportsWindows::fixedReportsRun()
 {
     // Some cash movements: an account's opening amount and a bank transfer.
-    DM->adoc_main.execute(QStringLiteral("update zl_zhanghu set qc_je=1000, qc_rq='2026-01-01 00:00:00' where autoid=1"));
+    DM->adoc_main.execute(
+        QStringLiteral("update zl_zhanghu set qc_je=1000, qc_rq='2026-01-01 00:00:00' where autoid=1"));
     const int second = scalar(QStringLiteral("select count(*) from zl_zhanghu")).toInt() > 1 ? 2 : 1;
-    DM->adoc_main.execute(QStringLiteral("insert into a_bank_zhu(dh, rq, zhaiyao, je, zhid_c, zhid_r, wid, uid, bit_en) "
-                                         "values ('YH-T1', '2026-02-01 10:00:00', '存款', 200, 1, ?, 1, 1, 1)"),
-                          { second });
+    DM->adoc_main.execute(
+        QStringLiteral("insert into a_bank_zhu(dh, rq, zhaiyao, je, zhid_c, zhid_r, wid, uid, bit_en) "
+                       "values ('YH-T1', '2026-02-01 10:00:00', '存款', 200, 1, ?, 1, 1, 1)"),
+        { second });
     FixedRep *bank = open<FixedRep>(QStringLiteral("Tfrm_a_bankrep"));
     demo_dates(bank);
     bank->Action_select();
@@ -595,14 +608,15 @@ void TestReportsWindows::fixedReportsRun()
     QVERIFY(journal->dataset()->rowCount() >= 1);
 
     write_shipped(QStringLiteral("A银行存取款报表.frf"), QStringLiteral("a_bankrep"), bank->dataset(), bank->DBGridEh1,
-                  QStringLiteral("银行存取款报表"));
-    write_shipped(QStringLiteral("A现金银行日记账.frf"), QStringLiteral("a_rijirep"), journal->dataset(), journal->DBGridEh1,
-                  QStringLiteral("现金银行日记账"));
+        QStringLiteral("银行存取款报表"));
+    write_shipped(QStringLiteral("A现金银行日记账.frf"), QStringLiteral("a_rijirep"), journal->dataset(),
+        journal->DBGridEh1, QStringLiteral("现金银行日记账"));
 
     FixedRep *balances = open<FixedRep>(QStringLiteral("Tfrm_a_rijiyu"));
     balances->dtp_endrq->setDate(QDate(2026, 12, 31));
     balances->Action_select();
-    write_shipped(QStringLiteral("A账户余额表.frf"), QString(), balances->dataset(), balances->DBGridEh1, QStringLiteral("账户余额表"));
+    write_shipped(QStringLiteral("A账户余额表.frf"), QString(), balances->dataset(), balances->DBGridEh1,
+        QStringLiteral("账户余额表"));
     balances->dataset()->fetchAll();
     QCOMPARE(balances->DBGridEh1->footerSum(1), 1000.0);
     QCOMPARE(balances->DBGridEh1->columnTitle(0), QStringLiteral("账户名称"));
@@ -620,14 +634,20 @@ void TestReportsWindows::documentTablesNetReturns()
         db::Dataset *ds = w->dataset();
         ds->fetchAll();
         QCOMPARE(ds->fieldCount(), 19);
-        write_shipped(w->kind() == FixedRep::Kind::SalesDocs ? QStringLiteral("JXC_XS_ZHU_REP.frf") : QStringLiteral("JXC_CG_zhu_rep.frf"),
-                      QString(), ds, w->DBGridEh1, w->windowTitle());
+        write_shipped(w->kind() == FixedRep::Kind::SalesDocs ? QStringLiteral("JXC_XS_ZHU_REP.frf")
+                                                             : QStringLiteral("JXC_CG_zhu_rep.frf"),
+            QString(), ds, w->DBGridEh1, w->windowTitle());
         const bool sales = w->kind() == FixedRep::Kind::SalesDocs;
-        const double in = scalar(sales ? QStringLiteral("select sum(h_je) from jxc_xs_ck_zhu") : QStringLiteral("select sum(h_je) from jxc_cg_rk_zhu")).toDouble();
-        const double out = scalar(sales ? QStringLiteral("select sum(h_je) from jxc_xs_th_zhu") : QStringLiteral("select sum(h_je) from jxc_cg_th_zhu")).toDouble();
+        const double in = scalar(sales ? QStringLiteral("select sum(h_je) from jxc_xs_ck_zhu")
+                                       : QStringLiteral("select sum(h_je) from jxc_cg_rk_zhu"))
+                              .toDouble();
+        const double out = scalar(sales ? QStringLiteral("select sum(h_je) from jxc_xs_th_zhu")
+                                        : QStringLiteral("select sum(h_je) from jxc_cg_th_zhu"))
+                               .toDouble();
         QVERIFY(out > 0);
         QVERIFY(qAbs(w->DBGridEh1->footerSum(7) - (in - out)) < 1e-6);
-        QVERIFY(QFileInfo::exists(m_prog->dir() + (sales ? QStringLiteral("/set/jxc_xs_ck_select.ini") : QStringLiteral("/set/jxc_cg_rk_select.ini"))));
+        QVERIFY(QFileInfo::exists(m_prog->dir()
+            + (sales ? QStringLiteral("/set/jxc_xs_ck_select.ini") : QStringLiteral("/set/jxc_cg_rk_select.ini"))));
     }
     // 未结清 keeps only documents with an open amount.
     FixedRep *w = form_variable<FixedRep>(QStringLiteral("Tfrm_jxc_cg_zhu_rep"));
@@ -660,7 +680,7 @@ void TestReportsWindows::columnDialogSavesAndReruns()
     });
     w->Action_col_setExecute();
     QVERIFY(shown);
-    QCOMPARE(m_log->texts(), QStringList{ QStringLiteral("设置成功。") });
+    QCOMPARE(m_log->texts(), QStringList { QStringLiteral("设置成功。") });
     QCOMPARE(w->DBGridEh1->columnTitle(0), QStringLiteral("编码|货品"));
     QVERIFY(!w->DBGridEh1->isColumnVisible(2));
 }
@@ -698,7 +718,8 @@ void TestReportsWindows::stockScreenshot()
     RepForm *w = openRep(QStringLiteral("Tfrm_jxc_kucunrep"));
     w->resize(1100, 650);
     QCoreApplication::processEvents();
-    const QString out = qEnvironmentVariable("ZQ_SCREENSHOT_DIR", QDir::tempPath()) + QStringLiteral("/reports-stock.png");
+    const QString out
+        = qEnvironmentVariable("ZQ_SCREENSHOT_DIR", QDir::tempPath()) + QStringLiteral("/reports-stock.png");
     QVERIFY(w->grab().save(out));
 }
 
