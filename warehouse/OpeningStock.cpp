@@ -717,6 +717,11 @@ bool Tfrm_csh_kucun_mx::Action_okExecute()
     Edit_h_je->setText(general(je));
     try {
         db::Transaction tr(DM->adoc_main);
+        // One opening line per goods, warehouse and attribute: another line
+        // (a new one, or a change onto the three of another line) is refused.
+        if (DM->adoc_main.hasRows(QStringLiteral("select 1 from jxc_kucun_csh where hid=? and ckid=? and hkid=? and dh<>?"),
+                { Edit_hid->text().toInt(), ckid.toInt(), hkid.toInt(), dh.isNull() ? QStringLiteral("") : dh }))
+            throw db::DbError(QStringLiteral("duplicate opening line"));
         DM->adoc_main.call(QStringLiteral("jxc_kucun_csh_save"),
             { dh, rq, Edit_hid->text(), ckid, hkid, jyHjid, Edit_h_sl->text().trimmed(), Edit_h_dj->text().trimmed(),
                 general(je), Edit_h_pihao->text(), QString(dtp_h_scrq->isoText() + QLatin1Char(' ') + time),
