@@ -1,0 +1,115 @@
+#pragma once
+
+#include "settlement/family/PrepaymentSpec.h"
+
+#include <QHash>
+#include <QDialog>
+#include <QWidget>
+
+class DataGrid;
+class DateEdit;
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QPrinter;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+namespace report {
+class ReportRunner;
+}
+
+// The list window of prepayments (advance receipts): an area tree, filters,
+// the list; it unapproves and deletes, and its single-record dialog adds,
+// changes and approves.
+class PrepaymentList : public QWidget
+{
+    Q_OBJECT
+public:
+    PrepaymentList(const PrepaymentSpec &spec, QWidget *owner);
+
+    const PrepaymentSpec &spec() const { return m_spec; }
+    db::Dataset *dataset() const { return m_ds; }
+
+    QString number;   // the prepayment the dialog edits (empty: new)
+    int bit_en = 0;   // approved flag of the current row
+
+    QComboBox *combox_qyid = nullptr, *combox_kid = nullptr, *combox_zhid = nullptr, *combox_fsid = nullptr,
+              *combox_bit_en = nullptr;
+    DateEdit *dtp_begrq = nullptr, *dtp_endrq = nullptr;
+    QLineEdit *edit_zhaiyao = nullptr, *Edit_rq_ym = nullptr, *Edit_dh = nullptr;
+    QTreeWidget *TreeView1 = nullptr;
+    DataGrid *DBGridEh1 = nullptr;
+    QToolBar *ToolBar1 = nullptr;
+    QToolButton *tb_add = nullptr, *tb_del = nullptr, *tb_edit = nullptr, *tb_bit_en = nullptr, *tb_bit_shf = nullptr,
+                *tb_print = nullptr, *tb_excel = nullptr, *tb_select = nullptr, *tb_chonglu = nullptr, *tb_set = nullptr,
+                *tb_close = nullptr;
+    QMenu *PopupMenu_print = nullptr;
+    QAction *N_print = nullptr, *N_prive = nullptr, *N_sheji = nullptr;
+
+    bool isCommandVisible(QToolButton *b) const;
+    bool exportPdf(const QString &path);
+    // The dialog of 增加 / 修改 before it is shown (tests drive it).
+    std::function<void(QDialog *)> beforeDialog;
+
+public slots:
+    void Action_showExecute();
+    void TreeView1Change();
+    void Action_selectExecute();
+    void Action_chongluExecute();
+    void Action_addExecute();
+    void Action_editExecute();
+    bool Action_delExecute();
+    bool tb_bit_shfClick();
+    void Action_printExecute();
+    void Action_priveExecute();
+    void Action_shejiExecute();
+    QString Action_excelExecute();
+    void Action_setExecute();
+    void Action_qx_showExecute();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    QToolButton *addButton(const char *name, const QString &text, std::function<void()> f);
+    void openDialog();
+    void prepareprint();
+    QString currentDh() const;
+
+    PrepaymentSpec m_spec;
+    db::Dataset *m_ds = nullptr;
+    db::Dataset *m_print = nullptr;
+    report::ReportRunner *m_report = nullptr;
+    QHash<QToolButton *, QAction *> m_toolActions;
+    bool m_shownOnce = false;
+};
+
+// The single-record dialog (采购预付编辑 / 预收管理编辑): numbers, saves and
+// approves one prepayment; reads the number and flag from its list.
+class PrepaymentDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit PrepaymentDialog(PrepaymentList *list);
+
+    QComboBox *combox_kid = nullptr, *combox_zhid = nullptr, *combox_fsid = nullptr;
+    QLineEdit *Edit_je = nullptr, *Edit_rq_ym = nullptr, *Edit_zhaiyao = nullptr, *Edit_dh = nullptr;
+    DateEdit *dtp_rq = nullptr;
+    class QPushButton *btn_save = nullptr, *btn_en = nullptr, *btn_close = nullptr;
+    class QLabel *Panel_err = nullptr;
+
+public slots:
+    void Action_showExecute();
+    bool Action_saveExecute();
+    bool Action_enExecute();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    PrepaymentList *m_list;
+    bool m_shown = false;
+};
