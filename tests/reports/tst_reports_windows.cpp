@@ -262,7 +262,8 @@ QString title_of(const QString &field)
 // With ZQ_WRITE_REP_FILES set to the source tree, writes the default
 // template and the column layout of each report type that ships none yet.
 void write_shipped(
-    const QString &tplName, const QString &iniName, db::Dataset *ds, DataGrid *grid, const QString &title)
+    const QString &tplName, const QString &iniName, db::Dataset *ds, DataGrid *grid, const QString &title,
+    const QStringList &sumFields = {})
 {
     const QString root = qEnvironmentVariable("ZQ_WRITE_REP_FILES");
     if (root.isEmpty())
@@ -271,8 +272,13 @@ void write_shipped(
     if (!tplName.isEmpty() && !QFileInfo::exists(tpl)) {
         report::DatasetSource src(ds);
         report::DefaultTemplateSpec spec = report::specFromSource(src, title);
-        for (report::DefaultColumn &c : spec.columns)
+        for (report::DefaultColumn &c : spec.columns) {
             c.caption = title_of(c.field);
+            if (!sumFields.isEmpty())
+                c.sum = sumFields.contains(c.field); // the row's footer columns, no others
+            if (c.sum)
+                c.numeric = true; // also when the sample has no rows
+        }
         report::makeDefaultTemplate(spec).save(tpl);
     }
     const QString ini = root + QStringLiteral("/dist-files/set/") + iniName
@@ -293,8 +299,11 @@ void write_shipped(
 
 void TestReportsWindows::writeShippedFiles(RepForm *w)
 {
+    QStringList sums;
+    for (int c : w->sumColumns())
+        sums << w->DBGridEh1->columnFieldName(c);
     write_shipped(w->templateName(), w->layoutName(), w->dataset(), w->DBGridEh1,
-        w->spec().caption + QStringLiteral("——") + w->loadedType());
+        w->spec().caption + QStringLiteral("——") + w->loadedType(), sums);
 }
 
 void TestReportsWindows::stockReportEqualsStockView()
