@@ -101,6 +101,8 @@ void OpeningBalanceGrid::writeRow(db::Dataset *ds, int row)
     db::Connection &c = DM->adoc_main;
     const QVariant id = ds->value(row, 0);
     if (id.isNull() || id.toString().isEmpty()) {
+        if (name.isEmpty() && date.isEmpty() && amountText.isEmpty())
+            return; // an appended row left empty stores nothing
         // A new row: only an account can be stored this way (a supplier or
         // customer needs its code and area from its own master-data window).
         if (!m_spec.accounts)

@@ -259,6 +259,22 @@ void TestWhsOpening::openingBalancesEdited()
         QVERIFY(!w->Action_saveExecute());
         QVERIFY(m_log->texts().contains(QStringLiteral("保存失败！")));
         QCOMPARE(ds->field(QStringLiteral("qc_je")).toString(), QStringLiteral("abc"));
+        // Enter in 初始金额 appends a row; left empty it stores nothing, typed into it is refused.
+        const int before = m_p->scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt();
+        w->DBGrid1->setFocus();
+        w->DBGrid1->setCurrentIndex(w->DBGrid1->model()->index(ds->rowCount() - 1, 3));
+        ds->setField(QStringLiteral("qc_je"), 1234.5);
+        QTest::keyClick(w->DBGrid1, Qt::Key_Return);
+        QCOMPARE(w->DBGrid1->selectedColumn(), 1); // the first shown column
+        QVERIFY(w->Action_saveExecute()); // the empty new row: nothing to store
+        ds->setField(QStringLiteral("qc_je"), 5);
+        m_log->clear();
+        QVERIFY(!w->Action_saveExecute());
+        QVERIFY(m_log->texts().contains(QStringLiteral("保存失败！")));
+        QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(), before);
+        ds->cancel();
+        // 退出 drops an edit that was neither left nor saved.
+        ds->setCurrentRow(0);
         ds->setField(QStringLiteral("qc_je"), 99);
         w->Action_closeExecute();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
