@@ -42,6 +42,7 @@ private slots:
     void queryListFilters();
     void menuItemsEnabled();
     void templatesShippedAndCurrent();
+    void keysAndPeriod();
 
 private:
     SettlementEditor *open(const Side &s)
@@ -317,6 +318,47 @@ void TestSettlementWindows::templatesShippedAndCurrent()
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), t.tpl.toXml());
     }
+}
+
+// Enter in 发票号码 starts a line, Enter in column 0 looks the document
+// up; typing without a supplier warns; an approved settlement of a month
+// before the open period stays approved.
+void TestSettlementWindows::keysAndPeriod()
+{
+    const Side s = side(QStringLiteral("payable"));
+    const QString d1 = post_document(*m_p, s.forward, kid(s), 3, 10);
+    auto *e = open(s);
+    QTest::keyClick(e->DBGridEh1, Qt::Key_A);
+    QVERIFY(m_log->texts().contains(QStringLiteral("请选择供应商！")));
+    e->combox_kid->setEditText(s.partner);
+    e->combox_zhid->setEditText(QStringLiteral("现金"));
+    e->combox_fsid->setEditText(QStringLiteral("现金"));
+    e->lines()->close();
+    e->Action_show();
+    e->combox_kid->setEditText(s.partner);
+    e->combox_zhid->setEditText(QStringLiteral("现金"));
+    e->combox_fsid->setEditText(QStringLiteral("现金"));
+    e->edit_fp_no->setFocus();
+    QTest::keyClick(e->edit_fp_no, Qt::Key_Return);
+    QCOMPARE(e->lines()->rowCount(), 1);
+    QCOMPARE(e->DBGridEh1->selectedColumn(), 0);
+    e->lines()->setField(QStringLiteral("yw_dh"), d1.right(6));
+    if (QWidget *ed = QApplication::focusWidget(); ed && ed != e->DBGridEh1)
+        e->DBGridEh1->setFocus();
+    QTest::keyClick(e->DBGridEh1, Qt::Key_Return);
+    QCOMPARE(e->lines()->field(QStringLiteral("yw_dh")).toString(), d1);
+    QCOMPARE(e->lines()->field(QStringLiteral("fk_je")).toDouble(), 30.0);
+    QCOMPARE(e->DBGridEh1->selectedColumn(), 7);
+    QVERIFY(e->Action_saveExecute());
+    m_log->setAnswers(QStringLiteral("yes"));
+    QVERIFY(e->Action_enExecute());
+
+    const QDate next = QDate::currentDate().addMonths(1);
+    m_p->c().execute("update csys_qijian set bit_en=0");
+    m_p->c().execute("insert into csys_qijian(nian, yue, bit_en) values (?, ?, 1)", { next.year(), next.month() });
+    QVERIFY(!e->Action_shfExecute());
+    QVERIFY(m_log->texts().contains(QStringLiteral("本数据小于当前会计期间，无法反审核。")));
+    QCOMPARE(m_p->scalar("select bit_en from jxc_cg_yy_zhu where dh=?", { e->edit_dh->text() }).toInt(), 1);
 }
 
 QTEST_MAIN(TestSettlementWindows)
