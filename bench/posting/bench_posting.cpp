@@ -9,7 +9,7 @@
 //  (c) times a full read of the current-stock view and look-ups by goods.
 //
 //   bench_posting [--scale F] [--engine sqlite|postgres|all] [--docs N]
-//                 [--lookups N] [--dir FOLDER] [--keep]
+//                 [--lookups N] [--dir FOLDER] [--keep] [--analyze]
 //
 // --scale 1 is the full size, 0.1 a tenth of it. PostgreSQL runs when
 // ZQ_TEST_PG_SERVER, ZQ_TEST_PG_USER and ZQ_TEST_PG_PASSWORD are set.
@@ -44,6 +44,7 @@ struct Options
     int lookups = 1000;
     QString dir;
     bool keep = false;
+    bool analyze = false;   // refresh the planner's statistics after the generation
 };
 
 struct Target
@@ -375,6 +376,11 @@ void run_on(const Target &target, const Options &o)
         if (o.scale < 0.999)
             out("  (a) EXTRAPOLATED to full size (x%.0f, linear): about %.0f s (%.1f min)\n", 1 / o.scale, secs / o.scale, secs / o.scale / 60);
 
+        if (o.analyze) {
+            t.restart();
+            c.execute(QStringLiteral("analyze"));
+            out("  analyze after the generation: %lld ms\n", t.elapsed());
+        }
         const QVector<LineValues> pool = goods_pool(c);
         if (pool.size() < 10)
             throw db::DbError(QStringLiteral("too few goods with stock for the posting comparison"));
@@ -423,10 +429,12 @@ int main(int argc, char **argv)
         } else if (a == QLatin1String("--dir")) {
             o.dir = next;
             ++i;
+        } else if (a == QLatin1String("--analyze")) {
+            o.analyze = true;
         } else if (a == QLatin1String("--keep")) {
             o.keep = true;
         } else {
-            std::fprintf(stderr, "usage: bench_posting [--scale F] [--engine sqlite|postgres|all] [--docs N] [--lookups N] [--dir FOLDER] [--keep]\n");
+            std::fprintf(stderr, "usage: bench_posting [--scale F] [--engine sqlite|postgres|all] [--docs N] [--lookups N] [--dir FOLDER] [--keep] [--analyze]\n");
             return 2;
         }
     }
