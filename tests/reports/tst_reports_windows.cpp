@@ -101,6 +101,7 @@ private slots:
     void conditionsFilterWithBoundValues();
     void typeAndCustomConditionMessages();
     void outletRestriction();
+    void missingDefaultRowAndKinds();
     void tokenLevelAndBalanceForms();
     void profitReportParts();
     void printsToPdf();
@@ -261,9 +262,8 @@ QString title_of(const QString &field)
 
 // With ZQ_WRITE_REP_FILES set to the source tree, writes the default
 // template and the column layout of each report type that ships none yet.
-void write_shipped(
-    const QString &tplName, const QString &iniName, db::Dataset *ds, DataGrid *grid, const QString &title,
-    const QStringList &sumFields = {})
+void write_shipped(const QString &tplName, const QString &iniName, db::Dataset *ds, DataGrid *grid,
+    const QString &title, const QStringList &sumFields = {})
 {
     const QString root = qEnvironmentVariable("ZQ_WRITE_REP_FILES");
     if (root.isEmpty())
@@ -436,6 +436,30 @@ void TestReportsWindows::outletRestriction()
                              .toInt();
     QVERIFY(expected > 0);
     QCOMPARE(w->dataset()->rowCount(), expected);
+}
+
+void TestReportsWindows::missingDefaultRowAndKinds()
+{
+    // Without an enabled 明细表 row the window opens with the message and then applies the rights.
+    DM->adoc_main.execute(QStringLiteral("update jxc_cg_threp_set set bit_en=0 where rep='明细表'"));
+    set_rights(false);
+    RepForm *w = open<RepForm>(QStringLiteral("Tfrm_jxc_cg_threp"));
+    DM->adoc_main.execute(QStringLiteral("update jxc_cg_threp_set set bit_en=1 where rep='明细表'"));
+    QCOMPARE(m_log->texts(), QStringList { kTypeMessage });
+    QVERIFY(w->lastSql().isEmpty());
+    QVERIFY(!w->tb_select->isEnabled());
+    QVERIFY(w->combox_rep->findText(QStringLiteral("明细表")) < 0);
+    set_rights(true);
+    m_log->clear();
+
+    // A type of the transfer kind is no type of the stock-taking report.
+    RepForm *pd = openRep(QStringLiteral("Tfrm_jxc_kc_pdrep"));
+    QVERIFY(m_log->texts().isEmpty());
+    pd->combox_rep->setEditText(QStringLiteral("调拨表"));
+    pd->Action_selectExecute();
+    QCOMPARE(m_log->texts(), QStringList { kTypeMessage });
+    QCOMPARE(pd->combox_field->itemText(0), QString());
+    QCOMPARE(pd->combox_field->count(), 7);
 }
 
 void TestReportsWindows::tokenLevelAndBalanceForms()
