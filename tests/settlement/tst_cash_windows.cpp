@@ -2,8 +2,10 @@
 // other income and expenses with their query lists, offscreen.
 #include "SettleTestSupport.h"
 
+#include "core/Tfrm_daohang.h"
 #include "platform/DataGrid.h"
 #include "platform/DateEdit.h"
+#include "platform/TreeLoader.h"
 #include "settlement/CashEditors.h"
 #include "settlement/PrepaymentLists.h"
 #include "settlement/family/CashQueryList.h"
@@ -188,6 +190,15 @@ void TestCashWindows::prepaymentListFilters()
             got << ds->value(r, QStringLiteral("dh")).toString();
         QCOMPARE(got, k.expect);
     }
+    // Choosing an area in the tree shows it in 区域 and runs the list.
+    list->Action_chongluExecute();
+    QTreeWidgetItem *node = tree_loader::node_for_id(QString::number(far));
+    QVERIFY(node);
+    list->TreeView1->setCurrentItem(nullptr);
+    list->TreeView1->setCurrentItem(node);
+    QCOMPARE(list->combox_qyid->currentText(), QStringLiteral("0010001-远郊"));
+    QCOMPARE(ds->rowCount(), 1);
+    QCOMPARE(ds->value(0, QStringLiteral("dh")).toString(), numbers[1]);
 }
 
 void TestCashWindows::bankTransferMovesBalances()
@@ -342,6 +353,14 @@ void TestCashWindows::menuItemsEnabled()
         QAction *a = frm_main->menuAction(QLatin1String(item));
         QVERIFY2(a && a->isEnabled(), item);
     }
+    // Their navigation buttons (and those of the two settlement editors) follow them.
+    QVERIFY(frm_daohang);
+    QStringList enabled;
+    for (QToolButton *b : frm_daohang->findChildren<QToolButton *>())
+        if (b->isEnabled())
+            enabled << b->property("menu_item").toString();
+    for (const char *item : { "m_910601", "m_910602", "m_910603", "m_910604", "m_910701", "m_910702", "m_910703" })
+        QVERIFY2(enabled.contains(QLatin1String(item)), item);
     frm_main->menuAction(QStringLiteral("m_910603"))->trigger();
     auto *l = form_variable<PrepaymentList>(QStringLiteral("Tfrm_jxc_xs_ys_zhu"));
     QVERIFY(l);
