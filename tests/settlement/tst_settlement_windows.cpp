@@ -2,12 +2,14 @@
 // driven offscreen against a temporary installation.
 #include "SettleTestSupport.h"
 
+#include "platform/ColumnSettingsDialog.h"
 #include "platform/DataGrid.h"
 #include "platform/DateEdit.h"
 #include "report/ReportRunner.h"
 #include "report/TemplateFiles.h"
 #include "settlement/SettlementTemplates.h"
 
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 using namespace settletest;
@@ -281,6 +283,19 @@ void TestSettlementWindows::queryListFilters()
     const QString pdf = QDir::tempPath() + QStringLiteral("/settle-list.pdf");
     QVERIFY(list.exportPdf(pdf));
     QVERIFY(pdf_text(pdf).contains(first));
+    // The list's column dialog retitles a column and runs the list again.
+    QString dialogName;
+    QTimer::singleShot(0, &list, [&] {
+        auto *d = qobject_cast<ColumnSettingsDialog *>(QApplication::activeModalWidget());
+        QVERIFY(d);
+        dialogName = d->objectName();
+        d->stringGrid()->item(2, 1)->setText(QStringLiteral("往来单位"));
+        QVERIFY(d->save());
+        d->accept();
+    });
+    list.tb_setClick();
+    QCOMPARE(dialogName, QStringLiteral("frm_jxc_cg_yy_select_set"));
+    QCOMPARE(list.DBGridEh1->columnTitle(2), QStringLiteral("往来单位"));
     // Opening the row loads it in the editor.
     ds->setCurrentRow(0);
     const QString chosen = ds->value(0, QStringLiteral("dh")).toString();
