@@ -168,6 +168,7 @@ const CashDocSpec &expense_spec()
         CashDocSpec s = category_spec(false);
         s.customer = false;
         s.loadSql = category_header_sql(s.header, s.lines, false);
+        s.loadSql.replace(QStringLiteral("select W.name wd,"), QStringLiteral("select '' k_name,W.name wd,"));
         s.list.sql.replace(QStringLiteral("K.caption k_name,"), QStringLiteral("'' k_name,"));
         s.list.sql.replace(QStringLiteral(" LEFT OUTER JOIN zl_qy_kehu K ON ZH.kid= K.autoid"), QString());
         return s;
