@@ -45,6 +45,7 @@ private slots:
     void menuItemsEnabled();
     void templatesShippedAndCurrent();
     void keysAndPeriod();
+    void rights();
 
 private:
     SettlementEditor *open(const Side &s)
@@ -374,6 +375,23 @@ void TestSettlementWindows::keysAndPeriod()
     QVERIFY(!e->Action_shfExecute());
     QVERIFY(m_log->texts().contains(QStringLiteral("本数据小于当前会计期间，无法反审核。")));
     QCOMPARE(m_p->scalar("select bit_en from jxc_cg_yy_zhu where dh=?", { e->edit_dh->text() }).toInt(), 1);
+}
+
+void TestSettlementWindows::rights()
+{
+    right_shf = false;
+    right_edit = false;
+    right_print = false;
+    auto *e = open(side(QStringLiteral("receivable")));
+    QVERIFY(!e->isCommandVisible(e->tb_bit_shf));
+    QVERIFY(!e->tb_save->isEnabled() && !e->N_save->isEnabled() && !e->tb_del->isEnabled());
+    QVERIFY(e->tb_addrow->isEnabled() && e->tb_bit_en->isEnabled() && e->tb_add->isEnabled());
+    QVERIFY(!e->tb_print->isEnabled() && !e->N_prive->isEnabled());
+    // Enter in 摘要 saves only while 保存 is enabled.
+    e->Edit_zhaiyao->setFocus();
+    QTest::keyClick(e->Edit_zhaiyao, Qt::Key_Return);
+    QVERIFY(e->Panel_err->text().isEmpty());
+    set_full_rights();
 }
 
 QTEST_MAIN(TestSettlementWindows)
