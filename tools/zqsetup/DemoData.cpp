@@ -2,10 +2,14 @@
 
 #include "database/Connection.h"
 #include "database/procedures/AccountProcedures.h"
+#include "database/procedures/SettlementProcedures.h"
 
 #include <QDate>
+#include <QMap>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QVector>
+#include <cmath>
 #include <random>
 
 namespace zqsetup {
@@ -15,15 +19,20 @@ namespace {
 // A small trading business: three outlets with a warehouse each, goods in
 // five categories with units of the three kinds, suppliers, customers,
 // staff and accounts; then months of purchases, sales, returns, transfers
-// and stock-takings, every document posted through the procedures.
+// and stock-takings, every document posted through the procedures. The
+// money side follows: opening balances, prepayments and advance receipts,
+// settlements of the goods documents, bank transfers, other income and
+// expenses, drawn from a second random stream so that the goods business of
+// a seed stays what it was.
 class Generator
 {
 public:
-    Generator(db::Connection &c, const DemoSize &size) : c(c), size(size), rng(size.seed) {}
+    Generator(db::Connection &c, const DemoSize &size) : c(c), size(size), rng(size.seed), mrng(size.seed ^ 0x9e3779b9u) {}
 
     void run()
     {
         accountdb::register_account_procedures();
+        accountdb::register_settlement_procedures();
         masterData();
         openingStock();
         QDate day(2026, 1, 2);
@@ -36,6 +45,7 @@ public:
                 document(rq);
             }
         }
+        money();
     }
 
 private:
@@ -207,12 +217,265 @@ private:
         c.call(base + QStringLiteral("_save"), args);
     }
 
+    // ------------------------------------------------------------------
+    // Money documents
+    // ------------------------------------------------------------------
+    int mpick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(mrng); }
+    double amount(double lo, double hi) { return std::round(std::uniform_real_distribution<double>(lo, hi)(mrng)) ; }
+    static double cents(double v) { return std::round(v * 100) / 100; }
+
+    static QString stamp(const QDate &d, int hour, int minute)
+    {
+        return d.toString(QStringLiteral("yyyy-MM-dd"))
+               + QStringLiteral(" %1:%2:00").arg(hour, 2, 10, QLatin1Char('0')).arg(minute, 2, 10, QLatin1Char('0'));
+    }
+    static QString month(const QString &rq) { return rq.left(4) + rq.mid(5, 2); }
+
+    static constexpr int kUser = 1;
+    static constexpr int kCash = 1, kBank = 2;          // accounts 现金, 工商银行
+    static constexpr int kPayCash = 1, kPayTransfer = 2; // payment methods 现金, 转账
+
+    void money()
+    {
+        moneyMasterData();
+        const QDate first(2026, 1, 2);
+        const int extra = size.documentsPerMonth / 60;
+        for (int m = 0; m < size.months; ++m) {
+            const QDate start = first.addDays(m * 30);
+            for (int i = 0; i <= extra; ++i) {
+                prepayment(true, stamp(start.addDays(3 + (i * 7) % 20), 10, i % 60));
+                prepayment(false, stamp(start.addDays(4 + (i * 5) % 20), 11, i % 60));
+            }
+            for (int i = 0; i <= extra; ++i) {
+                bankTransfer(true, stamp(start.addDays(9 + i % 10), 16, i % 60));
+                bankTransfer(false, stamp(start.addDays(19 + i % 8), 9, i % 60));
+            }
+            for (int i = 0; i <= extra; ++i)
+                categoryDocument(true, stamp(start.addDays(12 + i % 12), 14, i % 60));
+            for (int i = 0; i < 2 + 2 * extra; ++i)
+                categoryDocument(false, stamp(start.addDays(1 + (i * 3) % 27), 15, i % 60));
+            const QString from = start.toString(QStringLiteral("yyyy-MM-dd"));
+            const QString to = start.addDays(30).toString(QStringLiteral("yyyy-MM-dd"));
+            settle(true, from, to, stamp(start.addDays(28), 17, 0));
+            settle(false, from, to, stamp(start.addDays(29), 17, 30));
+        }
+    }
+
+    // Income and expense categories through the category window's statement
+    // (generated columns left out), then the opening balances through the
+    // statements of the three opening-balance windows.
+    void moneyMasterData()
+    {
+        db::Transaction t(c);
+        auto node = [&](const QString &code) { return c.scalar(QStringLiteral("select autoid from zl_shzhi where code = ?"), {code}).toInt(); };
+        auto add = [&](int pid, const QString &code, const QString &name, int kmid, int bitSh) {
+            c.execute(QStringLiteral("insert into zl_shzhi(pid,code,name,bit_en,kmid,bit_sh) values(?,?,?,?,?,?)"), {pid, code, name, 1, kmid, bitSh});
+            return node(code);
+        };
+        auto kmid = [&](const QString &code) { return c.scalar(QStringLiteral("select kmid from zl_shzhi where code = ?"), {code}).toInt(); };
+        const int incomeRoot = node(QStringLiteral("1001")), expenseRoot = node(QStringLiteral("1002"));
+        const int incomeKm = kmid(QStringLiteral("1001")), expenseKm = kmid(QStringLiteral("1002"));
+        const QStringList income{QStringLiteral("利息收入"), QStringLiteral("租金收入"), QStringLiteral("废品收入")};
+        for (int i = 0; i < income.size(); ++i)
+            incomeKinds.append(add(incomeRoot, QStringLiteral("1001%1").arg(i + 1, 3, 10, QLatin1Char('0')), income.at(i), incomeKm, 1));
+        const QStringList expense{QStringLiteral("房租"), QStringLiteral("水电费"), QStringLiteral("工资"), QStringLiteral("办公费")};
+        for (int i = 0; i < expense.size(); ++i)
+            expenseKinds.append(add(expenseRoot, QStringLiteral("1002%1").arg(i + 1, 3, 10, QLatin1Char('0')), expense.at(i), expenseKm, 0));
+        const int selling = add(0, QStringLiteral("1003"), QStringLiteral("销售费用"), expenseKm, 0);
+        expenseKinds.append(add(selling, QStringLiteral("1003001"), QStringLiteral("运输费"), expenseKm, 0));
+        expenseKinds.append(add(selling, QStringLiteral("1003002"), QStringLiteral("广告费"), expenseKm, 0));
+
+        c.execute(QStringLiteral("update zl_zhanghu set name=?,qc_je=? where autoid=?"), {QStringLiteral("现金"), 20000.0, kCash});
+        c.execute(QStringLiteral("update zl_zhanghu set name=?,qc_je=? where autoid=?"), {QStringLiteral("工商银行"), 300000.0, kBank});
+        const QString opening = QStringLiteral("2026-01-01");
+        for (int k = 2; k <= suppliers; ++k)
+            if (k % 3 != 0)
+                c.execute(QStringLiteral("update zl_qy_gys set qc_rq=?,qc_je=? where autoid=?"), {opening, amount(10, 200) * 100, k});
+        for (int k = 2; k <= customers; ++k)
+            if (k % 4 != 0)
+                c.execute(QStringLiteral("update zl_qy_kehu set qc_rq=?,qc_je=? where autoid=?"), {opening, amount(5, 80) * 100, k});
+        t.commit();
+    }
+
+    int account(double je) { return je > 3000 || mpick(3) == 0 ? kBank : kCash; }
+    static int method(int zhid) { return zhid == kCash ? kPayCash : kPayTransfer; }
+    int department() { return 2 + mpick(3); }
+    int staff() { return 2 + mpick(6); }
+    bool approveIt() { return mpick(12) != 0; }   // a few documents stay drafts
+
+    // A purchase prepayment or an advance receipt (numbering and save in one
+    // unit, approval after it, as the single-record dialog does).
+    void prepayment(bool purchase, const QString &rq)
+    {
+        const QString header = purchase ? QStringLiteral("jxc_cg_yf_zhu") : QStringLiteral("jxc_xs_ys_zhu");
+        const int kid = 2 + mpick(purchase ? suppliers - 1 : customers - 1);
+        const double je = amount(50, 300) * 100;
+        const int zhid = account(je);
+        const bool approve = approveIt();
+        db::Transaction t(c);
+        const QString dh = c.call(header + QStringLiteral("_dh"), {kid, rq, 1 + mpick(3), kUser, purchase ? QStringLiteral("CY") : QStringLiteral("XS")})
+                               .value(0)
+                               .toString();
+        c.call(purchase ? QStringLiteral("jxc_cg_yf_save") : QStringLiteral("jxc_xs_ys_save"),
+               {dh, rq, month(rq), kid, purchase ? QStringLiteral("预付货款") : QStringLiteral("预收货款"), je, zhid, method(zhid)});
+        t.commit();
+        if (approve) {
+            c.call(header + QStringLiteral("_en"), {dh, kUser, rq});
+            (purchase ? prepaidSuppliers : prepaidCustomers)[kid] += je;
+        }
+    }
+
+    // Cash into the bank (deposit) or out of it (withdrawal).
+    void bankTransfer(bool deposit, const QString &rq)
+    {
+        const double je = amount(20, 150) * 100;
+        const bool approve = approveIt();
+        db::Transaction t(c);
+        const QString dh = c.call(QStringLiteral("a_bank_zhu_dh"), {0, rq, 1 + mpick(3), kUser, QStringLiteral("BK")}).value(0).toString();
+        c.call(QStringLiteral("a_bank_save"), {dh, rq, QString(), deposit ? QStringLiteral("现金存入银行") : QStringLiteral("银行提取现金"), je,
+                                               deposit ? kBank : kCash, deposit ? kCash : kBank, department(), staff()});
+        t.commit();
+        if (approve)
+            c.call(QStringLiteral("a_bank_zhu_en"), {dh, kUser, rq});
+    }
+
+    // Other income or an expense with one to three category lines.
+    void categoryDocument(bool income, const QString &rq)
+    {
+        const QVector<int> &kinds = income ? incomeKinds : expenseKinds;
+        const int lines = 1 + mpick(3);
+        QVector<int> kindOf;
+        QVector<double> je;
+        double total = 0;
+        for (int l = 0; l < lines; ++l) {
+            kindOf.append(kinds.at(mpick(kinds.size())));
+            je.append(amount(2, 300) * 10);
+            total += je.last();
+        }
+        const int zhid = account(total);
+        const int kid = !income && mpick(5) == 0 ? 2 + mpick(customers - 1) : 0;
+        const int bmid = department(), sellid = staff();
+        const bool approve = approveIt();
+        const QString header = income ? QStringLiteral("a_qtsr_zhu") : QStringLiteral("a_fykz_zhu");
+        const QString kind = income ? QStringLiteral("其他收入") : QStringLiteral("费用开支");
+        db::Transaction t(c);
+        const QString dh = c.call(income ? QStringLiteral("A_qtsr_zhu_dh") : QStringLiteral("A_fykz_zhu_dh"),
+                                  {kid, rq, 1 + mpick(3), kUser, income ? QStringLiteral("QT") : QStringLiteral("FY")})
+                               .value(0)
+                               .toString();
+        c.execute(QStringLiteral("delete from %1 where dh=?").arg(income ? QStringLiteral("a_qtsr_mx") : QStringLiteral("a_fykz_mx")), {dh});
+        for (int l = 0; l < lines; ++l) {
+            QVariantList a{dh, kindOf.at(l), je.at(l), bmid, sellid, QString()};
+            if (!income)
+                a << kid;
+            a << QString() << (income ? QStringLiteral("其他收入") : QStringLiteral("日常开支")) << zhid << method(zhid) << kind;
+            c.call(income ? QStringLiteral("a_qtsr_save") : QStringLiteral("a_fykz_save"), a);
+        }
+        t.commit();
+        if (approve)
+            c.call(header + QStringLiteral("_en"), {dh, kUser, rq});
+    }
+
+    // Settles the approved receipts and returns (shipments and returns) of
+    // one month, one settlement per partner: about half of the documents in
+    // full (the odd cents as a discount), a quarter in part, the rest stay
+    // open; a return is settled only with its partner's other documents.
+    // Some settlements offset prepayments or advance receipts instead of
+    // moving money; a few stay drafts.
+    void settle(bool purchase, const QString &from, const QString &to, const QString &rq)
+    {
+        struct Line { QString dh; double zk, fk; };
+        QMap<int, QVector<Line>> byPartner;
+        QMap<int, bool> hasForward;
+        const QString forward = purchase ? QStringLiteral("jxc_cg_rk_zhu") : QStringLiteral("jxc_xs_ck_zhu");
+        const QString backward = purchase ? QStringLiteral("jxc_cg_th_zhu") : QStringLiteral("jxc_xs_th_zhu");
+        for (const QString &table : {forward, backward}) {
+            const bool isReturn = table == backward;
+            QSqlQuery q = c.exec(QStringLiteral("select dh, kid, ws_je from %1 where bit_en = 1 and rq >= ? and rq < ? and ws_je > 0.005 order by dh")
+                                     .arg(table),
+                                 {from, to});
+            while (q.next()) {
+                const QString dh = q.value(0).toString();
+                const int kid = q.value(1).toInt();
+                const double ws = q.value(2).toDouble();
+                const int r = mpick(100);
+                if (isReturn) {
+                    if (hasForward.value(kid) && r < 60)
+                        byPartner[kid].append({dh, 0, -ws});
+                } else if (r < 45) {
+                    const double fk = std::floor(ws);
+                    byPartner[kid].append({dh, cents(ws - fk), fk});
+                    hasForward[kid] = true;
+                } else if (r < 70) {
+                    byPartner[kid].append({dh, 0, cents(ws * (3 + mpick(5)) / 10)});
+                    hasForward[kid] = true;
+                }
+            }
+        }
+        const QString header = purchase ? QStringLiteral("jxc_cg_yy_zhu") : QStringLiteral("jxc_xs_ss_zhu");
+        const QString lineTable = purchase ? QStringLiteral("jxc_cg_yy_mx") : QStringLiteral("jxc_xs_ss_mx");
+        QMap<int, double> &prepaid = purchase ? prepaidSuppliers : prepaidCustomers;
+        for (auto it = byPartner.cbegin(); it != byPartner.cend(); ++it) {
+            const int kid = it.key();
+            // Part of a partner's documents may be offset against what it
+            // prepaid (or received in advance), as far as that reaches.
+            QVector<Line> offset, cash;
+            double balance = prepaid.value(kid) > 0 && mpick(2) == 0 ? prepaid.value(kid) : 0;
+            for (const Line &l : it.value()) {
+                if (l.fk > 0 && l.fk <= balance) {
+                    offset.append(l);
+                    balance -= l.fk;
+                } else {
+                    cash.append(l);
+                }
+            }
+            double total = 0;
+            for (const Line &l : cash)
+                total += l.fk;
+            if (total < 0) {   // returns left without what they were settled with
+                offset += cash;
+                cash.clear();
+            }
+            for (const QVector<Line> *part : {&offset, &cash}) {
+                if (part->isEmpty())
+                    continue;
+                const bool isOffset = part == &offset;
+                double sum = 0;
+                for (const Line &l : *part)
+                    sum += l.fk;
+                const int zhid = isOffset ? 0 : account(sum);
+                const int fsid = isOffset ? 0 : method(zhid);
+                const int bmid = department(), sellid = staff();
+                const bool approve = approveIt();
+                db::Transaction t(c);
+                const QString dh = c.call(header + QStringLiteral("_dh"), {kid, rq, 1 + mpick(3), kUser, purchase ? QStringLiteral("YY") : QStringLiteral("SS")})
+                                       .value(0)
+                                       .toString();
+                c.execute(QStringLiteral("delete from %1 where dh=?").arg(lineTable), {dh});
+                for (const Line &l : *part)
+                    c.call((purchase ? QStringLiteral("jxc_cg_yy") : QStringLiteral("jxc_xs_ss")) + QStringLiteral("_save"),
+                           {dh, l.dh, l.zk, l.fk, bmid, sellid, QString(), rq, month(rq), kid, QString(),
+                            purchase ? QStringLiteral("支付货款") : QStringLiteral("收回货款"), zhid, fsid, isOffset ? 1 : 0,
+                            purchase ? QStringLiteral("应付冲款") : QStringLiteral("应收冲款")});
+                t.commit();
+                if (approve) {
+                    c.call(header + QStringLiteral("_en"), {dh, kUser, rq, 0});
+                    if (isOffset)
+                        prepaid[kid] -= sum;
+                }
+            }
+        }
+    }
+
     db::Connection &c;
     DemoSize size;
     std::mt19937 rng;
+    std::mt19937 mrng;
     int warehouses = 1, suppliers = 1, customers = 1;
     QVector<int> goodsIds;
     QVector<double> goodsCost;
+    QVector<int> incomeKinds, expenseKinds;
+    QMap<int, double> prepaidSuppliers, prepaidCustomers;
 };
 
 } // namespace
