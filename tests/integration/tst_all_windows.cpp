@@ -1,0 +1,395 @@
+// Every window of the trading program opened as a user opens it: the
+// demonstration installation, all subsystems registered as the program's
+// main registers them, logged in as admin. Each enabled menu item (and the
+// hidden windows reached by handler) is clicked; its window must open without
+// an error or warning box, open only once when clicked again, close, and
+// open again. Document windows also run their add and query commands; the
+// dialogs those open are captured and closed. With ZQ_SCREENSHOT_DIR set,
+// every window (and every dialog) is saved there as a PNG.
+#include "core/FormRegistry.h"
+#include "core/LoginContext.h"
+#include "core/MenuTable.h"
+#include "core/Startup.h"
+#include "core/Tfrm_denglu.h"
+#include "core/Tfrm_main.h"
+#include "platform/MessageService.h"
+#include "tools/zqsetup/Setup.h"
+
+#if __has_include("masterdata/MasterdataForms.h")
+#include "masterdata/MasterdataForms.h"
+#define ZQ_HAS_MASTERDATA 1
+#endif
+#if __has_include("purchasing/PurchasingForms.h")
+#include "purchasing/PurchasingForms.h"
+#define ZQ_HAS_PURCHASING 1
+#endif
+#if __has_include("sales/SalesForms.h")
+#include "sales/SalesForms.h"
+#define ZQ_HAS_SALES 1
+#endif
+#if __has_include("warehouse/WarehouseForms.h")
+#include "warehouse/WarehouseForms.h"
+#define ZQ_HAS_WAREHOUSE 1
+#endif
+#if __has_include("settlement/SettlementForms.h")
+#include "settlement/SettlementForms.h"
+#define ZQ_HAS_SETTLEMENT 1
+#endif
+#if __has_include("reports/ReportsForms.h")
+#include "reports/ReportsForms.h"
+#define ZQ_HAS_REPORTS 1
+#endif
+#if __has_include("core/CoreForms.h")
+#include "core/CoreForms.h"
+#define ZQ_HAS_CORE_FORMS 1
+#endif
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+// The same registrations as the program's main.
+static void register_all_forms()
+{
+#ifdef ZQ_HAS_CORE_FORMS
+    register_core_forms();
+#endif
+#ifdef ZQ_HAS_MASTERDATA
+    register_masterdata_forms();
+#endif
+#ifdef ZQ_HAS_PURCHASING
+    register_purchasing_forms();
+#endif
+#ifdef ZQ_HAS_SALES
+    register_sales_forms();
+#endif
+#ifdef ZQ_HAS_WAREHOUSE
+    register_warehouse_forms();
+#endif
+#ifdef ZQ_HAS_SETTLEMENT
+    register_settlement_forms();
+#endif
+#ifdef ZQ_HAS_REPORTS
+    register_reports_forms();
+#endif
+}
+
+namespace {
+
+// A box from the message log.
+struct Box
+{
+    QString caption, icon, text;
+    QString line() const { return icon + QLatin1Char('|') + caption + QLatin1Char('|') + text; }
+};
+
+// Information boxes a window shows on purpose when opened or when its
+// commands run on the demonstration data: (window class, text) pairs.
+// Error and warning boxes are never expected.
+const QList<QPair<QString, QString>> kExpectedBoxes = {
+};
+
+// Closes every modal dialog a command opens (saving its picture first) so
+// no exec() waits for a person; remembers what it closed.
+class ModalCloser : public QObject
+{
+public:
+    explicit ModalCloser(const QString &shotPrefix) : m_prefix(shotPrefix)
+    {
+        m_timer.setInterval(30);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
+        m_timer.start();
+    }
+    QStringList closed;
+
+private:
+    void poll()
+    {
+        QWidget *m = QApplication::activeModalWidget();
+        if (!m || !m->isVisible())
+            return;
+        const QString name = QString::fromLatin1(m->metaObject()->className()) + QLatin1Char(':') + m->objectName();
+        closed << name;
+        const QByteArray dir = qgetenv("ZQ_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            m->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + m_prefix + QLatin1Char('-')
+                           + QString::number(closed.size()) + QStringLiteral(".png"));
+        if (auto *d = qobject_cast<QDialog *>(m))
+            d->reject();
+        else
+            m->close();
+    }
+    QString m_prefix;
+    QTimer m_timer;
+};
+
+} // namespace
+
+class TestAllWindows : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_tmp{QDir::tempPath() + QStringLiteral("/zqall-XXXXXX")};
+    QString m_log;
+    qint64 m_logPos = 0;
+
+    // The boxes shown since the last call.
+    QList<Box> newBoxes()
+    {
+        QList<Box> out;
+        QFile f(m_log);
+        if (!f.open(QIODevice::ReadOnly))
+            return out;
+        f.seek(m_logPos);
+        const QByteArray data = f.readAll();
+        m_logPos += data.size();
+        for (const QString &l : QString::fromUtf8(data).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QStringList p = l.split(QLatin1Char('\t'));
+            if (p.size() >= 4)
+                out << Box{p[1], p[2], p[3]};
+        }
+        return out;
+    }
+    // Fails on any box that is not an expected information box of `cls`.
+    bool checkBoxes(const QString &cls, const QString &step)
+    {
+        QStringList bad;
+        for (const Box &b : newBoxes()) {
+            qInfo("%s %s box: %s", qPrintable(cls), qPrintable(step), qPrintable(b.line()));
+            const bool expected = b.icon == QLatin1String("information")
+                && kExpectedBoxes.contains(qMakePair(cls, b.text));
+            if (!expected)
+                bad << b.line();
+        }
+        if (!bad.isEmpty())
+            qWarning("%s %s: %s", qPrintable(cls), qPrintable(step), qPrintable(bad.join(QStringLiteral(" || "))));
+        return bad.isEmpty();
+    }
+    static void shot(QWidget *w, const QString &name)
+    {
+        const QByteArray dir = qgetenv("ZQ_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QDir().mkpath(QString::fromLocal8Bit(dir));
+        w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+    static int framesOf(QWidget *form)
+    {
+        int n = 0;
+        for (QMdiSubWindow *s : frm_main->mdiArea()->subWindowList())
+            if (s->widget() == form)
+                ++n;
+        return n;
+    }
+    // What a click on the item (or the handler) does.
+    static void click(const QString &item)
+    {
+        if (item == QLatin1String("N21")) {
+            frm_main->N21Click();
+            return;
+        }
+        QAction *a = frm_main->menuAction(item);
+        if (a && a->isVisible())
+            a->trigger();
+        else
+            frm_main->menu_click(item); // hidden items are reached by handler
+    }
+
+private slots:
+    void initTestCase()
+    {
+        register_all_forms();
+        m_log = m_tmp.filePath(QStringLiteral("messages.log"));
+        qputenv("ZQ_MESSAGE_LOG", m_log.toLocal8Bit());
+        qputenv("ZQ_MESSAGE_ANSWERS", ","); // every box takes its default button
+        msg::reset_scripted_answers();
+        zqsetup::InstallOptions o;
+        o.distDir = QStringLiteral(ZQ_DIST_DIR);
+        o.recreate = true;
+        const QString dir = m_tmp.filePath(QStringLiteral("install"));
+        zqsetup::install_through_administration(dir, o);
+        qputenv("ZQ_INSTALL_DIR", dir.toUtf8());
+        QVERIFY(start_application().offerLogin());
+        Tfrm_denglu dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.combox_dbname->setCurrentIndex(dlg.combox_dbname->findText(QStringLiteral("演示帐套")));
+        dlg.Edit_usercode->setText(QStringLiteral("admin"));
+        dlg.Edit_password->setText(QStringLiteral("123"));
+        QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        frm_main->resize(1280, 800);
+        frm_main->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(frm_main));
+        QVERIFY2(checkBoxes(QString(), QStringLiteral("login")), "boxes at login");
+    }
+
+    void cleanupTestCase()
+    {
+        if (frm_main)
+            FormRegistry::instance().closeAll();
+        finish_application();
+        clear_login_context();
+        qunsetenv("ZQ_INSTALL_DIR");
+        qunsetenv("ZQ_MESSAGE_LOG");
+        qunsetenv("ZQ_MESSAGE_ANSWERS");
+    }
+
+    void cleanup()
+    {
+        // Whatever a failed row left open goes before the next one.
+        FormRegistry::instance().closeAll();
+        QTest::qWait(20);
+        newBoxes();
+    }
+
+    // Every window class of the menu is registered, so its item is enabled.
+    void everyMenuWindowIsAvailable()
+    {
+        QStringList missing;
+        for (const MenuItem &i : menu_items()) {
+            if (!*i.formClass || !i.visible)
+                continue;
+            QAction *a = frm_main->menuAction(QLatin1String(i.name));
+            QVERIFY(a);
+            if (!a->isEnabled())
+                missing << QLatin1String(i.name) + QLatin1Char('/') + QLatin1String(i.formClass);
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+    }
+
+    // The menu's own commands that stay inside the program: the about box,
+    // printer set-up (its dialog, or the no-printer box on a machine
+    // without one) and help (the help file is not installed). 新增帐套 and
+    // 退出 end the program, the web item starts a browser: not run here.
+    void menuCommandsRun_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QStringList>("allowed"); // icon|text of boxes allowed
+        QTest::newRow("m_920303 about") << QStringLiteral("m_920303") << QStringList();
+        QTest::newRow("m_910106 printer") << QStringLiteral("m_910106")
+                                          << QStringList{QStringLiteral("error|没有找到打印机，请检查打印机是否已安装或联机！")};
+        QTest::newRow("m_920301 help") << QStringLiteral("m_920301") << QStringList{QStringLiteral("information|")};
+    }
+    void menuCommandsRun()
+    {
+        QFETCH(QString, item);
+        QFETCH(QStringList, allowed);
+        QAction *a = frm_main->menuAction(item);
+        QVERIFY(a && a->isEnabled() && a->isVisible());
+        newBoxes();
+        ModalCloser closer(item);
+        a->trigger();
+        QTest::qWait(100);
+        for (const Box &b : newBoxes()) {
+            qInfo("%s box: %s", qPrintable(item), qPrintable(b.line()));
+            bool ok = false;
+            for (const QString &p : allowed)
+                ok = ok || QString(b.icon + QLatin1Char('|') + b.text).startsWith(p);
+            QVERIFY2(ok, qPrintable(b.line()));
+        }
+        qInfo("%s: dialogs %s", qPrintable(item), qPrintable(closer.closed.join(QLatin1Char(' '))));
+        if (item == QLatin1String("m_920303"))
+            QCOMPARE(closer.closed.size(), 1);
+        if (auto *d = frm_main->findChild<QDialog *>(QStringLiteral("PrinterSetupDialog1")))
+            d->reject();
+    }
+
+    void everyWindowOpens_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("cls");
+        for (const MenuItem &i : menu_items()) {
+            if (!*i.formClass || !i.visible)
+                continue;
+            QTest::newRow(i.name) << QString::fromLatin1(i.name) << QString::fromLatin1(i.formClass);
+        }
+        // Hidden, opened by handler.
+        QTest::newRow("m_910110") << QStringLiteral("m_910110") << QStringLiteral("Tfrm_rep_set");
+        QTest::newRow("N21") << QStringLiteral("N21") << QStringLiteral("Tfrm_rep_lirun_pici_mx");
+    }
+
+    // Opens the window, clicks again (still one window), shoots it, runs its
+    // add and query commands, closes it and opens it a second time.
+    void everyWindowOpens()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, cls);
+        QVERIFY2(form_registered(cls), qPrintable(cls + QStringLiteral(" not registered")));
+        newBoxes();
+
+        ModalCloser closer(cls);
+        click(item);
+        QTest::qWait(50);
+        QPointer<QWidget> w = form_variable(cls);
+        QVERIFY2(w, qPrintable(cls + QStringLiteral(" did not open; dialogs: ") + closer.closed.join(QLatin1Char(' '))));
+        QVERIFY2(checkBoxes(cls, QStringLiteral("open")), "error or warning box on opening");
+        QVERIFY2(closer.closed.isEmpty(), qPrintable(closer.closed.join(QLatin1Char(' '))));
+        QVERIFY(w->isVisible());
+        shot(frm_main, cls);
+
+        // A second click brings the same window forward.
+        click(item);
+        QTest::qWait(20);
+        QCOMPARE(form_variable(cls), w.data());
+        QCOMPARE(framesOf(w), 1);
+        QVERIFY2(checkBoxes(cls, QStringLiteral("second click")), "box on the second click");
+
+        // Its add and query commands, where it has them.
+        for (const char *command : {"tb_add", "tb_select"}) {
+            if (!w)
+                break;
+            auto *b = w->findChild<QToolButton *>(QLatin1String(command));
+            if (!b || !b->isVisible() || !b->isEnabled())
+                continue;
+            const int before = closer.closed.size();
+            QTest::mouseClick(b, Qt::LeftButton);
+            QTest::qWait(80);
+            if (w)
+                shot(frm_main, cls + QLatin1Char('-') + QLatin1String(command));
+            QVERIFY2(checkBoxes(cls, QLatin1String(command)),
+                     qPrintable(QStringLiteral("box after ") + QLatin1String(command)));
+            qInfo("%s %s: dialogs %s", qPrintable(cls), command,
+                  qPrintable(closer.closed.mid(before).join(QLatin1Char(' '))));
+        }
+        QVERIFY2(w, "the window went away during its commands");
+
+        // Close: destroyed, or only minimised for the windows that keep.
+        w->close();
+        QTest::qWait(20);
+        // A save question after 新增 is the window's own business; nothing else.
+        for (const Box &b : newBoxes()) {
+            qInfo("%s close box: %s", qPrintable(cls), qPrintable(b.line()));
+            QVERIFY2(b.icon == QLatin1String("question"), qPrintable(b.line()));
+        }
+        QWidget *after = form_variable(cls);
+        QVERIFY(!after || after->isMinimized() || !after->isVisible()
+                || (after->parentWidget() && after->parentWidget()->isMinimized()));
+
+        // And open once more.
+        click(item);
+        QTest::qWait(50);
+        QWidget *again = form_variable(cls);
+        QVERIFY2(again, "did not open a second time");
+        QCOMPARE(framesOf(again), 1);
+        QVERIFY2(checkBoxes(cls, QStringLiteral("reopen")), "box on reopening");
+        again->close();
+        QTest::qWait(20);
+        newBoxes();
+    }
+};
+
+QTEST_MAIN(TestAllWindows)
+#include "tst_all_windows.moc"
