@@ -177,8 +177,11 @@ class TestAllWindows : public QObject
             qWarning("%s %s: %s", qPrintable(cls), qPrintable(step), qPrintable(bad.join(QStringLiteral(" || "))));
         return bad.isEmpty();
     }
+    // The window in its frame (the main window when it has none).
     static void shot(QWidget *w, const QString &name)
     {
+        if (w && w->parentWidget() && qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+            w = w->parentWidget();
         const QByteArray dir = qgetenv("ZQ_SCREENSHOT_DIR");
         if (dir.isEmpty())
             return;
@@ -230,9 +233,11 @@ private slots:
         dlg.Edit_password->setText(QStringLiteral("123"));
         QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        frm_main->resize(1280, 800);
-        frm_main->showMaximized();
+        // A common small office screen; the offscreen screen itself is smaller.
+        frm_main->show();
         QVERIFY(QTest::qWaitForWindowExposed(frm_main));
+        frm_main->setGeometry(0, 0, 1366, 768);
+        QTest::qWait(50);
         QVERIFY2(checkBoxes(QString(), QStringLiteral("login")), "boxes at login");
     }
 
@@ -338,7 +343,15 @@ private slots:
         QVERIFY2(checkBoxes(cls, QStringLiteral("open")), "error or warning box on opening");
         QVERIFY2(closer.closed.isEmpty(), qPrintable(closer.closed.join(QLatin1Char(' '))));
         QVERIFY(w->isVisible());
-        shot(frm_main, cls);
+        shot(w, cls);
+        // A window larger than the area of a 1366x768 screen is not a fault
+        // as such (the area scrolls), but is worth knowing.
+        if (QMdiSubWindow *sub = FormRegistry::instance().subWindowOf(cls)) {
+            const QRect area = frm_main->mdiArea()->viewport()->rect();
+            if (!area.contains(sub->geometry()))
+                qInfo("%s: frame %dx%d at %d,%d exceeds the area %dx%d", qPrintable(cls), sub->width(),
+                      sub->height(), sub->x(), sub->y(), area.width(), area.height());
+        }
 
         // A second click brings the same window forward.
         click(item);
@@ -358,7 +371,7 @@ private slots:
             QTest::mouseClick(b, Qt::LeftButton);
             QTest::qWait(80);
             if (w)
-                shot(frm_main, cls + QLatin1Char('-') + QLatin1String(command));
+                shot(w, cls + QLatin1Char('-') + QLatin1String(command));
             QVERIFY2(checkBoxes(cls, QLatin1String(command)),
                      qPrintable(QStringLiteral("box after ") + QLatin1String(command)));
             qInfo("%s %s: dialogs %s", qPrintable(cls), command,
