@@ -47,7 +47,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
+#include <QTableView>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -101,6 +103,24 @@ struct Box
 const QList<QPair<QString, QString>> kExpectedBoxes = {
 };
 
+// Sets the first date of a window's conditions back so its query meets
+// the demonstration documents of the past years.
+void widen_dates(QWidget *w)
+{
+    for (auto *d : w->findChildren<QDateEdit *>(QStringLiteral("dtp_begrq")))
+        d->setDate(QDate(2000, 1, 1));
+}
+
+// The row counts of a window's grids, for the log.
+QString grid_rows(QWidget *w)
+{
+    QStringList out;
+    for (auto *v : w->findChildren<QAbstractItemView *>())
+        if (v->isVisible() && v->model() && qobject_cast<QTableView *>(v))
+            out << QString::number(v->model()->rowCount());
+    return out.join(QLatin1Char('/'));
+}
+
 // Closes every modal dialog a command opens (saving its picture first) so
 // no exec() waits for a person; remembers what it closed.
 class ModalCloser : public QObject
@@ -120,7 +140,22 @@ private:
         QWidget *m = QApplication::activeModalWidget();
         if (!m || !m->isVisible())
             return;
-        const QString name = QString::fromLatin1(m->metaObject()->className()) + QLatin1Char(':') + m->objectName();
+        if (m_busy)
+            return;
+        m_busy = true;
+        QString name = QString::fromLatin1(m->metaObject()->className()) + QLatin1Char(':') + m->objectName();
+        // A query list runs its query over all the years of the data first.
+        QPointer<QWidget> guard(m);
+        if (auto *b = m->findChild<QToolButton *>(QStringLiteral("tb_select")); b && b->isVisible() && b->isEnabled()) {
+            widen_dates(m);
+            QTest::mouseClick(b, Qt::LeftButton);
+            QTest::qWait(50);
+            if (guard)
+                name += QStringLiteral(" rows ") + grid_rows(m);
+        }
+        m_busy = false;
+        if (!guard)
+            return;
         closed << name;
         const QByteArray dir = qgetenv("ZQ_SCREENSHOT_DIR");
         if (!dir.isEmpty())
@@ -133,6 +168,7 @@ private:
     }
     QString m_prefix;
     QTimer m_timer;
+    bool m_busy = false;
 };
 
 } // namespace
@@ -368,14 +404,16 @@ private slots:
             if (!b || !b->isVisible() || !b->isEnabled())
                 continue;
             const int before = closer.closed.size();
+            if (QLatin1String(command) == QLatin1String("tb_select"))
+                widen_dates(w);
             QTest::mouseClick(b, Qt::LeftButton);
             QTest::qWait(80);
             if (w)
                 shot(w, cls + QLatin1Char('-') + QLatin1String(command));
             QVERIFY2(checkBoxes(cls, QLatin1String(command)),
                      qPrintable(QStringLiteral("box after ") + QLatin1String(command)));
-            qInfo("%s %s: dialogs %s", qPrintable(cls), command,
-                  qPrintable(closer.closed.mid(before).join(QLatin1Char(' '))));
+            qInfo("%s %s: dialogs %s; rows %s", qPrintable(cls), command,
+                  qPrintable(closer.closed.mid(before).join(QLatin1Char(' '))), w ? qPrintable(grid_rows(w)) : "");
         }
         QVERIFY2(w, "the window went away during its commands");
 
