@@ -284,6 +284,8 @@ private:
         const int selling = add(0, QStringLiteral("1003"), QStringLiteral("销售费用"), expenseKm, 0);
         expenseKinds.append(add(selling, QStringLiteral("1003001"), QStringLiteral("运输费"), expenseKm, 0));
         expenseKinds.append(add(selling, QStringLiteral("1003002"), QStringLiteral("广告费"), expenseKm, 0));
+        const int nonOperating = add(0, QStringLiteral("1004"), QStringLiteral("营业外收入"), incomeKm, 1);
+        incomeKinds.append(add(nonOperating, QStringLiteral("1004001"), QStringLiteral("罚款收入"), incomeKm, 1));
 
         c.execute(QStringLiteral("update zl_zhanghu set name=?,qc_je=? where autoid=?"), {QStringLiteral("现金"), 20000.0, kCash});
         c.execute(QStringLiteral("update zl_zhanghu set name=?,qc_je=? where autoid=?"), {QStringLiteral("工商银行"), 300000.0, kBank});
