@@ -221,7 +221,7 @@ private:
     // Money documents
     // ------------------------------------------------------------------
     int mpick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(mrng); }
-    double amount(double lo, double hi) { return std::round(std::uniform_real_distribution<double>(lo, hi)(mrng)) ; }
+    double whole(double lo, double hi) { return std::round(std::uniform_real_distribution<double>(lo, hi)(mrng)); }
     static double cents(double v) { return std::round(v * 100) / 100; }
 
     static QString stamp(const QDate &d, int hour, int minute)
@@ -234,6 +234,7 @@ private:
     static constexpr int kUser = 1;
     static constexpr int kCash = 1, kBank = 2;          // accounts 现金, 工商银行
     static constexpr int kPayCash = 1, kPayTransfer = 2; // payment methods 现金, 转账
+    static constexpr int kSettledPerMonth = 150;         // documents of one kind considered a month
 
     void money()
     {
@@ -287,15 +288,17 @@ private:
         const int nonOperating = add(0, QStringLiteral("1004"), QStringLiteral("营业外收入"), incomeKm, 1);
         incomeKinds.append(add(nonOperating, QStringLiteral("1004001"), QStringLiteral("罚款收入"), incomeKm, 1));
 
+        // A larger business starts with more money in the bank.
+        const double scale = qMax(1, size.documentsPerMonth / 120);
         c.execute(QStringLiteral("update zl_zhanghu set name=?,qc_je=? where autoid=?"), {QStringLiteral("现金"), 20000.0, kCash});
-        c.execute(QStringLiteral("update zl_zhanghu set name=?,qc_je=? where autoid=?"), {QStringLiteral("工商银行"), 300000.0, kBank});
+        c.execute(QStringLiteral("update zl_zhanghu set name=?,qc_je=? where autoid=?"), {QStringLiteral("工商银行"), 300000.0 * scale, kBank});
         const QString opening = QStringLiteral("2026-01-01");
         for (int k = 2; k <= suppliers; ++k)
             if (k % 3 != 0)
-                c.execute(QStringLiteral("update zl_qy_gys set qc_rq=?,qc_je=? where autoid=?"), {opening, amount(10, 200) * 100, k});
+                c.execute(QStringLiteral("update zl_qy_gys set qc_rq=?,qc_je=? where autoid=?"), {opening, whole(10, 200) * 100, k});
         for (int k = 2; k <= customers; ++k)
             if (k % 4 != 0)
-                c.execute(QStringLiteral("update zl_qy_kehu set qc_rq=?,qc_je=? where autoid=?"), {opening, amount(5, 80) * 100, k});
+                c.execute(QStringLiteral("update zl_qy_kehu set qc_rq=?,qc_je=? where autoid=?"), {opening, whole(5, 80) * 100, k});
         t.commit();
     }
 
@@ -311,7 +314,7 @@ private:
     {
         const QString header = purchase ? QStringLiteral("jxc_cg_yf_zhu") : QStringLiteral("jxc_xs_ys_zhu");
         const int kid = 2 + mpick(purchase ? suppliers - 1 : customers - 1);
-        const double je = amount(50, 300) * 100;
+        const double je = whole(50, 300) * 100;
         const int zhid = account(je);
         const bool approve = approveIt();
         db::Transaction t(c);
@@ -330,7 +333,7 @@ private:
     // Cash into the bank (deposit) or out of it (withdrawal).
     void bankTransfer(bool deposit, const QString &rq)
     {
-        const double je = amount(20, 150) * 100;
+        const double je = whole(20, 150) * 100;
         const bool approve = approveIt();
         db::Transaction t(c);
         const QString dh = c.call(QStringLiteral("a_bank_zhu_dh"), {0, rq, 1 + mpick(3), kUser, QStringLiteral("BK")}).value(0).toString();
@@ -351,7 +354,7 @@ private:
         double total = 0;
         for (int l = 0; l < lines; ++l) {
             kindOf.append(kinds.at(mpick(kinds.size())));
-            je.append(amount(2, 300) * 10);
+            je.append(whole(2, 300) * 10);
             total += je.last();
         }
         const int zhid = account(total);
@@ -396,10 +399,20 @@ private:
             QSqlQuery q = c.exec(QStringLiteral("select dh, kid, ws_je from %1 where bit_en = 1 and rq >= ? and rq < ? and ws_je > 0.005 order by dh")
                                      .arg(table),
                                  {from, to});
-            while (q.next()) {
-                const QString dh = q.value(0).toString();
-                const int kid = q.value(1).toInt();
-                const double ws = q.value(2).toDouble();
+            struct Open { QString dh; int kid; double ws; };
+            QVector<Open> open;
+            while (q.next())
+                open.append({q.value(0).toString(), q.value(1).toInt(), q.value(2).toDouble()});
+            q.finish();
+            // Each settlement line's save looks its document up in the
+            // settlement view, whose cost grows with all the lines already
+            // stored; a large business has only an even spread of its
+            // documents considered, so that posting stays about linear.
+            const int stride = qMax<int>(1, (open.size() + kSettledPerMonth - 1) / kSettledPerMonth);
+            for (int i = 0; i < open.size(); i += stride) {
+                const QString &dh = open.at(i).dh;
+                const int kid = open.at(i).kid;
+                const double ws = open.at(i).ws;
                 const int r = mpick(100);
                 if (isReturn) {
                     if (hasForward.value(kid) && r < 60)
@@ -430,13 +443,6 @@ private:
                 } else {
                     cash.append(l);
                 }
-            }
-            double total = 0;
-            for (const Line &l : cash)
-                total += l.fk;
-            if (total < 0) {   // returns left without what they were settled with
-                offset += cash;
-                cash.clear();
             }
             for (const QVector<Line> *part : {&offset, &cash}) {
                 if (part->isEmpty())
