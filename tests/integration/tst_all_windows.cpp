@@ -133,6 +133,7 @@ public:
         m_timer.start();
     }
     QStringList closed;
+    bool openFirst = false; // a query list opens its first row
 
 private:
     void poll()
@@ -152,6 +153,22 @@ private:
             QTest::qWait(50);
             if (guard)
                 name += QStringLiteral(" rows ") + grid_rows(m);
+            // And, asked to, opens its first document (a double click).
+            auto *grid = guard ? m->findChild<QTableView *>(QStringLiteral("DBGridEh1")) : nullptr;
+            if (openFirst && grid && grid->model() && grid->model()->rowCount() > 0) {
+                const QModelIndex first = grid->model()->index(0, 0);
+                grid->setCurrentIndex(first);
+                const QPoint at = grid->visualRect(first).center();
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+                QTest::qWait(50);
+                name += guard && guard->isVisible() ? QStringLiteral(" (still open)") : QStringLiteral(" opened row 1");
+                if (guard && !guard->isVisible()) {
+                    closed << name;
+                    m_busy = false;
+                    return;
+                }
+            }
         }
         m_busy = false;
         if (!guard)
@@ -404,8 +421,10 @@ private slots:
             if (!b || !b->isVisible() || !b->isEnabled())
                 continue;
             const int before = closer.closed.size();
-            if (QLatin1String(command) == QLatin1String("tb_select"))
+            const bool query = QLatin1String(command) == QLatin1String("tb_select");
+            if (query)
                 widen_dates(w);
+            closer.openFirst = query;
             QTest::mouseClick(b, Qt::LeftButton);
             QTest::qWait(80);
             if (w)
