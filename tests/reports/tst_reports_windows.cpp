@@ -495,16 +495,20 @@ void TestReportsWindows::tokenLevelAndBalanceForms()
     pay->Action_selectExecute();
     QVERIFY(!pay->lastSql().contains(QStringLiteral(" and rq>=?")));
     QVERIFY(pay->dataset()->rowCount() > 0);
-    // Owed = receipts less returns of the approved documents.
+    // Owed = opening amounts and receipts less returns and prepayments of the approved documents; paid = the
+    // settlements, where an offset against a prepayment counts only its discount (the prepayment
+    // itself is already counted).
     const double owed
-        = scalar(QStringLiteral("select coalesce(sum(ys_je),0) from jxc_cg_rk_zhu where bit_en=1")).toDouble()
+        = scalar(QStringLiteral("select coalesce(sum(qc_je),0) from zl_qy_gys")).toDouble()
+        + scalar(QStringLiteral("select coalesce(sum(ys_je),0) from jxc_cg_rk_zhu where bit_en=1")).toDouble()
         - scalar(QStringLiteral("select coalesce(sum(ys_je),0) from jxc_cg_th_zhu where bit_en=1")).toDouble()
         - scalar(QStringLiteral("select coalesce(sum(je),0) from jxc_cg_yf_zhu where bit_en=1")).toDouble();
     const double paid
-        = scalar(QStringLiteral("select coalesce(sum(M.fk_je+M.zk_je),0) from jxc_cg_yy_mx M join jxc_cg_yy_zhu Z "
-                                "on Z.dh=M.dh where Z.bit_en=1"))
+        = scalar(QStringLiteral("select coalesce(sum(case when Z.bit_yf=1 then M.zk_je else M.fk_je+M.zk_je end),0) "
+                                "from jxc_cg_yy_mx M join jxc_cg_yy_zhu Z on Z.dh=M.dh where Z.bit_en=1"))
               .toDouble();
-    QVERIFY(qAbs(pay->DBGridEh1->footerSum(4) - (owed - paid)) < 1e-6);
+    QVERIFY2(qAbs(pay->DBGridEh1->footerSum(4) - (owed - paid)) < 1e-6,
+        qPrintable(QStringLiteral("%1 against %2").arg(pay->DBGridEh1->footerSum(4), 0, 'f', 2).arg(owed - paid, 0, 'f', 2)));
     QVERIFY(m_log->texts().isEmpty());
 }
 
@@ -613,6 +617,22 @@ void TestReportsWindows::menuItemsEnabled()
 
 void TestReportsWindows::fixedReportsRun()
 {
+    // The demonstration business has its own transfers and opening amounts: the checks are of
+    // what one more transfer and a changed opening amount add to the figures.
+    FixedRep *bank = open<FixedRep>(QStringLiteral("Tfrm_a_bankrep"));
+    demo_dates(bank);
+    bank->Action_select();
+    bank->dataset()->fetchAll();
+    const int bankRows = bank->dataset()->rowCount();
+    const double bankSum = bank->DBGridEh1->footerSum(4);
+    FixedRep *balances = open<FixedRep>(QStringLiteral("Tfrm_a_rijiyu"));
+    balances->dtp_endrq->setDate(QDate(2026, 12, 31));
+    balances->Action_select();
+    balances->dataset()->fetchAll();
+    const double balanceSum = balances->DBGridEh1->footerSum(1);
+    const QVariant oldQcJe = scalar(QStringLiteral("select qc_je from zl_zhanghu where autoid=1"));
+    const QVariant oldQcRq = scalar(QStringLiteral("select qc_rq from zl_zhanghu where autoid=1"));
+
     // Some cash movements: an account's opening amount and a bank transfer.
     DM->adoc_main.execute(
         QStringLiteral("update zl_zhanghu set qc_je=1000, qc_rq='2026-01-01 00:00:00' where autoid=1"));
@@ -621,11 +641,10 @@ void TestReportsWindows::fixedReportsRun()
         QStringLiteral("insert into a_bank_zhu(dh, rq, zhaiyao, je, zhid_c, zhid_r, wid, uid, bit_en) "
                        "values ('YH-T1', '2026-02-01 10:00:00', '存款', 200, 1, ?, 1, 1, 1)"),
         { second });
-    FixedRep *bank = open<FixedRep>(QStringLiteral("Tfrm_a_bankrep"));
-    demo_dates(bank);
     bank->Action_select();
-    QCOMPARE(bank->dataset()->rowCount(), 1);
-    QCOMPARE(bank->DBGridEh1->footerSum(4), 200.0);
+    bank->dataset()->fetchAll();
+    QCOMPARE(bank->dataset()->rowCount(), bankRows + 1);
+    QVERIFY(qAbs(bank->DBGridEh1->footerSum(4) - (bankSum + 200.0)) < 1e-6);
 
     FixedRep *journal = open<FixedRep>(QStringLiteral("Tfrm_a_rijirep"));
     demo_dates(journal);
@@ -645,17 +664,21 @@ void TestReportsWindows::fixedReportsRun()
     write_shipped(QStringLiteral("A现金银行日记账.frf"), QStringLiteral("a_rijirep"), journal->dataset(),
         journal->DBGridEh1, QStringLiteral("现金银行日记账"));
 
-    FixedRep *balances = open<FixedRep>(QStringLiteral("Tfrm_a_rijiyu"));
-    balances->dtp_endrq->setDate(QDate(2026, 12, 31));
     balances->Action_select();
     write_shipped(QStringLiteral("A账户余额表.frf"), QString(), balances->dataset(), balances->DBGridEh1,
         QStringLiteral("账户余额表"));
     balances->dataset()->fetchAll();
-    QCOMPARE(balances->DBGridEh1->footerSum(1), 1000.0);
+    // A transfer between two accounts leaves the total where it was.
+    QVERIFY2(qAbs(balances->DBGridEh1->footerSum(1) - (balanceSum - oldQcJe.toDouble() + 1000.0)) < 1e-6,
+        qPrintable(QStringLiteral("%1 against %2 (before %3, opening %4)")
+                       .arg(balances->DBGridEh1->footerSum(1), 0, 'f', 2)
+                       .arg(balanceSum - oldQcJe.toDouble() + 1000.0, 0, 'f', 2)
+                       .arg(balanceSum, 0, 'f', 2)
+                       .arg(oldQcJe.toDouble(), 0, 'f', 2)));
     QCOMPARE(balances->DBGridEh1->columnTitle(0), QStringLiteral("账户名称"));
     QVERIFY(m_log->texts().isEmpty());
     DM->adoc_main.execute(QStringLiteral("delete from a_bank_zhu where dh='YH-T1'"));
-    DM->adoc_main.execute(QStringLiteral("update zl_zhanghu set qc_je=0 where autoid=1"));
+    DM->adoc_main.execute(QStringLiteral("update zl_zhanghu set qc_je=?, qc_rq=? where autoid=1"), { oldQcJe, oldQcRq });
 }
 
 void TestReportsWindows::documentTablesNetReturns()

@@ -28,7 +28,7 @@ select coalesce(D.rq, B.rq), Q.dh, Q.yw_kind, Q.picino, Q.hid, Q.ckid, Q.hkid,
 -- the debt (je_yf), prepayments and settlements pay it (je_fk); opening
 -- amounts of the suppliers come first.
 create view vrep_cg_yy as
-select K.qc_rq rq, 'QC' dh, K.k_code, K.k_name, '期初应付' yw_kind, cast(null as varchar(100)) zhname, cast(null as varchar(100)) fsname,
+select coalesce(K.qc_rq, '2000-01-01') rq, 'QC' dh, K.k_code, K.k_name, '期初应付' yw_kind, cast(null as varchar(100)) zhname, cast(null as varchar(100)) fsname,
        W.code wcode, cast(null as varchar(200)) zhaiyao, K.qc_je je_yf, 0.0 je_fk
   from zl_qy_gys K left join csys_wd W on W.autoid = K.wid where K.qc_je <> 0
 union all
@@ -45,13 +45,13 @@ select Z.rq, Z.dh, K.k_code, K.k_name, '预付款', ZH.name, F.name, W.code, Z.z
   left join zl_fangshi F on F.autoid = Z.fsid left join csys_wd W on W.autoid = Z.wid where Z.bit_en = 1
 union all
 select Z.rq, Z.dh, K.k_code, K.k_name, case when Z.bit_yf = 1 then '预付冲应付' else '应付冲款' end, ZH.name, F.name, W.code, Z.zhaiyao,
-       0.0, coalesce((select sum(M.fk_je + M.zk_je) from jxc_cg_yy_mx M where M.dh = Z.dh), 0)
+       0.0, coalesce((select sum(case when Z.bit_yf = 1 then M.zk_je else M.fk_je + M.zk_je end) from jxc_cg_yy_mx M where M.dh = Z.dh), 0)
   from jxc_cg_yy_zhu Z join zl_qy_gys K on K.autoid = Z.kid left join zl_zhanghu ZH on ZH.autoid = Z.zhid
   left join zl_fangshi F on F.autoid = Z.fsid left join csys_wd W on W.autoid = Z.wid where Z.bit_en = 1;
 
 -- What customers owe, the same way (je_ys owed, je_sk received).
 create view vrep_xs_ss as
-select K.qc_rq rq, 'QC' dh, K.k_code, K.k_name, '期初应收' yw_kind, cast(null as varchar(100)) zhname, cast(null as varchar(100)) fsname,
+select coalesce(K.qc_rq, '2000-01-01') rq, 'QC' dh, K.k_code, K.k_name, '期初应收' yw_kind, cast(null as varchar(100)) zhname, cast(null as varchar(100)) fsname,
        W.code wcode, cast(null as varchar(200)) zhaiyao, K.qc_je je_ys, 0.0 je_sk
   from zl_qy_kehu K left join csys_wd W on W.autoid = K.wid where K.qc_je <> 0
 union all
@@ -68,7 +68,7 @@ select Z.rq, Z.dh, K.k_code, K.k_name, '预收款', ZH.name, F.name, W.code, Z.z
   left join zl_fangshi F on F.autoid = Z.fsid left join csys_wd W on W.autoid = Z.wid where Z.bit_en = 1
 union all
 select Z.rq, Z.dh, K.k_code, K.k_name, case when Z.bit_yf = 1 then '预收冲应收' else '应收冲款' end, ZH.name, F.name, W.code, Z.zhaiyao,
-       0.0, coalesce((select sum(M.fk_je + M.zk_je) from jxc_xs_ss_mx M where M.dh = Z.dh), 0)
+       0.0, coalesce((select sum(case when Z.bit_yf = 1 then M.zk_je else M.fk_je + M.zk_je end) from jxc_xs_ss_mx M where M.dh = Z.dh), 0)
   from jxc_xs_ss_zhu Z join zl_qy_kehu K on K.autoid = Z.kid left join zl_zhanghu ZH on ZH.autoid = Z.zhid
   left join zl_fangshi F on F.autoid = Z.fsid left join csys_wd W on W.autoid = Z.wid where Z.bit_en = 1;
 
@@ -88,8 +88,11 @@ select Z.rq, Z.dh, ZH.name zhname, F.name fsname, BM.name bmname, Y.y_name selln
  where Z.bit_en = 1;
 
 -- Every movement of money on the accounts (cash and bank), approved documents only.
+-- A settlement that offsets a prepayment or an advance receipt moves no money.
+-- An opening amount without a date (the account window cannot set one) counts
+-- from the start, like the empty date the windows send.
 create view va_rijirep as
-select A.name zhname, A.qc_rq rq, 'QC' dh, '期初金额' yw_kind, cast(null as varchar(200)) zhaiyao, A.qc_je je_r, 0.0 je_c,
+select A.name zhname, coalesce(A.qc_rq, '2000-01-01') rq, 'QC' dh, '期初金额' yw_kind, cast(null as varchar(200)) zhaiyao, A.qc_je je_r, 0.0 je_c,
        W.caption wname, cast(null as varchar(100)) fsname, W.code wcode
   from zl_zhanghu A left join csys_wd W on W.autoid = A.wid where A.qc_je <> 0
 union all
@@ -99,7 +102,7 @@ select A.name, Z.rq, Z.dh, '采购预付', Z.zhaiyao, 0.0, Z.je, W.caption, F.na
 union all
 select A.name, Z.rq, Z.dh, '采购付款', Z.zhaiyao, 0.0, Z.je, W.caption, F.name, W.code
   from jxc_cg_yy_zhu Z join zl_zhanghu A on A.autoid = Z.zhid left join zl_fangshi F on F.autoid = Z.fsid
-  left join csys_wd W on W.autoid = Z.wid where Z.bit_en = 1
+  left join csys_wd W on W.autoid = Z.wid where Z.bit_en = 1 and Z.bit_yf = 0
 union all
 select A.name, Z.rq, Z.dh, '销售预收', Z.zhaiyao, Z.je, 0.0, W.caption, F.name, W.code
   from jxc_xs_ys_zhu Z join zl_zhanghu A on A.autoid = Z.zhid left join zl_fangshi F on F.autoid = Z.fsid
@@ -107,7 +110,7 @@ select A.name, Z.rq, Z.dh, '销售预收', Z.zhaiyao, Z.je, 0.0, W.caption, F.na
 union all
 select A.name, Z.rq, Z.dh, '销售收款', Z.zhaiyao, Z.je, 0.0, W.caption, F.name, W.code
   from jxc_xs_ss_zhu Z join zl_zhanghu A on A.autoid = Z.zhid left join zl_fangshi F on F.autoid = Z.fsid
-  left join csys_wd W on W.autoid = Z.wid where Z.bit_en = 1
+  left join csys_wd W on W.autoid = Z.wid where Z.bit_en = 1 and Z.bit_yf = 0
 union all
 select A.name, Z.rq, Z.dh, '现金银行', Z.zhaiyao, 0.0, Z.je, W.caption, cast(null as varchar(100)), W.code
   from a_bank_zhu Z join zl_zhanghu A on A.autoid = Z.zhid_c left join csys_wd W on W.autoid = Z.wid where Z.bit_en = 1
