@@ -5,7 +5,9 @@
 // an error or warning box, open only once when clicked again, close, and
 // open again. Document windows also run their add and query commands; the
 // dialogs those open are captured and closed. With ZQ_SCREENSHOT_DIR set,
-// every window (and every dialog) is saved there as a PNG.
+// every window (and every dialog) is saved there as a PNG. With
+// ZQ_ALL_WINDOWS_ENGINE=postgres (ctest: tst_all_windows_pg) the installation
+// is made on the PostgreSQL test server of ZQ_TEST_PG_SERVER.
 #include "core/FormRegistry.h"
 #include "core/LoginContext.h"
 #include "core/MenuTable.h"
@@ -13,6 +15,9 @@
 #include "core/Tfrm_denglu.h"
 #include "core/Tfrm_main.h"
 #include "platform/MessageService.h"
+#include "support/TestDb.h"
+#include "common/ConfigIni.h"
+#include "database/Engine.h"
 #include "tools/zqsetup/Setup.h"
 
 #if __has_include("masterdata/MasterdataForms.h")
@@ -197,6 +202,7 @@ class TestAllWindows : public QObject
     QTemporaryDir m_tmp{QDir::tempPath() + QStringLiteral("/zqall-XXXXXX")};
     QString m_log;
     qint64 m_logPos = 0;
+    QString m_pgDatabase; // the account set's database on the test server
 
     // The boxes shown since the last call.
     QList<Box> newBoxes()
@@ -274,6 +280,16 @@ private slots:
         zqsetup::InstallOptions o;
         o.distDir = QStringLiteral(ZQ_DIST_DIR);
         o.recreate = true;
+        // ZQ_ALL_WINDOWS_ENGINE=postgres runs the same on the test server.
+        if (qgetenv("ZQ_ALL_WINDOWS_ENGINE") == "postgres") {
+            if (!qEnvironmentVariableIsSet("ZQ_TEST_PG_SERVER"))
+                QSKIP("no PostgreSQL test server (ZQ_TEST_PG_SERVER)");
+            o.server = qEnvironmentVariable("ZQ_TEST_PG_SERVER");
+            o.user = qEnvironmentVariable("ZQ_TEST_PG_USER");
+            o.password = qEnvironmentVariable("ZQ_TEST_PG_PASSWORD");
+            o.dbName = testdb::unique_name(QStringLiteral("zqallwin"));
+            m_pgDatabase = o.dbName;
+        }
         const QString dir = m_tmp.filePath(QStringLiteral("install"));
         zqsetup::install_through_administration(dir, o);
         qputenv("ZQ_INSTALL_DIR", dir.toUtf8());
@@ -300,6 +316,19 @@ private slots:
             FormRegistry::instance().closeAll();
         finish_application();
         clear_login_context();
+        if (!m_pgDatabase.isEmpty()) {
+            // The server keeps its databases: drop the account set and the system database.
+            try {
+                const QString dir = m_tmp.filePath(QStringLiteral("install"));
+                const ConfigIni c = ConfigIni::read(dir);
+                auto engine = db::make_engine(db::ConnectionParams{c.server, c.user, c.password(), QString()}, dir);
+                for (const QString &d : {m_pgDatabase, zqsetup::system_database()})
+                    if (engine->databaseExists(d))
+                        engine->dropDatabase(d);
+            } catch (const db::DbError &e) {
+                qWarning("not dropped: %s", qPrintable(e.text()));
+            }
+        }
         qunsetenv("ZQ_INSTALL_DIR");
         qunsetenv("ZQ_MESSAGE_LOG");
         qunsetenv("ZQ_MESSAGE_ANSWERS");
