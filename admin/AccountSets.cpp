@@ -142,7 +142,10 @@ bool restore_demo_data(db::Connection &server, const QString &installDir, const 
 
 void mark_current(db::Connection &sys, int id)
 {
-    sys.execute(QStringLiteral("update work_db_sys set db_current = case when id = ? then 1 else 0 end"), {id});
+    // A row that is gone by now (deleted elsewhere) leaves the mark where it was.
+    sys.execute(QStringLiteral("update work_db_sys set db_current = case when id = ? then 1 else 0 end "
+                               "where exists (select 1 from work_db_sys where id = ?)"),
+                {id, id});
 }
 
 } // namespace admin::sets

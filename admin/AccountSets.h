@@ -55,7 +55,7 @@ void restore_container(db::Connection &server, const QString &dbName, const QStr
 bool restore_demo_data(db::Connection &server, const QString &installDir, const QString &dbName, const QString &mdb);
 
 // Marks the set `id` current and every other not, in one statement (never
-// zero or two current sets).
+// zero or two current sets); an id that no row has changes nothing.
 void mark_current(db::Connection &sys, int id);
 
 } // namespace admin::sets

@@ -3,6 +3,7 @@
 // manager, backup and restore.
 #include "AdminFixture.h"
 
+#include "admin/AccountSets.h"
 #include "admin/AdminGlobals.h"
 #include "admin/OperatorDialogs.h"
 #include "admin/ServerDialogs.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -276,19 +278,36 @@ private slots:
         QVERIFY(hasDb(QStringLiteral("a1")) && hasDb(QStringLiteral("帐套三")));
     }
 
+    void failedCreationLeavesNeitherRowNorDatabase_data()
+    {
+        QTest::addColumn<QString>("spoiled");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("template missing") << "KZV.Dat"
+                                          << QStringList{QStringLiteral("创建不成功，请断开联接再试。"),
+                                                         QStringLiteral("新建没有成功，请重试。")};
+        QTest::newRow("script fails half-way") << "kzv.sql" << QStringList{QStringLiteral("新建没有成功，请重试。")};
+    }
+
     void failedCreationLeavesNeitherRowNorDatabase()
     {
+        QFETCH(QString, spoiled);
+        QFETCH(QStringList, shown);
         connectedDm();
         TFrm_setup_data m;
         m.show();
-        QFile::remove(m_in->dataFile(QStringLiteral("KZV.Dat")));
+        if (spoiled == QLatin1String("KZV.Dat")) {
+            QFile::remove(m_in->dataFile(spoiled));
+        } else {
+            QFile f(m_in->dataFile(spoiled));
+            QVERIFY(f.open(QIODevice::Append));
+            f.write("\ncreate table broken (;\n");
+        }
         createSet(m, QStringLiteral("坏帐套"), QStringLiteral("zt_bad"));
         const QStringList t = m_in->texts();
-        QCOMPARE(t.size(), 3);
-        QCOMPARE(t.at(0), QStringLiteral("创建不成功，请断开联接再试。"));
-        QCOMPARE(t.at(1), QStringLiteral("新建没有成功，请重试。"));
-        QVERIFY(m_in->messages().at(2).startsWith(QStringLiteral("系统配置|error|")));
+        QCOMPARE(t.mid(0, t.size() - 1), shown);
+        QVERIFY(m_in->messages().constLast().startsWith(QStringLiteral("系统配置|error|")));
         QCOMPARE(setRows(), QStringList());
+        QCOMPARE(m.DBGrid_zhtao->model()->rowCount(), 0);
         QVERIFY(!hasDb(QStringLiteral("zt_bad")));
     }
 
@@ -331,6 +350,9 @@ private slots:
         m.BitBtn_yes->click();
         QCOMPARE(setRows(), (QStringList{QStringLiteral("甲|zt_a|0"), QStringLiteral("乙|zt_b|0"), QStringLiteral("丙|zt_c|1")}));
         QCOMPARE(m.DBGrid_zhtao->model()->index(2, 4).data().toString(), QStringLiteral("是"));
+        // a row that is gone by the time it is marked leaves the mark where it was
+        admin::sets::mark_current(m_dm->ADOC_zhtao, 9999);
+        QCOMPARE(setRows(), (QStringList{QStringLiteral("甲|zt_a|0"), QStringLiteral("乙|zt_b|0"), QStringLiteral("丙|zt_c|1")}));
 
         // 否 keeps everything
         m_in->clearMessages();
@@ -446,6 +468,108 @@ private slots:
         QCOMPARE(m_in->texts(), (QStringList{QStringLiteral("确认将当前帐套“甲”进行数据恢复吗？"), QStringLiteral("数据恢复成功！")}));
         auto c = m_in->connect(QStringLiteral("zt_a"));
         QVERIFY(c->hasRows(QStringLiteral("select * from zl_bit where kind = '备份前'")));
+    }
+
+    // The refusals of backup, restore, demonstration data and delete that the
+    // main paths above do not meet; none of them changes a set.
+    void backupRestoreAndDemoDataRefusals()
+    {
+        connectedDm();
+        TFrm_setup_data m;
+        m.show();
+        createSet(m, QStringLiteral("甲"), QStringLiteral("zt_a"));
+        selectRow(m, 0);
+        m.BitBtn_yes->click();
+        {
+            auto c = m_in->connect(QStringLiteral("zt_a"));
+            c->execute(QStringLiteral("insert into zl_bit (kind, bitid, name) values ('标记', 1, '原有')"));
+        }
+        const auto marked = [this] {
+            auto c = m_in->connect(QStringLiteral("zt_a"));
+            return c->hasRows(QStringLiteral("select * from zl_bit where kind = '标记'"));
+        };
+
+        // backup: no file chosen; a folder that cannot be written (the dialog stays, no file)
+        m_in->clearMessages();
+        QPointer<TFrm_Data_BeiFen> b = new TFrm_Data_BeiFen;
+        b->Button_beifen->click();
+        QCOMPARE(m_in->messages(), QStringList{QStringLiteral("Zantrel系列软件|question|请选择要备份的文件名！")});
+        m_in->clearMessages();
+        const QString unwritable = m_in->path(QStringLiteral("no/such/folder/a.DAT"));
+        b->Edit1->setText(unwritable);
+        b->Button_beifen->click();
+        QCOMPARE(m_in->messages().size(), 1);
+        QVERIFY(m_in->messages().constFirst().startsWith(QStringLiteral("系统配置|error|")));
+        QVERIFY(b && b->Button_beifen->isEnabled());
+        QVERIFY(!QFile::exists(unwritable));
+        b->close();
+
+        // restore: no file is no question; a file that is not a backup ends with the driver's text
+        m_in->clearMessages();
+        m_in->setAnswers(QStringLiteral("yes"));
+        QPointer<TFrm_Data_HuiFu> r = new TFrm_Data_HuiFu;
+        r->Button_beifen->click();
+        QCOMPARE(m_in->messages(), QStringList());
+        const QString junk = m_in->path(QStringLiteral("junk.DAT"));
+        {
+            QFile f(junk);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("not a backup");
+        }
+        r->Edit1->setText(junk);
+        r->Button_beifen->click();
+        QCOMPARE(m_in->texts().value(0), QStringLiteral("确认将当前帐套“甲”进行数据恢复吗？"));
+        QCOMPARE(m_in->texts().size(), 2);
+        QVERIFY(m_in->messages().value(1).startsWith(QStringLiteral("系统配置|error|")));
+        QVERIFY(r && r->Button_beifen->isEnabled());
+        QVERIFY(marked());
+
+        // demonstration data over a set that a program has open: refused, the set stays
+        m_in->clearMessages();
+        m_in->setAnswers(QStringLiteral("yes"));
+        {
+            auto open = m_in->connect(QStringLiteral("zt_a"));
+            m.Button1->click();
+            QCOMPARE(m_in->texts().value(1), QStringLiteral("恢复没有成功，请断开联接再试。"));
+            QVERIFY(m_in->messages().value(2).startsWith(QStringLiteral("系统配置|error|")));
+        }
+        QVERIFY(marked());
+
+        // the set's database has gone from the server (dropped outside the program)
+        db::make_engine(m_in->params(QString()), m_in->dir())->dropDatabase(QStringLiteral("zt_a"));
+        m_in->clearMessages();
+        m_in->setAnswers(QStringLiteral("yes"));
+        m.Button1->click();
+        QCOMPARE(m_in->texts().value(1), QStringLiteral("没有该数据库文件。"));
+        QCOMPARE(m_in->texts().size(), 2);
+
+        m_in->clearMessages();
+        m_in->setAnswers(QStringLiteral("yes"));
+        r->Edit1->setText(m_in->dataFile(QStringLiteral("KZV.Dat")));
+        r->Button_beifen->click();
+        QCOMPARE(m_in->texts(), (QStringList{QStringLiteral("确认将当前帐套“甲”进行数据恢复吗？"),
+                                             QStringLiteral("系统找不到此数据库文件。"),
+                                             QStringLiteral("数据恢复没有成功，请关闭已经连接的用户！")}));
+        r->close();
+        QVERIFY(!hasDb(QStringLiteral("zt_a")));
+
+        m_in->clearMessages();
+        b = new TFrm_Data_BeiFen;
+        b->Edit1->setText(m_in->path(QStringLiteral("gone.DAT")));
+        b->Button_beifen->click();
+        QCOMPARE(m_in->messages().size(), 1);
+        QVERIFY(m_in->messages().constFirst().startsWith(QStringLiteral("系统配置|error|")));
+        QVERIFY(!QFile::exists(m_in->path(QStringLiteral("gone.DAT"))));
+        QVERIFY(!hasDb(QStringLiteral("zt_a")));
+        b->close();
+
+        // deleting that row removes it without a drop
+        m_in->clearMessages();
+        m_in->setAnswers(QStringLiteral("yes"));
+        selectRow(m, 0);
+        m.Button_del->click();
+        QCOMPARE(m_in->texts().size(), 1);
+        QCOMPARE(setRows(), QStringList());
     }
 
     void operatorDialogsWorkOnTheConnectedSet()

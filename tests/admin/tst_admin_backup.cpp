@@ -129,6 +129,7 @@ private slots:
         QTest::newRow("after the schema") << "built";
         QTest::newRow("after the rows") << "filled";
         QTest::newRow("old set moved away") << "old-moved";
+        QTest::newRow("new set swapped in") << "swapped";
     }
 
     void failedRestoreLeavesTheOldSet()

@@ -2,6 +2,7 @@
 #include "platform/Autostart.h"
 #include "platform/MessageService.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -233,6 +235,27 @@ private slots:
         QCOMPARE(spy.count(), 1);
         QVERIFY(!w->isVisible());
         QVERIFY(!w->trayIcon()->isVisible());
+
+        // In the program's event loop: hiding keeps it running, 关闭系统 from
+        // the icon's menu ends it (the guard's exit code would show a hang).
+        QApplication::setQuitOnLastWindowClosed(false);
+        auto running = makeForm();
+        running->show();
+        bool hiddenAndRunning = false;
+        QTimer::singleShot(0, running.get(), [&] {
+            QTest::mouseClick(running->findChild<QLabel *>(QStringLiteral("Label_min")), Qt::LeftButton);
+            QTimer::singleShot(50, running.get(), [&] {
+                hiddenAndRunning = !running->isVisible() && running->trayIcon()->isVisible();
+                running->popupMenu()->findChild<QAction *>(QStringLiteral("N_close"))->trigger();
+            });
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+        guard.start(10000);
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(hiddenAndRunning);
+        QVERIFY(!running->trayIcon()->isVisible());
     }
 
     void webLabelOpensVendorPage()
