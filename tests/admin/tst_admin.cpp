@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -260,6 +261,10 @@ private slots:
             {QStringLiteral("c"), QStringLiteral("kzv_dataset"), QStringLiteral("该数据库已存在。")},
             {QStringLiteral("测试帐套"), QStringLiteral("zt_new"), QStringLiteral("该帐套名称已存在。")},
             {QStringLiteral("d"), QStringLiteral("a-b;drop"), QStringLiteral("数据库名称只能由字母、数字和下划线组成，且不能超过63个字节。")},
+            {QStringLiteral("e"), QString(22, QChar(0x5E10)), // 66 bytes: longer than the engines accept
+             QStringLiteral("数据库名称只能由字母、数字和下划线组成，且不能超过63个字节。")},
+            {QStringLiteral("f"), QStringLiteral("x\"; drop database kzv_dataset; --"),
+             QStringLiteral("数据库名称只能由字母、数字和下划线组成，且不能超过63个字节。")},
             {QStringLiteral(""), QStringLiteral("zt_e"), QString()},
         };
         for (const Case &c : refused) {
@@ -662,10 +667,22 @@ private slots:
         createSet(*m, QStringLiteral("门店二"), QStringLiteral("md2"));
         m->DBGrid_zhtao->selectRow(0);
         m->BitBtn_yes->click();
+        m->DBGrid_zhtao->selectRow(1); // the current set in red, the selected row apart
         const QString dir = qEnvironmentVariable("ZQ_SCREENSHOT_DIR");
         if (!dir.isEmpty() && current().label == QLatin1String("sqlite")) {
             QVERIFY(w.grab().save(QDir(dir).filePath(QStringLiteral("Pellgrane-main.png"))));
             QVERIFY(m->grab().save(QDir(dir).filePath(QStringLiteral("Pellgrane-setup.png"))));
+            // The manager as the operator sees it, over the main window.
+            QPixmap both = w.grab();
+            {
+                const QPixmap manager = m->grab();
+                QPainter p(&both);
+                p.drawPixmap((both.width() - manager.width()) / 2, (both.height() - manager.height()) / 2, manager);
+                p.setPen(Qt::darkGray);
+                p.drawRect(QRect(QPoint((both.width() - manager.width()) / 2, (both.height() - manager.height()) / 2),
+                                 manager.size()).adjusted(-1, -1, 0, 0));
+            }
+            QVERIFY(both.save(QDir(dir).filePath(QStringLiteral("Pellgrane-main-with-manager.png"))));
         }
         m->close();
     }
