@@ -3,6 +3,7 @@
 // guards on unapproval); the menu items of the three editors.
 #include "PurchTestSupport.h"
 
+#include "core/Tfrm_daohang.h"
 #include "core/Tfrm_main.h"
 #include "database/Procedures.h"
 #include "platform/DateEdit.h"
@@ -97,6 +98,21 @@ void TestPurchReturnOrder::menuItemsEnabled()
     // The stock report is not there yet: 查看库存 says so.
     e->Action_lk_kcExecute();
     QVERIFY(m_log->texts().contains(QStringLiteral("此功能尚未提供")));
+    e->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The navigation buttons of the three items follow them and open their editors.
+    Tfrm_daohang *nav = Tfrm_daohang::open(frm_main);
+    QVERIFY(nav);
+    for (const char *button : { "SpeedButton17", "SpeedButton1", "SpeedButton2" }) {
+        auto *b = nav->findChild<QToolButton *>(QLatin1String(button));
+        QVERIFY2(b && b->isEnabled(), button);
+    }
+    nav->runButton(QStringLiteral("SpeedButton17"));
+    QVERIFY(form_variable<Tfrm_jxc_cg_yd_zhu>(QStringLiteral("Tfrm_jxc_cg_yd_zhu")));
+    nav->runButton(QStringLiteral("SpeedButton1"));
+    QVERIFY(form_variable<Tfrm_jxc_cg_rk_zhu>(QStringLiteral("Tfrm_jxc_cg_rk_zhu")));
+    nav->runButton(QStringLiteral("SpeedButton2"));
+    QVERIFY(form_variable<Tfrm_jxc_cg_th_zhu>(QStringLiteral("Tfrm_jxc_cg_th_zhu")));
 }
 
 void TestPurchReturnOrder::returnRefusedForLackOfStock()
@@ -117,12 +133,34 @@ void TestPurchReturnOrder::returnRefusedForLackOfStock()
     // Nothing was stored: the save went back with the refused approval.
     QVERIFY(r->edit_dh->text().isEmpty());
     QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_cg_th_zhu")).toInt(), 0);
+    // A stored return within the stock, then raised on the screen past it:
+    // the check covers the quantity shown, and the stored lines stay as they were.
+    r->lines()->setCurrentRow(0);
+    r->lines()->setField(QStringLiteral("jy_h_sl"), 1);
+    r->Action_mouse_clickExecute();
+    QVERIFY(r->Action_saveExecute());
+    const QString stored = r->edit_dh->text();
+    r->lines()->setCurrentRow(0);
+    r->lines()->setField(QStringLiteral("jy_h_sl"), 3);
+    r->Action_mouse_clickExecute();
+    m_log->clear();
+    m_log->setAnswers(QStringLiteral("yes"));
+    QVERIFY(!r->Action_enExecute());
+    QCOMPARE(r->Panel_err->text(), QStringLiteral("A001>无>总仓>24库存不够。   "));
+    QCOMPARE(r->edit_dh->text(), stored);
+    QCOMPARE(m_p->scalar(QStringLiteral("select bit_en from jxc_cg_th_zhu where dh=?"), { stored }).toInt(), 0);
+    QCOMPARE(m_p->scalar(QStringLiteral("select h_sl from jxc_cg_th_mx M join zl_hp H on H.autoid=M.hid "
+                                        "where M.dh=? and H.h_code='A001'"),
+                 { stored })
+                 .toDouble(),
+        12.0);
     // Exactly the stock passes.
     r->lines()->setCurrentRow(0);
     r->lines()->setField(QStringLiteral("jy_h_sl"), 2);
     r->Action_mouse_clickExecute();
     m_log->setAnswers(QStringLiteral("yes"));
     QVERIFY(r->Action_enExecute());
+    QCOMPARE(r->edit_dh->text(), stored);
     QVERIFY(!r->stock_short);
     QVERIFY(r->edit_dh->text().startsWith(QLatin1String("CT")));
     QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from vjxc_kucun_zhu where h_code='A001'")).toInt(), 0);
@@ -250,6 +288,7 @@ void TestPurchReturnOrder::orderShape()
     o->DBGridEh1->setSelectedColumn(5);
     QTest::keyClick(o->DBGridEh1, Qt::Key_Down);
     QCOMPARE(o->lines()->rowCount(), 1);
+    add_line(o, QStringLiteral("B002"), 5, 12);
     QVERIFY(o->Action_saveExecute());
     const QString dh = o->edit_dh->text();
     QVERIFY(dh.startsWith(QLatin1String("CD")));
@@ -272,9 +311,12 @@ void TestPurchReturnOrder::orderShape()
     o->lines()->setCurrentRow(0);
     const QString text = printed(o);
     QVERIFY2(
-        text.contains(QStringLiteral("采购订单")) && text.contains(dh) && text.contains(QStringLiteral("城东路1号")),
+        text.contains(QStringLiteral("采购订单")) && text.contains(dh) && text.contains(QStringLiteral("城东路1号"))
+            && text.contains(QStringLiteral("螺丝")) && text.contains(QStringLiteral("500g")),
         qPrintable(text));
-    QVERIFY(text.contains(money_to_capital(0)));
+    // Both lines and the total of 5 x 12.
+    QVERIFY(text.contains(QStringLiteral("60.00")));
+    QVERIFY(text.contains(money_to_capital(60)));
     // Unapproval asks the short question and tests nothing else.
     m_log->clear();
     m_log->setAnswers(QStringLiteral("yes"));
