@@ -404,7 +404,7 @@ void TestPurchWindows::copyOrderIntoReceipt()
     // The editor with lines and its goods hint panel, for a look.
     e->DBGridEh1->setSelectedColumn(0);
     e->Action_zl_hp_tishiExecute();
-    e->resize(1100, 600);
+    // At the size it opens with: resizing the editor alone would clip it in its frame.
     QCoreApplication::processEvents();
     QVERIFY(e->window()->grab().save(shot_dir() + QStringLiteral("/receipt-editor.png")));
 }
