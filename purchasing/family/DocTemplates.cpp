@@ -23,7 +23,8 @@ report::DefaultField fld(const QString &caption, const char *field, const char *
 }
 } // namespace
 
-report::ReportTemplate document(const QString &title, bool trading, const QString &partnerCaption)
+report::ReportTemplate document(const QString &title, bool trading, const QString &partnerCaption,
+    const QString &dateCaption)
 {
     report::DefaultTemplateSpec s;
     s.title = title;
@@ -32,7 +33,7 @@ report::ReportTemplate document(const QString &title, bool trading, const QStrin
         fld(QStringLiteral("仓库"), "ck_name") };
     if (trading)
         s.header << fld(QStringLiteral("票号"), "fp_no") << fld(QStringLiteral("类型"), "t_name")
-                 << fld(QStringLiteral("付款日期"), "fk_rq", "yyyy-MM-dd");
+                 << fld(dateCaption, "fk_rq", "yyyy-MM-dd");
     else
         s.header << fld(QStringLiteral("交货日期"), "jh_rq", "yyyy-MM-dd") << fld(QStringLiteral("交货地址"), "jh_dz");
     s.columns = { col("h_code", "货品编码", false, false, 22), col("h_name", "货品名称", false, false, 30),
@@ -68,7 +69,7 @@ QList<Shipped> purchasing()
 {
     const QString supplier = QStringLiteral("供应商");
     return { { QStringLiteral("JXC_CG_RK.frf"), document(QStringLiteral("采购入库单"), true, supplier) },
-        { QStringLiteral("JXC_CG_TH.frf"), document(QStringLiteral("采购退货单"), true, supplier) },
+        { QStringLiteral("JXC_CG_TH.frf"), document(QStringLiteral("采购退货单"), true, supplier, QStringLiteral("收款日期")) },
         { QStringLiteral("jxc_cg_yd.frf"), document(QStringLiteral("采购订单"), false, supplier) },
         { QStringLiteral("JXC_CG_RK_SELECT.frf"), list(QStringLiteral("采购入库单据查询"), true, supplier) },
         { QStringLiteral("JXC_CG_TH_SELECT.frf"), list(QStringLiteral("采购退货单据查询"), true, supplier) },

@@ -17,8 +17,10 @@ struct Shipped
 };
 
 // A document: header fields, the lines with totals and the amount in
-// capital numerals. `trading`: invoice fields; otherwise delivery fields.
-report::ReportTemplate document(const QString &title, bool trading, const QString &partnerCaption);
+// capital numerals. `trading`: invoice fields and the payment date under
+// `dateCaption`; otherwise delivery fields.
+report::ReportTemplate document(const QString &title, bool trading, const QString &partnerCaption,
+    const QString &dateCaption = QStringLiteral("付款日期"));
 // A query list: one row per document with the totals.
 report::ReportTemplate list(const QString &title, bool trading, const QString &partnerCaption);
 
