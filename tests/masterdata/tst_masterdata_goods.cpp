@@ -11,6 +11,7 @@
 #include "masterdata/ListTemplates.h"
 #include "masterdata/MasterSupport.h"
 #include "platform/DataGrid.h"
+#include "report/ReportRunner.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -18,9 +19,11 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 using namespace mdtest;
@@ -68,6 +71,13 @@ void fillGoods(RecordDialog *dlg, const QString &name, const QString &model)
     dlg->setFieldText(QStringLiteral("h_xh"), model);
 }
 
+// Screenshots go to ZQ_SCREENSHOT_DIR when it is set.
+QString shotPath(const QString &name)
+{
+    const QString dir = QString::fromLocal8Bit(qgetenv("ZQ_SCREENSHOT_DIR"));
+    return (dir.isEmpty() ? QDir::tempPath() : dir) + QLatin1Char('/') + name;
+}
+
 } // namespace
 
 class TestMasterdataGoods : public QObject
@@ -83,6 +93,7 @@ private slots:
     void saveAndNewStartsAFreshGoods();
     void dialogRefusals();
     void deleteKeepsGoodsInUse();
+    void exportAndPrintTheGoodsList();
     void rightsOfTheGoodsList();
     void pickerFindsAndFills_data();
     void pickerFindsAndFills();
@@ -249,7 +260,15 @@ void TestMasterdataGoods::dialogRefusals()
     QVERIFY(!dlg->Action_okExecute(false));
     QCOMPARE(m_log->texts().last(), u8("保存失败，编码重复！"));
     QCOMPARE(dlg->recordId(), QStringLiteral("0"));
+    // Any other refusal of the database is reported as what it is, not as a duplicate code.
+    m_prog->db().execute(QStringLiteral("create trigger t_refuse_goods before insert on zl_hp "
+                                        "begin select raise(abort, 'goods refused by a rule'); end"));
     dlg->setFieldText(QStringLiteral("h_code"), QStringLiteral("NEW'01"));
+    QVERIFY(!dlg->Action_okExecute(false));
+    QVERIFY(m_log->texts().last().startsWith(u8("保存失败！")));
+    QVERIFY(m_log->texts().last().contains(QStringLiteral("goods refused by a rule")));
+    QCOMPARE(dlg->recordId(), QStringLiteral("0"));
+    m_prog->db().execute(QStringLiteral("drop trigger t_refuse_goods"));
     QVERIFY(dlg->Action_okExecute(false));
     QCOMPARE(m_prog->scalar(QStringLiteral("select h_cbname from zl_hp where h_code=?"), {QStringLiteral("NEW'01")}).toString(),
              u8("月均加权法"));
@@ -265,6 +284,20 @@ void TestMasterdataGoods::deleteKeepsGoodsInUse()
     list->Action_delExecute();
     QCOMPARE(m_log->texts().last(), u8("本数据已经使用，不能删除！"));
 
+    // Goods that only a sales order line names (no stock row, no listed check): the database refuses.
+    const QString ordered = md::saveRecord(QStringLiteral("zl_hp"), QStringLiteral("0"),
+                                           {{QStringLiteral("h_code"), QStringLiteral("ORD1")}, {QStringLiteral("h_name"), QStringLiteral("只订过")}});
+    QCOMPARE(m_prog->db().execute(QStringLiteral("update jxc_xs_yd_mx set hid=? where autoid=(select min(autoid) from jxc_xs_yd_mx)"),
+                                  {ordered}),
+             1);
+    QCOMPARE(m_prog->scalar(QStringLiteral("select count(*) from jxc_kucun where hid=?"), {ordered}).toInt(), 0);
+    list->Action_selectExecute();
+    ds->setCurrentRow(rowOf(ds, ordered));
+    m_log->setAnswers(QStringLiteral("yes"));
+    list->Action_delExecute();
+    QCOMPARE(m_log->texts().last(), u8("本数据已经使用，不能删除！"));
+    QCOMPARE(m_prog->scalar(QStringLiteral("select count(*) from zl_hp where autoid=?"), {ordered}).toInt(), 1);
+
     // A goods with its own units and attributes but no documents goes, with them.
     const QString id = md::saveRecord(QStringLiteral("zl_hp"), QStringLiteral("0"),
                                       {{QStringLiteral("h_code"), QStringLiteral("DEL1")}, {QStringLiteral("h_name"), QStringLiteral("待删")}});
@@ -277,6 +310,29 @@ void TestMasterdataGoods::deleteKeepsGoodsInUse()
     QCOMPARE(m_log->texts().last(), u8("执行成功！"));
     QCOMPARE(m_prog->scalar(QStringLiteral("select count(*) from zl_hp_hj where hid=?"), {id}).toInt(), 0);
     QCOMPARE(m_prog->scalar(QStringLiteral("select count(*) from zl_hp where autoid=?"), {id}).toInt(), 0);
+}
+
+void TestMasterdataGoods::exportAndPrintTheGoodsList()
+{
+    auto *list = show_form<MasterListForm>(QStringLiteral("Tfrm_zl_hp"), nullptr);
+    QVERIFY(list->query()->rowCount() > 0);
+    QTemporaryDir tmp;
+    m_prog->exportPath = tmp.filePath(QStringLiteral("zl_hp.xlsx"));
+    QCOMPARE(list->Action_excelExecute(), m_prog->exportPath);
+    QFile x(m_prog->exportPath);
+    QVERIFY(x.open(QIODevice::ReadOnly));
+    QCOMPARE(x.read(2), QByteArray("PK"));
+
+    QVERIFY(QFile::exists(list->report()->templateFile()));
+    const QString dir = QString::fromLocal8Bit(qgetenv("ZQ_SCREENSHOT_DIR"));
+    const QString pdf = (dir.isEmpty() ? tmp.path() : dir) + QStringLiteral("/zq-goods-list.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    QVERIFY(list->printTo(&printer));
+    QFile p(pdf);
+    QVERIFY(p.open(QIODevice::ReadOnly));
+    QCOMPARE(p.read(4), QByteArray("%PDF"));
 }
 
 void TestMasterdataGoods::rightsOfTheGoodsList()
@@ -474,15 +530,15 @@ void TestMasterdataGoods::screenshots()
     auto *list = show_form<MasterListForm>(QStringLiteral("Tfrm_zl_hp"), nullptr);
     list->window()->resize(1100, 620);
     QTest::qWait(50);
-    QVERIFY(list->grab().save(QDir::tempPath() + QStringLiteral("/zq-goods-list.png")));
+    QVERIFY(list->grab().save(shotPath(QStringLiteral("zq-goods-list.png"))));
     list->query()->setCurrentRow(0);
     list->Action_editExecute();
     auto *dlg = form_variable<Tfrm_zl_hp_edit>(QStringLiteral("Tfrm_zl_hp_edit"));
     QTest::qWait(50);
-    QVERIFY(dlg->grab().save(QDir::tempPath() + QStringLiteral("/zq-goods-edit.png")));
+    QVERIFY(dlg->grab().save(shotPath(QStringLiteral("zq-goods-edit.png"))));
     dlg->PageControl1->setCurrentIndex(1);
     QTest::qWait(50);
-    QVERIFY(dlg->grab().save(QDir::tempPath() + QStringLiteral("/zq-goods-units.png")));
+    QVERIFY(dlg->grab().save(shotPath(QStringLiteral("zq-goods-units.png"))));
 }
 
 QTEST_MAIN(TestMasterdataGoods)

@@ -30,18 +30,23 @@ struct Member
     const char *nameColumn;
     const char *codeColumn; // "" when the dialog has no code rule
     const char *nameFilter;
-    const char *use; // makes row '?' used
+    const char *use;      // makes row '?' used, as the list's own check sees it
+    const char *otherUse; // makes row '?' used by a document no listed check reads
 };
 
 const Member kMembers[] = {
     {"Tfrm_zl_qy_gys", "Tfrm_zl_qy_gys_edit", "zl_qy_gys", "k_name", "k_code", "edit_k_name",
-     "update jxc_cg_rk_zhu set kid=? where autoid=(select min(autoid) from jxc_cg_rk_zhu)"},
+     "update jxc_cg_rk_zhu set kid=? where autoid=(select min(autoid) from jxc_cg_rk_zhu)",
+     "update jxc_cg_yd_zhu set kid=? where autoid=(select min(autoid) from jxc_cg_yd_zhu)"},
     {"Tfrm_zl_qy_kehu", "Tfrm_zl_qy_kehu_edit", "zl_qy_kehu", "k_name", "k_code", "edit_k_name",
-     "update jxc_xs_ck_zhu set kid=? where autoid=(select min(autoid) from jxc_xs_ck_zhu)"},
+     "update jxc_xs_ck_zhu set kid=? where autoid=(select min(autoid) from jxc_xs_ck_zhu)",
+     "update jxc_xs_yd_zhu set kid=? where autoid=(select min(autoid) from jxc_xs_yd_zhu)"},
     {"Tfrm_zl_yg", "Tfrm_zl_yg_edit", "zl_yg", "y_name", "y_code", "edit_y_name",
+     "update jxc_kucun set sellid=? where autoid=(select min(autoid) from jxc_kucun)",
      "update jxc_xs_ck_mx set sellid=? where autoid=(select min(autoid) from jxc_xs_ck_mx)"},
     {"Tfrm_zl_ck", "Tfrm_zl_ck_edit", "zl_ck", "name", "", "edit_name",
-     "update jxc_kucun set ckid=? where autoid=(select min(autoid) from jxc_kucun)"},
+     "update jxc_kucun set ckid=? where autoid=(select min(autoid) from jxc_kucun)",
+     "update jxc_kc_db_mx set ckid=? where autoid=(select min(autoid) from jxc_kc_db_mx)"},
 };
 
 void addMemberRows()
@@ -189,15 +194,21 @@ void TestMasterdataPartners::inUseAndSystemRowsAreKept()
     list->Action_delExecute();
     QCOMPARE(m_log->texts().last(), u8("本数据是系统数据，不能删除！"));
 
-    const QString id = md::saveRecord(table, QStringLiteral("0"), {{QString::fromLatin1(m.nameColumn), QStringLiteral("在用")}});
-    QCOMPARE(m_prog->db().execute(QString::fromLatin1(m.use), {id}), 1);
-    list->Action_selectExecute();
-    ds->setCurrentRow(rowOf(ds, id));
-    QVERIFY(ds->currentRow() >= 0);
-    m_log->setAnswers(QStringLiteral("yes"));
-    list->Action_delExecute();
-    QCOMPARE(m_log->texts().last(), u8("本数据已经使用，不能删除！"));
-    QCOMPARE(m_prog->scalar(QStringLiteral("select count(*) from %1 where autoid=?").arg(table), {id}).toInt(), 1);
+    // Used as the list's check sees it, and used by another kind of document
+    // (the database's foreign keys refuse that delete).
+    int n = 0;
+    for (const char *use : {m.use, m.otherUse}) {
+        const QString id = md::saveRecord(table, QStringLiteral("0"),
+                                          {{QString::fromLatin1(m.nameColumn), QStringLiteral("在用%1").arg(++n)}});
+        QCOMPARE(m_prog->db().execute(QString::fromLatin1(use), {id}), 1);
+        list->Action_selectExecute();
+        ds->setCurrentRow(rowOf(ds, id));
+        QVERIFY(ds->currentRow() >= 0);
+        m_log->setAnswers(QStringLiteral("yes"));
+        list->Action_delExecute();
+        QCOMPARE(m_log->texts().last(), u8("本数据已经使用，不能删除！"));
+        QCOMPARE(m_prog->scalar(QStringLiteral("select count(*) from %1 where autoid=?").arg(table), {id}).toInt(), 1);
+    }
 }
 
 void TestMasterdataPartners::exportAndPrint()
@@ -225,27 +236,33 @@ void TestMasterdataPartners::exportAndPrint()
 
 void TestMasterdataPartners::areaSelectsItsSubtree()
 {
+    // The area 9001 selects itself and 9001001 below it, never 8009001 (whose code ends alike).
     db::Connection &c = m_prog->db();
     const QStringList codes = {QStringLiteral("9001"), QStringLiteral("9001001"), QStringLiteral("8009001")};
     for (const QString &code : codes) {
         c.execute(QStringLiteral("insert into zl_qy(pid, code, name) values (0, ?, ?)"), {code, QString(QStringLiteral("区") + code)});
         c.execute(QStringLiteral("insert into zl_qy_gys(qyid, k_code, k_name, kmid, kmid_yf, wid) "
                                  "select autoid, ?, ?, 6, 4, 1 from zl_qy where code=?"),
-                  {QString(QStringLiteral("G") + code), QString(QStringLiteral("供") + code), code});
+                  {QString(QStringLiteral("G") + code), QString(QStringLiteral("户") + code), code});
+        c.execute(QStringLiteral("insert into zl_qy_kehu(qyid, k_code, k_name, kmid, kmid_yf, wid) "
+                                 "select autoid, ?, ?, 3, 7, 1 from zl_qy where code=?"),
+                  {QString(QStringLiteral("K") + code), QString(QStringLiteral("户") + code), code});
     }
-    auto *list = show_form<MasterListForm>(QStringLiteral("Tfrm_zl_qy_gys"), nullptr);
-    QTreeWidget *tree = list->TreeView1;
-    const QList<QTreeWidgetItem *> nodes = tree->findItems(QStringLiteral("9001-"), Qt::MatchStartsWith | Qt::MatchRecursive);
-    QCOMPARE(nodes.size(), 1);
-    tree->setCurrentItem(nodes.first());
-    QCOMPARE(find<QComboBox>(list, "combox_qyid")->currentText(), u8("9001-区9001"));
-    QStringList names;
-    db::Dataset *ds = list->query();
-    ds->fetchAll();
-    for (int r = 0; r < ds->rowCount(); ++r)
-        names << ds->value(r, QStringLiteral("k_name")).toString();
-    names.sort();
-    QCOMPARE(names, (QStringList{u8("供9001"), u8("供9001001")}));
+    for (const char *cls : {"Tfrm_zl_qy_gys", "Tfrm_zl_qy_kehu"}) {
+        auto *list = show_form<MasterListForm>(QString::fromLatin1(cls), nullptr);
+        QTreeWidget *tree = list->TreeView1;
+        const QList<QTreeWidgetItem *> nodes = tree->findItems(QStringLiteral("9001-"), Qt::MatchStartsWith | Qt::MatchRecursive);
+        QCOMPARE(nodes.size(), 1);
+        tree->setCurrentItem(nodes.first());
+        QCOMPARE(find<QComboBox>(list, "combox_qyid")->currentText(), u8("9001-区9001"));
+        QStringList names;
+        db::Dataset *ds = list->query();
+        ds->fetchAll();
+        for (int r = 0; r < ds->rowCount(); ++r)
+            names << ds->value(r, QStringLiteral("k_name")).toString();
+        names.sort();
+        QCOMPARE(names, (QStringList{u8("户9001"), u8("户9001001")}));
+    }
 }
 
 void TestMasterdataPartners::dialogChecksInOrder()

@@ -325,9 +325,12 @@ void TestMasterdataLists::codeTreeProposalsAndRules()
             d->Edit_subcode->setText(QStringLiteral("002"));
             d->save();
             QCOMPARE(d->lb_err->text(), spec.dupCode);
-            d->Edit_subcode->setText(QStringLiteral("0a"));
-            d->save();
-            QVERIFY(d->lb_err->text().contains(QStringLiteral("编码必须是数字")));
+            for (const char *bad : {"0a", "01"}) { // three digits (the box takes no more)
+                d->Edit_subcode->setText(QLatin1String(bad));
+                d->save();
+                QVERIFY2(d->lb_err->text().contains(QStringLiteral("编码必须是数字")), bad);
+            }
+            QVERIFY(d->isVisible());
         });
         trigger(w, "Action_add_tongji");
         on_dialog<CodeNodeDialog>([&](CodeNodeDialog *d) {
@@ -338,6 +341,21 @@ void TestMasterdataLists::codeTreeProposalsAndRules()
         });
         trigger(w, "Action_up");
         QCOMPARE(scalar(QStringLiteral("select count(*) from %1 where code=?").arg(table), {child1}).toInt(), 1);
+        // A typed root code has four digits.
+        w->TreeView1->setCurrentItem(node(w->TreeView1, nextRoot));
+        on_dialog<CodeNodeDialog>([&](CodeNodeDialog *d) {
+            QVERIFY(d->Edit_code->isEnabled());
+            pickSubject(d);
+            d->Edit_name->setText(QStringLiteral("根"));
+            for (const char *bad : {"123", "12345", "12a4"}) {
+                d->Edit_code->setText(QLatin1String(bad));
+                d->save();
+                QVERIFY2(d->lb_err->text().contains(QStringLiteral("编码必须是数字")), bad);
+            }
+            QVERIFY(d->isVisible());
+        });
+        trigger(w, "Action_add_tongji");
+        QCOMPARE(scalar(QStringLiteral("select count(*) from %1 where code in ('123','12345','12a4')").arg(table)).toInt(), 0);
         // A root with children keeps its code.
         w->TreeView1->setCurrentItem(node(w->TreeView1, nextRoot));
         on_dialog<CodeNodeDialog>([](CodeNodeDialog *d) { QVERIFY(!d->Edit_code->isEnabled()); });
