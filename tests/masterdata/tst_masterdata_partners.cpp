@@ -301,10 +301,18 @@ void TestMasterdataPartners::customerRightsHideCommands()
     QVERIFY(!list->tb_del->isVisibleTo(list));
     QVERIFY(!list->N_del->isVisible());
     QVERIFY(list->tb_add->isVisibleTo(list));
-    // Suppliers apply no flag.
-    auto *gys = show_form<MasterListForm>(QStringLiteral("Tfrm_zl_qy_gys"), nullptr);
-    QVERIFY(gys->tb_print->isVisibleTo(gys));
-    QVERIFY(gys->tb_del->isVisibleTo(gys));
+    // Staff follow the flags like the goods list; suppliers and warehouses apply none.
+    right_colset = false;
+    auto *yg = show_form<MasterListForm>(QStringLiteral("Tfrm_zl_yg"), nullptr);
+    QVERIFY(!yg->tb_print->isVisibleTo(yg));
+    QVERIFY(!yg->tb_del->isVisibleTo(yg));
+    QVERIFY(!yg->tb_colset->isVisibleTo(yg));
+    QVERIFY(yg->tb_excel->isVisibleTo(yg));
+    for (const char *cls : {"Tfrm_zl_qy_gys", "Tfrm_zl_ck"}) {
+        auto *list = show_form<MasterListForm>(QString::fromLatin1(cls), nullptr);
+        QVERIFY2(list->tb_print->isVisibleTo(list), cls);
+        QVERIFY2(list->tb_del->isVisibleTo(list), cls);
+    }
 }
 
 void TestMasterdataPartners::staffSaveAndNewKeepsLookups()

@@ -168,6 +168,9 @@ void TestMasterdataSubjects::systemRowAndInUseAreRefused_data()
     QTest::addColumn<QString>("use"); // makes the new row used; '?' = its id
     QTest::newRow("account-by-receipt") << 0 << QStringLiteral("update jxc_cg_rk_zhu set zhid=? where autoid=(select min(autoid) from jxc_cg_rk_zhu)");
     QTest::newRow("account-by-shipment") << 0 << QStringLiteral("update jxc_xs_ck_zhu set zhid=? where autoid=(select min(autoid) from jxc_xs_ck_zhu)");
+    // Accounts have no foreign key: every header that names one is counted.
+    QTest::newRow("account-by-other-income") << 0 << QStringLiteral("update a_qtsr_zhu set zhid=? where autoid=(select min(autoid) from a_qtsr_zhu)");
+    QTest::newRow("account-by-bank-transfer") << 0 << QStringLiteral("update a_bank_zhu set zhid_c=? where autoid=(select min(autoid) from a_bank_zhu)");
     QTest::newRow("tax-by-order") << 1 << QStringLiteral("update jxc_cg_yd_zhu set tid=? where autoid=(select min(autoid) from jxc_cg_yd_zhu)");
     QTest::newRow("method-by-goods") << 2 << QStringLiteral("update zl_hp set h_kmid=? where autoid=(select min(autoid) from zl_hp)");
 }
