@@ -5,6 +5,7 @@
 #include "common/ChineseText.h"
 #include "masterdata/MasterSupport.h"
 #include "masterdata/PartnerForms.h"
+#include "platform/ColumnSettingsDialog.h"
 #include "platform/DataGrid.h"
 #include "report/ReportRunner.h"
 
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -100,6 +102,7 @@ private slots:
     void customerRightsHideCommands();
     void staffSaveAndNewKeepsLookups();
     void warehouseClearKeepsName();
+    void columnSettingsOfEachList();
 
 private:
     std::unique_ptr<MessageLog> m_log;
@@ -352,6 +355,27 @@ void TestMasterdataPartners::warehouseClearKeepsName()
     QVERIFY(find<QComboBox>(list, "combox_bit_en")->currentText().isEmpty());
     QVERIFY(list->tb_print->menu());
     QVERIFY(!list->tb_colset);
+}
+
+void TestMasterdataPartners::columnSettingsOfEachList()
+{
+    const struct { const char *list, *dialog, *file; } lists[] = {
+        {"Tfrm_zl_qy_gys", "Tfrm_zl_qy_gys_set", "zl_qy_gys"},
+        {"Tfrm_zl_qy_kehu", "Tfrm_zl_qy_kehu_set", "zl_qy_kehu"},
+        {"Tfrm_zl_yg", "Tfrm_zl_yg_set", "zl_yg"}};
+    for (const auto &l : lists) {
+        auto *list = show_form<MasterListForm>(QString::fromLatin1(l.list), nullptr);
+        std::unique_ptr<ColumnSettingsDialog> set(list->createColumnSettings());
+        QVERIFY2(set, l.list);
+        QCOMPARE(set->metaObject()->className(), l.dialog);
+        set->fill();
+        set->stringGrid()->item(0, 1)->setText(QStringLiteral("第一列"));
+        QVERIFY(set->save());
+        QCOMPARE(list->DBGridEh1->columnTitle(0), u8("第一列"));
+        QFile f(m_prog->dir() + QStringLiteral("/set/%1.ini").arg(QLatin1String(l.file)));
+        QVERIFY2(f.open(QIODevice::ReadOnly), l.file);
+        QVERIFY(QString::fromUtf8(f.readAll()).contains(u8("第一列")));
+    }
 }
 
 QTEST_MAIN(TestMasterdataPartners)
