@@ -72,9 +72,25 @@ void TestAccountProcedures::roundTripRestoresEverything()
     const QString header = base + "_zhu";
     QCOMPARE(c.scalar(QStringLiteral("select h_je from %1 where dh = ?").arg(header), {dh}).toDouble(),
              base == QLatin1String("jxc_kc_pd") ? 30.0 - 20.0 + 500.0 : 30.0 + 20.0 + 500.0);
+    // The document's own totals and open amounts, and its lines.
+    const QString headerSql = QStringLiteral("select h_je, t_je, zk_je, ys_je, ss_je, ws_je, dhzk_je from %1 where dh = ?").arg(header);
+    const QString linesSql = QStringLiteral("select hid, ckid, hkid, h_sl, h_je, picino from %1_mx where dh = ? order by autoid").arg(base);
+    auto rows = [&](const QString &sql) {
+        QString out;
+        QSqlQuery q = c.exec(sql, {dh});
+        while (q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                out += q.value(i).toString() + QLatin1Char('|');
+        q.finish();
+        return out;
+    };
+    const QString headerBefore = rows(headerSql), linesBefore = rows(linesSql);
 
-    approve(c, base, dh);
+    approve(c, base, dh);   // sends 1999-01-01 as the time (orders and quotations send a delivery date there)
     QCOMPARE(c.scalar(QStringLiteral("select bit_en from %1 where dh = ?").arg(header), {dh}).toInt(), 1);
+    const QString shrq = c.scalar(QStringLiteral("select shrq from %1 where dh = ?").arg(header), {dh}).toString();
+    const QString dbNow = c.scalar("select getdate()").toString();
+    QVERIFY2(shrq.size() == 19 && shrq.left(10) == dbNow.left(10), qPrintable(shrq + " / " + dbNow));
     verify_ledger(c);
     const bool moves = !base.endsWith(QLatin1String("_yd")) && !base.endsWith(QLatin1String("_bj"));
     QCOMPARE(ledger_snapshot(c) != before, moves);
@@ -83,6 +99,8 @@ void TestAccountProcedures::roundTripRestoresEverything()
     QCOMPARE(c.scalar(QStringLiteral("select bit_en from %1 where dh = ?").arg(header), {dh}).toInt(), 0);
     verify_ledger(c);
     QCOMPARE(ledger_snapshot(c), before);
+    QCOMPARE(rows(headerSql), headerBefore);
+    QCOMPARE(rows(linesSql), linesBefore);
 
     c.call(base + "_zhu_del", {dh});
     QVERIFY(!c.hasRows(QStringLiteral("select 1 from %1 where dh = ?").arg(header), {dh}));
@@ -187,6 +205,9 @@ void TestAccountProcedures::guardsRefuseWhatTheStateForbids()
     QVERIFY(!refused("jxc_cg_rk_zhu_en", {"CR000000000", 1, "", 0}).isEmpty());
     QVERIFY(!refused("jxc_cg_rk_zhu_en_f", {"CR000000000", 1, ""}).isEmpty());
     QCOMPARE(refused("jxc_cg_rk_zhu_del", {""}), QString());   // nothing to delete: nothing happens
+    QCOMPARE(refused("jxc_cg_rk_zhu_del", {"CR000000000"}), QString());
+    QCOMPARE(c.scalar("select count(*) from jxc_cg_rk_zhu").toInt(), 1);
+    QVERIFY(!refused("jxc_cg_rk_zhu_en_f", {make_document(c, "jxc_cg_rk", {l}), 1, ""}).isEmpty());   // never approved
 
     c.execute("update jxc_cg_rk_zhu set bit_jz = 1 where dh = ?", {dh});
     const QString closed = QStringLiteral("本数据已经结帐，如要操作请进行反结帐。");
@@ -194,6 +215,16 @@ void TestAccountProcedures::guardsRefuseWhatTheStateForbids()
     QCOMPARE(refused("jxc_cg_rk_zhu_del", {dh}), closed);
     QCOMPARE(refused("jxc_cg_rk_save", save_args(c, "jxc_cg_rk", dh, l, "", "采购入库")), closed);
     QCOMPARE(c.scalar("select bit_en from jxc_cg_rk_zhu where dh = ?", {dh}).toInt(), 1);
+    // A closed draft can be neither approved nor deleted nor added to.
+    const QString draft = make_document(c, "jxc_cg_rk", {l});
+    c.execute("update jxc_cg_rk_zhu set bit_jz = 1 where dh = ?", {draft});
+    const QString ledger = ledger_snapshot(c);
+    QCOMPARE(refused("jxc_cg_rk_zhu_en", {draft, 1, "", 0}), closed);
+    QCOMPARE(refused("jxc_cg_rk_zhu_xk", {draft, "", "202601", 1, 1, 1, 1, 1, 1, 1, "0", "10", "10", "0"}), closed);
+    QCOMPARE(refused("jxc_cg_rk_zhu_del", {draft}), closed);
+    QCOMPARE(refused("jxc_cg_rk_save", save_args(c, "jxc_cg_rk", draft, l, "", "采购入库")), closed);
+    QCOMPARE(c.scalar("select count(*) from jxc_cg_rk_mx where dh = ?", {draft}).toInt(), 1);
+    QCOMPARE(ledger_snapshot(c), ledger);
 
     // Vouchers and settlements block unapproval.
     c.execute("update jxc_cg_rk_zhu set bit_jz = 0 where dh = ?", {dh});
@@ -394,17 +425,19 @@ void TestAccountProcedures::masterDataInUseCannotBeDeleted()
     AccountSet set(server);
     db::Connection &c = set.conn();
     opening_stock(c, "G1", 1, 1, 1, 2);
-    const QString dh = make_document(c, "jxc_cg_rk", {Line{}});
-    Q_UNUSED(dh);
+    opening_stock(c, "G3", 1, 1, 2, 1);   // G3 and warehouse 2: used by a stock row only
+    make_document(c, "jxc_cg_rk", {Line{}});
+    make_document(c, "jxc_xs_bj", {Line{}});
     const char *deletes[] = {"delete from zl_hp where h_code = 'G1'", "delete from zl_hk where autoid = 2", "delete from zl_ck where autoid = 1",
-                             "delete from zl_qy_gys where autoid = 1", "delete from zl_bumen where autoid = 1",
-                             "delete from zl_h_jldw where autoid = 1", "delete from zl_yg where autoid = 1"};
+                             "delete from zl_qy_gys where autoid = 1", "delete from zl_qy_kehu where autoid = 1",
+                             "delete from zl_bumen where autoid = 1", "delete from zl_h_jldw where autoid = 1", "delete from zl_yg where autoid = 1",
+                             "delete from zl_hp where h_code = 'G3'", "delete from zl_ck where autoid = 2"};
     for (const char *sql : deletes) {
         bool refusedDelete = false;
         try {
             c.execute(QString::fromUtf8(sql));
-        } catch (const db::DbError &) {
-            refusedDelete = true;
+        } catch (const db::DbError &e) {
+            refusedDelete = e.isForeignKeyViolation();
         }
         QVERIFY2(refusedDelete, sql);
     }
