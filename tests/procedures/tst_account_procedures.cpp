@@ -160,23 +160,42 @@ void TestAccountProcedures::failedLineSaveInsideTransactionChangesNothing()
     Line l1, l2;
     l2.qty = 2;
     const QString dh = make_document(c, "jxc_cg_rk", {l1, l2});
-    const double total = c.scalar("select h_je from jxc_cg_rk_zhu where dh = ?", {dh}).toDouble();
-    QCOMPARE(total, 30.0);
+    QCOMPARE(c.scalar("select h_je from jxc_cg_rk_zhu where dh = ?", {dh}).toDouble(), 30.0);
+    auto stored = [&] {
+        QString out;
+        for (const char *sql : {"select * from jxc_cg_rk_zhu where dh = ?", "select * from jxc_cg_rk_mx where dh = ? order by autoid"}) {
+            QSqlQuery q = c.exec(QString::fromLatin1(sql), {dh});
+            while (q.next())
+                for (int i = 0; i < q.record().count(); ++i)
+                    out += q.value(i).toString() + QLatin1Char('|');
+            q.finish();
+        }
+        return out;
+    };
+    const QString before = stored();
 
-    try {
-        db::Transaction t(c);
-        c.execute("delete from jxc_cg_rk_mx where dh = ?", {dh});
-        Line bad;
-        bad.code = "NO-SUCH-GOODS";
-        c.call("jxc_cg_rk_save", save_args(c, "jxc_cg_rk", dh, l1, "2026-01-10 09:00:00", "采购入库"));
-        c.call("jxc_cg_rk_save", save_args(c, "jxc_cg_rk", dh, l2, "2026-01-10 09:00:00", "采购入库"));
-        c.call("jxc_cg_rk_save", save_args(c, "jxc_cg_rk", dh, bad, "2026-01-10 09:00:00", "采购入库"));
-        t.commit();
-        QFAIL("a line with unknown goods was saved");
-    } catch (const db::DbError &) {
+    // The third line fails: refused by the procedure (no goods), or by the
+    // database itself (a warehouse that does not exist).
+    Line noGoods;
+    noGoods.code = "NO-SUCH-GOODS";
+    Line noWarehouse;
+    noWarehouse.ckid = 999;
+    for (const Line &bad : {noGoods, noWarehouse}) {
+        Line changed1 = l1, changed2 = l2;
+        changed1.qty = 7;
+        changed2.price = 99;
+        try {
+            db::Transaction t(c);
+            c.execute("delete from jxc_cg_rk_mx where dh = ?", {dh});
+            c.call("jxc_cg_rk_save", save_args(c, "jxc_cg_rk", dh, changed1, "2026-02-11 09:00:00", "采购入库"));
+            c.call("jxc_cg_rk_save", save_args(c, "jxc_cg_rk", dh, changed2, "2026-02-11 09:00:00", "采购入库"));
+            c.call("jxc_cg_rk_save", save_args(c, "jxc_cg_rk", dh, bad, "2026-02-11 09:00:00", "采购入库"));
+            t.commit();
+            QFAIL("a bad third line was saved");
+        } catch (const db::DbError &) {
+        }
+        QCOMPARE(stored(), before);
     }
-    QCOMPARE(c.scalar("select count(*) from jxc_cg_rk_mx where dh = ?", {dh}).toInt(), 2);
-    QCOMPARE(c.scalar("select h_je from jxc_cg_rk_zhu where dh = ?", {dh}).toDouble(), total);
 }
 
 void TestAccountProcedures::guardsRefuseWhatTheStateForbids()
