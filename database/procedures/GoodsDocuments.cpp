@@ -9,6 +9,9 @@
 #include <QSqlQuery>
 #include <QVector>
 
+#include <algorithm>
+#include <tuple>
+
 namespace accountdb {
 
 namespace {
@@ -278,6 +281,27 @@ void transfer_in(void *p, const QString &, double qty, double cost, const QStrin
     add_batch(*ctx->c, b);
 }
 
+// A transfer or a stock-taking touches stock rows of more than one warehouse
+// or attribute per goods, in an order of its own (issuing side before
+// receiving side, surplus before deficit). Taking all of its rows' locks
+// first, in goods/warehouse/attribute order, keeps two such documents that
+// cross (one from A to B, the other from B to A) from waiting on each other.
+void lock_stock_rows(db::Connection &c, const QVector<Line> &lines, bool transfer)
+{
+    QVector<std::tuple<int, int, int>> keys;
+    for (const Line &l : lines) {
+        if (!is_stock_tracked(c, l.hid))
+            continue;
+        keys.append({l.hid, l.ckid, l.hkid});
+        if (transfer && l.ckidM != 0 && l.hkidM != 0)
+            keys.append({l.hid, l.ckidM, l.hkidM});
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    for (const auto &[hid, ckid, hkid] : keys)
+        lock_stock(c, hid, ckid, hkid);
+}
+
 void post_stock(db::Connection &c, const DocType &t, const QString &dh, const HeaderState &h, const QVector<Line> &lines)
 {
     for (const Line &l : lines) {
@@ -420,6 +444,8 @@ void approve_document(db::Connection &c, const DocType &t, const QString &dh, in
     const QVector<Line> lines = document_lines(c, t, dh);
     if (lines.isEmpty())
         refuse(QStringLiteral("单据没有货品明细，不能审核。"));
+    if (t.stock == DocType::Stock::Transfer)
+        lock_stock_rows(c, lines, true);
     post_stock(c, t, dh, h, lines);
     // The approval time is the database's clock, whatever the workstation sent.
     c.execute(QStringLiteral("update %1 set bit_en = 1, shid = ?, shrq = getdate() where dh = ?").arg(t.header()), {uid, dh});
@@ -448,6 +474,7 @@ void unapprove_document(db::Connection &c, const DocType &t, const QString &dh)
         break;
     case DocType::Stock::Transfer:
     case DocType::Stock::Count:
+        lock_stock_rows(c, document_lines(c, t, dh), t.stock == DocType::Stock::Transfer);
         remove_batches(c, dh, t.stock == DocType::Stock::Transfer ? QStringLiteral("调入的货品已经出库，无法反审核。")
                                                                  : QStringLiteral("盘盈的货品已经出库，无法反审核。"));
         undo_draws(c, dh);

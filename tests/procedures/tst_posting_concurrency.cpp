@@ -79,6 +79,8 @@ class TestPostingConcurrency : public QObject
 private slots:
     void concurrentShipments_data() { testdb::add_server_rows(); }
     void concurrentShipments();
+    void crossingTransfersDoNotDeadlock_data() { testdb::add_server_rows(); }
+    void crossingTransfersDoNotDeadlock();
 };
 
 void TestPostingConcurrency::concurrentShipments()
@@ -138,6 +140,51 @@ void TestPostingConcurrency::concurrentShipments()
     QCOMPARE(c.scalar("select count(*) from jxc_xs_ck_zhu where bit_en = 1").toInt(), approved);
     QCOMPARE(stock(c, "G1"), 0.0);
     QVERIFY(!c.hasRows("select 1 from jxc_kucun_hz where kc_sl < -0.000001"));
+    verify_ledger(c);
+}
+
+// Two workstations moving the same goods between two warehouses in opposite
+// directions: each approval and unapproval touches both stock rows, and none
+// of them may fail for the other's locks.
+void TestPostingConcurrency::crossingTransfersDoNotDeadlock()
+{
+    QFETCH(testdb::Server, server);
+    const int rounds = 40;
+    AccountSet set(server);
+    opening_stock(set.conn(), "G1", 100, 5, 1, 1);
+    opening_stock(set.conn(), "G1", 100, 5, 2, 1);
+    QMutex errorsLock;
+    QStringList errors;
+    QList<QThread *> threads;
+    for (int w = 0; w < 2; ++w) {
+        threads << QThread::create([&, w] {
+            try {
+                auto c = set.scratch.connect();
+                Line l;
+                l.ckid = w == 0 ? 1 : 2;
+                l.ckidM = w == 0 ? 2 : 1;
+                for (int i = 0; i < rounds; ++i) {
+                    const QString dh = make_document(*c, "jxc_kc_db", {l});
+                    approve(*c, "jxc_kc_db", dh);
+                    if (i % 2)
+                        c->call("jxc_kc_db_zhu_en_f", {dh, 1, ""});
+                }
+            } catch (const db::DbError &e) {
+                QMutexLocker lock(&errorsLock);
+                errors << e.text();
+            }
+        });
+    }
+    for (QThread *t : threads)
+        t->start();
+    for (QThread *t : threads) {
+        t->wait();
+        delete t;
+    }
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1String("; "))));
+    db::Connection &c = set.conn();
+    QCOMPARE(c.scalar("select count(*) from jxc_kc_db_zhu where bit_en = 1").toInt(), rounds);
+    QCOMPARE(stock(c, "G1", 1) + stock(c, "G1", 2), 200.0);
     verify_ledger(c);
 }
 
