@@ -270,15 +270,18 @@ void TestAccountProcedures::shortStockIsRefusedAndLeavesStock()
     Line a;
     a.qty = 3;
     Line b = a;   // two lines of the same goods: together more than the stock
-    const QString dh = make_document(c, "jxc_xs_ck", {a, b});
-    const QString before = ledger_snapshot(c);
-    try {
-        approve(c, "jxc_xs_ck", dh);
-        QFAIL("approved beyond the stock");
-    } catch (const db::ProcedureError &) {
+    for (const QString base : {"jxc_xs_ck", "jxc_cg_th", "jxc_kc_db"}) {
+        const QString dh = make_document(c, base, {a, b});
+        const QString before = ledger_snapshot(c);
+        try {
+            approve(c, base, dh);
+            QFAIL(qPrintable(base + " approved beyond the stock"));
+        } catch (const db::ProcedureError &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("库存数量不够")), qPrintable(e.text()));
+        }
+        QCOMPARE(ledger_snapshot(c), before);
+        QCOMPARE(c.scalar(QStringLiteral("select bit_en from %1_zhu where dh = ?").arg(base), {dh}).toInt(), 0);
     }
-    QCOMPARE(ledger_snapshot(c), before);
-    QCOMPARE(c.scalar("select bit_en from jxc_xs_ck_zhu where dh = ?", {dh}).toInt(), 0);
     // Goods that are not stock-tracked are never short.
     Line free;
     free.code = "G2";
