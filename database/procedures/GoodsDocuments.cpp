@@ -377,15 +377,19 @@ QVariantList cash_settle(db::Connection &c, const DocType &t, const QVariantList
 
     QString sdh;
     if (!is_zero(fk) || !is_zero(zk)) {
+        // A settlement holds a return's amounts negative, as the settlement
+        // windows enter them: the settlement views, the payables and
+        // receivables reports and the cash journal then read it as money
+        // coming back. The return's own header keeps positive amounts.
         const bool receivable = t.side == DocType::Side::Receivable;
         sdh = next_number(c, receivable ? QStringLiteral("SS") : QStringLiteral("YY"), rq, settlement_table(t, false));
         c.execute(QStringLiteral("insert into %1(dh, rq, kid, bit_yf, zhid, fsid, rq_ym, fp_no, zhaiyao, wid, uid, shid, shrq, je, bit_en) "
                                  "values (?, ?, ?, 0, ?, ?, ?, '', ?, ?, ?, ?, getdate(), ?, 1)")
                       .arg(settlement_table(t, false)),
-                  {sdh, rq, id_or_null(kid), zhid, fsid, rqYm, QStringLiteral("现款结算 %1").arg(dh), id_or_null(wid), uid, uid, fk});
+                  {sdh, rq, id_or_null(kid), zhid, fsid, rqYm, QStringLiteral("现款结算 %1").arg(dh), id_or_null(wid), uid, uid, t.sign * fk});
         c.execute(QStringLiteral("insert into %1(dh, yw_dh, zk_je, fk_je, memo, bmid, sellid, bit_xk) values (?, ?, ?, ?, '', ?, ?, 1)")
                       .arg(settlement_table(t, true)),
-                  {sdh, dh, zk, fk, id_or_null(bmid), id_or_null(sellid)});
+                  {sdh, dh, t.sign * zk, t.sign * fk, id_or_null(bmid), id_or_null(sellid)});
         // Money comes in for shipments and purchase returns, goes out for
         // receipts and sales returns.
         const double inflow = (receivable ? 1 : -1) * t.sign * fk;

@@ -376,6 +376,27 @@ void TestAccountProcedures::cashSettlementApprovesAndOpensNothing()
         QFAIL("settled twice");
     } catch (const db::ProcedureError &) {
     }
+    // Returns settled in cash: a purchase return brings money in, a sales return pays it out.
+    Line ret;
+    ret.qty = 1;
+    ret.price = 3;
+    const QString cgTh = make_document(c, "jxc_cg_th", {ret});
+    c.call("jxc_cg_th_zhu_xk", {cgTh, "", "202601", 1, 1, 1, 1, 1, 1, 1, "0", "3", "3", "0"});
+    QCOMPARE(c.scalar("select je from zl_zhanghu where autoid = 1").toDouble(), 7.0);
+    QCOMPARE(c.scalar("select ws_je from vjxc_cg_rkth_zhu where dh = ?", {cgTh}).toDouble(), 0.0);
+    ret.price = 8;
+    const QString xsTh = make_document(c, "jxc_xs_th", {ret});
+    c.call("jxc_xs_th_zhu_xk", {xsTh, "", "202601", 1, 1, 1, 1, 1, 1, 1, "0", "8", "8", "0"});
+    QCOMPARE(c.scalar("select je from zl_zhanghu where autoid = 1").toDouble(), -1.0);
+    QCOMPARE(c.scalar("select ws_je from vjxc_xs_ckth_zhu where dh = ?", {xsTh}).toDouble(), 0.0);
+    QCOMPARE(c.scalar("select bit_en from jxc_xs_th_zhu where dh = ?", {xsTh}).toInt(), 1);
+    QCOMPARE(stock(c, "G1"), 7.0);   // one out, one back
+    QCOMPARE(c.scalar("select fk_je from jxc_xs_ss_mx where bit_xk = 1 and yw_dh = ?", {xsTh}).toDouble(), -8.0);   // as the settlement window enters a return
+    QCOMPARE(c.scalar("select ss_je from jxc_xs_th_zhu where dh = ?", {xsTh}).toDouble(), 8.0);
+    // The cash journal tells the account's story.
+    QCOMPARE(c.scalar("select sum(je_r - je_c) from va_rijirep where zhname = (select name from zl_zhanghu where autoid = 1)").toDouble(),
+             c.scalar("select qc_je + je from zl_zhanghu where autoid = 1").toDouble());
+    verify_ledger(c);
 }
 
 void TestAccountProcedures::openingStockCanBeChangedUntilDrawn()
