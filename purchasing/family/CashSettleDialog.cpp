@@ -163,8 +163,10 @@ void CashSettleDialog::Action_showExecute()
     if (!q.isEmpty()) {
         combox_zhid->setEditText(q.value(0, QStringLiteral("zh_name")).toString());
         combox_fsid->setEditText(q.value(0, QStringLiteral("fs_name")).toString());
-        Edit_zk_je->setText(line_math::text(q.value(0, QStringLiteral("zk_je")).toDouble()));
-        Edit_fk_je->setText(line_math::text(q.value(0, QStringLiteral("fk_je")).toDouble()));
+        // A return's settlement line holds its amounts negative (returns count
+        // against the partner); the dialog shows what was paid back.
+        Edit_zk_je->setText(line_math::text(qAbs(q.value(0, QStringLiteral("zk_je")).toDouble())));
+        Edit_fk_je->setText(line_math::text(qAbs(q.value(0, QStringLiteral("fk_je")).toDouble())));
     }
     if (combox_zhid->currentText().isEmpty())
         combox_zhid->setEditText(

@@ -189,7 +189,14 @@ inline void on_modal(std::function<void(QDialog *)> f)
         timer->stop();
         timer->deleteLater();
         QPointer<QDialog> guard(d);
+        // Keys go to the focus widget of the active window: on a busy machine
+        // the dialog may not be active yet when it first shows.
+        d->activateWindow();
+        if (!QTest::qWaitForWindowActive(d, 5000))
+            QTest::qWarn("the dialog did not become the active window");
         try {
+            if (!guard)
+                return;
             f(d);
             // A failed check returns early: never leave the dialog waiting.
             if (guard && guard->isVisible())

@@ -204,6 +204,17 @@ void TestPurchReturnOrder::returnCashChecksStockAfresh()
     QCOMPARE(m_p->scalar(QStringLiteral("select kc_sl from vjxc_kucun_zhu where h_code='B002'")).toDouble(), 1.0);
     QCOMPARE(
         m_p->scalar(QStringLiteral("select count(*) from jxc_cg_yy_mx where yw_dh=? and bit_xk=1"), { dh }).toInt(), 1);
+    // Opened again, the dialog shows the money paid back as a positive amount.
+    bool reopened = false;
+    on_modal([&](QDialog *d) {
+        reopened = true;
+        auto *x = qobject_cast<Tfrm_jxc_cg_th_xk *>(d);
+        QVERIFY(x);
+        QCOMPARE(x->Edit_fk_je->text(), QStringLiteral("40"));
+        QVERIFY(!x->BitBtn1->isEnabled());
+    });
+    r->Action_xkExecute();
+    QVERIFY(reopened);
 }
 
 void TestPurchReturnOrder::copyReceiptIntoReturn()
