@@ -126,11 +126,40 @@ public:
         return result;
     }
 
+    // The window's answers, kept for the whole run: a template that counts
+    // its pages is laid out twice and a band that moves to the next page is
+    // evaluated again, and an answer may show a message (an amount too large
+    // for capitals) that the operator should see once per printout. Keyed by
+    // the name and the argument values; a call whose arguments do not
+    // evaluate here goes to the window as it is.
+    QHash<QString, QVariant> *answers = nullptr;
+
     std::optional<QVariant> userFunction(const UserFunctionCall &call) override
     {
         if (!uf)
             return std::nullopt;
-        return uf(call);
+        QVariantList args;
+        try {
+            for (int i = 0; i < call.argumentTexts.size(); ++i)
+                args << call.evaluate(i);
+        } catch (const ExpressionError &) {
+            return uf(call);
+        }
+        QString key = call.name.toUpper();
+        for (const QVariant &v : args)
+            key += QChar(0x1f) + QString::number(v.typeId()) + QLatin1Char(':')
+                   + (v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17) : v.toString());
+        if (answers) {
+            const auto it = answers->constFind(key);
+            if (it != answers->constEnd())
+                return *it;
+        }
+        UserFunctionCall known = call;
+        known.evaluate = [&args, &call](int i) { return i >= 0 && i < args.size() ? args[i] : call.evaluate(i); };
+        std::optional<QVariant> r = uf(known);
+        if (r && answers)
+            answers->insert(key, *r);
+        return r;
     }
 
     // --- layout
@@ -378,10 +407,12 @@ PreparedReport ReportEngine::run()
     const int rows = m_source ? m_source->rowCount() : 0;
     int pageCount = 0;
     const int passes = mentionsPageCount(m_tpl) ? 2 : 1;
+    QHash<QString, QVariant> answers;
     for (int pass = 0; pass < passes; ++pass) {
         Run run(m_tpl, m_source, m_userFunction, pageCount);
         run.bands = bands;
         run.rows = rows;
+        run.answers = &answers;
         try {
             run.layout();
         } catch (const RunError &e) {

@@ -97,6 +97,12 @@ ReportPreview *ReportRunner::preview()
     auto *w = new ReportPreview(this, m_owner);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->refresh();
+    if (!w->prepared().ok()) {
+        // The operator has been told which expression failed; an empty
+        // preview would add nothing.
+        delete w;
+        return nullptr;
+    }
     w->show();
     return w;
 }

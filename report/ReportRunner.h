@@ -68,7 +68,8 @@ public:
     // dialog. Without a printer the operator is told so. A printer may be
     // given instead of the default one (a PDF printer, for instance).
     bool print(QPrinter *printer = nullptr);
-    // The preview window (non-modal, freed on close).
+    // The preview window (non-modal, freed on close); none when an
+    // expression cannot be evaluated (the operator is told which).
     ReportPreview *preview();
     // The designer on the current template over the current rows (non-modal,
     // freed on close); saving writes templateFile() and reloads it here.

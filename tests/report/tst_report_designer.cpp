@@ -33,6 +33,7 @@ private slots:
     void addMoveEditUndoSave();
     void propertiesAndBandHeight();
     void deleteWithKeyAndUndo();
+    void resizeByCornerAndKeys();
     void runnerDesignsMissingTemplateAndSavesBack();
     void closeAsksBeforeLosingChanges();
     void previewNavigatesFindsAndExports();
@@ -70,8 +71,10 @@ QStringList TestReportDesigner::messages() const
 void TestReportDesigner::shot(QWidget *w, const QString &name)
 {
     const QString dir = qEnvironmentVariable("ZQ_REPORT_SHOTS");
-    if (!dir.isEmpty())
-        w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    if (dir.isEmpty())
+        return;
+    QCoreApplication::processEvents(); // pending layout requests (toolbar texts change)
+    w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 namespace {
@@ -85,12 +88,15 @@ QGraphicsItem *itemOf(ReportDesigner &d, const QString &name)
     return nullptr;
 }
 
-void drag(ReportDesigner &d, const QString &name, QPointF byMm)
+// Drags an object by the mouse from its middle, or from its bottom-right
+// corner (the resize handle).
+void drag(ReportDesigner &d, const QString &name, QPointF byMm, bool fromCorner = false)
 {
     auto *view = d.findChild<QGraphicsView *>(QStringLiteral("view_design"));
     QGraphicsItem *it = itemOf(d, name);
     QVERIFY(it);
-    const QPoint from = view->mapFromScene(it->boundingRect().center());
+    const QRectF r = it->boundingRect().adjusted(3, 3, -3, -3); // without the selection margin
+    const QPoint from = view->mapFromScene(fromCorner ? r.bottomRight() - QPointF(1, 1) : r.center());
     const QPoint to = from + (byMm * ReportDesigner::kScale).toPoint();
     QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
     for (int step = 1; step <= 4; ++step) {
@@ -235,6 +241,33 @@ void TestReportDesigner::deleteWithKeyAndUndo()
     d.undoStack()->undo();
     t = d.reportTemplate();
     QVERIFY(t.findObject(title.name));
+}
+
+void TestReportDesigner::resizeByCornerAndKeys()
+{
+    ReportDesigner d;
+    d.setTemplate(makeDefaultTemplate(fixtures::receiptSpec()), QString());
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    const ReportObject title = d.reportTemplate().band(BandKind::ReportTitle).objects.first();
+    auto rectOf = [&d, &title] {
+        ReportTemplate t = d.reportTemplate();
+        return t.findObject(title.name)->rect;
+    };
+    d.selectObject(title.name);
+    drag(d, title.name, QPointF(-20, 3), true);
+    QTRY_COMPARE(rectOf(),
+                 QRectF(title.rect.topLeft(), title.rect.size() + QSizeF(-20, 3)));
+    auto *view = d.findChild<QGraphicsView *>(QStringLiteral("view_design"));
+    view->setFocus();
+    QTest::keyClick(view->viewport(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(view->viewport(), Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(rectOf().size(), title.rect.size() + QSizeF(-20.5, 3.5));
+    QCOMPARE(d.findChild<QDoubleSpinBox *>(QStringLiteral("spin_h"))->value(), title.rect.height() + 3.5);
+    QCOMPARE(d.undoStack()->count(), 3);
+    while (d.undoStack()->canUndo())
+        d.undoStack()->undo();
+    QCOMPARE(rectOf(), title.rect);
 }
 
 void TestReportDesigner::runnerDesignsMissingTemplateAndSavesBack()

@@ -10,6 +10,7 @@
 #include "report/ReportRunner.h"
 #include "report/TemplateFiles.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -233,8 +234,12 @@ void TestReportRender::expressionErrorIsReported()
     const QString pdf = m_dir->filePath(QStringLiteral("bad.pdf"));
     QVERIFY(!runner.exportPdf(pdf));
     QVERIFY(!QFile::exists(pdf));
+    // The preview tells the same and opens no empty window.
+    QVERIFY(!runner.preview());
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
     const QStringList log = messages();
-    QCOMPARE(log.size(), 1);
+    QCOMPARE(log.size(), 2);
+    QCOMPARE(log[1], log[0]);
     const QStringList f = log[0].split(QLatin1Char('\t'));
     QCOMPARE(f.value(1), QStringLiteral("提示"));
     QCOMPARE(f.value(2), QStringLiteral("error"));
@@ -255,9 +260,37 @@ void TestReportRender::amountTooLargePrintsEmpty()
     const PreparedReport r = ReportEngine(t, src.get(), smallToBigFunction()).run();
     QVERIFY(r.ok());
     QCOMPARE(r.pages.value(0).items.value(0).text, QStringLiteral("大写：。"));
-    const QStringList log = messages();
+    QStringList log = messages();
     QCOMPARE(log.size(), 1);
     QVERIFY(log[0].contains(QStringLiteral("提示信息\tinformation\t数据太大了，不对吧")));
+
+    // A template that counts its pages is laid out twice, and a summary that
+    // does not fit is laid out again on a new page: still one message for
+    // each amount too large (the line's and the total's), and the other
+    // capitals of the run are right.
+    ReportTemplate counted = linesTemplate();
+    ReportObject lineCap;
+    lineCap.name = QStringLiteral("LineCap");
+    lineCap.rect = QRectF(140, 0, 40, 6);
+    lineCap.text = QStringLiteral("[SmallTOBig([h_je])]");
+    counted.band(BandKind::MasterData).objects << lineCap;
+    counted.band(BandKind::Summary).height = 200; // never fits under the rows
+    auto many = fixtures::manyLines(40);
+    many->addRow({QStringLiteral("L99999"), QStringLiteral("大额"), 1.0, 1e12});
+    QFile::remove(m_dir->filePath(QStringLiteral("messages.log")));
+    const PreparedReport c = ReportEngine(counted, many.get(), smallToBigFunction()).run();
+    QVERIFY(c.ok());
+    log = messages();
+    QCOMPARE(log.size(), 2);
+    QVERIFY(log[0].contains(QStringLiteral("数据太大了，不对吧")));
+    QCOMPARE(log[1], log[0]);
+    QStringList texts;
+    for (const PreparedPage &pg : c.pages)
+        for (const PageItem &it : pg.items)
+            texts << it.text;
+    QVERIFY(texts.contains(QStringLiteral("第%1页  共%1页").arg(c.pages.size())));
+    QCOMPARE(texts.count(QStringLiteral("贰拾贰圆伍角整")), 3); // 9 × 2.5, rows 8, 21, 34
+    QVERIFY(texts.contains(QStringLiteral("合计金额（大写）：")));
 }
 
 void TestReportRender::missingTemplateKeepsPrevious()
