@@ -76,6 +76,7 @@ private slots:
     void missingTemplateKeepsPrevious();
     void printAllPagesToPrinter();
     void noPrinterIsReported();
+    void datasetRowsPrintInTheirOrder_data();
     void datasetRowsPrintInTheirOrder();
 
 private:
@@ -359,11 +360,17 @@ void TestReportRender::noPrinterIsReported()
     QVERIFY(log[0].contains(QStringLiteral("提示\twarning\t") + ReportRunner::noPrinterText()));
 }
 
+void TestReportRender::datasetRowsPrintInTheirOrder_data()
+{
+    testdb::add_server_rows();
+}
+
 void TestReportRender::datasetRowsPrintInTheirOrder()
 {
     // A data module's query, more rows than one fetch: all of them print,
     // in the query's order, and the dataset's current row is left alone.
-    testdb::ScratchDatabase scratch(testdb::servers().first());
+    QFETCH(testdb::Server, server);
+    testdb::ScratchDatabase scratch(server);
     db::Connection &c = scratch.connection();
     c.execute(QStringLiteral("create table mx (h_code varchar(20), h_name varchar(40), h_sl double precision, "
                              "h_je double precision)"));
