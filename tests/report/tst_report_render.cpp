@@ -386,13 +386,17 @@ void TestReportRender::datasetRowsPrintInTheirOrder()
         runner.setTemplate(linesTemplate());
         runner.setDataset(&ds);
         runner.setUserFunction(smallToBigFunction());
+        auto printedCodes = [](const PreparedReport &r) {
+            QStringList codes;
+            for (const PreparedPage &pg : r.pages)
+                for (const PageItem &it : pg.items)
+                    if (it.text.startsWith(QLatin1Char('L')) && it.text.size() == 6)
+                        codes << it.text;
+            return codes;
+        };
         const PreparedReport r = runner.prepare();
         QVERIFY(r.ok());
-        QStringList codes;
-        for (const PreparedPage &pg : r.pages)
-            for (const PageItem &it : pg.items)
-                if (it.text.startsWith(QLatin1Char('L')) && it.text.size() == 6)
-                    codes << it.text;
+        QStringList codes = printedCodes(r);
         QCOMPARE(codes.size(), 700);
         QCOMPARE(codes.first(), QStringLiteral("L00700"));
         QCOMPARE(codes.last(), QStringLiteral("L00001"));
@@ -401,6 +405,13 @@ void TestReportRender::datasetRowsPrintInTheirOrder()
         for (const PageItem &it : r.pages.last().items)
             found = found || it.text == QStringLiteral("合计金额（大写）：叁佰伍拾圆整");
         QVERIFY(found);
+
+        // A sort on the grid (the dataset's rows in memory) carries into the printout.
+        ds.setSort(QStringLiteral("h_code ASC"));
+        codes = printedCodes(runner.prepare());
+        QCOMPARE(codes.size(), 700);
+        QCOMPARE(codes.first(), QStringLiteral("L00001"));
+        QCOMPARE(codes.last(), QStringLiteral("L00700"));
     }
 }
 
