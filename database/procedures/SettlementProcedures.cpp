@@ -270,8 +270,8 @@ void register_settlement(const SettleType &t)
             refuse(QStringLiteral("本单据尚未审核，不能反审核。"));
         refuse_before_period(c, h.rq);
         refuse_voucher(c, dh);
-        if (c.hasRows(QStringLiteral("select 1 from %1 where dh = ? and bit_xk = 1").arg(t.cash.lines), {dh}))
-            refuse(QStringLiteral("现款结算生成的冲款单，请反审核原单据。"));
+        // A settlement made by a cash settlement is undone here too: the
+        // document it settles cannot be unapproved while the settlement names it.
         post_settlement(c, t, dh, -1);
         mark_unapproved(c, t.cash, dh);
         return QVariantList{};

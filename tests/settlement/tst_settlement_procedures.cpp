@@ -83,6 +83,8 @@ private slots:
     void settlementMovesOpenAmountsAndRestores();
     void settlementRefusals_data();
     void settlementRefusals();
+    void cashSettlementIsUndoneThroughItsSettlement_data() { settlementMovesOpenAmountsAndRestores_data(); }
+    void cashSettlementIsUndoneThroughItsSettlement();
     void prepaymentsMoveTheAccount_data() { testdb::add_server_rows(); }
     void prepaymentsMoveTheAccount();
     void bankTransferIncomeAndExpense_data() { testdb::add_server_rows(); }
@@ -158,6 +160,37 @@ void TestSettlementProcedures::settlementMovesOpenAmountsAndRestores()
     c.call(s.base + "_zhu_del", {yy});
     QVERIFY(!c.hasRows(QStringLiteral("select 1 from %1_mx where dh = ?").arg(s.base), {yy}));
     c.call(s.forward + "_zhu_en_f", {d1, 1, kRq});   // now free
+}
+
+// A document settled in cash names its settlement, so it cannot be unapproved
+// while that exists: the settlement is unapproved and deleted first (as the
+// refusal asks), which gives back the money and the settled amount.
+void TestSettlementProcedures::cashSettlementIsUndoneThroughItsSettlement()
+{
+    QFETCH(testdb::Server, server);
+    QFETCH(QString, sideName);
+    const Side s = side(sideName);
+    AccountSet set(server);
+    db::Connection &c = set.conn();
+    c.execute("insert into csys_qijian(nian, yue, bit_en) values (2026, 1, 1)");
+    opening_stock(c, "G1", 50, 5);
+    Line l;
+    l.qty = 10;
+    const QString d1 = make_document(c, s.forward, {l}, "2026-01-10 09:00:00");
+    c.call(s.forward + "_zhu_xk", {d1, kRq, "202601", 1, 1, 1, 1, 1, 1, 1, "0", "100", "100", "0"});
+    QCOMPARE(header_ws(c, s.forward, d1), 0.0);
+    QCOMPARE(balance(c), s.accountSign * 100);
+
+    QVERIFY(!refusal([&] { c.call(s.forward + "_zhu_en_f", {d1, 1, kRq}); }).isEmpty());
+    const QString yy
+        = c.scalar(QStringLiteral("select dh from %1_mx where yw_dh = ? and bit_xk = 1").arg(s.base), {d1}).toString();
+    QVERIFY(!yy.isEmpty());
+    c.call(s.base + "_zhu_en_f", {yy, 1, kRq});
+    QCOMPARE(header_ws(c, s.forward, d1), 100.0);
+    QCOMPARE(balance(c), 0.0);
+    c.call(s.base + "_zhu_del", {yy});
+    c.call(s.forward + "_zhu_en_f", {d1, 1, kRq});
+    QCOMPARE(c.scalar(QStringLiteral("select bit_en from %1_zhu where dh = ?").arg(s.forward), {d1}).toInt(), 0);
 }
 
 void TestSettlementProcedures::settlementRefusals_data()
