@@ -83,8 +83,8 @@ private:
 class InstalledProgram
 {
 public:
-    InstalledProgram()
-        : inst(std::make_unique<testdb::Installation>())
+    explicit InstalledProgram(const zqsetup::InstallOptions &options = testdb::quick_install_options())
+        : inst(std::make_unique<testdb::Installation>(options))
     {
         qputenv("ZQ_INSTALL_DIR", inst->dir().toUtf8());
         clear_login_context();

@@ -163,8 +163,10 @@ void TestCoreMainWindow::everyMenuItemLogsOnceAndOpensOneInstance()
         QAction *a = frm_main->menuAction(QLatin1String(i.name));
         QVERIFY2(a->isEnabled(), i.name);
         const int before = log_rows(text);
+        const int allBefore = all_log_rows();
         a->trigger();
         QCOMPARE(log_rows(text), before + 1);
+        QCOMPARE(all_log_rows(), allBefore + 1); // one row, and no other
         QWidget *w = form_variable(cls);
         QVERIFY2(w, i.name);
         QCOMPARE(w->objectName(), form_variable_name(cls));

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -27,6 +28,7 @@ private slots:
     void noCurrentAccountSetStillOffersLogin();
     void deletedCurrentAccountSetEnds();
     void malformedPasswordEnds();
+    void semicolonsInConfigKeepTheirMeaning();
 
     void loginCompletesContextAndWritesOneLogRow();
     void loginRefusals_data();
@@ -127,6 +129,29 @@ void TestCoreStartup::malformedPasswordEnds()
     QCOMPARE(m[0].icon, QStringLiteral("error"));
 }
 
+void TestCoreStartup::semicolonsInConfigKeepTheirMeaning()
+{
+    // Each value would end its part of the connection string and start
+    // another key if it were pasted in unquoted.
+    zqsetup::InstallOptions o = testdb::quick_install_options();
+    o.server = QStringLiteral("sqlite:db;Initial Catalog=kzv_dataset");
+    o.user = QStringLiteral("s;User ID=sa");
+    o.password = QStringLiteral("p;Data Source=(local);password=zantrel");
+    InstalledProgram p(o);
+    QVERIFY(QDir(p.dir()).exists(QStringLiteral("db;Initial Catalog=kzv_dataset")));
+    QVERIFY(start_application().offerLogin());
+    QCOMPARE(default_db_name, QStringLiteral("yanshi"));
+    Tfrm_denglu dlg;
+    dlg.show();
+    dlg.combox_dbname->setCurrentIndex(0);
+    dlg.Edit_password->setText(QStringLiteral("123"));
+    dlg.BitBtn1->click();
+    QCOMPARE(m_log->texts(), QStringList());
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(login_db_name, QStringLiteral("yanshi"));
+    QCOMPARE(log_rows(QStringLiteral("系统登录")), 1);
+}
+
 void TestCoreStartup::loginCompletesContextAndWritesOneLogRow()
 {
     InstalledProgram p;
@@ -157,6 +182,8 @@ void TestCoreStartup::loginCompletesContextAndWritesOneLogRow()
     QCOMPARE(frm_main->statusPanel(0), QStringLiteral("操作员：系统管理员[总部]"));
     QCOMPARE(frm_main->statusPanel(3), QStringLiteral("帐套信息：yanshi"));
     QVERIFY(frm_main->statusPanel(1).startsWith(QStringLiteral("会计期间：")));
+    // The period is written to a panel of width 0, so it is never seen.
+    QCOMPARE(frm_main->findChild<QLabel *>(QStringLiteral("StatusBar1_Panel1"))->maximumWidth(), 0);
 
     QSqlQuery q = DM->adoc_main.exec(QStringLiteral("select usercode,username,computer,ip,neirong,rq from csys_log"));
     QVERIFY(q.next());
