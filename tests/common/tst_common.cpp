@@ -39,6 +39,12 @@ void TestCommon::cipherRoundTrip()
         QCOMPARE(decode_password_bytes(hex, key), plain);
         QCOMPARE(hex, hex.toUpper());
     }
+    // The text form that config.ini's writers and readers call.
+    const QString text = QString::fromUtf8(plain);
+    if (text.toUtf8() == plain) {
+        for (const QString &key : {QString::fromLatin1(kPasswordKey), QStringLiteral("k"), QString()})
+            QCOMPARE(decode_password(encode_password(text, key), key), text);
+    }
 }
 
 void TestCommon::cipherKnownValues()
