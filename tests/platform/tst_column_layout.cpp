@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QStringEncoder>
+#include <QApplication>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -81,6 +83,7 @@ private slots:
     void dialogFilledFromGridWhenFileMissing();
     void dialogSaveRewritesAndReruns();
     void dialogRefusesWidthThatIsNotWhole();
+    void dialogSavesCellBeingTyped();
 
 private:
     std::unique_ptr<gridtest::Sandbox> m_sandbox;
@@ -243,6 +246,24 @@ void TstColumnLayout::dialogRefusesWidthThatIsNotWhole()
     QCOMPARE(list.shows, 1);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
+}
+
+void TstColumnLayout::dialogSavesCellBeingTyped()
+{
+    StaffList list;
+    list.Action_showExecute();
+    Tfrm_zl_yg_set dlg(&list);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QTableWidget *sg = dlg.stringGrid();
+    // The operator types a width and clicks 保存 without leaving the cell.
+    sg->setCurrentCell(1, 2); // every trigger edits: the cell editor opens
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("75"));
+    QTest::mouseClick(dlg.findChild<QToolButton *>(QStringLiteral("ToolButton3")), Qt::LeftButton);
+    QCOMPARE(IniFile(column_layout::path(QStringLiteral("zl_yg"))).value(QStringLiteral("columns1"), QStringLiteral("Width")), QStringLiteral("75"));
+    QCOMPARE(list.grid.layoutWidth(1), 75);
 }
 
 QTEST_MAIN(TstColumnLayout)
