@@ -40,9 +40,11 @@ public:
         setDefaultAlignment(Qt::AlignCenter);
     }
 
+    bool multiLevelEnabled = true;
+
     bool multiLevel() const
     {
-        if (!model())
+        if (!multiLevelEnabled || !model())
             return false;
         for (int i = 0; i < count(); ++i)
             if (!isSectionHidden(i) && model()->headerData(i, Qt::Horizontal).toString().contains(QLatin1Char('|')))
@@ -330,6 +332,16 @@ void DataGrid::setLayoutWidth(int column, int width)
         setColumnWidth(column, width);
 }
 
+void DataGrid::setMultiLevelTitles(bool on)
+{
+    m_header->multiLevelEnabled = on;
+    m_header->updateGeometry();
+    updateGeometries();
+    m_header->viewport()->update();
+}
+
+bool DataGrid::multiLevelTitles() const { return m_header->multiLevelEnabled; }
+
 void DataGrid::setColumnReadOnly(int column, bool readOnly) { m_model->setColumnReadOnly(column, readOnly); }
 void DataGrid::setPickList(int column, const QStringList &items) { m_model->setPickList(column, items); }
 QStringList DataGrid::pickList(int column) const { return m_model->pickList(column); }
@@ -595,7 +607,7 @@ void DataGrid::updateGeometries()
     m_inGeometry = true;
     // The footer lies over the bottom of the viewport; the vertical range
     // grows by its height so that the last row can scroll above it.
-    const int h = m_footerVisible ? verticalHeader()->defaultSectionSize() + 2 : 0;
+    const int h = footerHeight();
     if (h > 0) {
         const int content = verticalHeader()->length();
         const int range = std::max(0, content + h - viewport()->height());
@@ -608,6 +620,25 @@ void DataGrid::updateGeometries()
     m_footer->raise();
     m_footer->update();
     m_inGeometry = false;
+}
+
+int DataGrid::footerHeight() const
+{
+    return m_footerVisible ? verticalHeader()->defaultSectionSize() + 2 : 0;
+}
+
+void DataGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    QTableView::scrollTo(index, hint);
+    const int h = footerHeight();
+    if (!index.isValid() || h == 0)
+        return;
+    // The view brings a row below the viewport up to its bottom edge, which
+    // the footer covers: move it up until it is clear, but never past the top.
+    const QRect r = visualRect(index);
+    const int overlap = r.bottom() + 1 - (viewport()->height() - h);
+    if (overlap > 0 && r.top() > 0)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + std::min(overlap, r.top()));
 }
 
 void DataGrid::resizeEvent(QResizeEvent *e)

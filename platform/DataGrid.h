@@ -40,6 +40,9 @@ public:
     // The column's width, also while it is hidden (the view reports 0 then).
     int layoutWidth(int column) const;
     void setLayoutWidth(int column, int width);
+    // Titles "top|sub" as two-level titles (the default); off, the text shows as typed.
+    void setMultiLevelTitles(bool on);
+    bool multiLevelTitles() const;
     void setColumnReadOnly(int column, bool readOnly);
     void setPickList(int column, const QStringList &items);
     QStringList pickList(int column) const;
@@ -95,6 +98,10 @@ public:
     // Text of the title without a sort mark.
     static QString stripSortMark(const QString &title);
 
+    // Also keeps the row clear of the footer row, which lies over the
+    // bottom of the viewport.
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
 signals:
     void titleClicked(int column);
 
@@ -113,6 +120,7 @@ private:
     void invalidateSums();
     void syncCurrentFromDataset(int row);
     void moveToNextColumn();
+    int footerHeight() const;
     void recomputeSums() const;
     void fetchAllForSums();
     double cachedSum(int column) const;

@@ -71,6 +71,7 @@ private slots:
     void modelFetchesOnDemand();
     void titleClickSortsWithMarks();
     void footerSumsFollowEdits();
+    void footerNeverCoversCurrentRow();
     void rowColoursAndCellHook();
     void pickListEditorAndEnterInCell();
     void findSearchesVisibleColumns();
@@ -206,6 +207,47 @@ void TstGrid::footerSumsFollowEdits()
     QVERIFY(!grid.isFooterSum(2));
 }
 
+void TstGrid::footerNeverCoversCurrentRow()
+{
+    QList<QVariantList> rows;
+    for (int i = 0; i < 40; ++i)
+        rows << QVariantList{QStringLiteral("H%1").arg(i, 2, 10, QLatin1Char('0')), double(i)};
+    auto ds = gridtest::buffer({QStringLiteral("h_code"), QStringLiteral("h_sl")}, rows);
+    DataGrid grid;
+    grid.setDataset(ds.get());
+    grid.setReadOnly(false);
+    grid.setFooters({1});
+    grid.resize(300, 240);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    auto *footer = grid.findChild<QWidget *>(QStringLiteral("grid_footer"));
+    QVERIFY(footer && footer->isVisible());
+    const int footerTop = footer->geometry().top() - grid.viewport()->geometry().top();
+    auto currentIsClear = [&] {
+        QCoreApplication::processEvents();
+        const QRect r = grid.visualRect(grid.currentIndex());
+        return r.top() >= 0 && r.bottom() < footerTop;
+    };
+    grid.setCurrentIndex(grid.gridModel()->index(0, 0));
+    grid.scrollToTop();
+    // Arrowing down past the last row shown, jumping to the end, appending a line.
+    for (int i = 0; i < 12; ++i)
+        QTest::keyClick(&grid, Qt::Key_Down);
+    QCOMPARE(grid.selectedRow(), 12);
+    QVERIFY(currentIsClear());
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(grid.selectedRow(), 39);
+    QVERIFY(currentIsClear());
+    QVERIFY(grid_append(&grid));
+    QCOMPARE(grid.selectedRow(), 40);
+    QVERIFY(currentIsClear());
+    // A line appended by the window itself (the goods picker filling a document).
+    grid.scrollToTop();
+    ds->appendRow();
+    QCOMPARE(grid.selectedRow(), 41);
+    QVERIFY(currentIsClear());
+}
+
 void TstGrid::rowColoursAndCellHook()
 {
     auto ds = goodsLines();
@@ -307,9 +349,14 @@ void TstGrid::multiLevelTitles()
     const int single = grid.horizontalHeader()->sizeHint().height();
     grid.setColumnTitle(2, QStringLiteral("数量|基本"));
     grid.setColumnTitle(3, QStringLiteral("数量|金额"));
-    QVERIFY(grid.horizontalHeader()->sizeHint().height() > single);
+    const int twoLevel = grid.horizontalHeader()->sizeHint().height();
+    QVERIFY(twoLevel > single);
     const QImage img = grid.grab().toImage();
     QVERIFY(!img.isNull());
+    // A list that shows such a title as typed: one line again.
+    grid.setMultiLevelTitles(false);
+    QVERIFY(grid.horizontalHeader()->sizeHint().height() < twoLevel);
+    QCOMPARE(grid.columnTitle(2), QStringLiteral("数量|基本"));
 }
 
 void TstGrid::enterKeyAppendsInLastColumn()
