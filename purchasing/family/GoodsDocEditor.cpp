@@ -706,7 +706,8 @@ void GoodsDocEditor::Action_xkExecute()
 {
     if (!m_spec.makeCash)
         return;
-    if (hasUnsavedChanges() && !saveIfChanged()) {
+    // Changed lines are saved first, which needs the edit right.
+    if (hasUnsavedChanges() && (!right_edit || !saveIfChanged())) {
         msg::information(this, QStringLiteral("提示"), QStringLiteral("数据已修改，请先保存后再审核! "));
         return;
     }

@@ -258,6 +258,12 @@ bool GoodsDocEditor::Action_enExecute()
     // document) are saved first, in the same unit of work, and a save that
     // does not get through stops the approval.
     const bool needSave = hasUnsavedChanges() || edit_dh->text().isEmpty();
+    // Storing the lines is the edit right's: without it, approval does not
+    // become a way round a disabled 保存.
+    if (needSave && !right_edit) {
+        msg::information(this, QStringLiteral("提示"), QStringLiteral("数据已修改，请先保存后再审核! "));
+        return false;
+    }
     QString kid;
     if (needSave && !validate(&kid))
         return false;

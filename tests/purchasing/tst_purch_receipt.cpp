@@ -31,6 +31,7 @@ private slots:
     void approvalSavesWhatIsShown();
     void enterInMemoHonoursSaveState();
     void rightsAfterStateChanges();
+    void withoutEditRightNothingIsStored();
 
 private:
     Tfrm_jxc_cg_rk_zhu *editor();
@@ -577,6 +578,35 @@ void TestPurchReceipt::rightsAfterStateChanges()
     e->Action_show_qxExecute();
     QVERIFY(!e->tb_bit_en->isEnabled());
     Q_UNUSED(dh);
+}
+
+// Approval and 现款 store changed lines first: without the edit right they
+// refuse instead, and the stored document stays as it was.
+void TestPurchReceipt::withoutEditRightNothingIsStored()
+{
+    set_full_rights();
+    const QString dh = saveReceipt(QStringLiteral("B002"), 3, 10);
+    auto *e = editor();
+    right_edit = false;
+    e->Action_show_qxExecute();
+    e->lines()->setCurrentRow(0);
+    e->lines()->setField(QStringLiteral("jy_h_sl"), 7);
+    e->Action_mouse_clickExecute();
+    m_log->clear();
+    m_log->setAnswers(QStringLiteral("yes"));
+    QVERIFY(!e->Action_enExecute());
+    QVERIFY(m_log->texts().contains(QStringLiteral("数据已修改，请先保存后再审核! ")));
+    m_log->clear();
+    e->Action_xkExecute(); // no dialog opens: the refusal comes first
+    QVERIFY(m_log->texts().contains(QStringLiteral("数据已修改，请先保存后再审核! ")));
+    QCOMPARE(m_p->scalar(QStringLiteral("select bit_en from jxc_cg_rk_zhu where dh=?"), { dh }).toInt(), 0);
+    QCOMPARE(m_p->scalar(QStringLiteral("select sum(jy_h_sl) from jxc_cg_rk_mx where dh=?"), { dh }).toDouble(), 3.0);
+    // A new document cannot be stored through approval either.
+    e->Action_addExecute();
+    fill_header(e);
+    add_line(e, QStringLiteral("B002"), 1, 1);
+    QVERIFY(!e->Action_enExecute());
+    QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_cg_rk_zhu")).toInt(), 1);
 }
 
 QTEST_MAIN(TestPurchReceipt)
