@@ -658,6 +658,17 @@ void TestReportsWindows::fixedReportsRun()
     journal->Action_select();
     journal->dataset()->fetchAll();
     QVERIFY(journal->dataset()->rowCount() >= 1);
+    // An opening amount without a date is listed from the earliest date a box can take.
+    journal->dtp_begrq->setDate(QDate(2000, 1, 1));
+    journal->combox_yw_kind->setCurrentText(QString());
+    journal->Action_select();
+    journal->dataset()->fetchAll();
+    bool undated = false;
+    for (int r = 0; r < journal->dataset()->rowCount(); ++r)
+        undated = undated
+            || (journal->dataset()->value(r, QStringLiteral("yw_kind")).toString() == QStringLiteral("期初金额")
+                && journal->dataset()->value(r, QStringLiteral("rq")).toString().startsWith(QStringLiteral("2000-01-01")));
+    QVERIFY(undated);
 
     write_shipped(QStringLiteral("A银行存取款报表.frf"), QStringLiteral("a_bankrep"), bank->dataset(), bank->DBGridEh1,
         QStringLiteral("银行存取款报表"));

@@ -28,7 +28,7 @@ select coalesce(D.rq, B.rq), Q.dh, Q.yw_kind, Q.picino, Q.hid, Q.ckid, Q.hkid,
 -- the debt (je_yf), prepayments and settlements pay it (je_fk); opening
 -- amounts of the suppliers come first.
 create view vrep_cg_yy as
-select coalesce(K.qc_rq, '2000-01-01') rq, 'QC' dh, K.k_code, K.k_name, '期初应付' yw_kind, cast(null as varchar(100)) zhname, cast(null as varchar(100)) fsname,
+select coalesce(K.qc_rq, '2000-01-01 00:00:00') rq, 'QC' dh, K.k_code, K.k_name, '期初应付' yw_kind, cast(null as varchar(100)) zhname, cast(null as varchar(100)) fsname,
        W.code wcode, cast(null as varchar(200)) zhaiyao, K.qc_je je_yf, 0.0 je_fk
   from zl_qy_gys K left join csys_wd W on W.autoid = K.wid where K.qc_je <> 0
 union all
@@ -51,7 +51,7 @@ select Z.rq, Z.dh, K.k_code, K.k_name, case when Z.bit_yf = 1 then '预付冲应
 
 -- What customers owe, the same way (je_ys owed, je_sk received).
 create view vrep_xs_ss as
-select coalesce(K.qc_rq, '2000-01-01') rq, 'QC' dh, K.k_code, K.k_name, '期初应收' yw_kind, cast(null as varchar(100)) zhname, cast(null as varchar(100)) fsname,
+select coalesce(K.qc_rq, '2000-01-01 00:00:00') rq, 'QC' dh, K.k_code, K.k_name, '期初应收' yw_kind, cast(null as varchar(100)) zhname, cast(null as varchar(100)) fsname,
        W.code wcode, cast(null as varchar(200)) zhaiyao, K.qc_je je_ys, 0.0 je_sk
   from zl_qy_kehu K left join csys_wd W on W.autoid = K.wid where K.qc_je <> 0
 union all
@@ -92,7 +92,7 @@ select Z.rq, Z.dh, ZH.name zhname, F.name fsname, BM.name bmname, Y.y_name selln
 -- An opening amount without a date (the account window cannot set one) counts
 -- from the start, like the empty date the windows send.
 create view va_rijirep as
-select A.name zhname, coalesce(A.qc_rq, '2000-01-01') rq, 'QC' dh, '期初金额' yw_kind, cast(null as varchar(200)) zhaiyao, A.qc_je je_r, 0.0 je_c,
+select A.name zhname, coalesce(A.qc_rq, '2000-01-01 00:00:00') rq, 'QC' dh, '期初金额' yw_kind, cast(null as varchar(200)) zhaiyao, A.qc_je je_r, 0.0 je_c,
        W.caption wname, cast(null as varchar(100)) fsname, W.code wcode
   from zl_zhanghu A left join csys_wd W on W.autoid = A.wid where A.qc_je <> 0
 union all
