@@ -170,6 +170,7 @@ PrepaymentList::PrepaymentList(const PrepaymentSpec &spec, QWidget *owner)
     DBGridEh1 = new DataGrid(split);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setReadOnly(true);
+    DBGridEh1->setMultiLevelTitles(false); // a "|" in a title shows as typed here
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGridEh1, &QWidget::customContextMenuRequested, this,

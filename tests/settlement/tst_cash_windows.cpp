@@ -75,6 +75,8 @@ void TestCashWindows::prepaymentListAndDialog()
     QCOMPARE(list->isCommandVisible(list->tb_bit_en), receipt);
     QCOMPARE(list->Edit_dh == nullptr, receipt);
     QVERIFY(list->TreeView1->topLevelItemCount() > 0);
+    // These lists show a title with "|" as typed, not as two levels.
+    QVERIFY(!list->DBGridEh1->multiLevelTitles());
 
     QString saved;
     list->beforeDialog = [&](QDialog *dlg) {
