@@ -31,7 +31,7 @@ private:
 };
 
 // A refusal raised on purpose by a procedure (the document is approved, the
-// stock is short, ...). Callers show text() as the Parts show a driver error.
+// stock is short, ...). Callers show text() the way a driver error is shown.
 class ProcedureError : public DbError
 {
 public:
