@@ -75,6 +75,13 @@ TDM_zhtao::StartResult TDM_zhtao::startup(QWidget *mainWindow)
     } catch (const CipherError &e) {
         return failedStart(mainWindow, e.text());
     }
+    // A restore that died between its renames is finished before anything
+    // reads the sets.
+    try {
+        db::backup::recover_interrupted_restore(params(QString()), m_installDir);
+    } catch (const db::DbError &e) {
+        msg::standard_error(mainWindow, e.text());
+    }
 
     TFrm_system_Denglu login(m_installDir, mainWindow);
     if (login.exec() != QDialog::Accepted)

@@ -518,6 +518,57 @@ QStringList logical_names(const QString &device)
     return read_sets(device).constLast().logicalNames;
 }
 
+namespace {
+
+// The swap of a restore is two renames: the set to its aside name, then the
+// new set to the set's name. While both are pending, a note in the
+// installation folder names them, so that a process that died between the
+// two renames is recovered the next time (recover_interrupted_restore).
+QString pending_restore_file(const QString &installDir)
+{
+    return QDir(installDir).filePath(QStringLiteral("data/zq-restore.pending"));
+}
+
+void write_pending_restore(const QString &installDir, const QString &name, const QString &old)
+{
+    QSaveFile f(pending_restore_file(installDir));
+    if (!f.open(QIODevice::WriteOnly))
+        throw DbError(QStringLiteral("Cannot write \"%1\": %2").arg(f.fileName(), f.errorString()));
+    f.write(QJsonDocument(QJsonObject{{QStringLiteral("database"), name}, {QStringLiteral("old"), old}}).toJson());
+    if (!f.commit())
+        throw DbError(QStringLiteral("Cannot write \"%1\": %2").arg(f.fileName(), f.errorString()));
+}
+
+} // namespace
+
+bool recover_interrupted_restore(const ConnectionParams &server, const QString &installDir)
+{
+    QFile f(pending_restore_file(installDir));
+    if (!f.exists())
+        return false;
+    QJsonObject note;
+    if (f.open(QIODevice::ReadOnly))
+        note = QJsonDocument::fromJson(f.readAll()).object();
+    f.close();
+    const QString name = note.value(QLatin1String("database")).toString();
+    const QString old = note.value(QLatin1String("old")).toString();
+    bool recovered = false;
+    if (valid_database_name(name) && valid_database_name(old)) {
+        Connection master;
+        master.open(with_database(server, QString()), installDir);
+        Engine &engine = master.engine();
+        // Died between the renames: the set is only there under its aside
+        // name. (Both there: the swap went through; the leftover copy of the
+        // old set harms nothing, as when its drop fails.)
+        if (!engine.databaseExists(name) && engine.databaseExists(old)) {
+            engine.renameDatabase(old, name);
+            recovered = true;
+        }
+    }
+    QFile::remove(f.fileName());
+    return recovered;
+}
+
 void restore_database(const ConnectionParams &server, const QString &installDir, const QString &name,
                       const QString &device, const QString &logicalData, const QString &pathData,
                       const QString &logicalLog, const QString &pathLog)
@@ -535,6 +586,7 @@ void restore_database(const ConnectionParams &server, const QString &installDir,
     if (pathData.trimmed().isEmpty() || pathLog.trimmed().isEmpty())
         throw DbError(QStringLiteral("No file location was given for the restored database '%1'.").arg(n));
 
+    recover_interrupted_restore(server, installDir);
     const QString script = read_account_script(installDir);
     QTemporaryFile imageFile(QDir(QDir::tempPath()).filePath(QStringLiteral("zq-image-XXXXXX.db")));
     extract_image(device, set, imageFile);
@@ -559,7 +611,13 @@ void restore_database(const ConnectionParams &server, const QString &installDir,
         }
         const bool replacing = engine.databaseExists(n);
         if (replacing) {
-            engine.renameDatabase(n, old);
+            write_pending_restore(installDir, n, old);
+            try {
+                engine.renameDatabase(n, old);
+            } catch (...) {
+                QFile::remove(pending_restore_file(installDir));
+                throw;
+            }
             try {
                 step(QStringLiteral("old-moved"));
                 engine.renameDatabase(aside, n);
@@ -568,8 +626,10 @@ void restore_database(const ConnectionParams &server, const QString &installDir,
                 if (engine.databaseExists(n) && !engine.databaseExists(aside))
                     engine.renameDatabase(n, aside);
                 engine.renameDatabase(old, n);
+                QFile::remove(pending_restore_file(installDir));
                 throw;
             }
+            QFile::remove(pending_restore_file(installDir));
             try {
                 engine.dropDatabase(old);
             } catch (const DbError &) {

@@ -58,6 +58,13 @@ void restore_database(const ConnectionParams &server, const QString &installDir,
                       const QString &device, const QString &logicalData, const QString &pathData,
                       const QString &logicalLog, const QString &pathLog);
 
+// Finishes a restore whose process died between its two renames (a note in
+// the installation's data/ folder names them): the set that is only there
+// under its aside name gets its name back. Returns whether it renamed one.
+// Run by every restore and by the administration program's start. Throws
+// DbError when the server refuses the rename.
+bool recover_interrupted_restore(const ConnectionParams &server, const QString &installDir);
+
 // The physical file of a database as the catalogue shows it: the file of
 // the embedded engine, a "postgresql://host:port/name" locator on a
 // server; empty when the server has no such database.

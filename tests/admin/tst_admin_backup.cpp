@@ -159,8 +159,40 @@ private slots:
         bk::restore_step_hook = nullptr;
         QVERIFY(failed);
         QCOMPARE(m_in->serverDatabases(), dbsBefore);
+        QVERIFY(!QFile::exists(m_in->dataFile(QStringLiteral("zq-restore.pending"))));
         auto c = m_in->connect(QStringLiteral("fr_a"));
         QCOMPARE(snapshot(*c), before);
+    }
+
+    // A process that died between the two renames of the swap left the set
+    // only under its aside name and the note of the pending swap: the next
+    // restore (or the administration program's start) gives the set its
+    // name back, with every row.
+    void interruptedRestoreIsRecovered()
+    {
+        makeSet(*m_in, QStringLiteral("ir_a"));
+        QMap<QString, QStringList> before;
+        {
+            auto c = m_in->connect(QStringLiteral("ir_a"));
+            before = snapshot(*c);
+        }
+        const QString aside = QStringLiteral("zq_old_ir_test");
+        {
+            auto e = db::make_engine(m_in->params(QString()), m_in->dir());
+            e->renameDatabase(QStringLiteral("ir_a"), aside);
+        }
+        QFile note(m_in->dataFile(QStringLiteral("zq-restore.pending")));
+        QVERIFY(note.open(QIODevice::WriteOnly));
+        note.write(R"({"database": "ir_a", "old": "zq_old_ir_test"})");
+        note.close();
+
+        QVERIFY(bk::recover_interrupted_restore(m_in->params(QString()), m_in->dir()));
+        QVERIFY(!note.exists());
+        QVERIFY(!m_in->serverDatabases().contains(aside, Qt::CaseInsensitive));
+        auto c = m_in->connect(QStringLiteral("ir_a"));
+        QCOMPARE(snapshot(*c), before);
+        // Nothing pending: nothing to do.
+        QVERIFY(!bk::recover_interrupted_restore(m_in->params(QString()), m_in->dir()));
     }
 
     void restoreOverAnOpenSetIsRefused()
