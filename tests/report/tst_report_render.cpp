@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
@@ -78,6 +79,7 @@ private slots:
     void noPrinterIsReported();
     void datasetRowsPrintInTheirOrder_data();
     void datasetRowsPrintInTheirOrder();
+    void longTextStaysInItsBox();
 
 private:
     QStringList messages() const;
@@ -413,6 +415,33 @@ void TestReportRender::datasetRowsPrintInTheirOrder()
         QCOMPARE(codes.first(), QStringLiteral("L00001"));
         QCOMPARE(codes.last(), QStringLiteral("L00700"));
     }
+}
+
+// A single-line text longer than its box is cut at the box: the object
+// beside it (the next header field) stays clean.
+void TestReportRender::longTextStaysInItsBox()
+{
+    report::PageItem item;
+    item.rect = QRectF(10, 10, 30, 6); // millimetres
+    item.wordWrap = false;
+    item.frame = report::FrameNone;
+    item.text = QStringLiteral("供应商：华东五金机电设备有限公司第三分公司采购部");
+    QImage img(200, 60, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        p.scale(4, 4); // 4 pixels a millimetre
+        report::paintItem(p, item);
+    }
+    auto inked = [&](int x0, int x1) {
+        for (int x = x0; x < x1; ++x)
+            for (int y = 40; y < 64 && y < img.height(); ++y)
+                if (img.pixel(x, y) != qRgb(255, 255, 255))
+                    return true;
+        return false;
+    };
+    QVERIFY(inked(40, 160));   // inside the box
+    QVERIFY(!inked(162, 200)); // right of it
 }
 
 QTEST_MAIN(TestReportRender)
