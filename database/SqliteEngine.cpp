@@ -126,7 +126,7 @@ void fn_len(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int(ctx, int(s.toUcs4().size()));
 }
 
-// Part of an ISO date text 'yyyy-MM-dd...' (from, length); NULL when the
+// A piece of an ISO date text 'yyyy-MM-dd...' (from, length); NULL when the
 // value is not such a text.
 void date_part(sqlite3_context *ctx, sqlite3_value *v, int from, int len)
 {

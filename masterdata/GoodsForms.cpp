@@ -29,9 +29,9 @@ namespace {
 using FK = FilterKind;
 using EK = EditKind;
 
-MasterListSpec goodsList(bool picker)
+MasterListDesc goodsList(bool picker)
 {
-    MasterListSpec s;
+    MasterListDesc s;
     s.caption = picker ? QStringLiteral("货品信息") : QStringLiteral("货品资料");
     s.dataset = picker ? QStringLiteral("adoq_zl_hp_return") : QStringLiteral("adoq_zl_hp");
     s.sql = QStringLiteral("select H.h_code,H.h_tm,H.h_pym,H.h_name,H.h_xh,h.h_color,h.h_chima,"
@@ -101,9 +101,9 @@ EditField field(EditKind kind, const char *column, const char *label, int page =
 
 // The goods row as the record dialog (full) and the picker's dialog
 // (reduced: colour and size, no cost method, code typed, nothing tinted).
-RecordDialogSpec goodsDialog(bool reduced)
+RecordDialogDesc goodsDialog(bool reduced)
 {
-    RecordDialogSpec s;
+    RecordDialogDesc s;
     s.caption = reduced ? QStringLiteral("货品编辑") : QStringLiteral("货品资料编辑");
     s.table = QStringLiteral("zl_hp");
     s.listClass = reduced ? QString() : QStringLiteral("Tfrm_zl_hp");

@@ -76,11 +76,11 @@ void clearBox(QWidget *w)
 
 } // namespace
 
-MasterListForm::MasterListForm(const MasterListSpec &spec, QWidget *owner)
-    : QWidget(owner, Qt::Window), m_spec(spec)
+MasterListForm::MasterListForm(const MasterListDesc &desc, QWidget *owner)
+    : QWidget(owner, Qt::Window), m_desc(desc)
 {
-    setWindowTitle(spec.caption);
-    m_ds = DM_ZL->dataset(spec.dataset);
+    setWindowTitle(desc.caption);
+    m_ds = DM_ZL->dataset(desc.dataset);
     Q_ASSERT(m_ds);
     m_report = new report::ReportRunner(this);
     // Templates live in rep/ of the installation folder (the program's own
@@ -105,7 +105,7 @@ MasterListForm::MasterListForm(const MasterListSpec &spec, QWidget *owner)
     DBGridEh1->setDataset(m_ds);
     rlay->addWidget(DBGridEh1, 1);
 
-    if (!spec.treeTable.isEmpty()) {
+    if (!desc.treeTable.isEmpty()) {
         auto *split = new QSplitter(this);
         TreeView1 = new QTreeWidget(split);
         TreeView1->setObjectName(QStringLiteral("TreeView1"));
@@ -144,7 +144,7 @@ MasterListForm::MasterListForm(const MasterListSpec &spec, QWidget *owner)
     tb_del = md::addToolButton(ToolBar1, QStringLiteral("tb_del"), aDel);
     tb_edit = md::addToolButton(ToolBar1, QStringLiteral("tb_edit"), aEdit);
     tb_print = md::addToolButton(ToolBar1, QStringLiteral("tb_print"), aPrint);
-    if (spec.printDropDown) {
+    if (desc.printDropDown) {
         auto *m = new QMenu(tb_print);
         m->setObjectName(QStringLiteral("PopupMenu_print"));
         md::addPopupItem(m, QStringLiteral("N_print"), QStringLiteral("打印"), aPrint);
@@ -156,11 +156,11 @@ MasterListForm::MasterListForm(const MasterListSpec &spec, QWidget *owner)
     tb_excel = md::addToolButton(ToolBar1, QStringLiteral("tb_excel"), aExcel);
     tb_select = md::addToolButton(ToolBar1, QStringLiteral("tb_select"), aSelect);
     tb_chonglu = md::addToolButton(ToolBar1, QStringLiteral("tb_chonglu"), aClear);
-    if (spec.columnSettings)
+    if (desc.columnSettings)
         tb_colset = md::addToolButton(ToolBar1, QStringLiteral("tb_colset"), aSet);
     tb_close = md::addToolButton(ToolBar1, QStringLiteral("tb_close"), aClose);
 
-    if (spec.popup) {
+    if (desc.popup) {
         PopupMenu1 = new QMenu(this);
         PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
         n_add = md::addPopupItem(PopupMenu1, QStringLiteral("n_add"), QStringLiteral("增加"), aAdd);
@@ -171,7 +171,7 @@ MasterListForm::MasterListForm(const MasterListSpec &spec, QWidget *owner)
         N_print = md::addPopupItem(PopupMenu1, QStringLiteral("N_print"), QStringLiteral("打印"), aPrint);
         N_prieve = md::addPopupItem(PopupMenu1, QStringLiteral("N_prieve"), QStringLiteral("预览"), aPrive);
         N_sheji = md::addPopupItem(PopupMenu1, QStringLiteral("N_sheji"), QStringLiteral("设计"), aSheji);
-        if (spec.columnSettings)
+        if (desc.columnSettings)
             N_colset = md::addPopupItem(PopupMenu1, QStringLiteral("N_colset"), QStringLiteral("列设置"), aSet);
         for (QWidget *w : QList<QWidget *>{DBGridEh1, TreeView1}) {
             if (!w)
@@ -186,7 +186,7 @@ MasterListForm::MasterListForm(const MasterListSpec &spec, QWidget *owner)
             [this](int column) { grideh_title_sort(m_ds, DBGridEh1, column); });
     grideh_row_color(DBGridEh1);
     DBGridEh1->viewport()->installEventFilter(new DoubleClickFilter(this, [this] { DBGridEh1DblClick(); }));
-    if (spec.enterMovesFocus)
+    if (desc.enterMovesFocus)
         new EnterMovesFocus(this);
     resize(980, 560);
 }
@@ -197,7 +197,7 @@ void MasterListForm::buildFilters()
 {
     auto *grid = new QGridLayout(GroupBox1);
     int i = 0;
-    for (const FilterSpec &f : m_spec.filters) {
+    for (const FilterDesc &f : m_desc.filters) {
         QWidget *w = nullptr;
         if (f.kind == FilterKind::Edit) {
             w = new QLineEdit(GroupBox1);
@@ -226,7 +226,7 @@ void MasterListForm::buildFilters()
 
 void MasterListForm::fillBoxes()
 {
-    for (const FilterSpec &f : m_spec.filters) {
+    for (const FilterDesc &f : m_desc.filters) {
         if (f.itemsSql.isEmpty())
             continue;
         auto *b = qobject_cast<QComboBox *>(m_boxes.value(f.objectName));
@@ -251,16 +251,16 @@ void MasterListForm::Action_showExecute()
         if (TreeView1) {
             // Selecting the first node runs the node handler once (and the query).
             db::Dataset *treeQuery =
-                m_spec.treeTable == QLatin1String("zl_h_kind") ? &DM_ZL->adoq_zl_h_kind : &DM_ZL->adoq_zl_qy;
-            load_tree(treeQuery, QStringLiteral("select * from ") + m_spec.treeTable + QStringLiteral("  order by code asc"),
+                m_desc.treeTable == QLatin1String("zl_h_kind") ? &DM_ZL->adoq_zl_h_kind : &DM_ZL->adoq_zl_qy;
+            load_tree(treeQuery, QStringLiteral("select * from ") + m_desc.treeTable + QStringLiteral("  order by code asc"),
                       TreeView1);
         }
         fillBoxes();
     });
     Action_selectExecute();
-    m_report->loadTemplate(m_spec.report);
+    m_report->loadTemplate(m_desc.report);
     m_report->setDataset(m_ds);
-    if (m_spec.smallToBig)
+    if (m_desc.smallToBig)
         m_report->setUserFunction(report::smallToBigFunction());
     Action_qx_caozuoExecute();
 }
@@ -272,10 +272,10 @@ void MasterListForm::TreeView1Change()
         return;
     const QString code = md::codePart(node->text(0));
     run_action(this, [&] {
-        const QString caption = query_value(QStringLiteral("select caption as zhi from ") + m_spec.treeTable
+        const QString caption = query_value(QStringLiteral("select caption as zhi from ") + m_desc.treeTable
                                                 + QStringLiteral(" where code=?"),
                                             {code});
-        if (auto *b = qobject_cast<QComboBox *>(m_boxes.value(m_spec.treeBox))) {
+        if (auto *b = qobject_cast<QComboBox *>(m_boxes.value(m_desc.treeBox))) {
             b->setProperty("zq_finding", true);
             b->setCurrentIndex(b->findText(caption));
             b->setEditText(caption);
@@ -288,8 +288,8 @@ void MasterListForm::TreeView1Change()
 void MasterListForm::Action_selectExecute()
 {
     run_action(this, [this] {
-        md::Statement st{m_spec.sql, {}};
-        for (const FilterSpec &f : m_spec.filters) {
+        md::Statement st{m_desc.sql, {}};
+        for (const FilterDesc &f : m_desc.filters) {
             const QString t = boxText(m_boxes.value(f.objectName));
             switch (f.kind) {
             case FilterKind::Edit:
@@ -306,11 +306,11 @@ void MasterListForm::Action_selectExecute()
         }
         m_ds->close();
         m_ds->open(st.sql, st.binds);
-        if (m_spec.layoutName.isEmpty()) {
+        if (m_desc.layoutName.isEmpty()) {
             applyFixedColumns();
         } else {
             QString error;
-            if (column_layout::apply(DBGridEh1, m_spec.layoutName, &error) == column_layout::Result::Failed)
+            if (column_layout::apply(DBGridEh1, m_desc.layoutName, &error) == column_layout::Result::Failed)
                 msg::standard_error(this, error);
         }
     });
@@ -321,7 +321,7 @@ void MasterListForm::applyFixedColumns()
     for (int c = 0; c < DBGridEh1->columnCount(); ++c) {
         const QString field = DBGridEh1->columnFieldName(c);
         bool shown = false;
-        for (const FixedColumn &col : m_spec.fixedColumns) {
+        for (const FixedColumn &col : m_desc.fixedColumns) {
             if (field.compare(QLatin1String(col.field), Qt::CaseInsensitive) == 0) {
                 DBGridEh1->setColumnTitle(c, QString::fromUtf8(col.title));
                 DBGridEh1->setLayoutWidth(c, col.width);
@@ -340,7 +340,7 @@ QString MasterListForm::currentId() const
 void MasterListForm::openEditor(const QString &id)
 {
     run_action(this, [&] {
-        QWidget *w = show_form(m_spec.editClass, this);
+        QWidget *w = show_form(m_desc.editClass, this);
         if (auto *ed = dynamic_cast<RecordEditor *>(w))
             ed->openRecord(id);
     });
@@ -366,7 +366,7 @@ void MasterListForm::Action_delExecute()
 {
     const QString id = currentId();
     run_action(this, [&] {
-        if (md::deleteRecord(this, m_spec.table, id, m_spec.inUseCounts, m_spec.systemRowOne, m_spec.alsoDelete))
+        if (md::deleteRecord(this, m_desc.table, id, m_desc.inUseCounts, m_desc.systemRowOne, m_desc.alsoDelete))
             Action_selectExecute();
     });
 }
@@ -401,8 +401,8 @@ QString MasterListForm::Action_excelExecute()
 
 void MasterListForm::Action_chongluExecute()
 {
-    for (const FilterSpec &f : m_spec.filters) {
-        if (m_spec.clearBoxes.isEmpty() || m_spec.clearBoxes.contains(f.objectName)) {
+    for (const FilterDesc &f : m_desc.filters) {
+        if (m_desc.clearBoxes.isEmpty() || m_desc.clearBoxes.contains(f.objectName)) {
             QWidget *w = m_boxes.value(f.objectName);
             w->setProperty("zq_finding", true);
             clearBox(w);
@@ -426,7 +426,7 @@ void MasterListForm::Action_closeExecute()
 
 void MasterListForm::Action_qx_caozuoExecute()
 {
-    if (!m_spec.rights)
+    if (!m_desc.rights)
         return;
     auto apply = [](QToolButton *b, QAction *item, bool on) {
         if (b)
@@ -458,7 +458,7 @@ DataGrid *ListColumnSettings::ownerGrid() const
 
 QString ListColumnSettings::layoutName() const
 {
-    return m_owner->spec().layoutName;
+    return m_owner->desc().layoutName;
 }
 
 void ListColumnSettings::rerunOwner()

@@ -42,9 +42,9 @@ enum class FilterKind {
     TreeCode, // tree captions: code prefix (the node and everything below it)
 };
 
-struct FilterSpec
+struct FilterDesc
 {
-    FilterSpec(FilterKind k, QString o, QString l, QStringList c, QString items = {}, bool find = false)
+    FilterDesc(FilterKind k, QString o, QString l, QStringList c, QString items = {}, bool find = false)
         : kind(k), objectName(std::move(o)), label(std::move(l)), columns(std::move(c)), itemsSql(std::move(items)),
           findNext(find) {}
     FilterKind kind;
@@ -62,12 +62,12 @@ struct FixedColumn
     int width;
 };
 
-struct MasterListSpec
+struct MasterListDesc
 {
     QString caption;
     QString dataset; // query of DM_ZL
     QString sql;     // statement up to the conditions ("... where 1=1 ")
-    QList<FilterSpec> filters;
+    QList<FilterDesc> filters;
     QStringList clearBoxes; // emptied by 重录 (object names); empty: every box
     QString treeTable;      // code tree on the left ("" none)
     QString treeBox;        // box the selected node writes its caption into
@@ -91,10 +91,10 @@ class MasterListForm : public QWidget
 {
     Q_OBJECT
 public:
-    MasterListForm(const MasterListSpec &spec, QWidget *owner);
+    MasterListForm(const MasterListDesc &desc, QWidget *owner);
     ~MasterListForm() override;
 
-    const MasterListSpec &spec() const { return m_spec; }
+    const MasterListDesc &desc() const { return m_desc; }
     db::Dataset *query() const { return m_ds; }
     QWidget *filterBox(const QString &objectName) const { return m_boxes.value(objectName); }
     report::ReportRunner *report() const { return m_report; }
@@ -143,7 +143,7 @@ private:
     void applyFixedColumns();
     void fillBoxes();
 
-    MasterListSpec m_spec;
+    MasterListDesc m_desc;
     db::Dataset *m_ds = nullptr;
     report::ReportRunner *m_report = nullptr;
     QHash<QString, QWidget *> m_boxes;

@@ -44,9 +44,9 @@ EditField lookup(const char *column, const char *label, const char *objectName, 
 
 // The supplier and customer lists differ in their table, a few columns and
 // the code box.
-MasterListSpec partnerList(bool customers)
+MasterListDesc partnerList(bool customers)
 {
-    MasterListSpec s;
+    MasterListDesc s;
     const QString table = customers ? QStringLiteral("zl_qy_kehu") : QStringLiteral("zl_qy_gys");
     s.caption = customers ? QStringLiteral("客户资料") : QStringLiteral("供应商资料");
     s.dataset = customers ? QStringLiteral("adoq_zl_qy_kehu") : QStringLiteral("adoq_zl_qy_gys");
@@ -60,9 +60,9 @@ MasterListSpec partnerList(bool customers)
         // A chosen area lists its own partners and those of the areas below it.
         {FK::TreeCode, QStringLiteral("combox_qyid"), QStringLiteral("区域："), {QStringLiteral("QY.code")},
          QStringLiteral("select caption as name from zl_qy order by code asc "), true},
-        customers ? FilterSpec{FK::Edit, QStringLiteral("edit_k_code"), QStringLiteral("卡号/编号："),
+        customers ? FilterDesc{FK::Edit, QStringLiteral("edit_k_code"), QStringLiteral("卡号/编号："),
                                {QStringLiteral("K.k_code"), QStringLiteral("K.h_code")}}
-                  : FilterSpec{FK::Edit, QStringLiteral("edit_k_code"), QStringLiteral("编号："), {QStringLiteral("K.k_code")}},
+                  : FilterDesc{FK::Edit, QStringLiteral("edit_k_code"), QStringLiteral("编号："), {QStringLiteral("K.k_code")}},
         {FK::Edit, QStringLiteral("edit_k_name"), QStringLiteral("名称："), {QStringLiteral("K.k_name")}},
         {FK::Edit, QStringLiteral("edit_k_lxr"), QStringLiteral("联系人："), {QStringLiteral("K.k_lxr")}},
         {FK::Edit, QStringLiteral("Edit_k_tel"), QStringLiteral("电话："), {QStringLiteral("K.k_tel"), QStringLiteral("K.k_shouji")}},
@@ -84,9 +84,9 @@ MasterListSpec partnerList(bool customers)
     return s;
 }
 
-RecordDialogSpec partnerDialog(bool customers)
+RecordDialogDesc partnerDialog(bool customers)
 {
-    RecordDialogSpec s;
+    RecordDialogDesc s;
     const QString table = customers ? QStringLiteral("zl_qy_kehu") : QStringLiteral("zl_qy_gys");
     s.caption = customers ? QStringLiteral("客户编辑") : QStringLiteral("供应商编辑");
     s.table = table;
@@ -172,7 +172,7 @@ Tfrm_zl_qy_kehu_edit::Tfrm_zl_qy_kehu_edit(QWidget *owner) : RecordDialog(partne
 Tfrm_zl_yg::Tfrm_zl_yg(QWidget *owner)
     : MasterListForm(
           [] {
-              MasterListSpec s;
+              MasterListDesc s;
               s.caption = QStringLiteral("员工资料");
               s.dataset = QStringLiteral("ADOQ_zl_yg");
               s.sql = QStringLiteral("select Y.*,W.name wd,B.name bmname,EN.bit_name from zl_yg Y,csys_wd W,zl_bumen B,"
@@ -212,7 +212,7 @@ ColumnSettingsDialog *Tfrm_zl_yg::createColumnSettings()
 Tfrm_zl_yg_edit::Tfrm_zl_yg_edit(QWidget *owner)
     : RecordDialog(
           [] {
-              RecordDialogSpec s;
+              RecordDialogDesc s;
               s.caption = QStringLiteral("员工编辑");
               s.table = QStringLiteral("zl_yg");
               s.listClass = QStringLiteral("Tfrm_zl_yg");
@@ -261,7 +261,7 @@ Tfrm_zl_yg_edit::Tfrm_zl_yg_edit(QWidget *owner)
 Tfrm_zl_ck::Tfrm_zl_ck(QWidget *owner)
     : MasterListForm(
           [] {
-              MasterListSpec s;
+              MasterListDesc s;
               s.caption = QStringLiteral("仓库资料");
               s.dataset = QStringLiteral("adoq_zl_ck");
               s.sql = QStringLiteral("select C.*,W.name wd,EN.bit_name,CG.bit_name bit_cgname,XS.bit_name bit_xsname "
@@ -293,7 +293,7 @@ Tfrm_zl_ck::Tfrm_zl_ck(QWidget *owner)
 Tfrm_zl_ck_edit::Tfrm_zl_ck_edit(QWidget *owner)
     : RecordDialog(
           [] {
-              RecordDialogSpec s;
+              RecordDialogDesc s;
               s.caption = QStringLiteral("仓库编辑");
               s.table = QStringLiteral("zl_ck");
               s.listClass = QStringLiteral("Tfrm_zl_ck");

@@ -29,10 +29,10 @@ const QDate kNoDate(1900, 1, 1);
 
 } // namespace
 
-RecordDialog::RecordDialog(const RecordDialogSpec &spec, QWidget *owner)
-    : QWidget(owner, Qt::Window), m_spec(spec)
+RecordDialog::RecordDialog(const RecordDialogDesc &desc, QWidget *owner)
+    : QWidget(owner, Qt::Window), m_desc(desc)
 {
-    setWindowTitle(spec.caption);
+    setWindowTitle(desc.caption);
     // A dialog belongs to the list that opened it and goes with it.
     if (owner)
         connect(owner, &QObject::destroyed, this, &QWidget::close);
@@ -57,7 +57,7 @@ void RecordDialog::build()
     m_built = true;
     auto *outer = new QVBoxLayout(this);
     createPages(this);
-    for (const EditField &f : m_spec.fields) {
+    for (const EditField &f : m_desc.fields) {
         QWidget *w = nullptr;
         switch (f.kind) {
         case EditKind::Text:
@@ -109,13 +109,13 @@ void RecordDialog::build()
     }
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    if (!m_spec.addText.isEmpty()) {
-        BitBtn3 = new QPushButton(m_spec.addText, this);
+    if (!m_desc.addText.isEmpty()) {
+        BitBtn3 = new QPushButton(m_desc.addText, this);
         BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
         buttons->addWidget(BitBtn3);
         connect(BitBtn3, &QPushButton::clicked, this, [this] { Action_okExecute(true); });
     }
-    BitBtn1 = new QPushButton(m_spec.okText, this);
+    BitBtn1 = new QPushButton(m_desc.okText, this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
@@ -126,7 +126,7 @@ void RecordDialog::build()
     connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, this, &QWidget::close);
-    if (m_spec.enterMovesFocus)
+    if (m_desc.enterMovesFocus)
         new EnterMovesFocus(this);
 }
 
@@ -178,7 +178,7 @@ void RecordDialog::setWidgetText(const EditField &f, const QString &text)
 
 QString RecordDialog::fieldText(const QString &column) const
 {
-    for (const EditField &f : m_spec.fields)
+    for (const EditField &f : m_desc.fields)
         if (f.column == column)
             return widgetText(f);
     return QString();
@@ -186,14 +186,14 @@ QString RecordDialog::fieldText(const QString &column) const
 
 void RecordDialog::setFieldText(const QString &column, const QString &text)
 {
-    for (const EditField &f : m_spec.fields)
+    for (const EditField &f : m_desc.fields)
         if (f.column == column)
             setWidgetText(f, text);
 }
 
 void RecordDialog::fillLookups()
 {
-    for (const EditField &f : m_spec.fields) {
+    for (const EditField &f : m_desc.fields) {
         if (f.kind != EditKind::Lookup || f.itemsSql.isEmpty())
             continue;
         auto *b = static_cast<QComboBox *>(m_widgets.value(f.column));
@@ -211,7 +211,7 @@ void RecordDialog::openRecord(const QString &id)
         fillLookups();
         db::Dataset &q = DM->adoq_pub;
         q.close();
-        q.open(QStringLiteral("select * from ") + m_spec.table + QStringLiteral(" where autoid=?"), {m_id.toLongLong()});
+        q.open(QStringLiteral("select * from ") + m_desc.table + QStringLiteral(" where autoid=?"), {m_id.toLongLong()});
         m_row.clear();
         if (!q.isEmpty()) {
             for (const QString &name : q.fieldNames())
@@ -221,7 +221,7 @@ void RecordDialog::openRecord(const QString &id)
         }
         q.close();
         const bool isNew = m_id == QStringLiteral("0");
-        for (const EditField &f : m_spec.fields) {
+        for (const EditField &f : m_desc.fields) {
             const QString stored = md::text(m_row.value(f.column.toLower()));
             QString shown = stored;
             if (f.kind == EditKind::Lookup) {
@@ -244,7 +244,7 @@ void RecordDialog::startNew(bool keepChoices)
     // they show so a series of similar records is quick to enter.
     m_id = QStringLiteral("0");
     m_row.clear();
-    for (const EditField &f : m_spec.fields) {
+    for (const EditField &f : m_desc.fields) {
         if (f.kind == EditKind::Lookup || f.kind == EditKind::Check)
             continue;
         if (f.kind == EditKind::Choice && keepChoices)
@@ -259,7 +259,7 @@ bool RecordDialog::Action_okExecute(bool addMode)
     bool saved = false;
     run_action(this, [&] {
         QHash<QString, QString> value;
-        for (const EditField &f : m_spec.fields) {
+        for (const EditField &f : m_desc.fields) {
             QString t = widgetText(f);
             if (f.kind == EditKind::Lookup) {
                 t = query_value(f.resolveSql, {t});
@@ -268,9 +268,9 @@ bool RecordDialog::Action_okExecute(bool addMode)
             }
             value.insert(f.column, t);
         }
-        const QString name = value.value(m_spec.nameColumn);
-        for (const QString &column : m_spec.checkOrder) {
-            for (const EditField &f : m_spec.fields) {
+        const QString name = value.value(m_desc.nameColumn);
+        for (const QString &column : m_desc.checkOrder) {
+            for (const EditField &f : m_desc.fields) {
                 if (f.column != column)
                     continue;
                 const QString v = value.value(column);
@@ -284,22 +284,22 @@ bool RecordDialog::Action_okExecute(bool addMode)
             }
             // Codes made from the name right after the check they follow, so
             // a later refusal already shows them.
-            for (const EditField &g : m_spec.fields) {
+            for (const EditField &g : m_desc.fields) {
                 if (g.generateAfter == column && value.value(g.column).trimmed().isEmpty()) {
                     value[g.column] = pinyin_initials(name);
                     setWidgetText(g, value[g.column]);
                 }
             }
         }
-        for (const EditField &g : m_spec.fields) {
-            if (!g.generateAfter.isEmpty() && !m_spec.checkOrder.contains(g.generateAfter)
+        for (const EditField &g : m_desc.fields) {
+            if (!g.generateAfter.isEmpty() && !m_desc.checkOrder.contains(g.generateAfter)
                 && value.value(g.column).trimmed().isEmpty()) {
                 value[g.column] = pinyin_initials(name);
                 setWidgetText(g, value[g.column]);
             }
         }
         md::Values values;
-        for (const EditField &f : m_spec.fields) {
+        for (const EditField &f : m_desc.fields) {
             if (f.readOnly)
                 continue;
             const QString v = value.value(f.column);
@@ -323,12 +323,12 @@ bool RecordDialog::Action_okExecute(bool addMode)
         }
         beforeWrite(values);
         try {
-            m_id = md::saveRecord(m_spec.table, m_id, values);
+            m_id = md::saveRecord(m_desc.table, m_id, values);
         } catch (const db::DbError &e) {
             // A duplicate code is what the operator can mend here; any other
             // refusal is reported as what it is.
             msg::information(this, QStringLiteral("提示"),
-                             e.isUniqueViolation() ? m_spec.failureText : QStringLiteral("保存失败！\n") + e.text());
+                             e.isUniqueViolation() ? m_desc.failureText : QStringLiteral("保存失败！\n") + e.text());
             return;
         }
         msg::information(this, QStringLiteral("提示"), QStringLiteral("保存成功！"));
@@ -336,7 +336,7 @@ bool RecordDialog::Action_okExecute(bool addMode)
         m_row.clear();
         for (const auto &v : values)
             m_row.insert(v.first.toLower(), v.second);
-        if (auto *list = form_variable<MasterListForm>(m_spec.listClass))
+        if (auto *list = form_variable<MasterListForm>(m_desc.listClass))
             list->Action_selectExecute();
     });
     if (!saved)

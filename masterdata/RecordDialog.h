@@ -62,7 +62,7 @@ struct EditField
     int page = 0;               // form page (the goods dialog's tabs)
 };
 
-struct RecordDialogSpec
+struct RecordDialogDesc
 {
     QString caption;
     QString table;
@@ -80,7 +80,7 @@ class RecordDialog : public QWidget, public RecordEditor
 {
     Q_OBJECT
 public:
-    RecordDialog(const RecordDialogSpec &spec, QWidget *owner);
+    RecordDialog(const RecordDialogDesc &desc, QWidget *owner);
 
     void openRecord(const QString &id) override;
     QString recordId() const { return m_id; }
@@ -106,7 +106,7 @@ protected:
     virtual void beforeWrite(md::Values &values) { Q_UNUSED(values); }
     virtual void recordOpened() {}
     void setPageLayout(int page, QFormLayout *layout) { m_pages.insert(page, layout); }
-    const RecordDialogSpec &spec() const { return m_spec; }
+    const RecordDialogDesc &desc() const { return m_desc; }
     // Creates the widgets; each member calls it at the end of its constructor.
     void build();
     QVariantMap m_row; // the record as it was read
@@ -117,7 +117,7 @@ private:
     void fillLookups();
     void startNew(bool keepChoices);
 
-    RecordDialogSpec m_spec;
+    RecordDialogDesc m_desc;
     QString m_id = QStringLiteral("0");
     QHash<QString, QWidget *> m_widgets;
     QHash<int, QFormLayout *> m_pages;

@@ -33,11 +33,11 @@ const QString kOutletList = QStringLiteral("select caption as name from csys_wd 
 
 // ---------------------------------------------------------------- list
 
-SubjectListForm::SubjectListForm(const SubjectListSpec &spec, QWidget *owner)
-    : QWidget(owner, Qt::Window), m_spec(spec)
+SubjectListForm::SubjectListForm(const SubjectListDesc &desc, QWidget *owner)
+    : QWidget(owner, Qt::Window), m_desc(desc)
 {
-    setWindowTitle(spec.caption);
-    m_ds = DM_ZL->dataset(spec.dataset);
+    setWindowTitle(desc.caption);
+    m_ds = DM_ZL->dataset(desc.dataset);
     Q_ASSERT(m_ds);
 
     auto *lay = new QVBoxLayout(this);
@@ -59,10 +59,10 @@ SubjectListForm::SubjectListForm(const SubjectListSpec &spec, QWidget *owner)
     auto *tbDel = md::addToolButton(ToolBar1, QStringLiteral("tb_del"), Action_del);
     md::addToolButton(ToolBar1, QStringLiteral("tb_edit"), Action_up);
     md::addToolButton(ToolBar1, QStringLiteral("tb_close"), Action_close);
-    md::setToolVisible(tbAdd, spec.canAdd);
-    md::setToolVisible(tbDel, spec.canDelete);
-    Action_add->setEnabled(spec.canAdd);
-    Action_del->setEnabled(spec.canDelete);
+    md::setToolVisible(tbAdd, desc.canAdd);
+    md::setToolVisible(tbDel, desc.canDelete);
+    Action_add->setEnabled(desc.canAdd);
+    Action_del->setEnabled(desc.canDelete);
 
     connect(Action_add, &QAction::triggered, this, &SubjectListForm::Action_addExecute);
     connect(Action_del, &QAction::triggered, this, &SubjectListForm::Action_delExecute);
@@ -73,9 +73,9 @@ SubjectListForm::SubjectListForm(const SubjectListSpec &spec, QWidget *owner)
     });
     connect(DBGridEh1, &DataGrid::titleClicked, this,
             [this](int column) { grid_title_sort(m_ds, DBGridEh1, column); });
-    if (spec.drawCellColours)
+    if (desc.drawCellColours)
         grid_draw_cell(DBGridEh1);
-    if (spec.doubleClickEdits)
+    if (desc.doubleClickEdits)
         connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &SubjectListForm::Action_upExecute);
     resize(760, 420);
 }
@@ -91,11 +91,11 @@ void SubjectListForm::Action_active()
 {
     run_action(this, [this] {
         m_ds->close();
-        m_ds->open(m_spec.sql);
+        m_ds->open(m_desc.sql);
         for (int c = 0; c < DBGridEh1->columnCount(); ++c) {
             const QString field = DBGridEh1->columnFieldName(c);
             bool shown = false;
-            for (const SubjectColumn &col : m_spec.columns) {
+            for (const SubjectColumn &col : m_desc.columns) {
                 if (field.compare(QLatin1String(col.field), Qt::CaseInsensitive) == 0) {
                     DBGridEh1->setColumnTitle(c, QString::fromUtf8(col.title));
                     shown = true;
@@ -109,14 +109,14 @@ void SubjectListForm::Action_active()
 void SubjectListForm::openEditor(const QString &id)
 {
     run_action(this, [&] {
-        if (auto *ed = show_form<SubjectEditForm>(m_spec.editClass, this))
+        if (auto *ed = show_form<SubjectEditForm>(m_desc.editClass, this))
             ed->openRecord(id);
     });
 }
 
 void SubjectListForm::Action_addExecute()
 {
-    if (m_spec.canAdd)
+    if (m_desc.canAdd)
         openEditor(QStringLiteral("0"));
 }
 
@@ -127,25 +127,25 @@ void SubjectListForm::Action_upExecute()
 
 void SubjectListForm::Action_delExecute()
 {
-    if (!m_spec.canDelete)
+    if (!m_desc.canDelete)
         return;
     const QString id = md::idOrZero(md::currentField(m_ds, QStringLiteral("autoid")));
     run_action(this, [&] {
-        if (md::deleteRecord(this, m_spec.table, id, m_spec.inUseCounts, m_spec.systemRowOne))
+        if (md::deleteRecord(this, m_desc.table, id, m_desc.inUseCounts, m_desc.systemRowOne))
             Action_active();
     });
 }
 
 // ---------------------------------------------------------------- editor
 
-SubjectEditForm::SubjectEditForm(const SubjectEditSpec &spec, QWidget *owner)
-    : QWidget(owner, Qt::Window), m_spec(spec)
+SubjectEditForm::SubjectEditForm(const SubjectEditDesc &desc, QWidget *owner)
+    : QWidget(owner, Qt::Window), m_desc(desc)
 {
-    setWindowTitle(spec.caption);
+    setWindowTitle(desc.caption);
     auto *outer = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     outer->addLayout(form);
-    for (const SubjectField &f : spec.fields) {
+    for (const SubjectField &f : desc.fields) {
         QWidget *w = nullptr;
         QLabel *label = nullptr;
         switch (f.kind) {
@@ -220,7 +220,7 @@ SubjectEditForm::SubjectEditForm(const SubjectEditSpec &spec, QWidget *owner)
 
 void SubjectEditForm::Action_show()
 {
-    for (const SubjectField &f : m_spec.fields) {
+    for (const SubjectField &f : m_desc.fields) {
         auto *box = qobject_cast<QComboBox *>(m_widgets.value(f.column));
         if (f.kind == SubjectFieldKind::Subject)
             fill_combo(box, kSubjectList);
@@ -236,13 +236,13 @@ void SubjectEditForm::openRecord(const QString &id)
         Action_show();
         db::Dataset &q = DM->adoq_pub;
         q.close();
-        q.open(QStringLiteral("select * from ") + m_spec.table + QStringLiteral(" where autoid=?"), {m_id.toLongLong()});
+        q.open(QStringLiteral("select * from ") + m_desc.table + QStringLiteral(" where autoid=?"), {m_id.toLongLong()});
         const bool found = !q.isEmpty();
         QHash<QString, QString> row;
-        for (const SubjectField &f : m_spec.fields)
+        for (const SubjectField &f : m_desc.fields)
             row.insert(f.column, found ? md::text(q.field(f.column)) : QString());
         q.close();
-        for (const SubjectField &f : m_spec.fields) {
+        for (const SubjectField &f : m_desc.fields) {
             QString v = row.value(f.column);
             if (f.kind == SubjectFieldKind::Subject) {
                 v = query_value(QStringLiteral("select allname as zhi from czl_km where autoid=?"),
@@ -319,7 +319,7 @@ bool SubjectEditForm::Action_save()
     run_action(this, [&] {
         md::Values values;
         QString wid, kmid;
-        for (const SubjectField &f : m_spec.fields) {
+        for (const SubjectField &f : m_desc.fields) {
             QString v = widgetValue(f);
             if (f.kind == SubjectFieldKind::Subject) {
                 v = md::idOrZero(query_value(QStringLiteral("select autoid as zhi from czl_km where allname=?"), {v}));
@@ -338,7 +338,7 @@ bool SubjectEditForm::Action_save()
                 values.append({f.column, v});
             }
         }
-        if (m_spec.requireOutletAndSubject) {
+        if (m_desc.requireOutletAndSubject) {
             if (wid == QStringLiteral("0")) {
                 msg::information(this, QStringLiteral("提示"), QStringLiteral("请选择分支结构！"));
                 return;
@@ -348,17 +348,17 @@ bool SubjectEditForm::Action_save()
                 return;
             }
         }
-        if (m_spec.ownOutlet)
+        if (m_desc.ownOutlet)
             values.append({QStringLiteral("wid"), md::idOrZero(cur_wid).toLongLong()});
         try {
-            m_id = md::saveRecord(m_spec.table, m_id, values);
+            m_id = md::saveRecord(m_desc.table, m_id, values);
         } catch (const db::DbError &e) {
             msg::information(this, QStringLiteral("提示"), QStringLiteral("保存失败！\n") + e.text());
             return;
         }
         msg::information(this, QStringLiteral("提示"), QStringLiteral("保存成功！"));
         saved = true;
-        if (auto *list = form_variable<SubjectListForm>(m_spec.listClass))
+        if (auto *list = form_variable<SubjectListForm>(m_desc.listClass))
             list->Action_active();
     });
     return saved;
@@ -396,7 +396,7 @@ const QStringList kAccountTables = {
 Tfrm_zl_zhanghu::Tfrm_zl_zhanghu(QWidget *owner)
     : SubjectListForm(
           [] {
-              SubjectListSpec s;
+              SubjectListDesc s;
               s.caption = QStringLiteral("收付款账户");
               s.table = QStringLiteral("zl_zhanghu");
               s.dataset = QStringLiteral("adoq_zl_zhanghu");
@@ -419,7 +419,7 @@ Tfrm_zl_zhanghu::Tfrm_zl_zhanghu(QWidget *owner)
 Tfrm_zl_zhanghu_edit::Tfrm_zl_zhanghu_edit(QWidget *owner)
     : SubjectEditForm(
           [] {
-              SubjectEditSpec s;
+              SubjectEditDesc s;
               s.caption = QStringLiteral("收付款账户编辑");
               s.table = QStringLiteral("zl_zhanghu");
               s.listClass = QStringLiteral("Tfrm_zl_zhanghu");
@@ -444,7 +444,7 @@ Tfrm_zl_zhanghu_edit::Tfrm_zl_zhanghu_edit(QWidget *owner)
 Tfrm_zl_tv::Tfrm_zl_tv(QWidget *owner)
     : SubjectListForm(
           [] {
-              SubjectListSpec s;
+              SubjectListDesc s;
               s.caption = QStringLiteral("税率设置");
               s.table = QStringLiteral("zl_tv");
               s.dataset = QStringLiteral("adoq_zl_tv");
@@ -462,7 +462,7 @@ Tfrm_zl_tv::Tfrm_zl_tv(QWidget *owner)
 Tfrm_zl_tv_edit::Tfrm_zl_tv_edit(QWidget *owner)
     : SubjectEditForm(
           [] {
-              SubjectEditSpec s;
+              SubjectEditDesc s;
               s.caption = QStringLiteral("税率编辑");
               s.table = QStringLiteral("zl_tv");
               s.listClass = QStringLiteral("Tfrm_zl_tv");
@@ -486,7 +486,7 @@ Tfrm_zl_tv_edit::Tfrm_zl_tv_edit(QWidget *owner)
 Tfrm_zl_qt_km::Tfrm_zl_qt_km(QWidget *owner)
     : SubjectListForm(
           [] {
-              SubjectListSpec s;
+              SubjectListDesc s;
               s.caption = QStringLiteral("辅助业务科目");
               s.table = QStringLiteral("zl_qt_km");
               s.dataset = QStringLiteral("adoq_zl_qt_km");
@@ -506,7 +506,7 @@ Tfrm_zl_qt_km::Tfrm_zl_qt_km(QWidget *owner)
 Tfrm_zl_qt_km_edit::Tfrm_zl_qt_km_edit(QWidget *owner)
     : SubjectEditForm(
           [] {
-              SubjectEditSpec s;
+              SubjectEditDesc s;
               s.caption = QStringLiteral("辅助业务科目编辑");
               s.table = QStringLiteral("zl_qt_km");
               s.listClass = QStringLiteral("Tfrm_zl_qt_km");
@@ -527,7 +527,7 @@ Tfrm_zl_qt_km_edit::Tfrm_zl_qt_km_edit(QWidget *owner)
 Tfrm_zl_h_km::Tfrm_zl_h_km(QWidget *owner)
     : SubjectListForm(
           [] {
-              SubjectListSpec s;
+              SubjectListDesc s;
               s.caption = QStringLiteral("存货核算");
               s.table = QStringLiteral("zl_h_km");
               s.dataset = QStringLiteral("adoq_zl_h_km");
@@ -546,7 +546,7 @@ Tfrm_zl_h_km::Tfrm_zl_h_km(QWidget *owner)
 Tfrm_zl_h_km_edit::Tfrm_zl_h_km_edit(QWidget *owner)
     : SubjectEditForm(
           [] {
-              SubjectEditSpec s;
+              SubjectEditDesc s;
               s.caption = QStringLiteral("存货核算编辑");
               s.table = QStringLiteral("zl_h_km");
               s.listClass = QStringLiteral("Tfrm_zl_h_km");

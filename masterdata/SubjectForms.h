@@ -28,7 +28,7 @@ struct SubjectColumn
     const char *title;
 };
 
-struct SubjectListSpec
+struct SubjectListDesc
 {
     QString caption;
     QString table;
@@ -48,7 +48,7 @@ class SubjectListForm : public QWidget
 {
     Q_OBJECT
 public:
-    SubjectListForm(const SubjectListSpec &spec, QWidget *owner);
+    SubjectListForm(const SubjectListDesc &desc, QWidget *owner);
 
     DataGrid *DBGridEh1 = nullptr;
     QToolBar *ToolBar1 = nullptr;
@@ -58,7 +58,7 @@ public:
     QAction *Action_close = nullptr;
 
     db::Dataset *query() const { return m_ds; }
-    const SubjectListSpec &spec() const { return m_spec; }
+    const SubjectListDesc &desc() const { return m_desc; }
 
 public slots:
     void Action_active();
@@ -72,7 +72,7 @@ protected:
     void openEditor(const QString &id);
 
 private:
-    SubjectListSpec m_spec;
+    SubjectListDesc m_desc;
     db::Dataset *m_ds = nullptr;
 };
 
@@ -101,7 +101,7 @@ struct SubjectField
     bool disabled = false;
 };
 
-struct SubjectEditSpec
+struct SubjectEditDesc
 {
     QString caption;
     QString table;
@@ -115,7 +115,7 @@ class SubjectEditForm : public QWidget
 {
     Q_OBJECT
 public:
-    SubjectEditForm(const SubjectEditSpec &spec, QWidget *owner);
+    SubjectEditForm(const SubjectEditDesc &desc, QWidget *owner);
 
     QPushButton *btn_save = nullptr;
     QPushButton *btn_cancel = nullptr;
@@ -134,7 +134,7 @@ private:
     QString widgetValue(const SubjectField &f) const;
     void setWidgetValue(const SubjectField &f, const QString &value);
 
-    SubjectEditSpec m_spec;
+    SubjectEditDesc m_desc;
     QString m_id = QStringLiteral("0");
     QHash<QString, QWidget *> m_widgets;
     QHash<QString, QWidget *> m_labels;

@@ -4,9 +4,9 @@
 #include "core/TDM_JXC_CG.h"
 #include "purchasing/PurchaseReceipt.h"
 
-GoodsDocSpec Tfrm_jxc_cg_yd_zhu::documentSpec()
+GoodsDocDesc Tfrm_jxc_cg_yd_zhu::documentDesc()
 {
-    GoodsDocSpec s;
+    GoodsDocDesc s;
     s.className = QStringLiteral("Tfrm_jxc_cg_yd_zhu");
     s.caption = QStringLiteral("采购订单");
     s.base = QStringLiteral("jxc_cg_yd");
@@ -35,14 +35,14 @@ GoodsDocSpec Tfrm_jxc_cg_yd_zhu::documentSpec()
 }
 
 Tfrm_jxc_cg_yd_zhu::Tfrm_jxc_cg_yd_zhu(QWidget *owner)
-    : GoodsDocEditor(documentSpec(), owner)
+    : GoodsDocEditor(documentDesc(), owner)
 {
 }
 
 namespace {
-DocListSpec order_list()
+DocListDesc order_list()
 {
-    DocListSpec s = Tfrm_jxc_cg_rk_select::listSpec();
+    DocListDesc s = Tfrm_jxc_cg_rk_select::listDesc();
     s.className = QStringLiteral("Tfrm_jxc_cg_yd_select");
     s.base = QStringLiteral("jxc_cg_yd");
     s.shape = DocShape::Order;

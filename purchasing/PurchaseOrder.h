@@ -13,7 +13,7 @@ class Tfrm_jxc_cg_yd_zhu : public GoodsDocEditor
     Q_OBJECT
 public:
     explicit Tfrm_jxc_cg_yd_zhu(QWidget *owner);
-    static GoodsDocSpec documentSpec();
+    static GoodsDocDesc documentDesc();
 };
 
 class Tfrm_jxc_cg_yd_select : public DocQueryList

@@ -5,9 +5,9 @@
 #include "platform/DataGrid.h"
 
 // The receipt's differences from the family, as values.
-GoodsDocSpec Tfrm_jxc_cg_rk_zhu::documentSpec()
+GoodsDocDesc Tfrm_jxc_cg_rk_zhu::documentDesc()
 {
-    GoodsDocSpec s;
+    GoodsDocDesc s;
     s.className = QStringLiteral("Tfrm_jxc_cg_rk_zhu");
     s.caption = QStringLiteral("采购入库");
     s.base = QStringLiteral("jxc_cg_rk");
@@ -31,13 +31,13 @@ GoodsDocSpec Tfrm_jxc_cg_rk_zhu::documentSpec()
 }
 
 Tfrm_jxc_cg_rk_zhu::Tfrm_jxc_cg_rk_zhu(QWidget *owner)
-    : GoodsDocEditor(documentSpec(), owner)
+    : GoodsDocEditor(documentDesc(), owner)
 {
 }
 
-DocListSpec Tfrm_jxc_cg_rk_select::listSpec()
+DocListDesc Tfrm_jxc_cg_rk_select::listDesc()
 {
-    DocListSpec s;
+    DocListDesc s;
     s.className = QStringLiteral("Tfrm_jxc_cg_rk_select");
     s.base = QStringLiteral("jxc_cg_rk");
     s.dataset = [] { return &DM_JXC_CG->adoq_jxc_cg_rk_select; };
@@ -49,7 +49,7 @@ DocListSpec Tfrm_jxc_cg_rk_select::listSpec()
 }
 
 Tfrm_jxc_cg_rk_select::Tfrm_jxc_cg_rk_select(GoodsDocEditor *editor)
-    : DocQueryList(listSpec(), editor)
+    : DocQueryList(listDesc(), editor)
 {
 }
 
@@ -67,16 +67,16 @@ Tfrm_jxc_cg_rk_select_set::Tfrm_jxc_cg_rk_select_set(DocQueryList *list)
 }
 
 namespace {
-CashSpec receipt_cash()
+CashDesc receipt_cash()
 {
-    CashSpec s;
+    CashDesc s;
     s.className = QStringLiteral("Tfrm_jxc_cg_rk_xk");
     return s;
 }
 
-PickSpec receipt_pick()
+PickDesc receipt_pick()
 {
-    PickSpec s;
+    PickDesc s;
     s.className = QStringLiteral("Tfrm_jxc_cg_rk_yddh");
     s.caption = QStringLiteral("选择采购订单");
     s.sourceBase = QStringLiteral("jxc_cg_yd");

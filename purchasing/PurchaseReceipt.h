@@ -14,7 +14,7 @@ class Tfrm_jxc_cg_rk_zhu : public GoodsDocEditor
     Q_OBJECT
 public:
     explicit Tfrm_jxc_cg_rk_zhu(QWidget *owner);
-    static GoodsDocSpec documentSpec();
+    static GoodsDocDesc documentDesc();
 };
 
 class Tfrm_jxc_cg_rk_select : public DocQueryList
@@ -22,7 +22,7 @@ class Tfrm_jxc_cg_rk_select : public DocQueryList
     Q_OBJECT
 public:
     explicit Tfrm_jxc_cg_rk_select(GoodsDocEditor *editor);
-    static DocListSpec listSpec();
+    static DocListDesc listDesc();
 };
 
 class Tfrm_jxc_cg_rk_set : public DocColumnSettings

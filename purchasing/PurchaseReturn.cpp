@@ -5,9 +5,9 @@
 #include "purchasing/PurchaseReceipt.h"
 
 // The return's differences from the receipt, as values.
-GoodsDocSpec Tfrm_jxc_cg_th_zhu::documentSpec()
+GoodsDocDesc Tfrm_jxc_cg_th_zhu::documentDesc()
 {
-    GoodsDocSpec s = Tfrm_jxc_cg_rk_zhu::documentSpec();
+    GoodsDocDesc s = Tfrm_jxc_cg_rk_zhu::documentDesc();
     s.className = QStringLiteral("Tfrm_jxc_cg_th_zhu");
     s.caption = QStringLiteral("采购退货");
     s.base = QStringLiteral("jxc_cg_th");
@@ -33,14 +33,14 @@ GoodsDocSpec Tfrm_jxc_cg_th_zhu::documentSpec()
 }
 
 Tfrm_jxc_cg_th_zhu::Tfrm_jxc_cg_th_zhu(QWidget *owner)
-    : GoodsDocEditor(documentSpec(), owner)
+    : GoodsDocEditor(documentDesc(), owner)
 {
 }
 
 namespace {
-DocListSpec return_list()
+DocListDesc return_list()
 {
-    DocListSpec s = Tfrm_jxc_cg_rk_select::listSpec();
+    DocListDesc s = Tfrm_jxc_cg_rk_select::listDesc();
     s.className = QStringLiteral("Tfrm_jxc_cg_th_select");
     s.base = QStringLiteral("jxc_cg_th");
     s.dataset = [] { return &DM_JXC_CG->adoq_jxc_cg_th_select; };
@@ -51,9 +51,9 @@ DocListSpec return_list()
     return s;
 }
 
-CashSpec return_cash()
+CashDesc return_cash()
 {
-    CashSpec s;
+    CashDesc s;
     s.className = QStringLiteral("Tfrm_jxc_cg_th_xk");
     s.caption = QStringLiteral("现款退货");
     s.dueLabel = QStringLiteral("应收：");
@@ -65,9 +65,9 @@ CashSpec return_cash()
     return s;
 }
 
-PickSpec return_pick()
+PickDesc return_pick()
 {
-    PickSpec s;
+    PickDesc s;
     s.className = QStringLiteral("Tfrm_jxc_cg_th_rkdh");
     s.caption = QStringLiteral("采购入库单据选择");
     s.sourceBase = QStringLiteral("jxc_cg_rk");

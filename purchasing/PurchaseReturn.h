@@ -14,7 +14,7 @@ class Tfrm_jxc_cg_th_zhu : public GoodsDocEditor
     Q_OBJECT
 public:
     explicit Tfrm_jxc_cg_th_zhu(QWidget *owner);
-    static GoodsDocSpec documentSpec();
+    static GoodsDocDesc documentDesc();
 };
 
 class Tfrm_jxc_cg_th_select : public DocQueryList

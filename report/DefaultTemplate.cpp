@@ -23,16 +23,16 @@ ReportObject text(const QString &name, const QRectF &r, const QString &content, 
 
 } // namespace
 
-ReportTemplate makeDefaultTemplate(const DefaultTemplateSpec &spec)
+ReportTemplate makeDefaultTemplate(const DefaultTemplateDesc &desc)
 {
     ReportTemplate t;
-    t.title = spec.title;
+    t.title = desc.title;
 
-    // Column widths: from the spec, else from the caption; then fit the page
+    // Column widths: from the description, else from the caption; then fit the page
     // (landscape when portrait is too narrow, shrinking beyond that).
     QList<double> widths;
     double total = 0;
-    for (const DefaultColumn &c : spec.columns) {
+    for (const DefaultColumn &c : desc.columns) {
         double w = c.width;
         if (w <= 0)
             w = qMax(c.numeric ? 20.0 : 24.0, c.caption.size() * 4.0 + 3);
@@ -51,11 +51,11 @@ ReportTemplate makeDefaultTemplate(const DefaultTemplateSpec &spec)
 
     // Title and header fields.
     Band &title = t.band(BandKind::ReportTitle);
-    title.objects << text(name(), QRectF(0, 0, avail, 11), spec.title, 16, true, Qt::AlignCenter);
+    title.objects << text(name(), QRectF(0, 0, avail, 11), desc.title, 16, true, Qt::AlignCenter);
     const double fieldW = avail / 3;
     double y = 13;
-    for (int i = 0; i < spec.header.size(); ++i) {
-        const DefaultField &f = spec.header[i];
+    for (int i = 0; i < desc.header.size(); ++i) {
+        const DefaultField &f = desc.header[i];
         ReportObject o = text(name(), QRectF((i % 3) * fieldW, y + (i / 3) * 6, fieldW, 6),
                               QStringLiteral("%1：[%2]").arg(f.caption, f.field), 10);
         o.format = f.format;
@@ -63,7 +63,7 @@ ReportTemplate makeDefaultTemplate(const DefaultTemplateSpec &spec)
         o.wordWrap = false;
         title.objects << o;
     }
-    title.height = y + ((int(spec.header.size()) + 2) / 3) * 6 + 2;
+    title.height = y + ((int(desc.header.size()) + 2) / 3) * 6 + 2;
 
     // The table.
     Band &head = t.band(BandKind::ColumnHeader);
@@ -72,8 +72,8 @@ ReportTemplate makeDefaultTemplate(const DefaultTemplateSpec &spec)
     data.height = 6.5;
     double x = 0;
     bool anySum = false;
-    for (int i = 0; i < spec.columns.size(); ++i) {
-        const DefaultColumn &c = spec.columns[i];
+    for (int i = 0; i < desc.columns.size(); ++i) {
+        const DefaultColumn &c = desc.columns[i];
         head.objects << text(name(), QRectF(x, 0, widths[i], head.height), c.caption, fontSize, true, Qt::AlignCenter,
                              FrameAll);
         ReportObject cell = text(name(), QRectF(x, 0, widths[i], data.height), QStringLiteral("[%1]").arg(c.field),
@@ -88,18 +88,18 @@ ReportTemplate makeDefaultTemplate(const DefaultTemplateSpec &spec)
     // Totals, capital numerals, closing fields.
     Band &sum = t.band(BandKind::Summary);
     y = 0;
-    if (anySum && !spec.columns.isEmpty()) {
+    if (anySum && !desc.columns.isEmpty()) {
         x = 0;
         double labelW = 0;
         int firstSum = 0;
-        while (firstSum < spec.columns.size() && !spec.columns[firstSum].sum)
+        while (firstSum < desc.columns.size() && !desc.columns[firstSum].sum)
             labelW += widths[firstSum++];
         if (labelW > 0)
             sum.objects << text(name(), QRectF(0, 0, labelW, 6.5), QStringLiteral("合计"), fontSize, true,
                                 Qt::AlignCenter, FrameAll);
         x = labelW;
-        for (int i = firstSum; i < spec.columns.size(); ++i) {
-            const DefaultColumn &c = spec.columns[i];
+        for (int i = firstSum; i < desc.columns.size(); ++i) {
+            const DefaultColumn &c = desc.columns[i];
             ReportObject cell = text(name(), QRectF(x, 0, widths[i], 6.5),
                                      c.sum ? QStringLiteral("[SUM([%1])]").arg(c.field) : QString(), fontSize, c.sum,
                                      Qt::AlignRight | Qt::AlignVCenter, FrameAll);
@@ -110,13 +110,13 @@ ReportTemplate makeDefaultTemplate(const DefaultTemplateSpec &spec)
         }
         y = 6.5;
     }
-    if (!spec.capitalField.isEmpty()) {
+    if (!desc.capitalField.isEmpty()) {
         sum.objects << text(name(), QRectF(0, y + 1, avail, 7),
-                            QStringLiteral("合计金额（大写）：[SmallTOBig(SUM([%1]))]").arg(spec.capitalField), 10);
+                            QStringLiteral("合计金额（大写）：[SmallTOBig(SUM([%1]))]").arg(desc.capitalField), 10);
         y += 8;
     }
-    for (int i = 0; i < spec.footer.size(); ++i) {
-        const DefaultField &f = spec.footer[i];
+    for (int i = 0; i < desc.footer.size(); ++i) {
+        const DefaultField &f = desc.footer[i];
         ReportObject o = text(name(), QRectF((i % 3) * fieldW, y + 1 + (i / 3) * 6, fieldW, 6),
                               QStringLiteral("%1：[%2]").arg(f.caption, f.field), 10);
         o.format = f.format;
@@ -124,7 +124,7 @@ ReportTemplate makeDefaultTemplate(const DefaultTemplateSpec &spec)
         o.wordWrap = false;
         sum.objects << o;
     }
-    y += ((int(spec.footer.size()) + 2) / 3) * 6;
+    y += ((int(desc.footer.size()) + 2) / 3) * 6;
     sum.height = sum.objects.isEmpty() ? 0 : y + 2;
 
     Band &foot = t.band(BandKind::PageFooter);
@@ -138,11 +138,11 @@ ReportTemplate makeDefaultTemplate(const DefaultTemplateSpec &spec)
     return t;
 }
 
-DefaultTemplateSpec specFromSource(DataSource &source, const QString &title)
+DefaultTemplateDesc descFromSource(DataSource &source, const QString &title)
 {
     source.prepare();
-    DefaultTemplateSpec spec;
-    spec.title = title;
+    DefaultTemplateDesc desc;
+    desc.title = title;
     const QStringList names = source.fieldNames();
     for (int i = 0; i < names.size(); ++i) {
         DefaultColumn c;
@@ -155,9 +155,9 @@ DefaultTemplateSpec specFromSource(DataSource &source, const QString &title)
                         || t == QMetaType::LongLong;
         }
         c.sum = c.numeric;
-        spec.columns << c;
+        desc.columns << c;
     }
-    return spec;
+    return desc;
 }
 
 } // namespace report

@@ -27,7 +27,7 @@ struct DefaultColumn
     QString format; // numeric columns default to "0.00"
 };
 
-struct DefaultTemplateSpec
+struct DefaultTemplateDesc
 {
     QString title;
     QList<DefaultField> header;
@@ -36,10 +36,10 @@ struct DefaultTemplateSpec
     QList<DefaultField> footer; // printed under the totals (制单人, 审核人 ...)
 };
 
-ReportTemplate makeDefaultTemplate(const DefaultTemplateSpec &spec);
+ReportTemplate makeDefaultTemplate(const DefaultTemplateDesc &desc);
 
 // Every field of the source as a column, captions equal to field names;
 // columns whose first value is a number are right-aligned and summed.
-DefaultTemplateSpec specFromSource(DataSource &source, const QString &title);
+DefaultTemplateDesc descFromSource(DataSource &source, const QString &title);
 
 } // namespace report

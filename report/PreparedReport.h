@@ -16,7 +16,7 @@ struct PageItem
     ObjectKind kind = ObjectKind::Text;
     QRectF rect;
     QString text;
-    FontSpec font;
+    FontDesc font;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool wordWrap = true;
     int frame = FrameNone;

@@ -33,14 +33,14 @@ QStringList familiesFor(const QString &family)
 
 } // namespace
 
-QFont makeFont(const FontSpec &spec)
+QFont makeFont(const FontDesc &desc)
 {
     QFont f;
-    f.setFamilies(familiesFor(spec.family));
-    f.setPixelSize(qMax(1, int(std::lround(spec.pointSize * 25.4 / 72.0 * 100.0))));
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
+    f.setFamilies(familiesFor(desc.family));
+    f.setPixelSize(qMax(1, int(std::lround(desc.pointSize * 25.4 / 72.0 * 100.0))));
+    f.setBold(desc.bold);
+    f.setItalic(desc.italic);
+    f.setUnderline(desc.underline);
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(false);
     return f;
@@ -79,20 +79,20 @@ struct FontMeasure
     }
 };
 
-FontMeasure &measure(const FontSpec &spec)
+FontMeasure &measure(const FontDesc &desc)
 {
     static QHash<QString, FontMeasure *> cache;
-    const QString key = spec.family + QLatin1Char('|') + QString::number(spec.pointSize) + QLatin1Char('|')
-                        + QString::number(int(spec.bold) | int(spec.italic) << 1 | int(spec.underline) << 2);
+    const QString key = desc.family + QLatin1Char('|') + QString::number(desc.pointSize) + QLatin1Char('|')
+                        + QString::number(int(desc.bold) | int(desc.italic) << 1 | int(desc.underline) << 2);
     auto it = cache.find(key);
     if (it == cache.end())
-        it = cache.insert(key, new FontMeasure(makeFont(spec)));
+        it = cache.insert(key, new FontMeasure(makeFont(desc)));
     return **it;
 }
 
 } // namespace
 
-double textHeightMm(const QString &text, const FontSpec &font, double widthMm, bool wordWrap)
+double textHeightMm(const QString &text, const FontDesc &font, double widthMm, bool wordWrap)
 {
     FontMeasure &m = measure(font);
     const QFontMetricsF &fm = m.fm;

@@ -16,9 +16,9 @@ namespace report {
 inline constexpr double kTextPadX = 0.6; // mm inside a text object
 inline constexpr double kTextPadY = 0.3;
 
-QFont makeFont(const FontSpec &spec);
+QFont makeFont(const FontDesc &desc);
 // Height in mm that the text needs in a box of the given width (padding included).
-double textHeightMm(const QString &text, const FontSpec &font, double widthMm, bool wordWrap);
+double textHeightMm(const QString &text, const FontDesc &font, double widthMm, bool wordWrap);
 int textFlags(Qt::Alignment alignment, bool wordWrap);
 
 // Paints one page; the painter's coordinates must be millimetres from the

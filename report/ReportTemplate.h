@@ -23,14 +23,14 @@ enum class ObjectKind { Text, Line, Frame, Picture };
 // Sides of a text or picture object's frame (a Frame object always draws all four).
 enum FrameSide { FrameNone = 0, FrameLeft = 1, FrameTop = 2, FrameRight = 4, FrameBottom = 8, FrameAll = 15 };
 
-struct FontSpec
+struct FontDesc
 {
     QString family = defaultFontFamily();
     double pointSize = 10.0;
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    bool operator==(const FontSpec &) const = default;
+    bool operator==(const FontDesc &) const = default;
 };
 
 // One printable object of a band. Geometry is in millimetres relative to the
@@ -44,7 +44,7 @@ struct ReportObject
     QRectF rect;
     // Text: literal text mixed with [expressions].
     QString text;
-    FontSpec font;
+    FontDesc font;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool wordWrap = true;
     // The object (and with it the band) grows when its wrapped text needs more height.

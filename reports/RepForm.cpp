@@ -48,17 +48,17 @@ QString text_of(const QLineEdit *e)
 
 } // namespace
 
-RepForm::RepForm(const RepSpec &spec, QWidget *owner)
+RepForm::RepForm(const RepDesc &desc, QWidget *owner)
     : QWidget(owner, Qt::Window)
-    , m_spec(spec)
+    , m_desc(desc)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setObjectName(form_variable_name(spec.className));
-    setWindowTitle(spec.caption);
-    m_ds = spec.dataset ? spec.dataset() : nullptr;
+    setObjectName(form_variable_name(desc.className));
+    setWindowTitle(desc.caption);
+    m_ds = desc.dataset ? desc.dataset() : nullptr;
     m_report = new report::ReportRunner(this);
     m_report->setRepDir(install_dir() + QStringLiteral("/rep"));
-    if (spec.smallToBig)
+    if (desc.smallToBig)
         m_report->setUserFunction(report::smallToBigFunction());
     buildWindow();
     new EnterMovesFocus(this);
@@ -94,7 +94,7 @@ QLineEdit *RepForm::addEdit(QGridLayout *g, int row, int col, const QString &lab
 
 void RepForm::buildWindow()
 {
-    const RepShape shape = m_spec.shape;
+    const RepShape shape = m_desc.shape;
     const bool goods = shape == RepShape::Goods;
     const bool stock = shape == RepShape::Stock;
     const bool ownToolbar = goods || stock;
@@ -167,7 +167,7 @@ void RepForm::buildWindow()
     if (goods) {
         dates();
         Edit_dh = addEdit(g, r, 2, QStringLiteral("单号："), "Edit_dh");
-        combox_kid = addCombo(g, r, 3, m_spec.partnerLabel, "combox_kid");
+        combox_kid = addCombo(g, r, 3, m_desc.partnerLabel, "combox_kid");
         ++r;
         combox_ckid = addCombo(g, r, 0, QStringLiteral("仓库："), "combox_ckid");
         Edit_h_code = addEdit(g, r, 1, QStringLiteral("货品编码："), "Edit_h_code");
@@ -175,7 +175,7 @@ void RepForm::buildWindow()
         Edit_h_qt = addEdit(g, r, 3, QStringLiteral("货品其他："), "Edit_h_qt");
         ++r;
         combox_h_kindid = addCombo(
-            g, r, 0, m_spec.profit ? QStringLiteral("货类：") : QStringLiteral("货品类别："), "combox_h_kindid");
+            g, r, 0, m_desc.profit ? QStringLiteral("货类：") : QStringLiteral("货品类别："), "combox_h_kindid");
         combox_hkid = addCombo(g, r, 1, QStringLiteral("属性："), "combox_hkid");
         combox_qyid = addCombo(g, r, 2, QStringLiteral("区域："), "combox_qyid");
         combox_sellid = addCombo(g, r, 3, QStringLiteral("人员："), "combox_sellid");
@@ -185,13 +185,13 @@ void RepForm::buildWindow()
         combox_jibie = addCombo(g, r, 2, QStringLiteral("货类级别："), "combox_jibie", false);
         combox_jibie->addItems(levels);
         combox_jibie->setCurrentIndex(-1);
-        if (m_spec.profit) {
+        if (m_desc.profit) {
             combox_xt = addCombo(g, r, 3, QString(), "combox_xt", false);
             combox_xt->addItems({ QStringLiteral("综合"), QStringLiteral("销售"), QStringLiteral("退货"), QString() });
             combox_xt->setCurrentIndex(-1);
         }
     } else if (stock) {
-        if (m_spec.stockDates)
+        if (m_desc.stockDates)
             dates(), ++r;
         Edit_h_code = addEdit(g, r, 0, QStringLiteral("货品编码："), "Edit_h_code");
         Edit_h_name = addEdit(g, r, 1, QStringLiteral("货品名称："), "Edit_h_name");
@@ -204,7 +204,7 @@ void RepForm::buildWindow()
         combox_jibie = addCombo(g, r, 3, QStringLiteral("货类级别："), "combox_jibie", false);
         combox_jibie->addItems(levels);
         combox_jibie->setCurrentIndex(-1);
-        if (m_spec.stockDates) {
+        if (m_desc.stockDates) {
             ++r;
             edit_h_memo = addEdit(g, r, 0, QStringLiteral("备注："), "edit_h_memo");
             edit_h_pihao = addEdit(g, r, 1, QStringLiteral("生产批号："), "edit_h_pihao");
@@ -212,7 +212,7 @@ void RepForm::buildWindow()
     } else if (shape == RepShape::Ledger) {
         dates();
         Edit_dh = addEdit(g, r, 2, QStringLiteral("单据编号："), "Edit_dh");
-        combox_kid = addCombo(g, r, 3, m_spec.partnerLabel, "combox_kid");
+        combox_kid = addCombo(g, r, 3, m_desc.partnerLabel, "combox_kid");
         ++r;
         combox_zhid = addCombo(g, r, 0, QStringLiteral("账户名称："), "combox_zhid");
         combox_fsid = addCombo(g, r, 1, QStringLiteral("结算方式："), "combox_fsid");
@@ -222,7 +222,7 @@ void RepForm::buildWindow()
         combox_rep = addCombo(g, r, 0, QStringLiteral("报表："), "combox_rep");
         combox_yw_kind = addCombo(g, r, 1, QStringLiteral("业务："), "combox_yw_kind", false);
         combox_yw_kind->addItem(QString());
-        combox_yw_kind->addItems(m_spec.ywKinds);
+        combox_yw_kind->addItems(m_desc.ywKinds);
     } else {
         dates();
         Edit_dh = addEdit(g, r, 2, QStringLiteral("单号："), "Edit_dh");
@@ -242,16 +242,16 @@ void RepForm::buildWindow()
     }
     v->addWidget(box);
 
-    if (!m_spec.customFields.isEmpty()) {
+    if (!m_desc.customFields.isEmpty()) {
         auto *custom = new QGroupBox(QStringLiteral("自定义条件"), this);
         auto *c = new QGridLayout(custom);
         combox_link = addCombo(c, 0, 0, QStringLiteral("关联："), "combox_link", false);
         combox_link->addItems({ QStringLiteral("and"), QStringLiteral("or") });
         combox_link->setCurrentIndex(-1);
         combox_field = addCombo(c, 0, 1, QStringLiteral("条件："), "combox_field", false);
-        if (m_spec.customEmptyItem)
+        if (m_desc.customEmptyItem)
             combox_field->addItem(QString());
-        for (const RepCustomField &f : m_spec.customFields)
+        for (const RepCustomField &f : m_desc.customFields)
             combox_field->addItem(f.caption);
         combox_field->setCurrentIndex(-1);
         combox_filter = addCombo(c, 0, 2, QString(), "combox_filter", false);
@@ -284,20 +284,20 @@ void RepForm::showEvent(QShowEvent *e)
 
 void RepForm::Action_show_fillExecute()
 {
-    QString list = QStringLiteral("select rep as name from ") + m_spec.table + QStringLiteral(" where bit_en=1");
+    QString list = QStringLiteral("select rep as name from ") + m_desc.table + QStringLiteral(" where bit_en=1");
     QVariantList binds;
-    if (!m_spec.kind.isEmpty()) {
+    if (!m_desc.kind.isEmpty()) {
         list += QStringLiteral(" and kind=?");
-        binds << m_spec.kind;
+        binds << m_desc.kind;
     }
     fill_combo(combox_rep, list + QStringLiteral(" order by autoid"), binds);
-    combox_rep->setEditText(m_spec.defaultType);
+    combox_rep->setEditText(m_desc.defaultType);
     if (dtp_begrq)
         dtp_begrq->setDate(QDate::currentDate());
     if (dtp_endrq)
         dtp_endrq->setDate(QDate::currentDate());
     if (combox_kid)
-        fill_combo(combox_kid, m_spec.partnerSql);
+        fill_combo(combox_kid, m_desc.partnerSql);
     if (combox_ckid)
         fill_combo(combox_ckid, QStringLiteral("select name as name from zl_ck where bit_en=1 and wid=?"),
             { cur_wid.toInt() });
@@ -319,7 +319,7 @@ void RepForm::Action_show_fillExecute()
     if (combox_bmid)
         fill_combo(combox_bmid, QStringLiteral("select name as name from zl_bumen where bit_en=1"));
     if (combox_kindid)
-        fill_combo(combox_kindid, m_spec.kindSql);
+        fill_combo(combox_kindid, m_desc.kindSql);
 }
 
 void RepForm::Action_showExecute()
@@ -346,27 +346,27 @@ bool RepForm::read_rep_set(const QString &type)
     QVariantList binds;
     const QString begin = dtp_begrq ? dtp_begrq->isoText() + QStringLiteral(" 00:00:00") : QString();
     const QString end = dtp_endrq ? dtp_endrq->isoText() + QStringLiteral(" 23:59:59") : QString();
-    switch (m_spec.lookup) {
+    switch (m_desc.lookup) {
     case RepLookup::Plain:
-        sql = QStringLiteral("select * from ") + m_spec.table + QStringLiteral(" where bit_en=1 and rep=?");
+        sql = QStringLiteral("select * from ") + m_desc.table + QStringLiteral(" where bit_en=1 and rep=?");
         binds << type;
         break;
     case RepLookup::Token:
         // The server puts the dates in place of the tokens and a quote in
         // place of every "|", so a token between two "|" becomes a literal.
         sql = QStringLiteral("select replace(replace(replace(sqlstr,'qcrq',?),'qmrq',?),'|','''') sqlstr1,* from ")
-            + m_spec.table + QStringLiteral(" where bit_en=1 and rep=?");
+            + m_desc.table + QStringLiteral(" where bit_en=1 and rep=?");
         binds << begin << end << type;
         break;
     case RepLookup::Level:
-        sql = QStringLiteral("select replace(sqlstr,'4',?) sqlstr1,* from ") + m_spec.table
+        sql = QStringLiteral("select replace(sqlstr,'4',?) sqlstr1,* from ") + m_desc.table
             + QStringLiteral(" where bit_en=1 and rep=?");
         binds << levelLength() << type;
         break;
     }
-    if (!m_spec.kind.isEmpty()) {
+    if (!m_desc.kind.isEmpty()) {
         sql += QStringLiteral(" and kind=?");
-        binds << m_spec.kind;
+        binds << m_desc.kind;
     }
     sql += QStringLiteral(" order by autoid");
 
@@ -377,15 +377,15 @@ bool RepForm::read_rep_set(const QString &type)
     auto text = [&](const char *f) { return found ? q->value(0, QString::fromLatin1(f)).toString() : QString(); };
     auto number = [&](const QString &f) { return found ? q->value(0, f).toInt() : 0; };
     m_rep = text("rep");
-    m_sql = text(m_spec.lookup == RepLookup::Plain ? "sqlstr" : "sqlstr1");
-    m_sqlTh = m_spec.profit ? text("sqlstr_th") : QString();
+    m_sql = text(m_desc.lookup == RepLookup::Plain ? "sqlstr" : "sqlstr1");
+    m_sqlTh = m_desc.profit ? text("sqlstr_th") : QString();
     m_group = text("groupstr");
     m_frf = text("frf");
     m_ini = text("ini");
     for (int i = 0; i < 8; ++i)
         m_sums[i] = number(QStringLiteral("sum%1").arg(i + 1));
-    m_baifen[0] = m_spec.profit ? number(QStringLiteral("baifen1")) : 0;
-    m_baifen[1] = m_spec.profit ? number(QStringLiteral("baifen2")) : 0;
+    m_baifen[0] = m_desc.profit ? number(QStringLiteral("baifen1")) : 0;
+    m_baifen[1] = m_desc.profit ? number(QStringLiteral("baifen2")) : 0;
     q->close();
     return !m_rep.isEmpty();
 }
@@ -408,7 +408,7 @@ bool RepForm::customCondition(QString &q, QVariantList &binds)
     if (link.isEmpty() || field.isEmpty() || op.isEmpty() || value.isEmpty())
         return true;
     const RepCustomField *f = nullptr;
-    for (const RepCustomField &c : m_spec.customFields)
+    for (const RepCustomField &c : m_desc.customFields)
         if (c.caption == field)
             f = &c;
     if (!f)
@@ -434,7 +434,7 @@ void RepForm::appendConditions(QString &q, QVariantList &binds, bool *customOk)
     const QString begin = dtp_begrq ? dtp_begrq->isoText() + QStringLiteral(" 00:00:00") : QString();
     const QString end = dtp_endrq ? dtp_endrq->isoText() + QStringLiteral(" 23:59:59") : QString();
     *customOk = true;
-    switch (m_spec.shape) {
+    switch (m_desc.shape) {
     case RepShape::Goods:
         q += QStringLiteral(" and ZH.rq>=? and Zh.rq<=?");
         binds << begin << end;
@@ -458,7 +458,7 @@ void RepForm::appendConditions(QString &q, QVariantList &binds, bool *customOk)
         binds << QString(cur_wcode + QLatin1Char('%'));
         break;
     case RepShape::Stock:
-        if (m_spec.stockInOut) {
+        if (m_desc.stockInOut) {
             // Both bounds strict: a movement stamped exactly at either end is left out.
             q += QStringLiteral(" and K.rq>? and K.rq<?");
             binds << begin << end;
@@ -482,7 +482,7 @@ void RepForm::appendConditions(QString &q, QVariantList &binds, bool *customOk)
             ? QString()
             : query_value(
                 QStringLiteral("select code as zhi from csys_wd where caption=?"), { combox_wid->currentText() });
-        if (m_rep != m_spec.balanceType) {
+        if (m_rep != m_desc.balanceType) {
             q += QStringLiteral(" and rq>=? and rq<=?");
             binds << begin << end;
         }
@@ -525,8 +525,8 @@ void RepForm::Action_selectExecute()
     QString q;
     QVariantList binds;
     bool customOk = true;
-    const bool caught = m_spec.shape == RepShape::Goods || m_spec.shape == RepShape::Stock;
-    if (m_spec.profit) {
+    const bool caught = m_desc.shape == RepShape::Goods || m_desc.shape == RepShape::Stock;
+    if (m_desc.profit) {
         // The same conditions follow the sales part and the returns part.
         QString s = m_sql, t = m_sqlTh;
         QVariantList sb, tb;
@@ -546,9 +546,9 @@ void RepForm::Action_selectExecute()
         appendConditions(q, binds, &customOk);
         if (!m_group.isEmpty())
             q += m_group;
-        else if (m_spec.shape == RepShape::Ledger)
+        else if (m_desc.shape == RepShape::Ledger)
             q += QStringLiteral(" order by k_code,rq asc ");
-        if (m_spec.stockInOut)
+        if (m_desc.stockInOut)
             q += QStringLiteral(" order by H.h_code,K.rq asc");
     }
     m_lastSql = q;
@@ -595,7 +595,7 @@ void RepForm::Action_col_fillExecute()
 
 void RepForm::Action_qx_caozuoExecute()
 {
-    if (!m_spec.applyRights)
+    if (!m_desc.applyRights)
         return;
     if (!right_select)
         tb_select->setEnabled(false), N_select->setEnabled(false);
@@ -611,7 +611,7 @@ void RepForm::Action_qx_caozuoExecute()
 
 void RepForm::Action_chongExecute()
 {
-    if (dtp_begrq && !(m_spec.shape == RepShape::Stock))
+    if (dtp_begrq && !(m_desc.shape == RepShape::Stock))
         dtp_begrq->setDate(QDate::currentDate()), dtp_endrq->setDate(QDate::currentDate());
     for (QLineEdit *e :
         { Edit_dh, Edit_h_code, Edit_h_name, Edit_h_qt, Edit_zhaiyao, edit_h_memo, edit_h_pihao, Edit_zy_info })
@@ -672,7 +672,7 @@ void RepForm::Action_col_setExecute()
         return;
     }
     RepColumnSettings d(
-        m_spec.className + QStringLiteral("_set"), m_spec.setCaption, this, DBGridEh1, [this] { return m_ini; },
+        m_desc.className + QStringLiteral("_set"), m_desc.setCaption, this, DBGridEh1, [this] { return m_ini; },
         [this] { run_action(this, [&] { Action_selectExecute(); }); });
     d.exec();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/RepSpec.h"
+#include "reports/RepDesc.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,10 +33,10 @@ class RepForm : public QWidget
 {
     Q_OBJECT
 public:
-    RepForm(const RepSpec &spec, QWidget *owner);
+    RepForm(const RepDesc &desc, QWidget *owner);
     ~RepForm() override;
 
-    const RepSpec &spec() const { return m_spec; }
+    const RepDesc &desc() const { return m_desc; }
 
     QToolBar *ToolBar1 = nullptr;
     QToolButton *tb_select = nullptr, *ToolButton2 = nullptr, *tb_add = nullptr, *tb_print = nullptr,
@@ -99,7 +99,7 @@ private:
     void Action_qx_caozuoExecute();
     void loadTemplate();
 
-    RepSpec m_spec;
+    RepDesc m_desc;
     db::Dataset *m_ds = nullptr;
     report::ReportRunner *m_report = nullptr;
     bool m_shown = false;

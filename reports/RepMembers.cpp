@@ -29,9 +29,9 @@ QList<RepCustomField> canonical_fields()
         F { QStringLiteral("赠品"), QStringLiteral("M.bit_zp") } };
 }
 
-RepSpec goods(const char *cls, const QString &caption, const char *table, std::function<db::Dataset *()> ds, bool sales)
+RepDesc goods(const char *cls, const QString &caption, const char *table, std::function<db::Dataset *()> ds, bool sales)
 {
-    RepSpec s;
+    RepDesc s;
     s.className = QString::fromLatin1(cls);
     s.caption = caption;
     s.table = QString::fromLatin1(table);
@@ -42,9 +42,9 @@ RepSpec goods(const char *cls, const QString &caption, const char *table, std::f
     return s;
 }
 
-RepSpec stock(const char *cls, const QString &caption, const QString &kind, std::function<db::Dataset *()> ds)
+RepDesc stock(const char *cls, const QString &caption, const QString &kind, std::function<db::Dataset *()> ds)
 {
-    RepSpec s;
+    RepDesc s;
     s.className = QString::fromLatin1(cls);
     s.caption = caption;
     s.table = QStringLiteral("jxc_kucunrep_set");
@@ -56,9 +56,9 @@ RepSpec stock(const char *cls, const QString &caption, const QString &kind, std:
     return s;
 }
 
-QList<RepSpec> make_members()
+QList<RepDesc> make_members()
 {
-    QList<RepSpec> m;
+    QList<RepDesc> m;
     m << goods(
         "Tfrm_jxc_cg_ydrep", QStringLiteral("采购订单报表"), "jxc_cg_ydrep_set",
         [] { return &DM_JXC_CG->adoq_jxc_cg_ydrep; }, false);
@@ -80,24 +80,24 @@ QList<RepSpec> make_members()
         "Tfrm_jxc_xs_threp", QStringLiteral("销售退回报表"), "jxc_xs_threp_set",
         [] { return &DM_JXC_XS->adoq_jxc_xs_threp; }, true);
 
-    RepSpec lr = goods(
+    RepDesc lr = goods(
         "Tfrm_jxc_xs_lrrep", QStringLiteral("销售利润报表"), "jxc_xs_lrrep_set",
         [] { return &DM_JXC_XS->adoq_jxc_xs_lrrep; }, true);
     lr.profit = true;
     m << lr;
 
-    RepSpec sl = stock("Tfrm_jxc_kucunrep", QStringLiteral("当前库存数量"), QStringLiteral("当前库存数量"),
+    RepDesc sl = stock("Tfrm_jxc_kucunrep", QStringLiteral("当前库存数量"), QStringLiteral("当前库存数量"),
         [] { return &DM_JXC_KC->adoq_jxc_kucunrep; });
     sl.applyRights = false;
     m << sl;
     m << stock("Tfrm_jxc_kucunjerep", QStringLiteral("当前库存金额"), QStringLiteral("当前库存金额"),
         [] { return &DM_JXC_KC->adoq_jxc_kucunjerep; });
-    RepSpec his = stock("Tfrm_jxc_kucunhisrep", QStringLiteral("历史库存金额"), QStringLiteral("历史库存金额"),
+    RepDesc his = stock("Tfrm_jxc_kucunhisrep", QStringLiteral("历史库存金额"), QStringLiteral("历史库存金额"),
         [] { return &DM_JXC_KC->adoq_jxc_kucunhisrep; });
     his.lookup = RepLookup::Token;
     his.stockDates = true;
     m << his;
-    RepSpec jxc = stock("Tfrm_jxc_kucunjxcrep", QStringLiteral("库存进销存表"), QStringLiteral("库存进销存表"),
+    RepDesc jxc = stock("Tfrm_jxc_kucunjxcrep", QStringLiteral("库存进销存表"), QStringLiteral("库存进销存表"),
         [] { return &DM_JXC_KC->adoq_jxc_kucunjxcrep; });
     jxc.lookup = RepLookup::Token;
     jxc.stockDates = true;
@@ -112,7 +112,7 @@ QList<RepSpec> make_members()
                      << F { QStringLiteral("单据摘要"), QStringLiteral("K.zhaiyao") };
     m << jxc;
 
-    RepSpec db = goods(
+    RepDesc db = goods(
         "Tfrm_jxc_kc_dbrep", QStringLiteral("调拨报表"), "jxc_kcqtrep_set",
         [] { return &DM_JXC_KC->adoq_jxc_kc_dbrep; }, false);
     db.kind = QStringLiteral("调拨");
@@ -122,7 +122,7 @@ QList<RepSpec> make_members()
         F { QStringLiteral("调入属性"), QStringLiteral("HKM.name") } };
     db.customFields += canonical_fields();
     m << db;
-    RepSpec pd = goods(
+    RepDesc pd = goods(
         "Tfrm_jxc_kc_pdrep", QStringLiteral("盘点报表"), "jxc_kcqtrep_set",
         [] { return &DM_JXC_KC->adoq_jxc_kc_pdrep; }, false);
     pd.kind = QStringLiteral("盘点");
@@ -139,7 +139,7 @@ QList<RepSpec> make_members()
 
     auto ledger = [](const char *cls, const QString &caption, const char *table, std::function<db::Dataset *()> ds,
                       bool sales) {
-        RepSpec s;
+        RepDesc s;
         s.className = QString::fromLatin1(cls);
         s.caption = caption;
         s.table = QString::fromLatin1(table);
@@ -164,7 +164,7 @@ QList<RepSpec> make_members()
 
     auto cash = [](const char *cls, const QString &caption, const char *table, std::function<db::Dataset *()> ds,
                     int bitSh) {
-        RepSpec s;
+        RepDesc s;
         s.className = QString::fromLatin1(cls);
         s.caption = caption;
         s.table = QString::fromLatin1(table);
@@ -183,15 +183,15 @@ QList<RepSpec> make_members()
 
 } // namespace
 
-const QList<RepSpec> &rep_members()
+const QList<RepDesc> &rep_members()
 {
-    static const QList<RepSpec> members = make_members();
+    static const QList<RepDesc> members = make_members();
     return members;
 }
 
-const RepSpec *rep_member(const QString &className)
+const RepDesc *rep_member(const QString &className)
 {
-    for (const RepSpec &s : rep_members())
+    for (const RepDesc &s : rep_members())
         if (s.className == className)
             return &s;
     return nullptr;

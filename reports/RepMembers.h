@@ -1,9 +1,9 @@
 #pragma once
 
-#include "reports/RepSpec.h"
+#include "reports/RepDesc.h"
 
 #include <QList>
 
 // The members of the report-form family, each stated as a table of values.
-const QList<RepSpec> &rep_members();
-const RepSpec *rep_member(const QString &className);
+const QList<RepDesc> &rep_members();
+const RepDesc *rep_member(const QString &className);

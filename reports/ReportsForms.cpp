@@ -8,9 +8,9 @@
 
 void register_reports_forms()
 {
-    for (const RepSpec &s : rep_members()) {
-        const RepSpec spec = s;
-        register_form(s.className, [spec](QWidget *owner) -> QWidget * { return new RepForm(spec, owner); });
+    for (const RepDesc &s : rep_members()) {
+        const RepDesc desc = s;
+        register_form(s.className, [desc](QWidget *owner) -> QWidget * { return new RepForm(desc, owner); });
     }
     for (FixedRep::Kind k : { FixedRep::Kind::Bank, FixedRep::Kind::Journal, FixedRep::Kind::Balance,
              FixedRep::Kind::PurchaseDocs, FixedRep::Kind::SalesDocs })

@@ -10,9 +10,9 @@ namespace {
 
 const char *const kNeedsCustomer = "请选择客户后再选择订单。";
 
-PartnerSpec customer()
+PartnerDesc customer()
 {
-    PartnerSpec p;
+    PartnerDesc p;
     p.table = QStringLiteral("zl_qy_kehu");
     p.label = QStringLiteral("客户名称：");
     p.listLabel = QStringLiteral("客户名称：");
@@ -23,10 +23,10 @@ PartnerSpec customer()
 }
 
 // A list of a sales type: the customer filter, the type's names.
-DocListSpec sales_list(const char *cls, const char *base, DocShape shape, std::function<db::Dataset *()> dataset,
+DocListDesc sales_list(const char *cls, const char *base, DocShape shape, std::function<db::Dataset *()> dataset,
     const char *templateName, std::function<QDialog *(DocQueryList *)> makeSet)
 {
-    DocListSpec s;
+    DocListDesc s;
     s.className = QString::fromLatin1(cls);
     s.base = QString::fromLatin1(base);
     s.shape = shape;
@@ -43,7 +43,7 @@ DocListSpec sales_list(const char *cls, const char *base, DocShape shape, std::f
 
 } // namespace
 
-GoodsDocSpec sales_side(GoodsDocSpec s)
+GoodsDocDesc sales_side(GoodsDocDesc s)
 {
     s.partner = customer();
     s.sales = true;
@@ -58,9 +58,9 @@ GoodsDocSpec sales_side(GoodsDocSpec s)
 
 // ---------------------------------------------------------------- shipment
 
-GoodsDocSpec Tfrm_jxc_xs_ck_zhu::documentSpec()
+GoodsDocDesc Tfrm_jxc_xs_ck_zhu::documentDesc()
 {
-    GoodsDocSpec s;
+    GoodsDocDesc s;
     s.className = QStringLiteral("Tfrm_jxc_xs_ck_zhu");
     s.caption = QStringLiteral("销售出库");
     s.base = QStringLiteral("jxc_xs_ck");
@@ -88,11 +88,11 @@ GoodsDocSpec Tfrm_jxc_xs_ck_zhu::documentSpec()
 }
 
 Tfrm_jxc_xs_ck_zhu::Tfrm_jxc_xs_ck_zhu(QWidget *owner)
-    : GoodsDocEditor(documentSpec(), owner)
+    : GoodsDocEditor(documentDesc(), owner)
 {
 }
 
-DocListSpec Tfrm_jxc_xs_ck_select::listSpec()
+DocListDesc Tfrm_jxc_xs_ck_select::listDesc()
 {
     return sales_list("Tfrm_jxc_xs_ck_select", "jxc_xs_ck", DocShape::Trading,
         [] { return &DM_JXC_XS->adoq_jxc_xs_ck_select; }, "JXC_XS_CK_SELECT.frf",
@@ -100,7 +100,7 @@ DocListSpec Tfrm_jxc_xs_ck_select::listSpec()
 }
 
 Tfrm_jxc_xs_ck_select::Tfrm_jxc_xs_ck_select(GoodsDocEditor *editor)
-    : DocQueryList(listSpec(), editor)
+    : DocQueryList(listDesc(), editor)
 {
 }
 
@@ -119,9 +119,9 @@ Tfrm_jxc_xs_ck_select_set::Tfrm_jxc_xs_ck_select_set(DocQueryList *list)
 
 namespace {
 
-CashSpec shipment_cash()
+CashDesc shipment_cash()
 {
-    CashSpec s;
+    CashDesc s;
     s.className = QStringLiteral("Tfrm_jxc_xs_ck_xk");
     s.caption = QStringLiteral("现款销售");
     s.dueLabel = QStringLiteral("应收：");
@@ -137,9 +137,9 @@ CashSpec shipment_cash()
     return s;
 }
 
-PickSpec shipment_pick()
+PickDesc shipment_pick()
 {
-    PickSpec s;
+    PickDesc s;
     s.className = QStringLiteral("Tfrm_jxc_xs_ck_yddh");
     s.caption = QStringLiteral("销售订单选择");
     s.sourceBase = QStringLiteral("jxc_xs_yd");
@@ -168,9 +168,9 @@ Tfrm_jxc_xs_ck_yddh::Tfrm_jxc_xs_ck_yddh(GoodsDocEditor *editor)
 
 // ------------------------------------------------------------------ return
 
-GoodsDocSpec Tfrm_jxc_xs_th_zhu::documentSpec()
+GoodsDocDesc Tfrm_jxc_xs_th_zhu::documentDesc()
 {
-    GoodsDocSpec s = Tfrm_jxc_xs_ck_zhu::documentSpec();
+    GoodsDocDesc s = Tfrm_jxc_xs_ck_zhu::documentDesc();
     s.className = QStringLiteral("Tfrm_jxc_xs_th_zhu");
     s.caption = QStringLiteral("销售退货");
     s.base = QStringLiteral("jxc_xs_th");
@@ -195,7 +195,7 @@ GoodsDocSpec Tfrm_jxc_xs_th_zhu::documentSpec()
 }
 
 Tfrm_jxc_xs_th_zhu::Tfrm_jxc_xs_th_zhu(QWidget *owner)
-    : GoodsDocEditor(documentSpec(), owner)
+    : GoodsDocEditor(documentDesc(), owner)
 {
 }
 
@@ -222,9 +222,9 @@ Tfrm_jxc_xs_th_select_set::Tfrm_jxc_xs_th_select_set(DocQueryList *list)
 
 namespace {
 
-CashSpec return_cash()
+CashDesc return_cash()
 {
-    CashSpec s;
+    CashDesc s;
     s.className = QStringLiteral("Tfrm_jxc_xs_th_xk");
     s.caption = QStringLiteral("现款销售退货");
     s.settlementBase = QStringLiteral("jxc_xs_ss");
@@ -232,9 +232,9 @@ CashSpec return_cash()
     return s;
 }
 
-PickSpec return_pick()
+PickDesc return_pick()
 {
-    PickSpec s = shipment_pick();
+    PickDesc s = shipment_pick();
     s.className = QStringLiteral("Tfrm_jxc_xs_th_ckdh");
     s.caption = QStringLiteral("销售出库单选择");
     s.sourceBase = QStringLiteral("jxc_xs_ck");
@@ -261,9 +261,9 @@ Tfrm_jxc_xs_th_ckdh::Tfrm_jxc_xs_th_ckdh(GoodsDocEditor *editor)
 
 // ------------------------------------------------------------------- order
 
-GoodsDocSpec Tfrm_jxc_xs_yd_zhu::documentSpec()
+GoodsDocDesc Tfrm_jxc_xs_yd_zhu::documentDesc()
 {
-    GoodsDocSpec s;
+    GoodsDocDesc s;
     s.className = QStringLiteral("Tfrm_jxc_xs_yd_zhu");
     s.caption = QStringLiteral("销售订单");
     s.base = QStringLiteral("jxc_xs_yd");
@@ -292,7 +292,7 @@ GoodsDocSpec Tfrm_jxc_xs_yd_zhu::documentSpec()
 }
 
 Tfrm_jxc_xs_yd_zhu::Tfrm_jxc_xs_yd_zhu(QWidget *owner)
-    : GoodsDocEditor(documentSpec(), owner)
+    : GoodsDocEditor(documentDesc(), owner)
 {
 }
 
@@ -319,9 +319,9 @@ Tfrm_jxc_xs_yd_select_set::Tfrm_jxc_xs_yd_select_set(DocQueryList *list)
 
 // --------------------------------------------------------------- quotation
 
-GoodsDocSpec Tfrm_jxc_xs_bj_zhu::documentSpec()
+GoodsDocDesc Tfrm_jxc_xs_bj_zhu::documentDesc()
 {
-    GoodsDocSpec s = Tfrm_jxc_xs_yd_zhu::documentSpec();
+    GoodsDocDesc s = Tfrm_jxc_xs_yd_zhu::documentDesc();
     s.className = QStringLiteral("Tfrm_jxc_xs_bj_zhu");
     s.caption = QStringLiteral("销售报价");
     s.base = QStringLiteral("jxc_xs_bj");
@@ -341,7 +341,7 @@ GoodsDocSpec Tfrm_jxc_xs_bj_zhu::documentSpec()
 }
 
 Tfrm_jxc_xs_bj_zhu::Tfrm_jxc_xs_bj_zhu(QWidget *owner)
-    : GoodsDocEditor(documentSpec(), owner)
+    : GoodsDocEditor(documentDesc(), owner)
 {
 }
 

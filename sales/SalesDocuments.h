@@ -12,7 +12,7 @@
 // how it differs; sales_side() holds what every sales document changes.
 
 // The customer side of a goods document: partner, sales defaults.
-GoodsDocSpec sales_side(GoodsDocSpec s);
+GoodsDocDesc sales_side(GoodsDocDesc s);
 
 // ---------------------------------------------------------------- shipment
 class Tfrm_jxc_xs_ck_zhu : public GoodsDocEditor
@@ -20,7 +20,7 @@ class Tfrm_jxc_xs_ck_zhu : public GoodsDocEditor
     Q_OBJECT
 public:
     explicit Tfrm_jxc_xs_ck_zhu(QWidget *owner);
-    static GoodsDocSpec documentSpec();
+    static GoodsDocDesc documentDesc();
 };
 
 class Tfrm_jxc_xs_ck_select : public DocQueryList
@@ -28,7 +28,7 @@ class Tfrm_jxc_xs_ck_select : public DocQueryList
     Q_OBJECT
 public:
     explicit Tfrm_jxc_xs_ck_select(GoodsDocEditor *editor);
-    static DocListSpec listSpec();
+    static DocListDesc listDesc();
 };
 
 class Tfrm_jxc_xs_ck_set : public DocColumnSettings
@@ -67,7 +67,7 @@ class Tfrm_jxc_xs_th_zhu : public GoodsDocEditor
     Q_OBJECT
 public:
     explicit Tfrm_jxc_xs_th_zhu(QWidget *owner);
-    static GoodsDocSpec documentSpec();
+    static GoodsDocDesc documentDesc();
 };
 
 class Tfrm_jxc_xs_th_select : public DocQueryList
@@ -113,7 +113,7 @@ class Tfrm_jxc_xs_yd_zhu : public GoodsDocEditor
     Q_OBJECT
 public:
     explicit Tfrm_jxc_xs_yd_zhu(QWidget *owner);
-    static GoodsDocSpec documentSpec();
+    static GoodsDocDesc documentDesc();
 };
 
 class Tfrm_jxc_xs_yd_select : public DocQueryList
@@ -143,7 +143,7 @@ class Tfrm_jxc_xs_bj_zhu : public GoodsDocEditor
     Q_OBJECT
 public:
     explicit Tfrm_jxc_xs_bj_zhu(QWidget *owner);
-    static GoodsDocSpec documentSpec();
+    static GoodsDocDesc documentDesc();
 };
 
 class Tfrm_jxc_xs_bj_select : public DocQueryList

@@ -35,7 +35,7 @@ struct Kind
 
 report::ReportTemplate document(const Kind &k)
 {
-    report::DefaultTemplateSpec s;
+    report::DefaultTemplateDesc s;
     s.title = QString::fromUtf8(k.title);
     s.header = { fld("单号", "dh"), fld("日期", "rq", "yyyy-MM-dd"), fld("客户", "caption"), fld("联系人", "lxr"),
         fld("电话", "tel"), fld("仓库", "ck_name") };
@@ -55,7 +55,7 @@ report::ReportTemplate document(const Kind &k)
 
 report::ReportTemplate list(const Kind &k)
 {
-    report::DefaultTemplateSpec s;
+    report::DefaultTemplateDesc s;
     s.title = QString::fromUtf8(k.title);
     s.columns = { col("dh", "单号", false, false, 30), col("rq", "日期", false, false, 22),
         col("k_name", "客户", false, false, 36), col("lxr", "联系人", false, false, 16) };

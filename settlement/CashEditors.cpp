@@ -44,10 +44,10 @@ QList<CashListFilter> category_filters()
         { QStringLiteral("edit_zhaiyao"), QStringLiteral("备注摘要："), QString(), QStringLiteral(" and ZH.zhaiyao like ?") } };
 }
 
-CashDocSpec category_spec(bool income)
+CashDocDesc category_desc(bool income)
 {
-    CashDocSpec s;
-    s.shape = CashDocSpec::Shape::CategoryLines;
+    CashDocDesc s;
+    s.shape = CashDocDesc::Shape::CategoryLines;
     const QString base = income ? QStringLiteral("a_qtsr") : QStringLiteral("a_fykz");
     s.className = QStringLiteral("Tfrm_%1_zhu").arg(base);
     s.caption = income ? QStringLiteral("其他收入") : QStringLiteral("费用开支");
@@ -99,11 +99,11 @@ CashDocSpec category_spec(bool income)
 
 } // namespace
 
-const CashDocSpec &bank_spec()
+const CashDocDesc &bank_desc()
 {
-    static const CashDocSpec s = [] {
-        CashDocSpec s;
-        s.shape = CashDocSpec::Shape::HeaderOnly;
+    static const CashDocDesc s = [] {
+        CashDocDesc s;
+        s.shape = CashDocDesc::Shape::HeaderOnly;
         s.className = QStringLiteral("Tfrm_a_bank_zhu");
         s.caption = QStringLiteral("银行存取款");
         s.header = QStringLiteral("a_bank_zhu");
@@ -147,9 +147,9 @@ const CashDocSpec &bank_spec()
     return s;
 }
 
-const CashDocSpec &income_spec()
+const CashDocDesc &income_desc()
 {
-    static const CashDocSpec s = category_spec(true);
+    static const CashDocDesc s = category_desc(true);
     return s;
 }
 
@@ -161,11 +161,11 @@ bool expense_customer_column()
     return DM && DM->adoc_main.isOpen() && DM->adoc_main.qdb().record(QStringLiteral("a_fykz_zhu")).contains(QStringLiteral("kid"));
 }
 
-const CashDocSpec &expense_spec()
+const CashDocDesc &expense_desc()
 {
-    static const CashDocSpec with = category_spec(false);
-    static const CashDocSpec without = [] {
-        CashDocSpec s = category_spec(false);
+    static const CashDocDesc with = category_desc(false);
+    static const CashDocDesc without = [] {
+        CashDocDesc s = category_desc(false);
         s.customer = false;
         s.loadSql = category_header_sql(s.header, s.lines, false);
         s.loadSql.replace(QStringLiteral("select W.name wd,"), QStringLiteral("select '' k_name,W.name wd,"));
@@ -176,6 +176,6 @@ const CashDocSpec &expense_spec()
     return expense_customer_column() ? with : without;
 }
 
-Tfrm_a_bank_zhu::Tfrm_a_bank_zhu(QWidget *owner) : CashDocEditor(bank_spec(), owner) {}
-Tfrm_a_qtsr_zhu::Tfrm_a_qtsr_zhu(QWidget *owner) : CashDocEditor(income_spec(), owner) {}
-Tfrm_a_fykz_zhu::Tfrm_a_fykz_zhu(QWidget *owner) : CashDocEditor(expense_spec(), owner) {}
+Tfrm_a_bank_zhu::Tfrm_a_bank_zhu(QWidget *owner) : CashDocEditor(bank_desc(), owner) {}
+Tfrm_a_qtsr_zhu::Tfrm_a_qtsr_zhu(QWidget *owner) : CashDocEditor(income_desc(), owner) {}
+Tfrm_a_fykz_zhu::Tfrm_a_fykz_zhu(QWidget *owner) : CashDocEditor(expense_desc(), owner) {}

@@ -2,10 +2,10 @@
 
 #include "core/DataModules.h"
 
-const PrepaymentSpec &prepayment_spec()
+const PrepaymentDesc &prepayment_desc()
 {
-    static const PrepaymentSpec s = [] {
-        PrepaymentSpec s;
+    static const PrepaymentDesc s = [] {
+        PrepaymentDesc s;
         s.listClass = QStringLiteral("Tfrm_jxc_cg_yf_zhu");
         s.listCaption = QStringLiteral("采购预付款");
         s.dialogClass = QStringLiteral("Tfrm_jxc_cg_yf_mx");
@@ -28,10 +28,10 @@ const PrepaymentSpec &prepayment_spec()
     return s;
 }
 
-const PrepaymentSpec &advance_receipt_spec()
+const PrepaymentDesc &advance_receipt_desc()
 {
-    static const PrepaymentSpec s = [] {
-        PrepaymentSpec s;
+    static const PrepaymentDesc s = [] {
+        PrepaymentDesc s;
         s.listClass = QStringLiteral("Tfrm_jxc_xs_ys_zhu");
         s.listCaption = QStringLiteral("预收管理");
         s.dialogClass = QStringLiteral("Tfrm_jxc_xs_ys_mx");
@@ -58,5 +58,5 @@ const PrepaymentSpec &advance_receipt_spec()
     return s;
 }
 
-Tfrm_jxc_cg_yf_zhu::Tfrm_jxc_cg_yf_zhu(QWidget *owner) : PrepaymentList(prepayment_spec(), owner) {}
-Tfrm_jxc_xs_ys_zhu::Tfrm_jxc_xs_ys_zhu(QWidget *owner) : PrepaymentList(advance_receipt_spec(), owner) {}
+Tfrm_jxc_cg_yf_zhu::Tfrm_jxc_cg_yf_zhu(QWidget *owner) : PrepaymentList(prepayment_desc(), owner) {}
+Tfrm_jxc_xs_ys_zhu::Tfrm_jxc_xs_ys_zhu(QWidget *owner) : PrepaymentList(advance_receipt_desc(), owner) {}

@@ -6,24 +6,24 @@
 
 namespace {
 
-void add_dialogs(SettlementSpec &s)
+void add_dialogs(SettlementDesc &s)
 {
-    s.makeSelect = [](SettlementEditor *e) -> QDialog * { return new SettlementQueryList(e->spec(), e); };
+    s.makeSelect = [](SettlementEditor *e) -> QDialog * { return new SettlementQueryList(e->desc(), e); };
     s.makeColumnSettings = [](SettlementEditor *e) -> QDialog * {
-        return new DocColumnSettings(e->spec().setClassName, e, e->DBGridEh1, e->spec().layoutName, [e] { e->Action_show(); });
+        return new DocColumnSettings(e->desc().setClassName, e, e->DBGridEh1, e->desc().layoutName, [e] { e->Action_show(); });
     };
     s.makeSelectColumnSettings = [](SettlementQueryList *l) -> QDialog * {
-        return new DocColumnSettings(l->spec().selectSetClassName, l, l->DBGridEh1, l->spec().selectLayoutName,
+        return new DocColumnSettings(l->desc().selectSetClassName, l, l->DBGridEh1, l->desc().selectLayoutName,
             [l] { l->Action_selectExecute(); });
     };
 }
 
 } // namespace
 
-const SettlementSpec &payable_settlement_spec()
+const SettlementDesc &payable_settlement_desc()
 {
-    static const SettlementSpec s = [] {
-        SettlementSpec s;
+    static const SettlementDesc s = [] {
+        SettlementDesc s;
         s.className = QStringLiteral("Tfrm_jxc_cg_yy_zhu");
         s.caption = QStringLiteral("应付冲款单");
         s.base = QStringLiteral("jxc_cg_yy");
@@ -59,10 +59,10 @@ const SettlementSpec &payable_settlement_spec()
     return s;
 }
 
-const SettlementSpec &receivable_settlement_spec()
+const SettlementDesc &receivable_settlement_desc()
 {
-    static const SettlementSpec s = [] {
-        SettlementSpec s;
+    static const SettlementDesc s = [] {
+        SettlementDesc s;
         s.className = QStringLiteral("Tfrm_jxc_xs_ss_zhu");
         s.caption = QStringLiteral("应收冲款单");
         s.base = QStringLiteral("jxc_xs_ss");
@@ -99,6 +99,6 @@ const SettlementSpec &receivable_settlement_spec()
     return s;
 }
 
-Tfrm_jxc_cg_yy_zhu::Tfrm_jxc_cg_yy_zhu(QWidget *owner) : SettlementEditor(payable_settlement_spec(), owner) {}
+Tfrm_jxc_cg_yy_zhu::Tfrm_jxc_cg_yy_zhu(QWidget *owner) : SettlementEditor(payable_settlement_desc(), owner) {}
 
-Tfrm_jxc_xs_ss_zhu::Tfrm_jxc_xs_ss_zhu(QWidget *owner) : SettlementEditor(receivable_settlement_spec(), owner) {}
+Tfrm_jxc_xs_ss_zhu::Tfrm_jxc_xs_ss_zhu(QWidget *owner) : SettlementEditor(receivable_settlement_desc(), owner) {}

@@ -25,7 +25,7 @@ report::DefaultField fld(const QString &caption, const char *field, const char *
 // A settlement: header, one row per settled document, the total in capitals.
 report::ReportTemplate settlement(const QString &title, const QString &partner, const QString &type)
 {
-    report::DefaultTemplateSpec s;
+    report::DefaultTemplateDesc s;
     s.title = title;
     s.header = { fld(QStringLiteral("单号"), "dh"), fld(QStringLiteral("日期"), "rq", "yyyy-MM-dd"), fld(partner, "caption"),
         fld(type, "bit_yf_name"), fld(QStringLiteral("账户"), "zh_name"), fld(QStringLiteral("结算方式"), "fs_name"),
@@ -40,7 +40,7 @@ report::ReportTemplate settlement(const QString &title, const QString &partner, 
 
 report::ReportTemplate settlementList(const QString &title, const QString &partner)
 {
-    report::DefaultTemplateSpec s;
+    report::DefaultTemplateDesc s;
     s.title = title;
     s.columns = { col("dh", QStringLiteral("单号"), false, false, 30), col("rq", QStringLiteral("日期"), false, false, 32),
         col("K_name", partner, false, false, 36), col("zhaiyao", QStringLiteral("摘要"), false, false, 24),
@@ -54,7 +54,7 @@ report::ReportTemplate settlementList(const QString &title, const QString &partn
 report::ReportTemplate record(const QString &title, const QList<report::DefaultField> &header,
     const QList<report::DefaultColumn> &columns, const QList<report::DefaultField> &footer)
 {
-    report::DefaultTemplateSpec s;
+    report::DefaultTemplateDesc s;
     s.title = title;
     s.header = header;
     s.columns = columns;
@@ -73,7 +73,7 @@ report::ReportTemplate prepayment(const QString &title, const QString &partner)
 
 report::ReportTemplate category(const QString &title, bool customer)
 {
-    report::DefaultTemplateSpec s;
+    report::DefaultTemplateDesc s;
     s.title = title;
     s.header = { fld(QStringLiteral("单号"), "dh"), fld(QStringLiteral("日期"), "rq", "yyyy-MM-dd"), fld(QStringLiteral("账户"), "zh_name"),
         fld(QStringLiteral("结算方式"), "fs_name"), fld(QStringLiteral("发票号码"), "fp_no"), fld(QStringLiteral("网点"), "wd") };
@@ -88,7 +88,7 @@ report::ReportTemplate category(const QString &title, bool customer)
 
 report::ReportTemplate cashList(const QString &title, bool bank, bool customer, bool capital = true)
 {
-    report::DefaultTemplateSpec s;
+    report::DefaultTemplateDesc s;
     s.title = title;
     s.columns = { col("dh", QStringLiteral("单号"), false, false, 30), col("rq", QStringLiteral("日期"), false, false, 32) };
     if (customer)

@@ -14,12 +14,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-OpeningBalanceGrid::OpeningBalanceGrid(const Spec &spec, QWidget *owner)
+OpeningBalanceGrid::OpeningBalanceGrid(const Desc &desc, QWidget *owner)
     : QWidget(owner, Qt::Window)
-    , m_spec(spec)
+    , m_desc(desc)
 {
-    setObjectName(form_variable_name(spec.className));
-    setWindowTitle(spec.caption);
+    setObjectName(form_variable_name(desc.className));
+    setWindowTitle(desc.caption);
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     ToolBar1 = new QToolBar(this);
@@ -31,7 +31,7 @@ OpeningBalanceGrid::OpeningBalanceGrid(const Spec &spec, QWidget *owner)
         connect(b, &QToolButton::clicked, this, [this, handler] { run_action(this, handler); });
         return std::pair { b, ToolBar1->addWidget(b) };
     };
-    if (spec.accounts) {
+    if (desc.accounts) {
         auto [b, a] = button("tb_add", QStringLiteral("增加[&A]"), [this] { Action_addExecute(); });
         tb_add = b;
         a->setVisible(false); // present but hidden
@@ -54,7 +54,7 @@ OpeningBalanceGrid::OpeningBalanceGrid(const Spec &spec, QWidget *owner)
 
 db::Dataset *OpeningBalanceGrid::dataset() const
 {
-    return m_spec.dataset();
+    return m_desc.dataset();
 }
 
 void OpeningBalanceGrid::showEvent(QShowEvent *e)
@@ -69,7 +69,7 @@ void OpeningBalanceGrid::showEvent(QShowEvent *e)
 void OpeningBalanceGrid::Action_activeExecute()
 {
     open_grid_query(dataset(), DBGrid1,
-        QStringLiteral("select autoid,%1,qc_rq,qc_je from %2 order by autoid").arg(m_spec.nameField, m_spec.table));
+        QStringLiteral("select autoid,%1,qc_rq,qc_je from %2 order by autoid").arg(m_desc.nameField, m_desc.table));
     DBGrid1->setReadOnly(false);
     const QStringList titles { QString(), QStringLiteral("名称"), QStringLiteral("初始日期"), QStringLiteral("初始金额") };
     const int widths[] = { 0, 189, 143, 117 };
@@ -80,8 +80,8 @@ void OpeningBalanceGrid::Action_activeExecute()
     }
     DBGrid1->setColumnVisible(0, false);
     DBGrid1->setColumnReadOnly(0, true);
-    DBGrid1->setColumnReadOnly(1, !m_spec.accounts);
-    DBGrid1->setColumnReadOnly(2, m_spec.accounts);
+    DBGrid1->setColumnReadOnly(1, !m_desc.accounts);
+    DBGrid1->setColumnReadOnly(2, m_desc.accounts);
     DBGrid1->setColumnReadOnly(3, false);
 }
 
@@ -105,7 +105,7 @@ void OpeningBalanceGrid::writeRow(db::Dataset *ds, int row)
             return; // an appended row left empty stores nothing
         // A new row: only an account can be stored this way (a supplier or
         // customer needs its code and area from its own master-data window).
-        if (!m_spec.accounts)
+        if (!m_desc.accounts)
             throw db::DbError(QStringLiteral("新行不能在此保存，请在资料中增加"));
         db::Transaction tr(c);
         c.execute(QStringLiteral("insert into zl_zhanghu(name,qc_rq,qc_je) values (?,?,?)"), { name, dateValue, amount });
@@ -113,10 +113,10 @@ void OpeningBalanceGrid::writeRow(db::Dataset *ds, int row)
         tr.commit();
         return;
     }
-    if (m_spec.accounts)
+    if (m_desc.accounts)
         c.execute(QStringLiteral("update zl_zhanghu set name=?,qc_je=? where autoid=?"), { name, amount, id });
     else
-        c.execute(QStringLiteral("update %1 set qc_rq=?,qc_je=? where autoid=?").arg(m_spec.table),
+        c.execute(QStringLiteral("update %1 set qc_rq=?,qc_je=? where autoid=?").arg(m_desc.table),
             { dateValue, amount, id });
 }
 

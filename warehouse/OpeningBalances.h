@@ -16,13 +16,13 @@ class OpeningBalanceGrid : public QWidget
 {
     Q_OBJECT
 public:
-    struct Spec
+    struct Desc
     {
         QString className, caption, table, nameField;
         bool accounts = false; // name and amount editable; otherwise date and amount
         db::Dataset *(*dataset)() = nullptr;
     };
-    OpeningBalanceGrid(const Spec &spec, QWidget *owner);
+    OpeningBalanceGrid(const Desc &desc, QWidget *owner);
 
     QToolBar *ToolBar1 = nullptr;
     QToolButton *tb_add = nullptr, *tb_save = nullptr, *tb_close = nullptr;
@@ -40,7 +40,7 @@ protected:
 
 private:
     void writeRow(db::Dataset *ds, int row);
-    Spec m_spec;
+    Desc m_desc;
     bool m_shown = false;
 };
 

@@ -158,14 +158,14 @@ QString stock_doc_header_sql(StockDocKind kind)
         " where ZH.dh=? order by M.autoid");
 }
 
-StockDocEditor::StockDocEditor(const StockDocSpec &spec, QWidget *owner)
+StockDocEditor::StockDocEditor(const StockDocDesc &desc, QWidget *owner)
     : QWidget(owner, Qt::Window)
-    , m_spec(spec)
+    , m_desc(desc)
 {
-    setObjectName(form_variable_name(spec.className));
-    setWindowTitle(spec.caption);
-    m_lines = spec.lineDataset ? spec.lineDataset() : nullptr;
-    m_print = spec.printDataset ? spec.printDataset() : nullptr;
+    setObjectName(form_variable_name(desc.className));
+    setWindowTitle(desc.caption);
+    m_lines = desc.lineDataset ? desc.lineDataset() : nullptr;
+    m_print = desc.printDataset ? desc.printDataset() : nullptr;
     m_report = new report::ReportRunner(this);
     m_report->setRepDir(install_dir() + QStringLiteral("/rep"));
     m_report->setUserFunction(report::smallToBigFunction());
@@ -219,7 +219,7 @@ void StockDocEditor::buildToolBar()
     tb_bit_en = addButton(QStringLiteral("tb_bit_en"), QStringLiteral("审核[&O]"), [this] { Action_enExecute(); });
     tb_bit_shf = addButton(QStringLiteral("tb_bit_shf"), QStringLiteral("反审核"), [this] { tb_bit_shfClick(); });
     // A transfer is not unapproved from the editor.
-    setCommandVisible(tb_bit_shf, !m_spec.transfer());
+    setCommandVisible(tb_bit_shf, !m_desc.transfer());
     tb_print = addButton(QStringLiteral("tb_print"), QStringLiteral("打印[&P]"), [this] { Action_printExecute(); });
     PopupMenu_print = new QMenu(tb_print);
     PopupMenu_print->setObjectName(QStringLiteral("PopupMenu_print"));
@@ -258,7 +258,7 @@ void StockDocEditor::buildToolBar()
     PopupMenu_main->addSeparator();
     N_save = item("N_save", QStringLiteral("保存"), [this] { Action_saveExecute(); });
     PopupMenu_main->addSeparator();
-    N12 = item("N12", m_spec.transfer() ? QStringLiteral("选择货品") : QStringLiteral("查看货品"),
+    N12 = item("N12", m_desc.transfer() ? QStringLiteral("选择货品") : QStringLiteral("查看货品"),
         [this] { Action_lk_hpExecute(); });
     N13 = item("N13", QStringLiteral("查看库存"), [this] { Action_lk_kcExecute(); });
     PopupMenu_main->addSeparator();
@@ -281,7 +281,7 @@ void StockDocEditor::buildHeader(QWidget *top, QWidget *bottom)
     dtp_rq->setObjectName(QStringLiteral("dtp_rq"));
     combox_ckid = makeCombo(top, "combox_ckid");
     QList<QWidget *> upper;
-    if (m_spec.transfer()) {
+    if (m_desc.transfer()) {
         combox_hkid = makeCombo(top, "combox_hkid");
         combox_ckid_m = makeCombo(top, "combox_ckid_m");
         combox_hkid_m = makeCombo(top, "combox_hkid_m");
@@ -402,7 +402,7 @@ void StockDocEditor::buildHintPanels()
     connect(DBGridEh_tishi, &QAbstractItemView::doubleClicked, this,
         [this] { run_action(this, [&] { Action_zl_hp_fillExecute(); }); });
     DBGridEh_sl_tishi->setKeyHook([this](QKeyEvent *e) {
-        if (m_spec.transfer() && e->key() == Qt::Key_Escape) {
+        if (m_desc.transfer() && e->key() == Qt::Key_Escape) {
             Panel_sl_tishi->hide();
             DBGridEh1->setFocus();
             return true;
@@ -450,7 +450,7 @@ void StockDocEditor::buildWindow()
         run_action(this, [&] {
             if (!ensureLineEditing())
                 return;
-            if (m_spec.transfer() && DBGridEh1->selectedColumn() == 3) {
+            if (m_desc.transfer() && DBGridEh1->selectedColumn() == 3) {
                 const double r = line_math::number(
                     query_value(QStringLiteral("select HJ.bv as zhi from zl_hp_hj HJ,zl_hp H,zl_h_jldw J where "
                                                "HJ.hid=H.autoid and HJ.hjid=J.autoid and H.h_code=? and J.name=?"),
@@ -521,14 +521,14 @@ void StockDocEditor::showEvent(QShowEvent *e)
 void StockDocEditor::Action_showExecute()
 {
     showLines();
-    column_layout::apply(DBGridEh1, m_spec.layoutName);
-    if (m_spec.transfer())
+    column_layout::apply(DBGridEh1, m_desc.layoutName);
+    if (m_desc.transfer())
         DBGridEh1->setFooters({ 4, 11, 15, 16, 19, 20 });
     else
         DBGridEh1->setFooters({ 13 });
     showHeader();
     Action_show_qxExecute();
-    m_report->loadTemplate(m_spec.templateName);
+    m_report->loadTemplate(m_desc.templateName);
 }
 
 void StockDocEditor::showLines()
@@ -536,7 +536,7 @@ void StockDocEditor::showLines()
     if (!m_lines)
         return;
     m_lines->close();
-    m_lines->open(stock_doc_lines_sql(m_spec.kind), { edit_dh->text() });
+    m_lines->open(stock_doc_lines_sql(m_desc.kind), { edit_dh->text() });
     m_lines->markSaved();
 }
 
@@ -546,7 +546,7 @@ void StockDocEditor::showHeader()
     const QString attributes = QStringLiteral("select name as name from zl_hk where bit_en=1 order by autoid");
     fill_combo(combox_kid, QStringLiteral("select caption as name from zl_qy_gys where bit_en=1 order by caption"));
     fill_combo(combox_ckid, warehouses, { cur_wid });
-    if (m_spec.transfer()) {
+    if (m_desc.transfer()) {
         fill_combo(combox_hkid, attributes);
         fill_combo(combox_ckid_m, warehouses, { cur_wid });
         fill_combo(combox_hkid_m, attributes);
@@ -556,7 +556,7 @@ void StockDocEditor::showHeader()
         QStringLiteral("select y_name as name from zl_yg where bit_en=1 and y_wid=? order by autoid"), { cur_wid });
     const QString ckPick = QStringLiteral("select name as zhi from zl_ck where bit_en=1 and wid=? order by autoid");
     const QString hkPick = QStringLiteral("select name as zhi from zl_hk where bit_en=1 order by autoid");
-    if (m_spec.transfer()) {
+    if (m_desc.transfer()) {
         fill_picklist(DBGridEh1, 7, &DM->adoq_pub, ckPick, { cur_wid });
         fill_picklist(DBGridEh1, 9, &DM->adoq_pub, ckPick, { cur_wid });
         fill_picklist(DBGridEh1, 8, &DM->adoq_pub, hkPick);
@@ -580,7 +580,7 @@ void StockDocEditor::showHeader()
         return;
     }
     db::Dataset &h = DM->ADOQ_pub1;
-    h.open(stock_doc_header_sql(m_spec.kind), { edit_dh->text() });
+    h.open(stock_doc_header_sql(m_desc.kind), { edit_dh->text() });
     if (h.isEmpty()) {
         bit_en = 0;
         return;
@@ -592,7 +592,7 @@ void StockDocEditor::showHeader()
     };
     combox_kid->setEditText(t("caption"));
     combox_ckid->setEditText(t("ck_name"));
-    if (m_spec.transfer()) {
+    if (m_desc.transfer()) {
         combox_hkid->setEditText(t("hk_name"));
         combox_ckid_m->setEditText(t("ck_name_m"));
         combox_hkid_m->setEditText(t("hk_name_m"));
@@ -644,17 +644,17 @@ void StockDocEditor::Action_addExecute()
 
 void StockDocEditor::Action_selectExecute()
 {
-    if (!m_spec.makeSelect)
+    if (!m_desc.makeSelect)
         return;
-    std::unique_ptr<QDialog> d(m_spec.makeSelect(this));
+    std::unique_ptr<QDialog> d(m_desc.makeSelect(this));
     d->exec();
 }
 
 void StockDocEditor::Action_col_setExecute()
 {
-    if (!m_spec.makeColumnSettings)
+    if (!m_desc.makeColumnSettings)
         return;
-    std::unique_ptr<QDialog> d(m_spec.makeColumnSettings(this));
+    std::unique_ptr<QDialog> d(m_desc.makeColumnSettings(this));
     d->exec();
 }
 
@@ -665,7 +665,7 @@ void StockDocEditor::Action_closeExecute()
 
 void StockDocEditor::Action_lk_hpExecute()
 {
-    open_goods_picker(this, m_spec.pickerKind);
+    open_goods_picker(this, m_desc.pickerKind);
 }
 
 void StockDocEditor::Action_lk_kcExecute()
@@ -685,7 +685,7 @@ void StockDocEditor::Action_lk_kcExecute()
 void StockDocEditor::preparePrint()
 {
     m_print->close();
-    m_print->open(stock_doc_header_sql(m_spec.kind), { edit_dh->text() });
+    m_print->open(stock_doc_header_sql(m_desc.kind), { edit_dh->text() });
     m_report->setDataset(m_print);
 }
 
@@ -744,7 +744,7 @@ bool StockDocEditor::hasUnsavedChanges() const
 bool StockDocEditor::periodClosed()
 {
     const QString v = query_value(
-        QStringLiteral("select bit_jz as zhi from %1 where dh=?").arg(m_spec.header()), { edit_dh->text() });
+        QStringLiteral("select bit_jz as zhi from %1 where dh=?").arg(m_desc.header()), { edit_dh->text() });
     if (v == QLatin1String("1")) {
         msg::information(this, kInfo, QStringLiteral("本数据已经结帐，如要操作请进行反结帐。"));
         return true;
@@ -763,7 +763,7 @@ bool StockDocEditor::validate(QString *kid)
     *kid = id_of("zl_qy_gys", "caption", combox_kid->currentText());
     if (kid->isEmpty())
         return fail(QStringLiteral("供应商为空或不正确,请重新选择"));
-    if (m_spec.transfer()) {
+    if (m_desc.transfer()) {
         if (!exists_in("zl_ck", "name", combox_ckid->currentText()))
             return fail(QStringLiteral("调出仓库为空或不正确,请重新选择"));
         if (!exists_in("zl_hk", "name", combox_hkid->currentText()))
@@ -786,9 +786,9 @@ bool StockDocEditor::validate(QString *kid)
         QString text;
         if (!exists_in("zl_hp", "h_code", v("h_code")))
             text = QStringLiteral("货品编码为空或不正确,请重新选择");
-        else if (!exists_in("zl_h_jldw", "name", v(m_spec.transfer() ? "jy_h_jldw" : "h_jldw")))
+        else if (!exists_in("zl_h_jldw", "name", v(m_desc.transfer() ? "jy_h_jldw" : "h_jldw")))
             text = QStringLiteral("计量单位为空或不正确,请重新选择");
-        else if (m_spec.transfer()) {
+        else if (m_desc.transfer()) {
             if (!exists_in("zl_ck", "name", v("ck_name")))
                 text = QStringLiteral("调出仓库为空或不正确,请重新选择");
             else if (!exists_in("zl_hk", "name", v("hk_name")))
@@ -815,7 +815,7 @@ QString StockDocEditor::documentDateText()
 {
     if (!edit_dh->text().isEmpty())
         return query_value(
-            QStringLiteral("select rq as zhi from %1 where dh=?").arg(m_spec.header()), { edit_dh->text() });
+            QStringLiteral("select rq as zhi from %1 where dh=?").arg(m_desc.header()), { edit_dh->text() });
     if (use_server_date)
         return dateTimeText(server_date_minus(QStringLiteral("0")));
     return dtp_rq->isoText() + QLatin1Char(' ') + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
@@ -836,14 +836,14 @@ void StockDocEditor::writeLines(const QString &kid)
     const QString rq = documentDateText();
     if (edit_dh->text().isEmpty()) {
         const QVariantList out
-            = c.call(m_spec.header() + QStringLiteral("_dh"), { kid, rq, cur_wid, cur_userid, m_spec.prefix });
+            = c.call(m_desc.header() + QStringLiteral("_dh"), { kid, rq, cur_wid, cur_userid, m_desc.prefix });
         const QString dh = out.value(0).toString();
         if (dh.isEmpty())
             throw db::DbError(QStringLiteral("numbering returned no number"));
         edit_dh->setText(dh);
     }
     const QString dh = edit_dh->text();
-    c.execute(QStringLiteral("delete from %1 where dh=?").arg(m_spec.lines()), { dh });
+    c.execute(QStringLiteral("delete from %1 where dh=?").arg(m_desc.lines()), { dh });
     const double bmid = id_of("zl_bumen", "name", Combox_bmid->currentText()).toDouble();
     const double sellid = id_of("zl_yg", "y_name", Combox_sellid->currentText()).toDouble();
     auto num = [](const QString &t) { return line_math::number(t); };
@@ -853,25 +853,25 @@ void StockDocEditor::writeLines(const QString &kid)
         const double ckid = id_of("zl_ck", "name", v("ck_name")).toDouble();
         const double hid = id_of("zl_hp", "h_code", v("h_code")).toDouble();
         const double hkid = id_of("zl_hk", "name", v("hk_name")).toDouble();
-        if (m_spec.transfer()) {
+        if (m_desc.transfer()) {
             const double hjid = id_of("zl_h_jldw", "name", v("jy_h_jldw")).toDouble();
             const QString ckidM = id_of("zl_ck", "name", v("ck_name_m"));
             const QString hkidM = id_of("zl_hk", "name", v("hk_name_m"));
-            c.call(m_spec.base + QStringLiteral("_save"),
+            c.call(m_desc.base + QStringLiteral("_save"),
                 { dh, ckid, hid, hkid, hjid, bmid, sellid, num(v("h_dj_zl")), num(v("h_dj")), num(v("h_sl")),
                     num(v("h_je")), num(v("zk_bl")), num(v("zk_dj")), num(v("zk_je")), num(v("T_lv")),
                     num(v("t_dj")), num(v("t_je")), num(v("HT_je")), v("h_memo"), v("h_pihao"),
                     textOr(v("h_scrq"), "2000-01-01"), textOr(v("h_yxrq"), "2000-01-01"), textOr(v("bit_zp"), "0"),
-                    rq, kid.toDouble(), edit_lxr->text(), ckidM, hkidM, Edit_zhaiyao->text(), m_spec.ywKind,
+                    rq, kid.toDouble(), edit_lxr->text(), ckidM, hkidM, Edit_zhaiyao->text(), m_desc.ywKind,
                     QStringLiteral("0"), textOr(v("jy_h_bv"), "1"), textOr(v("jy_h_dj"), "0"),
                     textOr(v("jy_h_sl"), "0") });
         } else {
             const double hjid = id_of("zl_h_jldw", "name", v("h_jldw")).toDouble();
-            c.call(m_spec.base + QStringLiteral("_save"),
+            c.call(m_desc.base + QStringLiteral("_save"),
                 { dh, ckid, hid, hkid, hjid, bmid, sellid, num(v("kc_sl")), num(v("pd_sl")), num(v("h_sl")),
                     num(v("h_dj_zl")), num(v("h_dj")), num(v("h_je")), v("h_memo"), v("h_pihao"),
                     textOr(v("h_scrq"), "2000-01-01"), textOr(v("h_yxrq"), "2000-01-01"), rq, kid.toDouble(),
-                    Edit_zhaiyao->text(), m_spec.ywKind });
+                    Edit_zhaiyao->text(), m_desc.ywKind });
         }
     }
 }
@@ -914,7 +914,7 @@ int StockDocEditor::countShortLines()
         const double qty
             = line_math::number(query_value(QStringLiteral("select sum(h_sl) as zhi from %1 where dh=? and hid=? and "
                                                            "ckid=? and hkid=?")
-                                                .arg(m_spec.lines()),
+                                                .arg(m_desc.lines()),
                 { dh, hid.toInt(), ckid.toInt(), hkid.toInt() }));
         const QString stockText = query_value(
             QStringLiteral("select kc_sl as zhi from vjxc_kucun_zhu where h_code=? and ck_name=? and hk_name=?"),
@@ -952,7 +952,7 @@ bool StockDocEditor::Action_enExecute()
         db::Transaction tr(DM->adoc_main);
         if (save)
             writeLines(kid);
-        if (m_spec.transfer()) {
+        if (m_desc.transfer()) {
             Panel_err->clear();
             if (countShortLines() > 0) {
                 // Leaves the transaction without commit: nothing saved, nothing approved.
@@ -961,7 +961,7 @@ bool StockDocEditor::Action_enExecute()
             }
         }
         const QString time = resetApprovalTime();
-        DM->adoc_main.call(m_spec.header() + QStringLiteral("_en"), { edit_dh->text(), cur_userid, time });
+        DM->adoc_main.call(m_desc.header() + QStringLiteral("_en"), { edit_dh->text(), cur_userid, time });
         tr.commit();
     } catch (const db::DbError &) {
         edit_dh->setText(before);
@@ -990,7 +990,7 @@ bool StockDocEditor::tb_bit_shfClick()
     }
     if (query_value(QStringLiteral("select count(1) as zhi from jxc_kucun where h_sl_c<>0 and exists (select 1 from "
                                    "%1 where picino=jxc_kucun.picino and dh=?)")
-                        .arg(m_spec.lines()),
+                        .arg(m_desc.lines()),
             { dh })
             .toInt()
         > 0) {
@@ -1001,7 +1001,7 @@ bool StockDocEditor::tb_bit_shfClick()
         return false;
     try {
         db::Transaction tr(DM->adoc_main);
-        DM->adoc_main.call(m_spec.header() + QStringLiteral("_en_f"), { dh, cur_userid, resetApprovalTime() });
+        DM->adoc_main.call(m_desc.header() + QStringLiteral("_en_f"), { dh, cur_userid, resetApprovalTime() });
         tr.commit();
     } catch (const db::DbError &) {
         Panel_err->setText(QStringLiteral("反审核失败,请重新操作"));
@@ -1015,7 +1015,7 @@ bool StockDocEditor::tb_bit_shfClick()
 
 bool StockDocEditor::Action_delExecute()
 {
-    if (m_spec.transfer() && periodClosed())
+    if (m_desc.transfer() && periodClosed())
         return false;
     if (bit_en == 1) {
         msg::information(this, kHint, QStringLiteral("已审核单据,无法删除,请反审核后再删除！"));
@@ -1025,7 +1025,7 @@ bool StockDocEditor::Action_delExecute()
         return false;
     {
         db::Transaction tr(DM->adoc_main);
-        DM->adoc_main.call(m_spec.header() + QStringLiteral("_del"), { edit_dh->text() });
+        DM->adoc_main.call(m_desc.header() + QStringLiteral("_del"), { edit_dh->text() });
         tr.commit();
     }
     Action_addExecute();
@@ -1072,7 +1072,7 @@ bool StockDocEditor::lineKey(QKeyEvent *e)
     if (!m_lines)
         return false;
     const int col = DBGridEh1->selectedColumn();
-    const int stockCol = m_spec.transfer() ? 4 : 8;
+    const int stockCol = m_desc.transfer() ? 4 : 8;
     if (col != 0)
         Panel_tishi->hide();
     if (col == stockCol) {
@@ -1111,12 +1111,12 @@ bool StockDocEditor::lineKey(QKeyEvent *e)
     static const QHash<int, Step> count { { 3, { 4, false } }, { 4, { 7, false } }, { 7, { 8, false } },
         { 8, { 9, true } }, { 9, { 10, true } }, { 10, { 12, true } }, { 12, { 14, true } }, { 14, { 15, false } },
         { 15, { 16, false } }, { 16, { 17, false } } };
-    const int last = m_spec.transfer() ? 25 : 17;
+    const int last = m_desc.transfer() ? 25 : 17;
     if (col == last) {
         Action_rowaddExecute();
         return true;
     }
-    const auto &steps = m_spec.transfer() ? transfer : count;
+    const auto &steps = m_desc.transfer() ? transfer : count;
     if (!steps.contains(col))
         return false;
     const Step s = steps.value(col);
@@ -1165,7 +1165,7 @@ void StockDocEditor::showGoodsPanel()
         const QString f = DBGridEh_tishi->columnFieldName(c).toLower();
         bool visible = f != QLatin1String("h_jldw") && f != QLatin1String("h_chima");
         // The stock-taking's hint hides colour and stock while the switches are off.
-        if (!m_spec.transfer() && ((f == QLatin1String("h_color") && !hint_show_color)
+        if (!m_desc.transfer() && ((f == QLatin1String("h_color") && !hint_show_color)
                                       || (f == QLatin1String("kc_sl") && !hint_show_stock)))
             visible = false;
         DBGridEh_tishi->setColumnVisible(c, visible);
@@ -1187,7 +1187,7 @@ void StockDocEditor::Action_zl_hp_tishiExecute()
 {
     ensureLineEditing();
     const int col = DBGridEh1->selectedColumn();
-    if (col == (m_spec.transfer() ? 4 : 8)) {
+    if (col == (m_desc.transfer() ? 4 : 8)) {
         Action_zl_sl_tishiExecute();
         Panel_sl_tishi->show();
     }
@@ -1225,7 +1225,7 @@ void StockDocEditor::Action_zl_hp_fillExecute()
     };
     if (combox_kid->currentText().isEmpty())
         return refuse(QStringLiteral("供应商不能为空"));
-    if (m_spec.transfer()) {
+    if (m_desc.transfer()) {
         if (combox_ckid->currentText().isEmpty())
             return refuse(QStringLiteral("调出仓库不能为空"));
         if (combox_hkid->currentText().isEmpty())
@@ -1271,7 +1271,7 @@ void StockDocEditor::fillLine(const QString &code, const QString &name, const QS
     setLineValue(QStringLiteral("h_name"), name);
     setLineValue(QStringLiteral("h_xh"), model);
     setLineValue(QStringLiteral("h_dj_zl"), line_math::number(refPrice));
-    if (m_spec.transfer()) {
+    if (m_desc.transfer()) {
         // Units of the goods, its attributes, the default unit and the last
         // transfer price and discount of the goods.
         fill_picklist(DBGridEh1, 3, &DM->adoq_pub,
@@ -1332,7 +1332,7 @@ void StockDocEditor::Action_mouse_clickExecute()
     auto n = [this](const char *f, double empty = 0) {
         return line_math::number(lineText(QString::fromLatin1(f)), empty);
     };
-    if (!m_spec.transfer()) {
+    if (!m_desc.transfer()) {
         // The stock-taking's difference: counted minus book, at the price.
         const double diff = n("pd_sl") - n("kc_sl");
         setLineValue(QStringLiteral("h_sl"), diff);
@@ -1380,7 +1380,7 @@ void StockDocEditor::Action_rowaddExecute()
         return;
     m_lines->appendRow();
     DBGridEh1->setFocus();
-    setLineValue(m_spec.transfer() ? QStringLiteral("jy_h_sl") : QStringLiteral("h_sl"), 0.0);
+    setLineValue(m_desc.transfer() ? QStringLiteral("jy_h_sl") : QStringLiteral("h_sl"), 0.0);
     DBGridEh1->setCurrentIndex(DBGridEh1->model()->index(m_lines->currentRow(), 0));
 }
 

@@ -33,7 +33,7 @@ class StockDocEditor;
 // the counted quantity.
 enum class StockDocKind { Transfer, Count };
 
-struct StockDocSpec
+struct StockDocDesc
 {
     StockDocKind kind = StockDocKind::Transfer;
     QString className; // Tfrm_jxc_kc_db_zhu
@@ -67,10 +67,10 @@ class StockDocEditor : public QWidget, public GoodsPickTarget
 {
     Q_OBJECT
 public:
-    StockDocEditor(const StockDocSpec &spec, QWidget *owner);
+    StockDocEditor(const StockDocDesc &desc, QWidget *owner);
     ~StockDocEditor() override;
 
-    const StockDocSpec &spec() const { return m_spec; }
+    const StockDocDesc &desc() const { return m_desc; }
     db::Dataset *lines() const { return m_lines; }
 
     // Header (the transfer has the from/to warehouse and attribute boxes and
@@ -178,7 +178,7 @@ private:
     bool ensureLineEditing();
     void preparePrint();
 
-    StockDocSpec m_spec;
+    StockDocDesc m_desc;
     db::Dataset *m_lines = nullptr;
     db::Dataset *m_print = nullptr;
     report::ReportRunner *m_report = nullptr;

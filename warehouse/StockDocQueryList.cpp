@@ -75,7 +75,7 @@ QString stock_doc_list_sql(StockDocKind kind, const ListFilters &f, QVariantList
 StockDocQueryList::StockDocQueryList(const QString &className, StockDocEditor *editor)
     : QDialog(editor)
     , m_editor(editor)
-    , m_transfer(editor->spec().transfer())
+    , m_transfer(editor->desc().transfer())
 {
     setObjectName(form_variable_name(className));
     setWindowTitle(QStringLiteral("单据查询"));
@@ -184,7 +184,7 @@ void StockDocQueryList::Action_showExecute()
 void StockDocQueryList::Action_selectExecute()
 {
     QVariantList binds;
-    const QString sql = stock_doc_list_sql(m_editor->spec().kind, filters->values(), &binds);
+    const QString sql = stock_doc_list_sql(m_editor->desc().kind, filters->values(), &binds);
     m_ds->close();
     m_ds->open(sql, binds);
     column_layout::apply(DBGridEh1, layoutName());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "purchasing/family/GoodsDocSpec.h"
+#include "purchasing/family/GoodsDocDesc.h"
 #include "warehouse/StockDocEditor.h"
 
 #include <QDialog>

@@ -3,9 +3,9 @@
 #include "core/DataModules.h"
 #include "purchasing/family/DocColumnSettings.h"
 
-StockDocSpec Tfrm_jxc_kc_db_zhu::documentSpec()
+StockDocDesc Tfrm_jxc_kc_db_zhu::documentDesc()
 {
-    StockDocSpec s;
+    StockDocDesc s;
     s.kind = StockDocKind::Transfer;
     s.className = QStringLiteral("Tfrm_jxc_kc_db_zhu");
     s.caption = QStringLiteral("调拨单");
@@ -27,13 +27,13 @@ StockDocSpec Tfrm_jxc_kc_db_zhu::documentSpec()
 }
 
 Tfrm_jxc_kc_db_zhu::Tfrm_jxc_kc_db_zhu(QWidget *owner)
-    : StockDocEditor(documentSpec(), owner)
+    : StockDocEditor(documentDesc(), owner)
 {
 }
 
-StockDocSpec Tfrm_jxc_kc_pd_zhu::documentSpec()
+StockDocDesc Tfrm_jxc_kc_pd_zhu::documentDesc()
 {
-    StockDocSpec s;
+    StockDocDesc s;
     s.kind = StockDocKind::Count;
     s.className = QStringLiteral("Tfrm_jxc_kc_pd_zhu");
     s.caption = QStringLiteral("盘点单");
@@ -57,7 +57,7 @@ StockDocSpec Tfrm_jxc_kc_pd_zhu::documentSpec()
 }
 
 Tfrm_jxc_kc_pd_zhu::Tfrm_jxc_kc_pd_zhu(QWidget *owner)
-    : StockDocEditor(documentSpec(), owner)
+    : StockDocEditor(documentDesc(), owner)
 {
 }
 

@@ -10,7 +10,7 @@ class Tfrm_jxc_kc_db_zhu : public StockDocEditor
     Q_OBJECT
 public:
     explicit Tfrm_jxc_kc_db_zhu(QWidget *owner);
-    static StockDocSpec documentSpec();
+    static StockDocDesc documentDesc();
 };
 
 class Tfrm_jxc_kc_pd_zhu : public StockDocEditor
@@ -18,7 +18,7 @@ class Tfrm_jxc_kc_pd_zhu : public StockDocEditor
     Q_OBJECT
 public:
     explicit Tfrm_jxc_kc_pd_zhu(QWidget *owner);
-    static StockDocSpec documentSpec();
+    static StockDocDesc documentDesc();
 };
 
 class Tfrm_jxc_kc_db_select : public StockDocQueryList

@@ -23,7 +23,7 @@ report::DefaultField fld(const char *caption, const char *field, const char *for
 
 report::ReportTemplate transfer()
 {
-    report::DefaultTemplateSpec s;
+    report::DefaultTemplateDesc s;
     s.title = QStringLiteral("调拨单");
     s.header = { fld("单号", "dh"), fld("日期", "rq", "yyyy-MM-dd"), fld("供应商", "caption"), fld("联系人", "lxr"),
         fld("部门", "bmname"), fld("经办人员", "y_name") };
@@ -39,7 +39,7 @@ report::ReportTemplate transfer()
 
 report::ReportTemplate count()
 {
-    report::DefaultTemplateSpec s;
+    report::DefaultTemplateDesc s;
     s.title = QStringLiteral("盘点单");
     s.header = { fld("单号", "dh"), fld("日期", "rq", "yyyy-MM-dd"), fld("供应商", "caption"), fld("部门", "bmname"),
         fld("经办人员", "y_name") };
@@ -55,7 +55,7 @@ report::ReportTemplate count()
 
 report::ReportTemplate transferList()
 {
-    report::DefaultTemplateSpec s;
+    report::DefaultTemplateDesc s;
     s.title = QStringLiteral("调拨单据查询");
     s.columns = { col("dh", "单号", false, false, 30), col("rq", "日期", false, false, 30),
         col("k_name", "供应商", false, false, 36), col("lxr", "联系人", false, false, 16),
@@ -66,7 +66,7 @@ report::ReportTemplate transferList()
 
 report::ReportTemplate countList()
 {
-    report::DefaultTemplateSpec s;
+    report::DefaultTemplateDesc s;
     s.title = QStringLiteral("盘点单据查询");
     s.columns = { col("dh", "单号", false, false, 30), col("rq", "日期", false, false, 30),
         col("k_name", "供应商", false, false, 36), col("h_je", "金额", true, true, 22), col("wd", "网点", false, false, 16),
@@ -77,7 +77,7 @@ report::ReportTemplate countList()
 
 report::ReportTemplate openingStock()
 {
-    report::DefaultTemplateSpec s;
+    report::DefaultTemplateDesc s;
     s.title = QStringLiteral("库存初始化");
     s.columns = { col("ck_name", "仓库", false, false, 18), col("h_code", "货品编码", false, false, 20),
         col("h_name", "货品名称", false, false, 28), col("hk_name", "属性", false, false, 14),

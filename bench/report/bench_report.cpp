@@ -44,9 +44,9 @@ int main(int argc, char **argv)
     }
     const qint64 tData = t.restart();
 
-    DefaultTemplateSpec spec = specFromSource(*src, QStringLiteral("销售明细"));
-    spec.capitalField = QStringLiteral("h_je");
-    const ReportTemplate tpl = makeDefaultTemplate(spec);
+    DefaultTemplateDesc desc = descFromSource(*src, QStringLiteral("销售明细"));
+    desc.capitalField = QStringLiteral("h_je");
+    const ReportTemplate tpl = makeDefaultTemplate(desc);
     const PreparedReport r = ReportEngine(tpl, src.get(), smallToBigFunction()).run();
     const qint64 tLayout = t.restart();
     if (!r.ok()) {

@@ -38,10 +38,10 @@ bool wellFormed(const QString &code)
 } // namespace
 
 // ---------------------------------------------------------------------------
-CodeNodeDialog::CodeNodeDialog(CodeTreeForm *tree, const CodeTreeSpec &spec)
-    : QDialog(tree), m_tree(tree), m_spec(spec)
+CodeNodeDialog::CodeNodeDialog(CodeTreeForm *tree, const CodeTreeDesc &desc)
+    : QDialog(tree), m_tree(tree), m_desc(desc)
 {
-    setWindowTitle(spec.dialogCaption);
+    setWindowTitle(desc.dialogCaption);
     auto *lay = new QVBoxLayout(this);
     m_form = new QFormLayout;
     lay->addLayout(m_form);
@@ -53,19 +53,19 @@ CodeNodeDialog::CodeNodeDialog(CodeTreeForm *tree, const CodeTreeSpec &spec)
     Edit_subcode = new QLineEdit(this);
     Edit_subcode->setObjectName(QStringLiteral("Edit_subcode"));
     Edit_subcode->setMaxLength(3);
-    Edit_code->setReadOnly(!spec.codesEditable);
-    Edit_subcode->setReadOnly(!spec.codesEditable);
+    Edit_code->setReadOnly(!desc.codesEditable);
+    Edit_subcode->setReadOnly(!desc.codesEditable);
     codeRow->addWidget(Edit_code, 2);
     codeRow->addWidget(lb_minus);
     codeRow->addWidget(Edit_subcode, 1);
-    m_form->addRow(spec.codeLabel, codeRow);
+    m_form->addRow(desc.codeLabel, codeRow);
     Edit_name = new QLineEdit(this);
     Edit_name->setObjectName(QStringLiteral("Edit_name"));
-    m_form->addRow(spec.nameLabel, Edit_name);
-    if (!spec.pymLabel.isEmpty()) {
+    m_form->addRow(desc.nameLabel, Edit_name);
+    if (!desc.pymLabel.isEmpty()) {
         Edit_pym = new QLineEdit(this);
         Edit_pym->setObjectName(QStringLiteral("Edit_pym"));
-        m_form->addRow(spec.pymLabel, Edit_pym);
+        m_form->addRow(desc.pymLabel, Edit_pym);
     }
     auto *state = new QGroupBox(QStringLiteral("是否使用"), this);
     auto *stateLay = new QHBoxLayout(state);
@@ -133,7 +133,7 @@ QString CodeNodeDialog::newCode() const
 void CodeNodeDialog::Action_showExecute()
 {
     finishLayout();
-    const QString &T = m_spec.table;
+    const QString &T = m_desc.table;
     m_mode = m_tree->mode();
     m_code = CodeTreeForm::codeOf(m_tree->nodeText());
     const QString C = m_code;
@@ -218,13 +218,13 @@ bool CodeNodeDialog::fail(const QString &text)
 bool CodeNodeDialog::branchHas(const QString &condition, const QString &code)
 {
     // Every node of the same branch (first four digits) counts.
-    return has_rows(QStringLiteral("select count(1) as rows from %1 where %2 and code like ?").arg(m_spec.table, condition),
+    return has_rows(QStringLiteral("select count(1) as rows from %1 where %2 and code like ?").arg(m_desc.table, condition),
                     {int(code.size()), QString(code.left(4) + QLatin1Char('%'))});
 }
 
 void CodeNodeDialog::addNode()
 {
-    const QString &T = m_spec.table;
+    const QString &T = m_desc.table;
     const QString N = newCode();
     const bool root = m_code.size() <= 4;
     const int expected = m_mode == QLatin1String("xiaji") ? m_code.size() + 3 : (m_code.isEmpty() ? 4 : m_code.size());
@@ -235,12 +235,12 @@ void CodeNodeDialog::addNode()
     if (!wellFormed(N) || N.size() != expected || !N.startsWith(parentCode))
         return void(fail(kBadCode));
     if (has_rows(QStringLiteral("select count(1) as rows from %1 where code=?").arg(T), {N}))
-        return void(fail(m_spec.dupCode));
+        return void(fail(m_desc.dupCode));
     if (Edit_name->text().isEmpty())
-        return void(fail(m_spec.emptyNameAdd));
+        return void(fail(m_desc.emptyNameAdd));
     const bool inUse = rb_bit_en->isChecked();
     if (inUse && branchHas(QStringLiteral("bit_en=0 and len(code)<?"), N))
-        return void(fail(m_spec.parentDisabledAdd));
+        return void(fail(m_desc.parentDisabledAdd));
     QStringList cols{QStringLiteral("pid"), QStringLiteral("code"), QStringLiteral("name")};
     QVariantList values{m_mode == QLatin1String("xiaji") ? m_id : m_pid, N, Edit_name->text()};
     if (Edit_pym) {
@@ -257,7 +257,7 @@ void CodeNodeDialog::addNode()
     for (int i = 0; i < cols.size(); ++i)
         marks << QStringLiteral("?");
     const QString sql = QStringLiteral("insert into %1(%2) values(%3)").arg(T, cols.join(','), marks.join(','));
-    if (m_spec.confirmAdd) {
+    if (m_desc.confirmAdd) {
         if (!confirm_run(sql, values))
             return; // declined: nothing written, the dialog stays
     } else {
@@ -270,23 +270,23 @@ void CodeNodeDialog::addNode()
 
 void CodeNodeDialog::updateNode()
 {
-    const QString &T = m_spec.table;
+    const QString &T = m_desc.table;
     const QString N = newCode();
     if (Edit_name->text().isEmpty())
-        return void(fail(m_spec.emptyNameUp));
+        return void(fail(m_desc.emptyNameUp));
     QString extraError;
     if (!checkExtras(&extraError))
         return void(fail(extraError));
     const bool inUse = rb_bit_en->isChecked();
     if (!inUse && branchHas(QStringLiteral("bit_en=1 and len(code)>?"), N))
-        return void(fail(m_spec.childEnabledUp));
+        return void(fail(m_desc.childEnabledUp));
     if (inUse && branchHas(QStringLiteral("bit_en=0 and len(code)<?"), N))
-        return void(fail(m_spec.parentDisabledUp));
+        return void(fail(m_desc.parentDisabledUp));
     if (N != m_code) {
         if (!wellFormed(N) || N.size() != m_code.size() || !N.startsWith(m_code.left(m_code.size() - 3)))
             return void(fail(kBadCode));
         if (has_rows(QStringLiteral("select count(1) as rows from %1 where code=? and autoid<>?").arg(T), {N, m_id}))
-            return void(fail(m_spec.dupCode));
+            return void(fail(m_desc.dupCode));
     }
     QStringList sets{QStringLiteral("code=?")};
     QVariantList values{N};
@@ -308,10 +308,10 @@ void CodeNodeDialog::updateNode()
 }
 
 // ---------------------------------------------------------------------------
-CodeTreeForm::CodeTreeForm(QWidget *owner, const CodeTreeSpec &spec)
-    : QWidget(owner), m_spec(spec)
+CodeTreeForm::CodeTreeForm(QWidget *owner, const CodeTreeDesc &desc)
+    : QWidget(owner), m_desc(desc)
 {
-    setWindowTitle(spec.caption);
+    setWindowTitle(desc.caption);
     auto *lay = new QVBoxLayout(this);
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
@@ -329,7 +329,7 @@ CodeTreeForm::CodeTreeForm(QWidget *owner, const CodeTreeSpec &spec)
                                        [this] { Action_treeview_showExecute(); });
     Action_close = make_action(this, ToolBar1, QStringLiteral("Action_close"), QStringLiteral("退出[&X]"),
                                [this] { close(); });
-    if (spec.filterDisabled) {
+    if (desc.filterDisabled) {
         chk_bit_en = new QCheckBox(QStringLiteral("显示停用单位"), this);
         chk_bit_en->setObjectName(QStringLiteral("chk_bit_en"));
         ToolBar1->addWidget(chk_bit_en);
@@ -389,14 +389,14 @@ void CodeTreeForm::rememberNode()
 
 void CodeTreeForm::Action_treeview_showExecute()
 {
-    const QString &T = m_spec.table;
+    const QString &T = m_desc.table;
     const bool all = !chk_bit_en || chk_bit_en->isChecked();
     const QString sql = all ? QStringLiteral("select * from %1  order by code asc").arg(T)
                             : QStringLiteral("select * from %1 where bit_en=1  order by code asc ").arg(T);
-    load_tree(m_spec.query(), sql, TreeView1);
+    load_tree(m_desc.query(), sql, TreeView1);
     rememberNode();
-    if (!m_spec.logText.isEmpty())
-        write_log(m_spec.logText);
+    if (!m_desc.logText.isEmpty())
+        write_log(m_desc.logText);
 }
 
 void CodeTreeForm::openNode(const QString &mode)
@@ -424,20 +424,20 @@ void CodeTreeForm::Action_delExecute()
     if (!item)
         return;
     if (item->childCount() > 0) {
-        hint(this, m_spec.hasChildren);
+        hint(this, m_desc.hasChildren);
         return;
     }
     const QString C = codeOf(item->text(0));
-    QString autoid = query_value(QStringLiteral("select autoid as zhi from %1 where code=?").arg(m_spec.table), {C});
+    QString autoid = query_value(QStringLiteral("select autoid as zhi from %1 where code=?").arg(m_desc.table), {C});
     if (autoid.isEmpty())
         autoid = QStringLiteral("0");
     if (autoid == QLatin1String("1")) {
         hint(this, QString::fromUtf8(kDefaultRow));
         return;
     }
-    if (refuse_in_use(this, m_spec.guards, autoid))
+    if (refuse_in_use(this, m_desc.guards, autoid))
         return;
-    if (!confirm_run(QStringLiteral("delete from %1 where autoid=?").arg(m_spec.table), {autoid}, true))
+    if (!confirm_run(QStringLiteral("delete from %1 where autoid=?").arg(m_desc.table), {autoid}, true))
         return;
     delete item;
     rememberNode();

@@ -26,10 +26,10 @@ namespace db { class Dataset; }
 // digits for a root and 3 more per level (outlets, goods categories, areas,
 // income and expense categories) and its modal node dialog with the modes
 // "tongji" (add a sibling), "xiaji" (add a child) and "up" (modify). A member
-// gives a CodeTreeSpec and, where its dialog has more fields, a dialog
+// gives a CodeTreeDesc and, where its dialog has more fields, a dialog
 // subclass with the three extra hooks.
 
-struct CodeTreeSpec
+struct CodeTreeDesc
 {
     QString table;         // csys_wd, zl_h_kind, ...
     QString caption;       // tree window caption
@@ -52,7 +52,7 @@ class CodeNodeDialog : public QDialog
 {
     Q_OBJECT
 public:
-    CodeNodeDialog(CodeTreeForm *tree, const CodeTreeSpec &spec);
+    CodeNodeDialog(CodeTreeForm *tree, const CodeTreeDesc &desc);
 
     QLineEdit *Edit_code = nullptr;
     QLabel *lb_minus = nullptr;
@@ -95,7 +95,7 @@ private:
     bool branchHas(const QString &condition, const QString &code);
 
     CodeTreeForm *m_tree;
-    const CodeTreeSpec &m_spec;
+    const CodeTreeDesc &m_desc;
     QFormLayout *m_form = nullptr;
     QString m_mode, m_code;
     QVariant m_id, m_pid;
@@ -108,7 +108,7 @@ class CodeTreeForm : public QWidget
 {
     Q_OBJECT
 public:
-    CodeTreeForm(QWidget *owner, const CodeTreeSpec &spec);
+    CodeTreeForm(QWidget *owner, const CodeTreeDesc &desc);
 
     QToolBar *ToolBar1 = nullptr;
     QTreeWidget *TreeView1 = nullptr;
@@ -126,7 +126,7 @@ public:
     // Opens the node dialog in a mode ("tongji", "xiaji", "up").
     void openNode(const QString &mode);
 
-    const CodeTreeSpec &spec() const { return m_spec; }
+    const CodeTreeDesc &desc() const { return m_desc; }
     QString mode() const { return m_mode; }
     // Text of the selected node ("code-name"); empty when nothing is selected.
     QString nodeText() const { return m_nodeText; }
@@ -139,7 +139,7 @@ protected:
 
 private:
     void rememberNode();
-    const CodeTreeSpec &m_spec;
+    const CodeTreeDesc &m_desc;
     QString m_nodeText, m_mode;
     bool m_shown = false;
 };

@@ -6,10 +6,10 @@
 #include <QFormLayout>
 #include <QLineEdit>
 
-const CodeTreeSpec &Tfrm_csys_wd::treeSpec()
+const CodeTreeDesc &Tfrm_csys_wd::treeDesc()
 {
-    static const CodeTreeSpec s = [] {
-        CodeTreeSpec t;
+    static const CodeTreeDesc s = [] {
+        CodeTreeDesc t;
         t.table = QStringLiteral("csys_wd");
         t.caption = QStringLiteral("单位设置");
         t.dialogCaption = QStringLiteral("单位信息编辑");
@@ -35,7 +35,7 @@ const CodeTreeSpec &Tfrm_csys_wd::treeSpec()
 }
 
 Tfrm_csys_wd::Tfrm_csys_wd(QWidget *owner)
-    : CodeTreeForm(owner, treeSpec())
+    : CodeTreeForm(owner, treeDesc())
 {
 }
 
@@ -45,7 +45,7 @@ CodeNodeDialog *Tfrm_csys_wd::makeDialog()
 }
 
 Tfrm_csys_wd_edit::Tfrm_csys_wd_edit(CodeTreeForm *tree)
-    : CodeNodeDialog(tree, Tfrm_csys_wd::treeSpec())
+    : CodeNodeDialog(tree, Tfrm_csys_wd::treeDesc())
 {
     setObjectName(QStringLiteral("frm_csys_wd_edit"));
     const std::pair<QLineEdit **, const char *> fields[] = {

@@ -10,7 +10,7 @@ class Tfrm_csys_wd : public CodeTreeForm
     Q_OBJECT
 public:
     explicit Tfrm_csys_wd(QWidget *owner = nullptr);
-    static const CodeTreeSpec &treeSpec();
+    static const CodeTreeDesc &treeDesc();
 
 protected:
     CodeNodeDialog *makeDialog() override;

@@ -13,9 +13,9 @@
 
 namespace {
 
-CodeTreeSpec categories(const QString &table, const QString &caption, const QString &dialogCaption)
+CodeTreeDesc categories(const QString &table, const QString &caption, const QString &dialogCaption)
 {
-    CodeTreeSpec t;
+    CodeTreeDesc t;
     t.table = table;
     t.caption = caption;
     t.dialogCaption = dialogCaption;
@@ -34,10 +34,10 @@ CodeTreeSpec categories(const QString &table, const QString &caption, const QStr
 
 } // namespace
 
-const CodeTreeSpec &Tfrm_zl_h_kind::treeSpec()
+const CodeTreeDesc &Tfrm_zl_h_kind::treeDesc()
 {
-    static const CodeTreeSpec s = [] {
-        CodeTreeSpec t = categories(QStringLiteral("zl_h_kind"), QStringLiteral("货品类别"), QStringLiteral("货品类别编辑"));
+    static const CodeTreeDesc s = [] {
+        CodeTreeDesc t = categories(QStringLiteral("zl_h_kind"), QStringLiteral("货品类别"), QStringLiteral("货品类别编辑"));
         t.query = [] { return &DM_ZL->adoq_zl_h_kind; };
         t.emptyNameAdd = QStringLiteral("货品类别名称不能为空");
         t.guards = {{"zl_hp", "h_kindid"}};
@@ -48,10 +48,10 @@ const CodeTreeSpec &Tfrm_zl_h_kind::treeSpec()
 
 CodeNodeDialog *Tfrm_zl_h_kind::makeDialog() { return new Tfrm_zl_h_kind_edit(this); }
 
-const CodeTreeSpec &Tfrm_zl_qy::treeSpec()
+const CodeTreeDesc &Tfrm_zl_qy::treeDesc()
 {
-    static const CodeTreeSpec s = [] {
-        CodeTreeSpec t = categories(QStringLiteral("zl_qy"), QStringLiteral("区域设置"), QStringLiteral("区域编辑"));
+    static const CodeTreeDesc s = [] {
+        CodeTreeDesc t = categories(QStringLiteral("zl_qy"), QStringLiteral("区域设置"), QStringLiteral("区域编辑"));
         t.query = [] { return &DM_ZL->adoq_zl_qy; };
         t.codeLabel = QStringLiteral("区域编码：");
         t.pymLabel = QStringLiteral("区域助记码：");
@@ -69,10 +69,10 @@ const CodeTreeSpec &Tfrm_zl_qy::treeSpec()
 
 CodeNodeDialog *Tfrm_zl_qy::makeDialog() { return new Tfrm_zl_qy_edit(this); }
 
-const CodeTreeSpec &Tfrm_zl_shzhi::treeSpec()
+const CodeTreeDesc &Tfrm_zl_shzhi::treeDesc()
 {
-    static const CodeTreeSpec s = [] {
-        CodeTreeSpec t = categories(QStringLiteral("zl_shzhi"), QStringLiteral("收入支出类别"), QStringLiteral("收入支出类别"));
+    static const CodeTreeDesc s = [] {
+        CodeTreeDesc t = categories(QStringLiteral("zl_shzhi"), QStringLiteral("收入支出类别"), QStringLiteral("收入支出类别"));
         t.query = [] { return &DM_ZL->adoq_zl_shzhi; };
         t.codesEditable = false;
         t.pymLabel.clear();
@@ -87,7 +87,7 @@ const CodeTreeSpec &Tfrm_zl_shzhi::treeSpec()
 CodeNodeDialog *Tfrm_zl_shzhi::makeDialog() { return new Tfrm_zl_shzhi_edit(this); }
 
 Tfrm_zl_shzhi_edit::Tfrm_zl_shzhi_edit(CodeTreeForm *tree)
-    : CodeNodeDialog(tree, Tfrm_zl_shzhi::treeSpec())
+    : CodeNodeDialog(tree, Tfrm_zl_shzhi::treeDesc())
 {
     combox_kmid = new QComboBox(this);
     combox_kmid->setObjectName(QStringLiteral("combox_kmid"));

@@ -13,8 +13,8 @@ class QRadioButton;
     {                                                                                                                  \
         Q_OBJECT                                                                                                       \
     public:                                                                                                            \
-        explicit Tree(QWidget *owner = nullptr) : CodeTreeForm(owner, treeSpec()) {}                                  \
-        static const CodeTreeSpec &treeSpec();                                                                         \
+        explicit Tree(QWidget *owner = nullptr) : CodeTreeForm(owner, treeDesc()) {}                                  \
+        static const CodeTreeDesc &treeDesc();                                                                         \
                                                                                                                        \
     protected:                                                                                                         \
         CodeNodeDialog *makeDialog() override;                                                                         \
@@ -30,14 +30,14 @@ class Tfrm_zl_h_kind_edit : public CodeNodeDialog
 {
     Q_OBJECT
 public:
-    explicit Tfrm_zl_h_kind_edit(CodeTreeForm *tree) : CodeNodeDialog(tree, Tfrm_zl_h_kind::treeSpec()) {}
+    explicit Tfrm_zl_h_kind_edit(CodeTreeForm *tree) : CodeNodeDialog(tree, Tfrm_zl_h_kind::treeDesc()) {}
 };
 
 class Tfrm_zl_qy_edit : public CodeNodeDialog
 {
     Q_OBJECT
 public:
-    explicit Tfrm_zl_qy_edit(CodeTreeForm *tree) : CodeNodeDialog(tree, Tfrm_zl_qy::treeSpec()) {}
+    explicit Tfrm_zl_qy_edit(CodeTreeForm *tree) : CodeNodeDialog(tree, Tfrm_zl_qy::treeDesc()) {}
 };
 
 // The income and expense category carries its ledger subject and whether

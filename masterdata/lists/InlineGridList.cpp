@@ -14,10 +14,10 @@
 
 using namespace adminkit;
 
-InlineGridList::InlineGridList(QWidget *owner, const InlineListSpec &spec)
-    : QWidget(owner), m_spec(spec)
+InlineGridList::InlineGridList(QWidget *owner, const InlineListDesc &desc)
+    : QWidget(owner), m_desc(desc)
 {
-    setWindowTitle(spec.caption);
+    setWindowTitle(desc.caption);
     auto *lay = new QVBoxLayout(this);
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
@@ -31,7 +31,7 @@ InlineGridList::InlineGridList(QWidget *owner, const InlineListSpec &spec)
                               [this] { Action_saveExecute(); });
     Action_bit_en = make_action(this, ToolBar1, QStringLiteral("Action_bit_en"), QStringLiteral("状态[&Z]"),
                                 [this] { Action_bit_enExecute(); });
-    if (spec.defaultButtons) {
+    if (desc.defaultButtons) {
         Action_cg = make_action(this, ToolBar1, QStringLiteral("Action_cg"), QStringLiteral("采购默认"),
                                 [this] { setDefault(QStringLiteral("bit_cg")); });
         Action_xs = make_action(this, ToolBar1, QStringLiteral("Action_xs"), QStringLiteral("销售默认"),
@@ -66,13 +66,13 @@ void InlineGridList::closeEvent(QCloseEvent *e)
 
 void InlineGridList::Action_activeExecute()
 {
-    open_grid_query(query(), DBGrid1, m_spec.listSql);
+    open_grid_query(query(), DBGrid1, m_desc.listSql);
     DBGrid1->setReadOnly(false);
     int firstShown = -1;
     for (int c = 0; c < DBGrid1->columnCount(); ++c) {
         const QString f = DBGrid1->columnFieldName(c);
         const InlineListColumn *col = nullptr;
-        for (const InlineListColumn &k : m_spec.columns)
+        for (const InlineListColumn &k : m_desc.columns)
             if (f.compare(QLatin1String(k.field), Qt::CaseInsensitive) == 0)
                 col = &k;
         DBGrid1->setColumnVisible(c, col != nullptr);
@@ -91,7 +91,7 @@ void InlineGridList::writeRow(db::Dataset *ds, int row)
 {
     QStringList cols;
     QVariantList values;
-    for (const InlineListColumn &k : m_spec.columns) {
+    for (const InlineListColumn &k : m_desc.columns) {
         if (!k.editable)
             continue;
         QVariant v = ds->value(row, QLatin1String(k.field));
@@ -114,13 +114,13 @@ void InlineGridList::writeRow(db::Dataset *ds, int row)
             marks << QStringLiteral("?");
         db::Transaction t(DM->adoc_main);
         DM->adoc_main.execute(
-            QStringLiteral("insert into %1(%2) values(%3)").arg(m_spec.table, cols.join(','), marks.join(',')), values);
+            QStringLiteral("insert into %1(%2) values(%3)").arg(m_desc.table, cols.join(','), marks.join(',')), values);
         // Names are unique in these tables, so the new row is found by its name
         // even when another workstation adds rows at the same time.
         const QVariant name = ds->value(row, QStringLiteral("name"));
         const QVariant newId = name.isNull() || name.toString().isEmpty()
-            ? DM->adoc_main.scalar(QStringLiteral("select max(autoid) from %1").arg(m_spec.table))
-            : DM->adoc_main.scalar(QStringLiteral("select autoid from %1 where name=?").arg(m_spec.table), {name});
+            ? DM->adoc_main.scalar(QStringLiteral("select max(autoid) from %1").arg(m_desc.table))
+            : DM->adoc_main.scalar(QStringLiteral("select autoid from %1 where name=?").arg(m_desc.table), {name});
         t.commit();
         ds->setValue(row, QStringLiteral("autoid"), newId);
         ds->setValue(row, QStringLiteral("bit_en"), 1);
@@ -130,7 +130,7 @@ void InlineGridList::writeRow(db::Dataset *ds, int row)
         QStringList sets;
         for (const QString &c : cols)
             sets << c + QStringLiteral("=?");
-        DM->adoc_main.execute(QStringLiteral("update %1 set %2 where autoid=?").arg(m_spec.table, sets.join(',')),
+        DM->adoc_main.execute(QStringLiteral("update %1 set %2 where autoid=?").arg(m_desc.table, sets.join(',')),
                               values + QVariantList{id});
     }
 }
@@ -156,7 +156,7 @@ void InlineGridList::Action_bit_enExecute()
     db::Dataset *q = query();
     if (!q->isOpen() || q->currentRow() < 0 || q->field(QStringLiteral("autoid")).isNull())
         return;
-    toggle_bit_en(*q, m_spec.table);
+    toggle_bit_en(*q, m_desc.table);
     const int row = q->currentRow();
     Action_activeExecute();
     if (row < q->rowCount())
@@ -173,8 +173,8 @@ void InlineGridList::setDefault(const QString &flag)
         return;
     // Both statements are one unit of work: the flag never ends up on no row
     // or on two rows.
-    confirm_run({{QStringLiteral("update %1 set %2=1 where autoid=?").arg(m_spec.table, flag), {id}},
-                 {QStringLiteral("update %1 set %2=0 where autoid<>?").arg(m_spec.table, flag), {id}}});
+    confirm_run({{QStringLiteral("update %1 set %2=1 where autoid=?").arg(m_desc.table, flag), {id}},
+                 {QStringLiteral("update %1 set %2=0 where autoid<>?").arg(m_desc.table, flag), {id}}});
     Action_activeExecute();
 }
 
@@ -197,8 +197,8 @@ void InlineGridList::Action_delExecute()
         hint(this, QString::fromUtf8(kSystemRow));
         return;
     }
-    if (refuse_in_use(this, m_spec.guards, id))
+    if (refuse_in_use(this, m_desc.guards, id))
         return;
-    confirm_run(QStringLiteral("delete from %1 where autoid=?").arg(m_spec.table), {id}, true);
+    confirm_run(QStringLiteral("delete from %1 where autoid=?").arg(m_desc.table), {id}, true);
     Action_activeExecute();
 }

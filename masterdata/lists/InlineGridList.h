@@ -14,7 +14,7 @@ namespace db { class Dataset; }
 // The inline-grid master-data list: a small table edited directly in the
 // grid (add on Enter in the last column, save, switch on and off, delete
 // with its usage checks). A member states its table, query, columns and
-// usage checks in an InlineListSpec; the auxiliary attributes add the two
+// usage checks in an InlineListDesc; the auxiliary attributes add the two
 // default commands.
 struct InlineListColumn
 {
@@ -23,7 +23,7 @@ struct InlineListColumn
     bool editable; // typed in the grid (and written on posting)
 };
 
-struct InlineListSpec
+struct InlineListDesc
 {
     QString table;   // zl_bumen, ...
     QString caption; // window caption
@@ -38,7 +38,7 @@ class InlineGridList : public QWidget
 {
     Q_OBJECT
 public:
-    InlineGridList(QWidget *owner, const InlineListSpec &spec);
+    InlineGridList(QWidget *owner, const InlineListDesc &desc);
 
     QToolBar *ToolBar1 = nullptr;
     DataGrid *DBGrid1 = nullptr;
@@ -58,7 +58,7 @@ public:
     // Makes the current row the only one with the flag (bit_cg or bit_xs).
     void setDefault(const QString &flag);
 
-    const InlineListSpec &spec() const { return m_spec; }
+    const InlineListDesc &desc() const { return m_desc; }
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -68,8 +68,8 @@ private:
     // Writes a posted row: insert for a new one (its autoid is read back),
     // update otherwise. Throws db::DbError when the database refuses it.
     void writeRow(db::Dataset *ds, int row);
-    db::Dataset *query() const { return m_spec.query(); }
+    db::Dataset *query() const { return m_desc.query(); }
 
-    const InlineListSpec &m_spec;
+    const InlineListDesc &m_desc;
     bool m_shown = false;
 };

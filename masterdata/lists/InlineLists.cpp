@@ -36,10 +36,10 @@ const QList<adminkit::UseGuard> kFangshiUse = {
     {"jxc_kc_pd_zhu", "fsid"}, {"jxc_cg_yy_zhu", "fsid"}, {"jxc_xs_ss_zhu", "fsid"}, {"jxc_cg_yf_zhu", "fsid"},
     {"jxc_xs_ys_zhu", "fsid"}, {"a_qtsr_zhu", "fsid"},    {"a_fykz_zhu", "fsid"}};
 
-InlineListSpec make(const char *table, const char *caption, db::Dataset *(*query)(), const QString &sql,
+InlineListDesc make(const char *table, const char *caption, db::Dataset *(*query)(), const QString &sql,
                     const QList<InlineListColumn> &columns, const QList<adminkit::UseGuard> &guards)
 {
-    InlineListSpec s;
+    InlineListDesc s;
     s.table = QLatin1String(table);
     s.caption = QString::fromUtf8(caption);
     s.query = query;
@@ -51,24 +51,24 @@ InlineListSpec make(const char *table, const char *caption, db::Dataset *(*query
 
 } // namespace
 
-const InlineListSpec &Tfrm_zl_bumen::listSpec()
+const InlineListDesc &Tfrm_zl_bumen::listDesc()
 {
-    static const InlineListSpec s = make("zl_bumen", "部门资料", [] { return &DM_ZL->adoq_zl_bumen; },
+    static const InlineListDesc s = make("zl_bumen", "部门资料", [] { return &DM_ZL->adoq_zl_bumen; },
                                          plainQuery("zl_bumen"), {kName, kState}, kBumenUse);
     return s;
 }
 
-const InlineListSpec &Tfrm_zl_h_jldw::listSpec()
+const InlineListDesc &Tfrm_zl_h_jldw::listDesc()
 {
-    static const InlineListSpec s = make("zl_h_jldw", "计量单位", [] { return &DM_ZL->adoq_zl_h_jldw; },
+    static const InlineListDesc s = make("zl_h_jldw", "计量单位", [] { return &DM_ZL->adoq_zl_h_jldw; },
                                          plainQuery("zl_h_jldw"), {kName, kState}, kJldwUse);
     return s;
 }
 
-const InlineListSpec &Tfrm_zl_hk::listSpec()
+const InlineListDesc &Tfrm_zl_hk::listDesc()
 {
-    static const InlineListSpec s = [] {
-        InlineListSpec t = make("zl_hk", "辅助属性", [] { return &DM_ZL->adoq_zl_hk; },
+    static const InlineListDesc s = [] {
+        InlineListDesc t = make("zl_hk", "辅助属性", [] { return &DM_ZL->adoq_zl_hk; },
                                 QStringLiteral("select  Z.*,E.bit_name,CG.bit_name bit_cgname,XS.bit_name bit_xsname "
                                                "from zl_hk Z,Czl_bit_en E,czl_bit_en CG,czl_bit_en XS "
                                                "where Z.bit_en=E.bit_en and Z.bit_cg=CG.bit_en and Z.bit_xs=XS.bit_en "),
@@ -80,16 +80,16 @@ const InlineListSpec &Tfrm_zl_hk::listSpec()
     return s;
 }
 
-const InlineListSpec &Tfrm_zl_h_pinpai::listSpec()
+const InlineListDesc &Tfrm_zl_h_pinpai::listDesc()
 {
-    static const InlineListSpec s = make("zl_h_pinpai", "品牌资料", [] { return &DM_ZL->adoq_zl_h_pinpai; },
+    static const InlineListDesc s = make("zl_h_pinpai", "品牌资料", [] { return &DM_ZL->adoq_zl_h_pinpai; },
                                          plainQuery("zl_h_pinpai"), {kName, kState}, kPinpaiUse);
     return s;
 }
 
-const InlineListSpec &Tfrm_zl_fangshi::listSpec()
+const InlineListDesc &Tfrm_zl_fangshi::listDesc()
 {
-    static const InlineListSpec s = make("zl_fangshi", "收付款方式", [] { return &DM_ZL->adoq_zl_fangshi; },
+    static const InlineListDesc s = make("zl_fangshi", "收付款方式", [] { return &DM_ZL->adoq_zl_fangshi; },
                                          plainQuery("zl_fangshi"),
                                          {kName, kState, {"bit_mrxk", "现款默认", true}}, kFangshiUse);
     return s;

@@ -10,8 +10,8 @@
     {                                                                                                                  \
         Q_OBJECT                                                                                                       \
     public:                                                                                                            \
-        explicit Class(QWidget *owner = nullptr) : InlineGridList(owner, listSpec()) {}                              \
-        static const InlineListSpec &listSpec();                                                                       \
+        explicit Class(QWidget *owner = nullptr) : InlineGridList(owner, listDesc()) {}                              \
+        static const InlineListDesc &listDesc();                                                                       \
     };
 
 ZQ_INLINE_LIST(Tfrm_zl_bumen)    // 部门资料

@@ -19,13 +19,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CashSettleDialog::CashSettleDialog(const CashSpec &spec, GoodsDocEditor *editor)
+CashSettleDialog::CashSettleDialog(const CashDesc &desc, GoodsDocEditor *editor)
     : QDialog(editor)
-    , m_spec(spec)
+    , m_desc(desc)
     , m_editor(editor)
 {
-    setObjectName(form_variable_name(spec.className));
-    setWindowTitle(spec.caption);
+    setObjectName(form_variable_name(desc.className));
+    setWindowTitle(desc.caption);
     setStyleSheet(QStringLiteral("QLabel{color:navy;font-weight:bold}"));
     auto *v = new QVBoxLayout(this);
     auto *g = new QGridLayout;
@@ -60,15 +60,15 @@ CashSettleDialog::CashSettleDialog(const CashSpec &spec, GoodsDocEditor *editor)
         g->addWidget(w, row, 1);
         ++row;
     };
-    add(m_editor->spec().partner.label, Edit_k_caption);
+    add(m_editor->desc().partner.label, Edit_k_caption);
     add(QStringLiteral("单号："), Edit_dh);
-    add(spec.dueLabel, Edit_ys_je);
+    add(desc.dueLabel, Edit_ys_je);
     add(QStringLiteral("账户："), combox_zhid);
     add(QStringLiteral("方式："), combox_fsid);
-    add(spec.amountLabel, Edit_fk_je);
+    add(desc.amountLabel, Edit_fk_je);
     add(QStringLiteral("整单抹零："), Edit_zk_je);
-    g->addWidget(new QLabel(spec.note, this), row++, 0, 1, 2);
-    add(spec.paidLabel, Edit_shifukuan);
+    g->addWidget(new QLabel(desc.note, this), row++, 0, 1, 2);
+    add(desc.paidLabel, Edit_shifukuan);
     add(QStringLiteral("找零："), Edit_zhaoling);
 
     auto *buttons = new QHBoxLayout;
@@ -130,7 +130,7 @@ void CashSettleDialog::showEvent(QShowEvent *e)
 
 void CashSettleDialog::Action_showExecute()
 {
-    const GoodsDocSpec &doc = m_editor->spec();
+    const GoodsDocDesc &doc = m_editor->desc();
     fill_combo(combox_zhid, QStringLiteral("select name as name from zl_zhanghu where bit_en=1 order by autoid"));
     fill_combo(combox_fsid, QStringLiteral("select name as name from zl_fangshi where bit_en=1 order by autoid"));
     Edit_k_caption->setText(m_editor->combox_kid->currentText());
@@ -158,7 +158,7 @@ void CashSettleDialog::Action_showExecute()
     q.open(QStringLiteral(
                "select Z.name zh_name,F.name fs_name,M.zk_je,M.fk_je from %1_zhu ZH,%1_mx M,zl_zhanghu Z,zl_fangshi F "
                "where ZH.dh=M.dh and ZH.zhid=Z.autoid and ZH.fsid=F.autoid and M.bit_xk=1 and M.yw_dh=?")
-               .arg(m_spec.settlementBase),
+               .arg(m_desc.settlementBase),
         { Edit_dh->text() });
     if (!q.isEmpty()) {
         combox_zhid->setEditText(q.value(0, QStringLiteral("zh_name")).toString());
@@ -185,7 +185,7 @@ void CashSettleDialog::Action_showExecute()
 bool CashSettleDialog::eventFilter(QObject *watched, QEvent *event)
 {
     auto *e = qobject_cast<QLineEdit *>(watched);
-    if (e && event->type() == QEvent::MouseButtonPress && (e != Edit_zk_je || m_spec.surfaceClicks || m_spec.writeOffClicks))
+    if (e && event->type() == QEvent::MouseButtonPress && (e != Edit_zk_je || m_desc.surfaceClicks || m_desc.writeOffClicks))
         run_action(this, [&] { Action_mouse_clickExecute(); });
     if (!e || event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
@@ -197,7 +197,7 @@ bool CashSettleDialog::eventFilter(QObject *watched, QEvent *event)
         || (t.size() == 1 && (t.at(0).isDigit() || t.at(0) == QLatin1Char('.')));
     if (e == Edit_zk_je && amount(Edit_ys_je) - amount(Edit_fk_je) < 0) {
         fillZeros();
-        msg::information(this, QStringLiteral("提示"), m_spec.overpaidText);
+        msg::information(this, QStringLiteral("提示"), m_desc.overpaidText);
         return !allowed || enter;
     }
     if (!allowed)
@@ -218,7 +218,7 @@ bool CashSettleDialog::eventFilter(QObject *watched, QEvent *event)
 void CashSettleDialog::mousePressEvent(QMouseEvent *e)
 {
     QDialog::mousePressEvent(e);
-    if (m_spec.surfaceClicks)
+    if (m_desc.surfaceClicks)
         run_action(this, [&] { Action_mouse_clickExecute(); });
 }
 
@@ -228,7 +228,7 @@ void CashSettleDialog::Action_mouse_clickExecute()
     if (amount(Edit_ys_je) - amount(Edit_fk_je) - amount(Edit_zk_je) >= 0)
         recomputeChange();
     else
-        msg::information(this, QStringLiteral("提示"), m_spec.overpaidText);
+        msg::information(this, QStringLiteral("提示"), m_desc.overpaidText);
 }
 
 bool CashSettleDialog::Action_jianceExecute()
@@ -236,13 +236,13 @@ bool CashSettleDialog::Action_jianceExecute()
     // Only a check that ran to its end without a shortage lets the
     // settlement go on; each check starts afresh.
     if (m_editor->lines() && m_editor->lines()->isEditing()) {
-        msg::information(this, QStringLiteral("提示"), m_spec.unsavedText);
+        msg::information(this, QStringLiteral("提示"), m_desc.unsavedText);
         return false;
     }
     try {
         if (m_editor->stock_check() > 0) {
-            if (!m_spec.shortRefusalText.isEmpty())
-                msg::information(this, QStringLiteral("提示"), m_spec.shortRefusalText);
+            if (!m_desc.shortRefusalText.isEmpty())
+                msg::information(this, QStringLiteral("提示"), m_desc.shortRefusalText);
             return false;
         }
     } catch (const db::DbError &) {
@@ -261,7 +261,7 @@ bool CashSettleDialog::Action_okExecute()
     // A closed period refuses, as it refuses 审核.
     if (m_editor->periodClosed())
         return false;
-    if (m_spec.stockCheck && !Action_jianceExecute())
+    if (m_desc.stockCheck && !Action_jianceExecute())
         return false;
     const QString rq = m_editor->resetApprovalTime();
     const QString rqYm = rq.left(4) + rq.mid(5, 2);
@@ -284,12 +284,12 @@ bool CashSettleDialog::Action_okExecute()
         return false;
     }
     const double change = amount(Edit_zhaoling);
-    const GoodsDocSpec &doc = m_editor->spec();
+    const GoodsDocDesc &doc = m_editor->desc();
     bool shortage = false;
     try {
         db::Transaction tr(DM->adoc_main);
         // The stock is checked again inside the settlement's unit of work.
-        if (m_spec.stockCheck && m_editor->countShortLines() > 0) {
+        if (m_desc.stockCheck && m_editor->countShortLines() > 0) {
             shortage = true;
         } else {
             DM->adoc_main.call(doc.header() + QStringLiteral("_xk"),
@@ -303,8 +303,8 @@ bool CashSettleDialog::Action_okExecute()
     }
     if (shortage) {
         m_editor->showShortageBox();
-        if (!m_spec.shortRefusalText.isEmpty())
-            msg::information(this, QStringLiteral("提示"), m_spec.shortRefusalText);
+        if (!m_desc.shortRefusalText.isEmpty())
+            msg::information(this, QStringLiteral("提示"), m_desc.shortRefusalText);
         return false;
     }
     m_editor->bit_en = 1;

@@ -9,7 +9,7 @@ class QLineEdit;
 class QPushButton;
 
 // What a cash-settlement dialog states about itself.
-struct CashSpec
+struct CashDesc
 {
     QString className; // Tfrm_jxc_cg_rk_xk
     QString caption = QStringLiteral("现款结算");
@@ -34,7 +34,7 @@ class CashSettleDialog : public QDialog
 {
     Q_OBJECT
 public:
-    CashSettleDialog(const CashSpec &spec, GoodsDocEditor *editor);
+    CashSettleDialog(const CashDesc &desc, GoodsDocEditor *editor);
 
     QLineEdit *Edit_k_caption = nullptr;
     QLineEdit *Edit_dh = nullptr;
@@ -68,7 +68,7 @@ private:
     void recomputeWriteOff();
     void recomputeChange();
 
-    CashSpec m_spec;
+    CashDesc m_desc;
     GoodsDocEditor *m_editor;
     QString m_kid, m_bmid, m_sellid;
     bool m_shown = false;

@@ -26,14 +26,14 @@
 
 #include <memory>
 
-DocQueryList::DocQueryList(const DocListSpec &spec, GoodsDocEditor *editor)
+DocQueryList::DocQueryList(const DocListDesc &desc, GoodsDocEditor *editor)
     : QDialog(editor)
-    , m_spec(spec)
+    , m_desc(desc)
     , m_editor(editor)
 {
-    setObjectName(form_variable_name(spec.className));
-    setWindowTitle(spec.caption);
-    m_ds = spec.dataset ? spec.dataset() : nullptr;
+    setObjectName(form_variable_name(desc.className));
+    setWindowTitle(desc.caption);
+    m_ds = desc.dataset ? desc.dataset() : nullptr;
     m_report = new report::ReportRunner(this);
     m_report->setRepDir(install_dir() + QStringLiteral("/rep"));
     m_report->setUserFunction(report::smallToBigFunction());
@@ -80,7 +80,7 @@ DocQueryList::DocQueryList(const DocListSpec &spec, GoodsDocEditor *editor)
     tb_print->setPopupMode(QToolButton::MenuButtonPopup);
     v->addWidget(ToolBar1);
 
-    filters = new DocListFilters(spec.partnerLabel, this);
+    filters = new DocListFilters(desc.partnerLabel, this);
     v->addWidget(filters);
 
     DBGridEh1 = new DataGrid(this);
@@ -118,11 +118,11 @@ void DocQueryList::showEvent(QShowEvent *e)
 void DocQueryList::Action_showExecute()
 {
     fill_combo(filters->combox_kid,
-        QStringLiteral("select caption as name from %1 where bit_en=1 order by caption").arg(m_spec.partnerTable));
+        QStringLiteral("select caption as name from %1 where bit_en=1 order by caption").arg(m_desc.partnerTable));
     filters->reset();
     filters->dtp_begrq->setFocus();
     Action_selectExecute();
-    m_report->loadTemplate(m_spec.templateName);
+    m_report->loadTemplate(m_desc.templateName);
 }
 
 void DocQueryList::Action_selectExecute()
@@ -130,10 +130,10 @@ void DocQueryList::Action_selectExecute()
     if (!m_ds)
         return;
     QVariantList binds;
-    const QString sql = document_list_sql(m_spec.base, m_spec.shape, m_spec.partnerTable, filters->values(), &binds);
+    const QString sql = document_list_sql(m_desc.base, m_desc.shape, m_desc.partnerTable, filters->values(), &binds);
     m_ds->close();
     m_ds->open(sql, binds);
-    column_layout::apply(DBGridEh1, m_spec.layoutName);
+    column_layout::apply(DBGridEh1, m_desc.layoutName);
     DBGridEh1->setFooters({ 7, 8, 9, 10 });
 }
 
@@ -190,11 +190,11 @@ QString DocQueryList::Action_excelExecute()
 void DocQueryList::tb_setClick()
 {
     std::unique_ptr<QDialog> d;
-    if (m_spec.makeColumnSettings)
-        d.reset(m_spec.makeColumnSettings(this));
+    if (m_desc.makeColumnSettings)
+        d.reset(m_desc.makeColumnSettings(this));
     else
         d = std::make_unique<DocColumnSettings>(
-            m_spec.setClassName, this, DBGridEh1, m_spec.layoutName, [this] { Action_selectExecute(); });
+            m_desc.setClassName, this, DBGridEh1, m_desc.layoutName, [this] { Action_selectExecute(); });
     d->exec();
 }
 

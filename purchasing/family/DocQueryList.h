@@ -1,6 +1,6 @@
 #pragma once
 
-#include "purchasing/family/GoodsDocSpec.h"
+#include "purchasing/family/GoodsDocDesc.h"
 
 #include <QDialog>
 #include <functional>
@@ -19,7 +19,7 @@ class ReportRunner;
 }
 
 // What a document query list states about itself.
-struct DocListSpec
+struct DocListDesc
 {
     QString className; // Tfrm_jxc_cg_rk_select
     QString caption = QStringLiteral("单据查询");
@@ -41,7 +41,7 @@ class DocQueryList : public QDialog
 {
     Q_OBJECT
 public:
-    DocQueryList(const DocListSpec &spec, GoodsDocEditor *editor);
+    DocQueryList(const DocListDesc &desc, GoodsDocEditor *editor);
     ~DocQueryList() override;
 
     DocListFilters *filters = nullptr;
@@ -73,7 +73,7 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    DocListSpec m_spec;
+    DocListDesc m_desc;
     GoodsDocEditor *m_editor;
     db::Dataset *m_ds = nullptr;
     report::ReportRunner *m_report = nullptr;

@@ -26,7 +26,7 @@ report::DefaultField fld(const QString &caption, const char *field, const char *
 report::ReportTemplate document(const QString &title, bool trading, const QString &partnerCaption,
     const QString &dateCaption)
 {
-    report::DefaultTemplateSpec s;
+    report::DefaultTemplateDesc s;
     s.title = title;
     s.header = { fld(QStringLiteral("单号"), "dh"), fld(QStringLiteral("日期"), "rq", "yyyy-MM-dd"),
         fld(partnerCaption, "caption"), fld(QStringLiteral("联系人"), "lxr"), fld(QStringLiteral("电话"), "tel"),
@@ -49,7 +49,7 @@ report::ReportTemplate document(const QString &title, bool trading, const QStrin
 
 report::ReportTemplate list(const QString &title, bool trading, const QString &partnerCaption)
 {
-    report::DefaultTemplateSpec s;
+    report::DefaultTemplateDesc s;
     s.title = title;
     s.columns = { col("dh", "单号", false, false, 30), col("rq", "日期", false, false, 22) };
     report::DefaultColumn partner = col("k_name", "", false, false, 36);

@@ -81,14 +81,14 @@ QString dateTimeText(const QDateTime &dt)
 
 } // namespace
 
-GoodsDocEditor::GoodsDocEditor(const GoodsDocSpec &spec, QWidget *owner)
+GoodsDocEditor::GoodsDocEditor(const GoodsDocDesc &desc, QWidget *owner)
     : QWidget(owner, Qt::Window)
-    , m_spec(spec)
+    , m_desc(desc)
 {
-    setObjectName(form_variable_name(spec.className));
-    setWindowTitle(spec.caption);
-    m_lines = spec.lineDataset ? spec.lineDataset() : nullptr;
-    m_print = spec.printDataset ? spec.printDataset() : nullptr;
+    setObjectName(form_variable_name(desc.className));
+    setWindowTitle(desc.caption);
+    m_lines = desc.lineDataset ? desc.lineDataset() : nullptr;
+    m_print = desc.printDataset ? desc.printDataset() : nullptr;
     m_report = new report::ReportRunner(this);
     m_report->setRepDir(install_dir() + QStringLiteral("/rep"));
     m_report->setUserFunction(report::smallToBigFunction());
@@ -142,15 +142,15 @@ void GoodsDocEditor::buildToolBar()
     connect(tb_del, &QToolButton::clicked, this, [this] { run_action(this, [&] { Action_delExecute(); }); });
     tb_save = addButton(QStringLiteral("tb_save"), QStringLiteral("保存[&S]"), nullptr);
     connect(tb_save, &QToolButton::clicked, this, [this] { run_action(this, [&] { Action_saveExecute(); }); });
-    tb_xk = addButton(QStringLiteral("tb_xk"), m_spec.cashButtonText, &E::Action_xkExecute);
-    setCommandVisible(tb_xk, m_spec.cash);
+    tb_xk = addButton(QStringLiteral("tb_xk"), m_desc.cashButtonText, &E::Action_xkExecute);
+    setCommandVisible(tb_xk, m_desc.cash);
     ToolBar1->addSeparator();
     tb_bit_en = addButton(QStringLiteral("tb_bit_en"), QStringLiteral("审核[&O]"), nullptr);
     connect(tb_bit_en, &QToolButton::clicked, this, [this] { run_action(this, [&] { Action_enExecute(); }); });
     tb_bit_shf = addButton(QStringLiteral("tb_bit_shf"), QStringLiteral("反审核"), nullptr);
     connect(tb_bit_shf, &QToolButton::clicked, this, [this] {
         run_action(this, [&] {
-            if (m_spec.unapproveGuards == UnapproveGuards::None)
+            if (m_desc.unapproveGuards == UnapproveGuards::None)
                 Action_shfExecute();
             else
                 tb_bit_shfClick();
@@ -202,9 +202,9 @@ void GoodsDocEditor::buildToolBar()
     PopupMenu_main->addSeparator();
     N12 = item("N12", QStringLiteral("查看货品"), &E::Action_lk_hpExecute);
     N13 = item("N13", QStringLiteral("查看库存"), &E::Action_lk_kcExecute);
-    if (!m_spec.source.base.isEmpty()) {
+    if (!m_desc.source.base.isEmpty()) {
         PopupMenu_main->addSeparator();
-        N4 = item("N4", m_spec.source.menuText, &E::Action_lk_dhExecute);
+        N4 = item("N4", m_desc.source.menuText, &E::Action_lk_dhExecute);
     }
     PopupMenu_main->addSeparator();
     N_printz = item("N_printz", QStringLiteral("打印"), &E::Action_printExecute);
@@ -219,7 +219,7 @@ void GoodsDocEditor::buildHeader(QWidget *top, QWidget *bottom)
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return l;
     };
-    const bool trading = m_spec.trading();
+    const bool trading = m_desc.trading();
     combox_kid = makeCombo(top, "combox_kid");
     combox_kid->setMinimumWidth(150);
     edit_lxr = makeEdit(top, "edit_lxr");
@@ -227,11 +227,11 @@ void GoodsDocEditor::buildHeader(QWidget *top, QWidget *bottom)
     edit_dh = makeEdit(top, "edit_dh", true);
     combox_ckid = makeCombo(top, "combox_ckid");
     dtp_rq = makeDate(top, "dtp_rq");
-    g->addWidget(label(top, m_spec.partner.label), 0, 0);
+    g->addWidget(label(top, m_desc.partner.label), 0, 0);
     g->addWidget(combox_kid, 0, 1);
     g->addWidget(label(top, QStringLiteral("联系人：")), 0, 2);
     g->addWidget(edit_lxr, 0, 3);
-    g->addWidget(label(top, m_spec.phoneLabel), 0, 4);
+    g->addWidget(label(top, m_desc.phoneLabel), 0, 4);
     g->addWidget(edit_tel, 0, 5);
     g->addWidget(label(top, QStringLiteral("单号：")), 0, 6);
     g->addWidget(edit_dh, 0, 7);
@@ -241,7 +241,7 @@ void GoodsDocEditor::buildHeader(QWidget *top, QWidget *bottom)
         dtp_fk_rq = makeDate(top, "dtp_fk_rq");
         edit_fp_no = makeEdit(top, "edit_fp_no");
         combox_tid = makeCombo(top, "combox_tid");
-        g->addWidget(label(top, m_spec.paymentDateLabel), 1, 2);
+        g->addWidget(label(top, m_desc.paymentDateLabel), 1, 2);
         g->addWidget(dtp_fk_rq, 1, 3);
         g->addWidget(label(top, QStringLiteral("票号：")), 1, 4);
         g->addWidget(edit_fp_no, 1, 5);
@@ -255,9 +255,9 @@ void GoodsDocEditor::buildHeader(QWidget *top, QWidget *bottom)
     } else {
         dtp_jh_rq = makeDate(top, "dtp_jh_rq");
         edit_jh_dz = makeEdit(top, "edit_jh_dz");
-        g->addWidget(label(top, m_spec.deliveryDateLabel), 1, 2);
+        g->addWidget(label(top, m_desc.deliveryDateLabel), 1, 2);
         g->addWidget(dtp_jh_rq, 1, 3);
-        g->addWidget(label(top, m_spec.deliveryAddressLabel), 1, 4);
+        g->addWidget(label(top, m_desc.deliveryAddressLabel), 1, 4);
         g->addWidget(edit_jh_dz, 1, 5, 1, 3);
         g->addWidget(label(top, QStringLiteral("日期：")), 1, 8);
         g->addWidget(dtp_rq, 1, 9);
@@ -493,7 +493,7 @@ void GoodsDocEditor::Action_showExecute()
     Action_show_setExecute();
     Action_show_zhuExecute();
     Action_show_qxExecute();
-    m_report->loadTemplate(m_spec.templateName);
+    m_report->loadTemplate(m_desc.templateName);
 }
 
 void GoodsDocEditor::Action_show_mxExecute()
@@ -501,39 +501,39 @@ void GoodsDocEditor::Action_show_mxExecute()
     if (!m_lines)
         return;
     m_lines->close();
-    const bool fromSource = !Edit_old_dh->text().isEmpty() && !m_spec.source.base.isEmpty();
-    const QString base = fromSource ? m_spec.source.base : m_spec.base;
+    const bool fromSource = !Edit_old_dh->text().isEmpty() && !m_desc.source.base.isEmpty();
+    const QString base = fromSource ? m_desc.source.base : m_desc.base;
     const QString number = fromSource ? Edit_old_dh->text() : edit_dh->text();
-    m_lines->open(document_lines_sql(base, m_spec.partner.table, fromSource, m_spec.linkColumns), { number });
+    m_lines->open(document_lines_sql(base, m_desc.partner.table, fromSource, m_desc.linkColumns), { number });
     m_lines->markSaved();
 }
 
 void GoodsDocEditor::Action_show_setExecute()
 {
-    column_layout::apply(DBGridEh1, m_spec.layoutName);
+    column_layout::apply(DBGridEh1, m_desc.layoutName);
     DBGridEh1->setFooters({ 5, 9, 13, 14, 17, 18 });
 }
 
 void GoodsDocEditor::Action_show_zhuExecute()
 {
-    const bool trading = m_spec.trading();
+    const bool trading = m_desc.trading();
     fill_combo(combox_kid,
-        QStringLiteral("select caption as name from %1 where bit_en=1 order by caption").arg(m_spec.partner.table));
+        QStringLiteral("select caption as name from %1 where bit_en=1 order by caption").arg(m_desc.partner.table));
     fill_combo(combox_ckid, QStringLiteral("select name as name from zl_ck where bit_en=1 and wid=? order by autoid"),
         { cur_wid });
     fill_combo(Combox_bmid, QStringLiteral("select name as name from zl_bumen where bit_en=1 order by autoid"));
     fill_combo(Combox_sellid,
         QStringLiteral("select y_name as name from zl_yg where bit_en=1 and y_wid=? order by autoid"), { cur_wid });
     if (trading)
-        fill_combo(combox_tid, m_spec.invoiceListSql);
+        fill_combo(combox_tid, m_desc.invoiceListSql);
     Combox_bmid->setEditText(
         query_value(QStringLiteral("select name as zhi from zl_bumen where bit_en=1 order by autoid limit 1")));
     Combox_sellid->setEditText(query_value(
         QStringLiteral("select y_name as zhi from zl_yg where bit_en=1 and y_wid=? order by autoid limit 1"),
         { cur_wid }));
     if (trading)
-        combox_tid->setEditText(query_value(m_spec.invoiceDefaultSql));
-    fill_picklist(DBGridEh1, 7, &DM->adoq_pub, m_spec.attributePickSql);
+        combox_tid->setEditText(query_value(m_desc.invoiceDefaultSql));
+    fill_picklist(DBGridEh1, 7, &DM->adoq_pub, m_desc.attributePickSql);
     fill_picklist(DBGridEh1, 8, &DM->adoq_pub, QStringLiteral("select name as zhi from zl_ck where bit_en=1 and wid=?"),
         { cur_wid });
 
@@ -547,15 +547,15 @@ void GoodsDocEditor::Action_show_zhuExecute()
     Edit_wid->setText(cur_wd);
     Edit_uid->setText(cur_username);
 
-    const bool fromSource = !Edit_old_dh->text().isEmpty() && !m_spec.source.base.isEmpty();
+    const bool fromSource = !Edit_old_dh->text().isEmpty() && !m_desc.source.base.isEmpty();
     if (edit_dh->text().isEmpty() && !fromSource) {
         bit_en = 0;
     } else {
-        const QString base = fromSource ? m_spec.source.base : m_spec.base;
-        const DocShape shape = fromSource ? m_spec.source.shape : m_spec.shape;
+        const QString base = fromSource ? m_desc.source.base : m_desc.base;
+        const DocShape shape = fromSource ? m_desc.source.shape : m_desc.shape;
         const QString number = fromSource ? Edit_old_dh->text() : edit_dh->text();
         db::Dataset &h = DM->ADOQ_pub1;
-        h.open(document_header_sql(base, shape, m_spec.partner.table, fromSource), { number });
+        h.open(document_header_sql(base, shape, m_desc.partner.table, fromSource), { number });
         if (!h.isEmpty()) {
             h.first();
             auto t = [&h](const char *f) {
@@ -577,7 +577,7 @@ void GoodsDocEditor::Action_show_zhuExecute()
             if (trading) {
                 const bool orderSource = fromSource && shape == DocShape::Order;
                 edit_fp_no->setText(orderSource ? QString() : t("fp_no"));
-                if (orderSource && m_spec.source.dueDateFromDelivery)
+                if (orderSource && m_desc.source.dueDateFromDelivery)
                     dtp_fk_rq->setIsoText(t("jh_rq"));
                 else if (orderSource)
                     dtp_fk_rq->setDate(server_date_minus(QStringLiteral("0")).date());
@@ -651,17 +651,17 @@ void GoodsDocEditor::Action_addExecute()
 
 void GoodsDocEditor::Action_selectExecute()
 {
-    if (!m_spec.makeSelect)
+    if (!m_desc.makeSelect)
         return;
-    std::unique_ptr<QDialog> d(m_spec.makeSelect(this));
+    std::unique_ptr<QDialog> d(m_desc.makeSelect(this));
     d->exec();
 }
 
 void GoodsDocEditor::Action_col_setExecute()
 {
-    if (!m_spec.makeColumnSettings)
+    if (!m_desc.makeColumnSettings)
         return;
-    std::unique_ptr<QDialog> d(m_spec.makeColumnSettings(this));
+    std::unique_ptr<QDialog> d(m_desc.makeColumnSettings(this));
     d->exec();
 }
 
@@ -673,7 +673,7 @@ void GoodsDocEditor::Action_closeExecute()
 void GoodsDocEditor::Action_lk_hpExecute()
 {
 #ifdef ZQ_HAVE_GOODS_PICKER
-    open_goods_picker(this, m_spec.pickerKind);
+    open_goods_picker(this, m_desc.pickerKind);
 #else
     write_log(QStringLiteral("货品资料"));
     msg::information(this, QStringLiteral("提示"), QStringLiteral("此功能尚未提供"));
@@ -692,19 +692,19 @@ void GoodsDocEditor::Action_lk_kcExecute()
 
 void GoodsDocEditor::Action_lk_dhExecute()
 {
-    if (!m_spec.makePick)
+    if (!m_desc.makePick)
         return;
     if (combox_kid->currentText().isEmpty()) {
-        msg::information(this, QStringLiteral("提示信息"), m_spec.source.needsPartner);
+        msg::information(this, QStringLiteral("提示信息"), m_desc.source.needsPartner);
         return;
     }
-    std::unique_ptr<QDialog> d(m_spec.makePick(this));
+    std::unique_ptr<QDialog> d(m_desc.makePick(this));
     d->exec();
 }
 
 void GoodsDocEditor::Action_xkExecute()
 {
-    if (!m_spec.makeCash)
+    if (!m_desc.makeCash)
         return;
     // Changed lines are saved first, which needs the edit right.
     if (hasUnsavedChanges() && (!right_edit || !saveIfChanged())) {
@@ -713,7 +713,7 @@ void GoodsDocEditor::Action_xkExecute()
     }
     if (edit_dh->text().isEmpty())
         return;
-    std::unique_ptr<QDialog> d(m_spec.makeCash(this));
+    std::unique_ptr<QDialog> d(m_desc.makeCash(this));
     d->exec();
 }
 
@@ -725,7 +725,7 @@ void GoodsDocEditor::preparePrint()
     // The header joined with its lines, for the number shown (an unsaved
     // document prints from an empty result).
     m_print->close();
-    m_print->open(document_header_sql(m_spec.base, m_spec.shape, m_spec.partner.table, false), { edit_dh->text() });
+    m_print->open(document_header_sql(m_desc.base, m_desc.shape, m_desc.partner.table, false), { edit_dh->text() });
     m_report->setDataset(m_print);
 }
 
@@ -811,7 +811,7 @@ QString GoodsDocEditor::documentDateText()
 {
     if (!edit_dh->text().isEmpty())
         return query_value(
-            QStringLiteral("select rq as zhi from %1 where dh=?").arg(m_spec.header()), { edit_dh->text() });
+            QStringLiteral("select rq as zhi from %1 where dh=?").arg(m_desc.header()), { edit_dh->text() });
     if (use_server_date)
         return dateTimeText(server_date_minus(QStringLiteral("0")));
     return dtp_rq->isoText() + QLatin1Char(' ') + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "purchasing/family/GoodsDocSpec.h"
+#include "purchasing/family/GoodsDocDesc.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -39,7 +39,7 @@ class ReportRunner;
 // The goods document editor: one business document with goods lines that
 // an operator enters, numbers, saves, approves, unapproves, deletes, prints
 // and exports. Every member (purchase order, receipt, return; the sales
-// documents) is this window configured by its GoodsDocSpec; the widgets and
+// documents) is this window configured by its GoodsDocDesc; the widgets and
 // commands carry the same object names in every member.
 //
 // Writes go through the type's procedures, and each command that writes is
@@ -49,10 +49,10 @@ class GoodsDocEditor : public QWidget, public GoodsPickTarget
 {
     Q_OBJECT
 public:
-    GoodsDocEditor(const GoodsDocSpec &spec, QWidget *owner);
+    GoodsDocEditor(const GoodsDocDesc &desc, QWidget *owner);
     ~GoodsDocEditor() override;
 
-    const GoodsDocSpec &spec() const { return m_spec; }
+    const GoodsDocDesc &desc() const { return m_desc; }
     db::Dataset *lines() const { return m_lines; }
 
     // Header.
@@ -202,7 +202,7 @@ private:
     void setTaxColumnsVisible();
     bool ensureLineEditing();
 
-    GoodsDocSpec m_spec;
+    GoodsDocDesc m_desc;
     db::Dataset *m_lines = nullptr;
     db::Dataset *m_print = nullptr;
     report::ReportRunner *m_report = nullptr;

@@ -76,7 +76,7 @@ bool GoodsDocEditor::lineKey(QKeyEvent *e)
             return true;
         }
         Panel_tishi->hide();
-        if (m_spec.downArrowAppends) {
+        if (m_desc.downArrowAppends) {
             Action_rowaddExecute();
             return true;
         }
@@ -143,7 +143,7 @@ void GoodsDocEditor::goodsLookUp()
                       .toInt();
     if (n == 1) {
         DM->adoq_zl_hp_tishi.close();
-        const QString price = m_spec.sales ? QStringLiteral("H.h_jia_ls_can") : QStringLiteral("H.h_jia_cg_can");
+        const QString price = m_desc.sales ? QStringLiteral("H.h_jia_ls_can") : QStringLiteral("H.h_jia_cg_can");
         DM->adoq_zl_hp_tishi.open(
             QStringLiteral("select H.h_code,H.h_name,H.h_xh,J.name h_jldw,H.h_color,H.h_chima,%1 h_danjia,H.kc_sl "
                            " from zl_hp H,zl_h_jldw J where H.bit_en=1 and H.h_jid=J.autoid ")
@@ -172,8 +172,8 @@ void GoodsDocEditor::showGoodsPanel(bool query)
     if (query) {
         QString text = lineText(QStringLiteral("h_code"));
         text.remove(QLatin1Char('\''));
-        const QString price = m_spec.sales ? QStringLiteral("H.h_jia_ls_can") : QStringLiteral("H.h_jia_cg_can");
-        const QString colour = m_spec.hintShowsColour ? QStringLiteral("H.h_color,H.h_chima,") : QString();
+        const QString price = m_desc.sales ? QStringLiteral("H.h_jia_ls_can") : QStringLiteral("H.h_jia_cg_can");
+        const QString colour = m_desc.hintShowsColour ? QStringLiteral("H.h_color,H.h_chima,") : QString();
         DM->adoq_zl_hp_tishi.close();
         DM->adoq_zl_hp_tishi.open(QStringLiteral("select H.h_code,H.h_name,H.h_xh,J.name h_jldw,%1%2 h_danjia,H.kc_sl "
                                                  " from zl_hp H,zl_h_jldw J where H.bit_en=1 and H.h_jid=J.autoid ")
@@ -225,10 +225,10 @@ void GoodsDocEditor::Action_zl_hp_fillExecute()
         msg::information(this, QStringLiteral("提示"), box);
     };
     if (combox_kid->currentText().isEmpty())
-        return refuse(m_spec.partner.fillStatus, m_spec.partner.fillBox);
+        return refuse(m_desc.partner.fillStatus, m_desc.partner.fillBox);
     if (combox_ckid->currentText().isEmpty())
         return refuse(QStringLiteral("仓库不能为空"), QStringLiteral("仓库不能为空！"));
-    if (m_spec.trading() && combox_tid->currentText().isEmpty())
+    if (m_desc.trading() && combox_tid->currentText().isEmpty())
         return refuse(QStringLiteral("发票类型不能为空"), QStringLiteral("发票类型不能为空！"));
     ensureLineEditing();
     db::Dataset &hint = DM->adoq_zl_hp_tishi;
@@ -251,7 +251,7 @@ void GoodsDocEditor::Action_zl_hp_fill_xuanzeExecute(QObject *)
     if (!picked_goods(&g, this))
         return;
     ensureLineEditing();
-    fillLine(g.h_code, g.h_name, g.h_xh, g.h_jldw, line_math::text(m_spec.sales ? g.h_jia_ls_can : g.h_jia_cg_can));
+    fillLine(g.h_code, g.h_name, g.h_xh, g.h_jldw, line_math::text(m_desc.sales ? g.h_jia_ls_can : g.h_jia_cg_can));
 #endif
 }
 
@@ -259,7 +259,7 @@ void GoodsDocEditor::fillLine(
     const QString &code, const QString &name, const QString &model, const QString &unit, const QString &refPrice)
 {
     const GoodsDefaults d = goodsDefaults(code, unit);
-    const QString defaultWarehouse = m_spec.sales ? default_xs_ckname : default_cg_ckname;
+    const QString defaultWarehouse = m_desc.sales ? default_xs_ckname : default_cg_ckname;
     setLineValue(QStringLiteral("h_code"), code);
     setLineValue(QStringLiteral("h_name"), name);
     setLineValue(QStringLiteral("h_xh"), model);
@@ -273,7 +273,7 @@ void GoodsDocEditor::fillLine(
     for (const char *f : { "jy_h_sl", "h_dj", "h_sl", "h_je", "zk_dj", "zk_je", "t_dj", "t_je", "HT_je" })
         setLineValue(QString::fromLatin1(f), 0.0);
     setLineValue(QStringLiteral("zk_bl"), line_math::number(d.discount, 100));
-    setLineValue(QStringLiteral("T_lv"), m_spec.trading() ? line_math::number(tax_rate) : 0.0);
+    setLineValue(QStringLiteral("T_lv"), m_desc.trading() ? line_math::number(tax_rate) : 0.0);
     DBGridEh1->setFocus();
     DBGridEh1->setSelectedColumn(3);
     Panel_tishi->hide();
@@ -294,7 +294,7 @@ GoodsDocEditor::GoodsDefaults GoodsDocEditor::goodsDefaults(const QString &code,
     pub.open(QStringLiteral(
                  "select J.name jy_h_jldw,HJ.bv from zl_h_jldw J,zl_hp_hj HJ,zl_hp H where HJ.bit_en=1 and HJ.%1=1 and "
                  "HJ.hid=H.autoid and HJ.hjid=J.autoid and H.h_code=? order by HJ.autoid")
-                 .arg(m_spec.sales ? QStringLiteral("bit_xs") : QStringLiteral("bit_cg")),
+                 .arg(m_desc.sales ? QStringLiteral("bit_xs") : QStringLiteral("bit_cg")),
         { code });
     if (!pub.isEmpty() && !pub.value(0, 0).toString().isEmpty()) {
         d.unit = pub.value(0, 0).toString();
@@ -308,10 +308,10 @@ GoodsDocEditor::GoodsDefaults GoodsDocEditor::goodsDefaults(const QString &code,
                        "HHK.hkid=HK.autoid and H.h_code=? order by HHK.autoid"),
         { code });
     if (d.attribute.isEmpty())
-        d.attribute = m_spec.sales ? default_xs_hkname : default_cg_hkname;
+        d.attribute = m_desc.sales ? default_xs_hkname : default_cg_hkname;
     pub.open(QStringLiteral("select M.jy_h_dj,M.zk_bl from %1 M,%2 ZH,zl_hp H where M.dh=ZH.dh and M.hid=H.autoid and "
                             "H.h_code=? order by ZH.rq desc, M.autoid desc limit 1")
-                 .arg(m_spec.lines(), m_spec.header()),
+                 .arg(m_desc.lines(), m_desc.header()),
         { code });
     if (!pub.isEmpty()) {
         d.price = pub.value(0, 0).toString();
@@ -344,7 +344,7 @@ void GoodsDocEditor::Action_zl_dj_tishiExecute()
         QStringLiteral("select J.name jy_h_jlname,M.jy_h_dj,M.zk_bl from %1 M,%2 ZH,zl_h_jldw J,%3 K,zl_hp H "
                        "where M.dh=ZH.dh and M.hid=H.autoid and ZH.kid=K.autoid and M.jy_hjid=J.autoid and "
                        "H.h_code=? and K.caption=? order by ZH.rq desc limit 6")
-            .arg(m_spec.lines(), m_spec.header(), m_spec.partner.table),
+            .arg(m_desc.lines(), m_desc.header(), m_desc.partner.table),
         { code, combox_kid->currentText() });
 }
 
@@ -391,13 +391,13 @@ void GoodsDocEditor::Action_mouse_clickExecute()
 
 void GoodsDocEditor::Action_rowaddExecute()
 {
-    if (m_spec.rowCommandsGuarded && periodClosed())
+    if (m_desc.rowCommandsGuarded && periodClosed())
         return;
     if (!m_lines || !m_lines->isOpen())
         return;
     m_lines->appendRow();
     DBGridEh1->setFocus();
-    if (m_spec.rowAddSetsTax) {
+    if (m_desc.rowAddSetsTax) {
         setLineValue(QStringLiteral("T_lv"), line_math::number(tax_rate));
         setLineValue(QStringLiteral("t_dj"), 0.0);
         setLineValue(QStringLiteral("t_je"), 0.0);
@@ -409,7 +409,7 @@ void GoodsDocEditor::Action_rowaddExecute()
 
 void GoodsDocEditor::Action_rowdelExecute()
 {
-    if (m_spec.rowCommandsGuarded && periodClosed())
+    if (m_desc.rowCommandsGuarded && periodClosed())
         return;
     if (m_lines && m_lines->isOpen() && !m_lines->isEmpty())
         m_lines->removeRow(m_lines->currentRow());

@@ -32,10 +32,10 @@ int count_of(const QString &sql, const QVariantList &binds)
 
 bool GoodsDocEditor::periodClosed()
 {
-    if (!m_spec.closedPeriodGuard)
+    if (!m_desc.closedPeriodGuard)
         return false;
     const QString v = query_value(
-        QStringLiteral("select bit_jz as zhi from %1 where dh=?").arg(m_spec.header()), { edit_dh->text() });
+        QStringLiteral("select bit_jz as zhi from %1 where dh=?").arg(m_desc.header()), { edit_dh->text() });
     if (v == QLatin1String("1")) {
         msg::information(this, caption_info(), QStringLiteral("本数据已经结帐，如要操作请进行反结帐。"));
         return true;
@@ -58,10 +58,10 @@ bool GoodsDocEditor::validate(QString *kid)
         Panel_err->setText(text);
         return false;
     };
-    *kid = query_value(QStringLiteral("select autoid as zhi from %1 where caption=?").arg(m_spec.partner.table),
+    *kid = query_value(QStringLiteral("select autoid as zhi from %1 where caption=?").arg(m_desc.partner.table),
         { combox_kid->currentText() });
     if (kid->isEmpty())
-        return fail(m_spec.partner.saveError);
+        return fail(m_desc.partner.saveError);
     if (count_of(QStringLiteral("select count(1) as zhi from zl_ck where name=?"), { combox_ckid->currentText() }) == 0)
         return fail(QStringLiteral("仓库名称为空或不正确,请重新选择"));
     if (count_of(QStringLiteral("select count(1) as zhi from zl_bumen where name=?"), { Combox_bmid->currentText() })
@@ -70,7 +70,7 @@ bool GoodsDocEditor::validate(QString *kid)
     if (count_of(QStringLiteral("select count(1) as zhi from zl_yg where y_name=?"), { Combox_sellid->currentText() })
         == 0)
         return fail(QStringLiteral("经办人员为空或不正确,请重新选择"));
-    if (m_spec.trading()
+    if (m_desc.trading()
         && count_of(QStringLiteral("select count(1) as zhi from zl_tv where t_name=?"), { combox_tid->currentText() })
             == 0)
         return fail(QStringLiteral("发票类型为空或不正确,请重新选择"));
@@ -88,8 +88,8 @@ bool GoodsDocEditor::validate(QString *kid)
             text = QStringLiteral("属性为空或不正确,请重新选择");
         else if (count_of(QStringLiteral("select count(1) as zhi from zl_ck where name=?"), { v("ck_name") }) == 0)
             text = QStringLiteral("仓库为空或不正确,请重新选择");
-        else if (m_spec.zeroQuantityCheck && line_math::number(v("h_sl")) == 0)
-            text = m_spec.zeroQuantityMessage;
+        else if (m_desc.zeroQuantityCheck && line_math::number(v("h_sl")) == 0)
+            text = m_desc.zeroQuantityMessage;
         if (!text.isEmpty()) {
             m_lines->setCurrentRow(r);
             DBGridEh1->setCurrentIndex(DBGridEh1->model()->index(r, std::max(0, DBGridEh1->selectedColumn())));
@@ -108,20 +108,20 @@ void GoodsDocEditor::writeLines(const QString &kid)
     const QString rq = documentDateText();
     if (edit_dh->text().isEmpty()) {
         const QVariantList out
-            = c.call(m_spec.header() + QStringLiteral("_dh"), { kid, rq, cur_wid, cur_userid, m_spec.prefix });
+            = c.call(m_desc.header() + QStringLiteral("_dh"), { kid, rq, cur_wid, cur_userid, m_desc.prefix });
         const QString dh = out.value(0).toString();
         if (dh.isEmpty())
             throw db::DbError(QStringLiteral("numbering returned no number"));
         edit_dh->setText(dh);
     }
     const QString dh = edit_dh->text();
-    c.execute(QStringLiteral("delete from %1 where dh=?").arg(m_spec.lines()), { dh });
+    c.execute(QStringLiteral("delete from %1 where dh=?").arg(m_desc.lines()), { dh });
 
     const QString bmid = query_value(
         QStringLiteral("select autoid as zhi from zl_bumen where name=?"), { Combox_bmid->currentText() });
     const QString sellid = query_value(
         QStringLiteral("select autoid as zhi from zl_yg where y_name=?"), { Combox_sellid->currentText() });
-    const bool trading = m_spec.trading();
+    const bool trading = m_desc.trading();
     const QString tid = trading
         ? query_value(QStringLiteral("select autoid as zhi from zl_tv where t_name=?"), { combox_tid->currentText() })
         : QString();
@@ -147,11 +147,11 @@ void GoodsDocEditor::writeLines(const QString &kid)
             a << edit_fp_no->text() << QString(dtp_fk_rq->isoText() + QStringLiteral(" 00:00:00"));
         else
             a << edit_jh_dz->text() << QString(dtp_jh_rq->isoText() + QStringLiteral(" 00:00:00"));
-        a << Edit_zhaiyao->text() << m_spec.ywKind << num(v("fy_je"));
+        a << Edit_zhaiyao->text() << m_desc.ywKind << num(v("fy_je"));
         if (trading)
             a << tid.toDouble() << v("old_dh") << num(v("old_sl"));
         a << textOr(v("jy_h_bv"), "1") << textOr(v("jy_h_dj"), "0") << textOr(v("jy_h_sl"), "0");
-        c.call(m_spec.base + QStringLiteral("_save"), a);
+        c.call(m_desc.base + QStringLiteral("_save"), a);
     }
 }
 
@@ -193,10 +193,10 @@ bool GoodsDocEditor::saveIfChanged()
 void GoodsDocEditor::approveCall(const QString &time)
 {
     db::Connection &c = DM->adoc_main;
-    if (m_spec.trading())
-        c.call(m_spec.header() + QStringLiteral("_en"), { edit_dh->text(), cur_userid, time, 0 });
+    if (m_desc.trading())
+        c.call(m_desc.header() + QStringLiteral("_en"), { edit_dh->text(), cur_userid, time, 0 });
     else
-        c.call(m_spec.header() + QStringLiteral("_en"),
+        c.call(m_desc.header() + QStringLiteral("_en"),
             { edit_dh->text(), cur_userid, QString(dtp_jh_rq->isoText() + QStringLiteral(" 00:00:00")) });
 }
 
@@ -213,7 +213,7 @@ int GoodsDocEditor::countShortLines()
         const QString hkid = query_value(QStringLiteral("select autoid as zhi from zl_hk where name=?"), { hk });
         QString qty
             = query_value(QStringLiteral("select sum(h_sl) as zhi from %1 where dh=? and hid=? and ckid=? and hkid=?")
-                              .arg(m_spec.lines()),
+                              .arg(m_desc.lines()),
                 { edit_dh->text(), hid.toInt(), ckid.toInt(), hkid.toInt() });
         QString stock = query_value(
             QStringLiteral("select kc_sl as zhi from vjxc_kucun_zhu where h_code=? and ck_name=? and hk_name=?"),
@@ -275,7 +275,7 @@ bool GoodsDocEditor::Action_enExecute()
         db::Transaction tr(DM->adoc_main);
         if (needSave)
             writeLines(kid);
-        if (m_spec.stockCheck && countShortLines() > 0) {
+        if (m_desc.stockCheck && countShortLines() > 0) {
             shortage = true;
         } else {
             approveCall(resetApprovalTime());
@@ -309,16 +309,16 @@ bool GoodsDocEditor::tb_bit_shfClick()
         msg::information(this, caption_info(), QStringLiteral("本数据已生成凭证，请删除凭证后才能操作。"));
         return false;
     }
-    if (count_of(QStringLiteral("select count(1) as zhi from %1 where yw_dh=?").arg(m_spec.settlementTable), { dh })
+    if (count_of(QStringLiteral("select count(1) as zhi from %1 where yw_dh=?").arg(m_desc.settlementTable), { dh })
         > 0) {
-        msg::information(this, caption_info(), m_spec.settlementMessage);
+        msg::information(this, caption_info(), m_desc.settlementMessage);
         return false;
     }
-    if (m_spec.batchGuard
+    if (m_desc.batchGuard
         && count_of(QStringLiteral(
                         "select count(1) as zhi from jxc_kucun where h_sl_c<>0 and exists (select 1 from %1 where "
                         "picino=jxc_kucun.picino and dh=?)")
-                        .arg(m_spec.lines()),
+                        .arg(m_desc.lines()),
                { dh })
             > 0) {
         msg::information(this, caption_info(), QStringLiteral("本数据已经被销售，无法反审核。"));
@@ -329,7 +329,7 @@ bool GoodsDocEditor::tb_bit_shfClick()
     const QString time = resetApprovalTime();
     try {
         db::Transaction tr(DM->adoc_main);
-        DM->adoc_main.call(m_spec.header() + QStringLiteral("_en_f"), { dh, cur_userid, time });
+        DM->adoc_main.call(m_desc.header() + QStringLiteral("_en_f"), { dh, cur_userid, time });
         tr.commit();
     } catch (const db::DbError &) {
         Panel_err->setText(QStringLiteral("反审核失败,请重新操作"));
@@ -343,13 +343,13 @@ bool GoodsDocEditor::tb_bit_shfClick()
 
 bool GoodsDocEditor::Action_shfExecute()
 {
-    if (!msg::question(this, caption_info(), m_spec.unapproveQuestion))
+    if (!msg::question(this, caption_info(), m_desc.unapproveQuestion))
         return false;
     const QString time = resetApprovalTime();
-    const QString third = m_spec.trading() ? time : dtp_jh_rq->isoText() + QStringLiteral(" 00:00:00");
+    const QString third = m_desc.trading() ? time : dtp_jh_rq->isoText() + QStringLiteral(" 00:00:00");
     try {
         db::Transaction tr(DM->adoc_main);
-        DM->adoc_main.call(m_spec.header() + QStringLiteral("_en_f"), { edit_dh->text(), cur_userid, third });
+        DM->adoc_main.call(m_desc.header() + QStringLiteral("_en_f"), { edit_dh->text(), cur_userid, third });
         tr.commit();
     } catch (const db::DbError &) {
         Panel_err->setText(QStringLiteral("反审核失败,请重新操作"));
@@ -373,7 +373,7 @@ bool GoodsDocEditor::Action_delExecute()
         return false;
     {
         db::Transaction tr(DM->adoc_main);
-        DM->adoc_main.call(m_spec.header() + QStringLiteral("_del"), { edit_dh->text() });
+        DM->adoc_main.call(m_desc.header() + QStringLiteral("_del"), { edit_dh->text() });
         tr.commit();
     }
     Action_addExecute();

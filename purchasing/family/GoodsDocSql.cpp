@@ -1,8 +1,8 @@
-#include "purchasing/family/GoodsDocSpec.h"
+#include "purchasing/family/GoodsDocDesc.h"
 
 // The statements of the goods documents, one text per shape. Every value
 // an operator typed or picked is bound; only table names (fixed by the
-// member's spec) are put into the text.
+// member's description) are put into the text.
 
 namespace {
 

@@ -20,15 +20,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-PickSourceDialog::PickSourceDialog(const PickSpec &spec, GoodsDocEditor *editor)
+PickSourceDialog::PickSourceDialog(const PickDesc &desc, GoodsDocEditor *editor)
     : QDialog(editor)
-    , m_spec(spec)
+    , m_desc(desc)
     , m_editor(editor)
 {
-    setObjectName(form_variable_name(spec.className));
-    setWindowTitle(spec.caption);
-    m_zhu = spec.headerDataset ? spec.headerDataset() : nullptr;
-    m_mx = spec.lineDataset ? spec.lineDataset() : nullptr;
+    setObjectName(form_variable_name(desc.className));
+    setWindowTitle(desc.caption);
+    m_zhu = desc.headerDataset ? desc.headerDataset() : nullptr;
+    m_mx = desc.lineDataset ? desc.lineDataset() : nullptr;
 
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -45,7 +45,7 @@ PickSourceDialog::PickSourceDialog(const PickSpec &spec, GoodsDocEditor *editor)
     };
     tb_select = button("tb_select", QStringLiteral("查询[&S]"), &PickSourceDialog::Action_selectExecute);
     tb_add = button("tb_add", QStringLiteral("重置[&C]"), &PickSourceDialog::Action_chongExecute);
-    if (spec.confirmFirst) {
+    if (desc.confirmFirst) {
         tb_print = button("tb_ok", QStringLiteral("确定[&O]"), &PickSourceDialog::Action_okExecute);
         ToolBar1->addSeparator();
     } else {
@@ -58,7 +58,7 @@ PickSourceDialog::PickSourceDialog(const PickSpec &spec, GoodsDocEditor *editor)
     tb_close = button("tb_close", QStringLiteral("退出[&C]"), &PickSourceDialog::Action_closeExecute);
     v->addWidget(ToolBar1);
 
-    filters = new DocListFilters(spec.partnerLabel, this);
+    filters = new DocListFilters(desc.partnerLabel, this);
     v->addWidget(filters);
 
     auto *split = new QSplitter(Qt::Vertical, this);
@@ -101,7 +101,7 @@ void PickSourceDialog::showEvent(QShowEvent *e)
 void PickSourceDialog::Action_showExecute()
 {
     fill_combo(filters->combox_kid,
-        QStringLiteral("select caption as name from %1 where bit_en=1 order by caption").arg(m_spec.partnerTable));
+        QStringLiteral("select caption as name from %1 where bit_en=1 order by caption").arg(m_desc.partnerTable));
     filters->reset();
     filters->combox_kid->setEditText(m_editor->combox_kid->currentText());
     filters->dtp_begrq->setFocus();
@@ -114,10 +114,10 @@ void PickSourceDialog::Action_selectExecute()
         return;
     QVariantList binds;
     const QString sql
-        = document_list_sql(m_spec.sourceBase, m_spec.sourceShape, m_spec.partnerTable, filters->values(), &binds);
+        = document_list_sql(m_desc.sourceBase, m_desc.sourceShape, m_desc.partnerTable, filters->values(), &binds);
     m_zhu->close();
     m_zhu->open(sql, binds);
-    column_layout::apply(DBGridEh_zhu, m_spec.headerLayout);
+    column_layout::apply(DBGridEh_zhu, m_desc.headerLayout);
     DBGridEh_zhu->setFooters({ 7, 8, 9, 10 });
 }
 
@@ -132,8 +132,8 @@ void PickSourceDialog::Action_mx_selectExecute()
         return;
     m_mx->close();
     m_mx->open(
-        document_lines_sql(m_spec.sourceBase, m_spec.partnerTable, false), { m_zhu->field(QStringLiteral("dh")) });
-    column_layout::apply(DBGridEh_mx, m_spec.lineLayout);
+        document_lines_sql(m_desc.sourceBase, m_desc.partnerTable, false), { m_zhu->field(QStringLiteral("dh")) });
+    column_layout::apply(DBGridEh_mx, m_desc.lineLayout);
     DBGridEh_mx->setFooters({ 5, 9, 13, 14, 17, 18 });
 }
 

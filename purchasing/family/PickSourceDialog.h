@@ -1,6 +1,6 @@
 #pragma once
 
-#include "purchasing/family/GoodsDocSpec.h"
+#include "purchasing/family/GoodsDocDesc.h"
 
 #include <QDialog>
 
@@ -11,7 +11,7 @@ class QToolBar;
 class QToolButton;
 
 // What a pick-from-source dialog states about itself.
-struct PickSpec
+struct PickDesc
 {
     QString className; // Tfrm_jxc_cg_rk_yddh
     QString caption; // 选择采购订单
@@ -34,14 +34,14 @@ class PickSourceDialog : public QDialog
 {
     Q_OBJECT
 public:
-    PickSourceDialog(const PickSpec &spec, GoodsDocEditor *editor);
+    PickSourceDialog(const PickDesc &desc, GoodsDocEditor *editor);
     ~PickSourceDialog() override;
 
     DocListFilters *filters = nullptr;
     DataGrid *DBGridEh_zhu = nullptr;
     DataGrid *DBGridEh_mx = nullptr;
     QToolBar *ToolBar1 = nullptr;
-    // tb_print: the 确定 button (object name tb_ok when the spec puts it first).
+    // tb_print: the 确定 button (object name tb_ok when the description puts it first).
     QToolButton *tb_select = nullptr, *tb_add = nullptr, *tb_print = nullptr, *tb_excel = nullptr, *tb_close = nullptr;
 
 public slots:
@@ -57,7 +57,7 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    PickSpec m_spec;
+    PickDesc m_desc;
     GoodsDocEditor *m_editor;
     db::Dataset *m_zhu = nullptr;
     db::Dataset *m_mx = nullptr;

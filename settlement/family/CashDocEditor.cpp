@@ -69,14 +69,14 @@ QString like(const QString &t)
 
 } // namespace
 
-CashDocEditor::CashDocEditor(const CashDocSpec &spec, QWidget *owner)
+CashDocEditor::CashDocEditor(const CashDocDesc &desc, QWidget *owner)
     : QWidget(owner, Qt::Window)
-    , m_spec(spec)
+    , m_desc(desc)
 {
-    setObjectName(form_variable_name(spec.className));
-    setWindowTitle(spec.caption);
-    m_lines = spec.lineDataset ? spec.lineDataset() : nullptr;
-    m_print = spec.printDataset ? spec.printDataset() : nullptr;
+    setObjectName(form_variable_name(desc.className));
+    setWindowTitle(desc.caption);
+    m_lines = desc.lineDataset ? desc.lineDataset() : nullptr;
+    m_print = desc.printDataset ? desc.printDataset() : nullptr;
     m_report = new report::ReportRunner(this);
     m_report->setRepDir(install_dir() + QStringLiteral("/rep"));
     m_report->setUserFunction(report::smallToBigFunction());
@@ -192,7 +192,7 @@ void CashDocEditor::buildHeader(QVBoxLayout *v)
         combox_fsid = combo(top, "combox_fsid");
         Edit_zhaiyao = edit(bottom, "Edit_zhaiyao");
         int row = 0;
-        if (m_spec.customer) {
+        if (m_desc.customer) {
             combox_kid = combo(top, "combox_kid");
             put(g, top, QStringLiteral("客户名称："), combox_kid, 0, 0, 3);
         }
@@ -241,7 +241,7 @@ void CashDocEditor::buildHeader(QVBoxLayout *v)
         Panel_tishi->resize(510, 201);
         Panel_tishi->hide();
 
-        if (m_spec.customer)
+        if (m_desc.customer)
             m_enterNext.insert(combox_kid, combox_zhid);
         m_enterNext.insert(combox_zhid, combox_fsid);
         m_enterNext.insert(combox_fsid, edit_fp_no);
@@ -315,9 +315,9 @@ void CashDocEditor::Action_showExecute()
     if (categoryLines() && m_lines) {
         Panel_tishi->hide();
         m_lines->close();
-        m_lines->open(m_spec.linesSql, { number });
+        m_lines->open(m_desc.linesSql, { number });
         m_lines->markSaved();
-        column_layout::apply(DBGridEh1, m_spec.layoutName);
+        column_layout::apply(DBGridEh1, m_desc.layoutName);
         DBGridEh1->setFooters({ 2 });
     }
     const QString accounts = QStringLiteral("select name as name from zl_zhanghu where bit_en=1");
@@ -348,7 +348,7 @@ void CashDocEditor::Action_showExecute()
     } else {
         db::Dataset &q = DM->ADOQ_pub1;
         q.close();
-        q.open(m_spec.loadSql, { number });
+        q.open(m_desc.loadSql, { number });
         if (!q.isEmpty()) {
             q.first();
             auto f = [&](const char *name) { return q.field(QString::fromLatin1(name)).toString(); };
@@ -378,7 +378,7 @@ void CashDocEditor::Action_showExecute()
         q.close();
     }
     Action_show_qx();
-    m_report->loadTemplate(m_spec.templateName);
+    m_report->loadTemplate(m_desc.templateName);
 }
 
 void CashDocEditor::Action_show_qx()
@@ -422,7 +422,7 @@ void CashDocEditor::Action_addExecute()
 
 void CashDocEditor::Action_selectExecute()
 {
-    CashQueryList list(m_spec.list, this, [this](const QString &dh) {
+    CashQueryList list(m_desc.list, this, [this](const QString &dh) {
         edit_dh->setText(dh);
         Action_showExecute();
     });
@@ -519,7 +519,7 @@ void CashDocEditor::loadHints(const QString &text)
     DM->adoq_zl_kind_tishi.close();
     DM->adoq_zl_kind_tishi.open(QStringLiteral("select code kind_code,name as kind_name from zl_shzhi where bit_sh=? "
                                                " and (code like ? or name like ?) order by code "),
-        { m_spec.bitSh, like(t), like(t) });
+        { m_desc.bitSh, like(t), like(t) });
     DBGridEh_tishi->setColumnWidth(0, 109);
     DBGridEh_tishi->setColumnWidth(1, 263);
 }
@@ -530,7 +530,7 @@ void CashDocEditor::lookUp()
     t.remove(QLatin1Char('\''));
     const int n = query_value(QStringLiteral("select count(1) as zhi from zl_shzhi  where bit_en=1 and bit_sh=? "
                                              " and (code like ? or name like ? or caption like ?)"),
-        { m_spec.bitSh, like(t), like(t), like(t) })
+        { m_desc.bitSh, like(t), like(t), like(t) })
                       .toInt();
     if (n == 1) {
         loadHints(t);
@@ -540,7 +540,7 @@ void CashDocEditor::lookUp()
         DBGridEh1->setFocus();
     } else if (n == 0) {
         Panel_tishi->hide();
-        msg::information(this, QStringLiteral("提示"), m_spec.kindMissing);
+        msg::information(this, QStringLiteral("提示"), m_desc.kindMissing);
         DBGridEh1->setFocus();
         DBGridEh1->setSelectedColumn(0);
     } else {
@@ -581,7 +581,7 @@ void CashDocEditor::Action_zl_kind_fillExecute()
     db::Dataset &h = DM->adoq_zl_kind_tishi;
     if (!h.isOpen() || h.isEmpty() || h.currentRow() < 0) {
         Panel_tishi->hide();
-        msg::information(this, QStringLiteral("提示"), m_spec.kindMissing);
+        msg::information(this, QStringLiteral("提示"), m_desc.kindMissing);
         DBGridEh1->setFocus();
         DBGridEh1->setSelectedColumn(0);
         return;
@@ -617,14 +617,14 @@ bool CashDocEditor::checkCategory()
     if (m_lines->isEditing())
         m_lines->post();
     if (m_lines->isEmpty())
-        return fail(m_spec.noLines);
+        return fail(m_desc.noLines);
     for (int r = 0; r < m_lines->rowCount(); ++r) {
         if (query_value(QStringLiteral("select count(1) as zhi from zl_shzhi where bit_sh=? and name=?"),
-                { m_spec.bitSh, m_lines->value(r, QStringLiteral("kind_name")).toString() })
+                { m_desc.bitSh, m_lines->value(r, QStringLiteral("kind_name")).toString() })
                 .toInt()
             == 0) {
             m_lines->setCurrentRow(r);
-            return fail(m_spec.kindBad);
+            return fail(m_desc.kindBad);
         }
     }
     return true;
@@ -666,30 +666,30 @@ void CashDocEditor::write(db::Connection &c, double je)
     if (number.isEmpty()) {
         rq = use_server_date ? dateTimeText(server_date_minus(QStringLiteral("0")))
                              : dtp_rq->isoText() + QLatin1Char(' ') + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-        number = c.call(m_spec.numbering, { kid, rq, cur_wid, cur_userid, m_spec.prefix }).value(0).toString();
+        number = c.call(m_desc.numbering, { kid, rq, cur_wid, cur_userid, m_desc.prefix }).value(0).toString();
         edit_dh->setText(number);
     } else {
         // A saved document keeps its stored date.
-        rq = query_value(QStringLiteral("select rq as zhi from %1 where dh=?").arg(m_spec.header), { number });
+        rq = query_value(QStringLiteral("select rq as zhi from %1 where dh=?").arg(m_desc.header), { number });
     }
     if (!categoryLines()) {
         const QString out = id(QStringLiteral("select autoid as zhi from zl_zhanghu where name=?"), combox_zhid_c->currentText());
         const QString in = id(QStringLiteral("select autoid as zhi from zl_zhanghu where name=?"), combox_zhid_r->currentText());
-        c.call(m_spec.save, { number, rq, edit_fp_no->text(), Edit_zhaiyao->text(), je, in, out, bmid, sellid });
+        c.call(m_desc.save, { number, rq, edit_fp_no->text(), Edit_zhaiyao->text(), je, in, out, bmid, sellid });
         return;
     }
     const QString zhid = id(QStringLiteral("select autoid as zhi from zl_zhanghu where name=?"), combox_zhid->currentText());
     const QString fsid = id(QStringLiteral("select autoid as zhi from zl_fangshi where name=?"), combox_fsid->currentText());
-    c.execute(QStringLiteral("delete from %1 where dh=?").arg(m_spec.lines), { number });
+    c.execute(QStringLiteral("delete from %1 where dh=?").arg(m_desc.lines), { number });
     for (int r = 0; r < m_lines->rowCount(); ++r) {
         const QString kindid = query_value(QStringLiteral("select autoid as zhi from zl_shzhi where name=? and bit_sh=?"),
-            { m_lines->value(r, QStringLiteral("kind_name")).toString(), m_spec.bitSh });
+            { m_lines->value(r, QStringLiteral("kind_name")).toString(), m_desc.bitSh });
         const QVariant amount = m_lines->value(r, QStringLiteral("je"));
         QVariantList a{ number, kindid, amount, bmid, sellid, m_lines->value(r, QStringLiteral("memo")).toString() };
-        if (m_spec.saveWithKid)
+        if (m_desc.saveWithKid)
             a << kid;
-        a << edit_fp_no->text() << Edit_zhaiyao->text() << zhid << fsid << m_spec.ywKind;
-        c.call(m_spec.save, a);
+        a << edit_fp_no->text() << Edit_zhaiyao->text() << zhid << fsid << m_desc.ywKind;
+        c.call(m_desc.save, a);
     }
 }
 
@@ -731,7 +731,7 @@ bool CashDocEditor::Action_enExecute()
     if (!msg::question(this, QStringLiteral("提示信息"), QStringLiteral("真的要审核吗？请确认数据是否正确")))
         return false;
     try {
-        DM->adoc_main.call(m_spec.header + QStringLiteral("_en"), { edit_dh->text(), cur_userid, approvalTime() });
+        DM->adoc_main.call(m_desc.header + QStringLiteral("_en"), { edit_dh->text(), cur_userid, approvalTime() });
     } catch (const db::DbError &) {
         Panel_err->setText(QStringLiteral("审核失败,请重新操作"));
         return false;
@@ -747,7 +747,7 @@ bool CashDocEditor::Action_shfExecute()
     if (!msg::question(this, QStringLiteral("提示信息"), QStringLiteral("真的要反审核吗？请确认数据是否正确")))
         return false;
     try {
-        DM->adoc_main.call(m_spec.header + QStringLiteral("_en_f"), { edit_dh->text(), cur_userid, approvalTime() });
+        DM->adoc_main.call(m_desc.header + QStringLiteral("_en_f"), { edit_dh->text(), cur_userid, approvalTime() });
     } catch (const db::DbError &) {
         Panel_err->setText(QStringLiteral("反审核失败,请重新操作"));
         return false;
@@ -766,7 +766,7 @@ bool CashDocEditor::Action_delExecute()
     }
     if (!msg::question(this, QStringLiteral("提示信息"), QStringLiteral("真的要删除吗？删除数据将不能恢复")))
         return false;
-    DM->adoc_main.call(m_spec.header + QStringLiteral("_del"), { edit_dh->text() });
+    DM->adoc_main.call(m_desc.header + QStringLiteral("_del"), { edit_dh->text() });
     Action_addExecute();
     return true;
 }
@@ -777,7 +777,7 @@ bool CashDocEditor::Action_delExecute()
 void CashDocEditor::preparePrint()
 {
     m_print->close();
-    m_print->open(m_spec.loadSql, { edit_dh->text() });
+    m_print->open(m_desc.loadSql, { edit_dh->text() });
     m_report->setDataset(m_print);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settlement/family/CashDocSpec.h"
+#include "settlement/family/CashDocDesc.h"
 
 #include <QHash>
 #include <QWidget>
@@ -32,12 +32,12 @@ class CashDocEditor : public QWidget
 {
     Q_OBJECT
 public:
-    CashDocEditor(const CashDocSpec &spec, QWidget *owner);
+    CashDocEditor(const CashDocDesc &desc, QWidget *owner);
     ~CashDocEditor() override;
 
-    const CashDocSpec &spec() const { return m_spec; }
+    const CashDocDesc &desc() const { return m_desc; }
     db::Dataset *lines() const { return m_lines; }
-    bool categoryLines() const { return m_spec.shape == CashDocSpec::Shape::CategoryLines; }
+    bool categoryLines() const { return m_desc.shape == CashDocDesc::Shape::CategoryLines; }
 
     // Header (a widget a shape lacks stays nullptr).
     QComboBox *combox_kid = nullptr, *combox_zhid = nullptr, *combox_fsid = nullptr, *combox_zhid_c = nullptr,
@@ -103,7 +103,7 @@ private:
     void write(db::Connection &c, double je);
     void preparePrint();
 
-    CashDocSpec m_spec;
+    CashDocDesc m_desc;
     db::Dataset *m_lines = nullptr;
     db::Dataset *m_print = nullptr;
     report::ReportRunner *m_report = nullptr;

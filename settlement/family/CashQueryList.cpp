@@ -25,17 +25,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-CashQueryList::CashQueryList(const CashListSpec &spec, QWidget *editor, std::function<void(const QString &)> open)
+CashQueryList::CashQueryList(const CashListDesc &desc, QWidget *editor, std::function<void(const QString &)> open)
     : QDialog(editor)
-    , m_spec(spec)
+    , m_desc(desc)
     , m_open(std::move(open))
 {
-    setObjectName(form_variable_name(spec.className));
+    setObjectName(form_variable_name(desc.className));
     setWindowTitle(QStringLiteral("单据查询"));
-    m_ds = spec.dataset ? spec.dataset() : nullptr;
+    m_ds = desc.dataset ? desc.dataset() : nullptr;
     m_report = new report::ReportRunner(this);
     m_report->setRepDir(install_dir() + QStringLiteral("/rep"));
-    if (spec.smallToBig)
+    if (desc.smallToBig)
         m_report->setUserFunction(report::smallToBigFunction());
 
     auto *v = new QVBoxLayout(this);
@@ -90,7 +90,7 @@ CashQueryList::CashQueryList(const CashListSpec &spec, QWidget *editor, std::fun
     dtp_endrq = new DateEdit(box);
     dtp_endrq->setObjectName(QStringLiteral("dtp_endrq"));
     QList<QPair<QString, QWidget *>> fields = { { QStringLiteral("起始日期："), dtp_begrq }, { QStringLiteral("终止日期："), dtp_endrq } };
-    for (const CashListFilter &f : spec.filters) {
+    for (const CashListFilter &f : desc.filters) {
         QWidget *w;
         if (f.comboSql.isEmpty()) {
             auto *e = new QLineEdit(box);
@@ -159,24 +159,24 @@ void CashQueryList::setFilterText(const QString &objectName, const QString &text
 
 void CashQueryList::Action_showExecute()
 {
-    for (const CashListFilter &f : m_spec.filters)
+    for (const CashListFilter &f : m_desc.filters)
         if (!f.comboSql.isEmpty())
             fill_combo(qobject_cast<QComboBox *>(m_filters.value(f.objectName)), f.comboSql);
     dtp_begrq->setDate(QDate::currentDate());
     dtp_endrq->setDate(QDate::currentDate());
     dtp_begrq->setFocus();
     Action_selectExecute();
-    m_report->loadTemplate(m_spec.templateName);
+    m_report->loadTemplate(m_desc.templateName);
 }
 
 void CashQueryList::Action_selectExecute()
 {
     if (!m_ds)
         return;
-    QString sql = m_spec.sql + QStringLiteral(" and ZH.rq>=? and ZH.rq<=?");
+    QString sql = m_desc.sql + QStringLiteral(" and ZH.rq>=? and ZH.rq<=?");
     QVariantList binds{ QString(dtp_begrq->isoText() + QStringLiteral(" 00:00:00")),
         QString(dtp_endrq->isoText() + QStringLiteral(" 23:59:59")) };
-    for (const CashListFilter &f : m_spec.filters) {
+    for (const CashListFilter &f : m_desc.filters) {
         const QString t = filterText(f.objectName);
         if (t.isEmpty())
             continue;
@@ -185,15 +185,15 @@ void CashQueryList::Action_selectExecute()
     }
     m_ds->close();
     m_ds->open(sql, binds);
-    column_layout::apply(DBGridEh1, m_spec.layoutName);
-    DBGridEh1->setFooters({ m_spec.sumColumn });
+    column_layout::apply(DBGridEh1, m_desc.layoutName);
+    DBGridEh1->setFooters({ m_desc.sumColumn });
 }
 
 void CashQueryList::Action_chongExecute()
 {
     dtp_begrq->setDate(QDate::currentDate());
     dtp_endrq->setDate(QDate::currentDate());
-    for (const CashListFilter &f : m_spec.filters)
+    for (const CashListFilter &f : m_desc.filters)
         setFilterText(f.objectName, QString());
 }
 
@@ -207,7 +207,7 @@ void CashQueryList::Action_okExecute()
 
 void CashQueryList::Action_col_setExecute()
 {
-    DocColumnSettings d(m_spec.setClassName, this, DBGridEh1, m_spec.layoutName, [this] { Action_selectExecute(); });
+    DocColumnSettings d(m_desc.setClassName, this, DBGridEh1, m_desc.layoutName, [this] { Action_selectExecute(); });
     d.exec();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settlement/family/CashDocSpec.h"
+#include "settlement/family/CashDocDesc.h"
 
 #include <QDialog>
 #include <QHash>
@@ -22,7 +22,7 @@ class CashQueryList : public QDialog
 {
     Q_OBJECT
 public:
-    CashQueryList(const CashListSpec &spec, QWidget *editor, std::function<void(const QString &)> open);
+    CashQueryList(const CashListDesc &desc, QWidget *editor, std::function<void(const QString &)> open);
 
     DateEdit *dtp_begrq = nullptr, *dtp_endrq = nullptr;
     QWidget *filter(const QString &objectName) const { return m_filters.value(objectName); }
@@ -50,7 +50,7 @@ protected:
 private:
     QString filterText(const QString &objectName) const;
 
-    CashListSpec m_spec;
+    CashListDesc m_desc;
     std::function<void(const QString &)> m_open;
     db::Dataset *m_ds = nullptr;
     report::ReportRunner *m_report = nullptr;

@@ -76,7 +76,7 @@ QString area_code(const QString &caption)
 
 } // namespace
 
-QString PrepaymentSpec::listSql() const
+QString PrepaymentDesc::listSql() const
 {
     return QStringLiteral("select ZH.dh,ZH.rq,K.caption K_name,ZH.zhaiyao,ZH.je,Z.name zhname,F.name fsname,ZH.bit_en "
                           " from %1 ZH,%2 K,zl_zhanghu Z,zl_fangshi F,zl_qy QY "
@@ -87,14 +87,14 @@ QString PrepaymentSpec::listSql() const
 // ---------------------------------------------------------------------------
 // List window
 
-PrepaymentList::PrepaymentList(const PrepaymentSpec &spec, QWidget *owner)
+PrepaymentList::PrepaymentList(const PrepaymentDesc &desc, QWidget *owner)
     : QWidget(owner, Qt::Window)
-    , m_spec(spec)
+    , m_desc(desc)
 {
-    setObjectName(form_variable_name(spec.listClass));
-    setWindowTitle(spec.listCaption);
-    m_ds = spec.list ? spec.list() : nullptr;
-    m_print = spec.print ? spec.print() : nullptr;
+    setObjectName(form_variable_name(desc.listClass));
+    setWindowTitle(desc.listCaption);
+    m_ds = desc.list ? desc.list() : nullptr;
+    m_print = desc.print ? desc.print() : nullptr;
     m_report = new report::ReportRunner(this);
     m_report->setRepDir(install_dir() + QStringLiteral("/rep"));
     m_report->setUserFunction(report::smallToBigFunction());
@@ -105,7 +105,7 @@ PrepaymentList::PrepaymentList(const PrepaymentSpec &spec, QWidget *owner)
     tb_del = addButton("tb_del", QStringLiteral("删除[&D]"), [this] { Action_delExecute(); });
     tb_edit = addButton("tb_edit", QStringLiteral("修改[&S]"), [this] { Action_editExecute(); });
     tb_bit_en = addButton("tb_bit_en", QStringLiteral("审核"), nullptr);
-    m_toolActions.value(tb_bit_en)->setVisible(spec.approveButtonVisible);
+    m_toolActions.value(tb_bit_en)->setVisible(desc.approveButtonVisible);
     tb_bit_shf = addButton("tb_bit_shf", QStringLiteral("反审核"), [this] { tb_bit_shfClick(); });
     tb_print = addButton("tb_print", QStringLiteral("打印[&L]"), [this] { Action_printExecute(); });
     PopupMenu_print = new QMenu(this);
@@ -145,10 +145,10 @@ PrepaymentList::PrepaymentList(const PrepaymentSpec &spec, QWidget *owner)
     combox_bit_en = new QComboBox(box);
     combox_bit_en->setObjectName(QStringLiteral("combox_bit_en"));
     combox_bit_en->addItems({ QString(), QStringLiteral("是"), QStringLiteral("否") });
-    QList<QPair<QString, QWidget *>> fields = { { QStringLiteral("区域"), combox_qyid }, { spec.partnerListLabel, combox_kid },
+    QList<QPair<QString, QWidget *>> fields = { { QStringLiteral("区域"), combox_qyid }, { desc.partnerListLabel, combox_kid },
         { QStringLiteral("起始日期"), dtp_begrq }, { QStringLiteral("终止日期"), dtp_endrq }, { QStringLiteral("账户"), combox_zhid },
         { QStringLiteral("方式"), combox_fsid }, { QStringLiteral("摘要"), edit_zhaiyao }, { QStringLiteral("终止帐月"), Edit_rq_ym } };
-    if (spec.numberFilter) {
+    if (desc.numberFilter) {
         Edit_dh = edit(box, "Edit_dh");
         fields.append({ QStringLiteral("单号"), Edit_dh });
     }
@@ -223,13 +223,13 @@ void PrepaymentList::Action_showExecute()
 {
     load_tree(m_ds, QStringLiteral("select * from zl_qy  order by code asc"), TreeView1);
     fill_combo(combox_qyid, QStringLiteral("select caption as name from zl_qy order by code asc "));
-    fill_combo(combox_kid, QStringLiteral("select caption as name from %1 order by k_code asc ").arg(m_spec.partnerTable));
+    fill_combo(combox_kid, QStringLiteral("select caption as name from %1 order by k_code asc ").arg(m_desc.partnerTable));
     fill_combo(combox_zhid, QStringLiteral("select name as name from zl_zhanghu   "));
     fill_combo(combox_fsid, QStringLiteral("select name as name from zl_fangshi  "));
     dtp_begrq->setDate(local_now().date());
     dtp_endrq->setDate(local_now().date());
     Action_selectExecute();
-    m_report->loadTemplate(m_spec.templateName);
+    m_report->loadTemplate(m_desc.templateName);
     Action_qx_showExecute();
 }
 
@@ -247,7 +247,7 @@ void PrepaymentList::Action_selectExecute()
 {
     if (!m_ds)
         return;
-    QString sql = m_spec.listSql() + QStringLiteral(" and ZH.rq>=? and ZH.rq<=?");
+    QString sql = m_desc.listSql() + QStringLiteral(" and ZH.rq>=? and ZH.rq<=?");
     QVariantList binds{ QString(dtp_begrq->isoText() + QStringLiteral(" 00:00:00")),
         QString(dtp_endrq->isoText() + QStringLiteral(" 23:59:59")) };
     auto add = [&](const QString &fragment, const QVariant &value) {
@@ -277,7 +277,7 @@ void PrepaymentList::Action_selectExecute()
         add(QStringLiteral(" and ZH.dh like ?"), like(Edit_dh->text()));
     m_ds->close();
     m_ds->open(sql, binds);
-    column_layout::apply(DBGridEh1, m_spec.layoutName);
+    column_layout::apply(DBGridEh1, m_desc.layoutName);
     DBGridEh1->setFooters({ 4 });
 }
 
@@ -349,7 +349,7 @@ bool PrepaymentList::Action_delExecute()
     const QString dh = currentDh();
     if (dh.isEmpty())
         return false;   // nothing to delete on an empty list
-    const int state = query_value(QStringLiteral("select bit_en as zhi from %1 where dh=?").arg(m_spec.header), { dh }).toInt();
+    const int state = query_value(QStringLiteral("select bit_en as zhi from %1 where dh=?").arg(m_desc.header), { dh }).toInt();
     if (state == 1) {
         msg::information(this, QStringLiteral("提示"), QStringLiteral("本单是审核过的数据，请反审核后才能删除。"));
         return false;
@@ -357,7 +357,7 @@ bool PrepaymentList::Action_delExecute()
     bool done = false;
     if (msg::question(this, QStringLiteral("提示信息"), QStringLiteral("真的要执行此操作吗？"))) {
         try {
-            DM->adoc_main.call(m_spec.header + QStringLiteral("_del"), { dh });
+            DM->adoc_main.call(m_desc.header + QStringLiteral("_del"), { dh });
         } catch (const db::DbError &) {
             msg::error(this, QStringLiteral("提示"), QStringLiteral("执行失败！"));
             return false;
@@ -375,7 +375,7 @@ bool PrepaymentList::tb_bit_shfClick()
     if (!msg::question(this, QStringLiteral("提示信息"), QStringLiteral("真的反要审核吗？请确认数据是否正确")))
         return false;
     try {
-        DM->adoc_main.call(m_spec.header + QStringLiteral("_en_f"),
+        DM->adoc_main.call(m_desc.header + QStringLiteral("_en_f"),
             { dh, cur_userid, local_now().date().toString(QStringLiteral("yyyy-MM-dd")) });
     } catch (const db::DbError &) {
         msg::information(this, QStringLiteral("提示"), QStringLiteral("反审核失败。"));
@@ -390,7 +390,7 @@ bool PrepaymentList::tb_bit_shfClick()
 void PrepaymentList::prepareprint()
 {
     m_print->close();
-    m_print->open(m_spec.listSql() + QStringLiteral(" and ZH.dh = ?"), { currentDh() });
+    m_print->open(m_desc.listSql() + QStringLiteral(" and ZH.dh = ?"), { currentDh() });
     m_report->setDataset(m_print);
 }
 
@@ -425,8 +425,8 @@ QString PrepaymentList::Action_excelExecute()
 
 void PrepaymentList::Action_setExecute()
 {
-    DocColumnSettings d(m_spec.setClass, this, DBGridEh1, m_spec.layoutName,
-        [this] { m_spec.setRerunsOpening ? Action_showExecute() : Action_selectExecute(); });
+    DocColumnSettings d(m_desc.setClass, this, DBGridEh1, m_desc.layoutName,
+        [this] { m_desc.setRerunsOpening ? Action_showExecute() : Action_selectExecute(); });
     d.exec();
 }
 
@@ -437,7 +437,7 @@ PrepaymentDialog::PrepaymentDialog(PrepaymentList *list)
     : QDialog(list)
     , m_list(list)
 {
-    const PrepaymentSpec &s = list->spec();
+    const PrepaymentDesc &s = list->desc();
     setObjectName(form_variable_name(s.dialogClass));
     setWindowTitle(s.dialogCaption);
     auto *g = new QGridLayout(this);
@@ -518,7 +518,7 @@ void PrepaymentDialog::showEvent(QShowEvent *e)
 
 void PrepaymentDialog::Action_showExecute()
 {
-    const PrepaymentSpec &s = m_list->spec();
+    const PrepaymentDesc &s = m_list->desc();
     combox_kid->setFocus();
     fill_combo(combox_kid, QStringLiteral("select caption as name from %1 where bit_en=1").arg(s.partnerTable));
     fill_combo(combox_zhid, QStringLiteral("select name as name from zl_zhanghu   "));
@@ -560,7 +560,7 @@ void PrepaymentDialog::Action_showExecute()
 
 bool PrepaymentDialog::Action_saveExecute()
 {
-    const PrepaymentSpec &s = m_list->spec();
+    const PrepaymentDesc &s = m_list->desc();
     if (!settlement_sql::valid_month(Edit_rq_ym->text())) {
         msg::information(this, QStringLiteral("提示"), QStringLiteral("终止帐月格式为yyyymm格式！"));
         return false;
@@ -613,7 +613,7 @@ bool PrepaymentDialog::Action_enExecute()
     const QDateTime t = use_server_date ? server_date_minus(QStringLiteral("0")) : QDateTime(dtp_rq->date(), QTime::currentTime());
     dtp_rq->setDate(t.date());
     try {
-        DM->adoc_main.call(m_list->spec().header + QStringLiteral("_en"),
+        DM->adoc_main.call(m_list->desc().header + QStringLiteral("_en"),
             { Edit_dh->text(), cur_userid, t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) });
     } catch (const db::DbError &) {
         Panel_err->setText(QStringLiteral("审核失败,请重新操作"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settlement/family/PrepaymentSpec.h"
+#include "settlement/family/PrepaymentDesc.h"
 
 #include <QHash>
 #include <QDialog>
@@ -27,9 +27,9 @@ class PrepaymentList : public QWidget
 {
     Q_OBJECT
 public:
-    PrepaymentList(const PrepaymentSpec &spec, QWidget *owner);
+    PrepaymentList(const PrepaymentDesc &desc, QWidget *owner);
 
-    const PrepaymentSpec &spec() const { return m_spec; }
+    const PrepaymentDesc &desc() const { return m_desc; }
     db::Dataset *dataset() const { return m_ds; }
 
     QString number;   // the prepayment the dialog edits (empty: new)
@@ -78,7 +78,7 @@ private:
     void prepareprint();
     QString currentDh() const;
 
-    PrepaymentSpec m_spec;
+    PrepaymentDesc m_desc;
     db::Dataset *m_ds = nullptr;
     db::Dataset *m_print = nullptr;
     report::ReportRunner *m_report = nullptr;

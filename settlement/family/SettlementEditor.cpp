@@ -66,14 +66,14 @@ bool isEnter(QKeyEvent *e)
 
 } // namespace
 
-SettlementEditor::SettlementEditor(const SettlementSpec &spec, QWidget *owner)
+SettlementEditor::SettlementEditor(const SettlementDesc &desc, QWidget *owner)
     : QWidget(owner, Qt::Window)
-    , m_spec(spec)
+    , m_desc(desc)
 {
-    setObjectName(form_variable_name(spec.className));
-    setWindowTitle(spec.caption);
-    m_lines = spec.lines ? spec.lines() : nullptr;
-    m_print = spec.print ? spec.print() : nullptr;
+    setObjectName(form_variable_name(desc.className));
+    setWindowTitle(desc.caption);
+    m_lines = desc.lines ? desc.lines() : nullptr;
+    m_print = desc.print ? desc.print() : nullptr;
     m_report = new report::ReportRunner(this);
     m_report->setRepDir(install_dir() + QStringLiteral("/rep"));
     m_report->setUserFunction(report::smallToBigFunction());
@@ -161,7 +161,7 @@ void SettlementEditor::buildToolBar()
     N_delrow = item("N_delrow", QStringLiteral("删除行"), [this] { Action_rowdelExecute(); });
     N_save = item("N_save", QStringLiteral("保存"), [this] { Action_saveExecute(); });
     PopupMenu_main->addSeparator();
-    N12 = item("N12", m_spec.docMenuText, [this] { N12Click(); });
+    N12 = item("N12", m_desc.docMenuText, [this] { N12Click(); });
     N13 = item("N13", QStringLiteral("查看库存"), [this] { N13Click(); });
     PopupMenu_main->addSeparator();
     N_printz = item("N_printz", QStringLiteral("打印"), [this] { Action_printExecute(); });
@@ -181,7 +181,7 @@ void SettlementEditor::buildWindow()
     auto label = [&](const QString &t, int r, int c) { g->addWidget(new QLabel(t, top), r, c, Qt::AlignRight); };
     combox_kid = combo(top, "combox_kid");
     combox_bit_yf = combo(top, "combox_bit_yf");
-    combox_bit_yf->addItems({ m_spec.typeCash, m_spec.typeOffset });
+    combox_bit_yf->addItems({ m_desc.typeCash, m_desc.typeOffset });
     edit_rq_ym = edit(top, "edit_rq_ym");
     edit_dh = edit(top, "edit_dh", true);
     combox_zhid = combo(top, "combox_zhid");
@@ -189,9 +189,9 @@ void SettlementEditor::buildWindow()
     edit_fp_no = edit(top, "edit_fp_no");
     dtp_rq = new DateEdit(top);
     dtp_rq->setObjectName(QStringLiteral("dtp_rq"));
-    label(m_spec.partnerLabel, 0, 0);
+    label(m_desc.partnerLabel, 0, 0);
     g->addWidget(combox_kid, 0, 1);
-    label(m_spec.typeLabel, 0, 2);
+    label(m_desc.typeLabel, 0, 2);
     g->addWidget(combox_bit_yf, 0, 3);
     label(QStringLiteral("终止帐月："), 0, 4);
     g->addWidget(edit_rq_ym, 0, 5);
@@ -346,15 +346,15 @@ void SettlementEditor::Action_show()
     Panel_tishi->hide();
     if (m_lines) {
         m_lines->close();
-        m_lines->open(settlement_sql::lines(m_spec), { number });
+        m_lines->open(settlement_sql::lines(m_desc), { number });
         m_lines->markSaved();
     }
-    column_layout::apply(DBGridEh1, m_spec.layoutName);
+    column_layout::apply(DBGridEh1, m_desc.layoutName);
     DBGridEh1->setFooters({ 7, 8 });
     for (int c = 1; c <= 6; ++c)
         DBGridEh1->setColumnReadOnly(c, true);
 
-    fill_combo(combox_kid, QStringLiteral("select caption as name from %1 where bit_en=1").arg(m_spec.partnerTable));
+    fill_combo(combox_kid, QStringLiteral("select caption as name from %1 where bit_en=1").arg(m_desc.partnerTable));
     fill_combo(combox_zhid, QStringLiteral("select name as name from zl_zhanghu where bit_en=1"));
     fill_combo(combox_fsid, QStringLiteral("select name as name from zl_fangshi where bit_en=1"));
     fill_combo(Combox_bmid, QStringLiteral("select name as name from zl_bumen where bit_en=1"));
@@ -376,7 +376,7 @@ void SettlementEditor::Action_show()
     } else {
         db::Dataset &q = DM->ADOQ_pub1;
         q.close();
-        q.open(settlement_sql::header(m_spec), { m_spec.bitKind, number });
+        q.open(settlement_sql::header(m_desc), { m_desc.bitKind, number });
         if (!q.isEmpty()) {
             q.first();
             auto f = [&](const char *name) { return q.field(QString::fromLatin1(name)).toString(); };
@@ -399,7 +399,7 @@ void SettlementEditor::Action_show()
         q.close();
     }
     Action_show_qx();
-    m_report->loadTemplate(m_spec.templateName);
+    m_report->loadTemplate(m_desc.templateName);
 }
 
 void SettlementEditor::Action_show_qx()
@@ -439,9 +439,9 @@ void SettlementEditor::Action_addExecute()
 
 void SettlementEditor::Action_selectExecute()
 {
-    if (!m_spec.makeSelect)
+    if (!m_desc.makeSelect)
         return;
-    std::unique_ptr<QDialog> d(m_spec.makeSelect(this));
+    std::unique_ptr<QDialog> d(m_desc.makeSelect(this));
     d->exec();
 }
 
@@ -452,16 +452,16 @@ void SettlementEditor::Action_closeExecute()
 
 void SettlementEditor::Action_col_setExecute()
 {
-    if (!m_spec.makeColumnSettings)
+    if (!m_desc.makeColumnSettings)
         return;
-    std::unique_ptr<QDialog> d(m_spec.makeColumnSettings(this));
+    std::unique_ptr<QDialog> d(m_desc.makeColumnSettings(this));
     d->exec();
 }
 
 void SettlementEditor::N12Click()
 {
     if (frm_main)
-        frm_main->menu_click(m_spec.docMenuItem);
+        frm_main->menu_click(m_desc.docMenuItem);
 }
 
 void SettlementEditor::N13Click()
@@ -486,7 +486,7 @@ bool SettlementEditor::ensureLine()
         return false;
     if (m_lines->isEmpty()) {
         const int r = m_lines->appendRow();
-        m_lines->setValue(r, QStringLiteral("yw_dh"), m_spec.newRowDh);
+        m_lines->setValue(r, QStringLiteral("yw_dh"), m_desc.newRowDh);
         m_lines->setCurrentRow(r);
     }
     return true;
@@ -497,7 +497,7 @@ void SettlementEditor::Action_rowaddExecute()
     if (!m_lines || !m_lines->isOpen())
         return;
     const int r = m_lines->appendRow();
-    m_lines->setValue(r, QStringLiteral("yw_dh"), m_spec.newRowDh);
+    m_lines->setValue(r, QStringLiteral("yw_dh"), m_desc.newRowDh);
     m_lines->setCurrentRow(r);
     DBGridEh1->setFocus();
     DBGridEh1->setSelectedColumn(0);
@@ -513,7 +513,7 @@ bool SettlementEditor::lineKey(QKeyEvent *e)
 {
     const int col = DBGridEh1->selectedColumn();
     if (!e->text().isEmpty() && e->text().at(0).isPrint() && combox_kid->currentText().isEmpty()) {
-        msg::information(this, QStringLiteral("提示"), QStringLiteral("请选择%1！").arg(m_spec.partnerWord));
+        msg::information(this, QStringLiteral("提示"), QStringLiteral("请选择%1！").arg(m_desc.partnerWord));
         return false;   // the character still reaches the grid
     }
     if (e->key() == Qt::Key_Down) {
@@ -564,14 +564,14 @@ void SettlementEditor::loadHints(const QString &fragment)
     QString f = fragment;
     f.remove(QLatin1Char('\''));
     DM->adoq_dh_tishi.close();
-    DM->adoq_dh_tishi.open(settlement_sql::hints(m_spec), QVariantList{ QString(QStringLiteral("%") + f + QStringLiteral("%")),
+    DM->adoq_dh_tishi.open(settlement_sql::hints(m_desc), QVariantList{ QString(QStringLiteral("%") + f + QStringLiteral("%")),
                                                               QString(QStringLiteral("%") + combox_kid->currentText() + QStringLiteral("%")) });
     DBGridEh_tishi->setColumnTitle(0, QStringLiteral("业务单号"));
-    DBGridEh_tishi->setColumnTitle(1, m_spec.partnerWord);
+    DBGridEh_tishi->setColumnTitle(1, m_desc.partnerWord);
     DBGridEh_tishi->setColumnTitle(2, QStringLiteral("业务日期"));
-    DBGridEh_tishi->setColumnTitle(3, m_spec.dueTitle);
-    DBGridEh_tishi->setColumnTitle(4, m_spec.paidTitle);
-    DBGridEh_tishi->setColumnTitle(5, m_spec.openTitle);
+    DBGridEh_tishi->setColumnTitle(3, m_desc.dueTitle);
+    DBGridEh_tishi->setColumnTitle(4, m_desc.paidTitle);
+    DBGridEh_tishi->setColumnTitle(5, m_desc.openTitle);
     const int widths[] = { 112, 124, 80, 53, 54, 53 };
     for (int c = 0; c < 6; ++c)
         DBGridEh_tishi->setColumnWidth(c, widths[c]);
@@ -581,7 +581,7 @@ void SettlementEditor::lookUp()
 {
     QString fragment = lineText(QStringLiteral("yw_dh"));
     fragment.remove(QLatin1Char('\''));
-    const int n = query_value(settlement_sql::count_approved(m_spec), QVariantList{ QString(QStringLiteral("%") + fragment + QStringLiteral("%")),
+    const int n = query_value(settlement_sql::count_approved(m_desc), QVariantList{ QString(QStringLiteral("%") + fragment + QStringLiteral("%")),
                                                                           QString(QStringLiteral("%") + combox_kid->currentText() + QStringLiteral("%")) })
                       .toInt();
     if (n == 1) {
@@ -617,7 +617,7 @@ void SettlementEditor::hintStep()
 
 void SettlementEditor::fillLine()
 {
-    const QList<QPair<QComboBox *, QString>> required = { { combox_kid, m_spec.partnerWord + QStringLiteral("不能为空") },
+    const QList<QPair<QComboBox *, QString>> required = { { combox_kid, m_desc.partnerWord + QStringLiteral("不能为空") },
         { combox_zhid, QStringLiteral("账户不能为空") }, { combox_fsid, QStringLiteral("结算方式不能为空") } };
     for (const auto &[box, text] : required) {
         if (box->currentText().isEmpty()) {
@@ -656,20 +656,20 @@ QString SettlementEditor::fail(const QString &text)
 
 bool SettlementEditor::validate(QString *kid, QString *bmid, QString *sellid, QString *zhid, QString *fsid, int *bitYf)
 {
-    *kid = query_value(QStringLiteral("select autoid as zhi from %1 where caption=?").arg(m_spec.partnerTable),
+    *kid = query_value(QStringLiteral("select autoid as zhi from %1 where caption=?").arg(m_desc.partnerTable),
         { combox_kid->currentText() });
     if (kid->isEmpty())
-        return fail(m_spec.partnerWord + QStringLiteral("为空或不正确,请重新选择")), false;
+        return fail(m_desc.partnerWord + QStringLiteral("为空或不正确,请重新选择")), false;
     if (query_value(QStringLiteral("select count(1) as zhi from zl_bumen where name=?"), { Combox_bmid->currentText() }).toInt() <= 0)
         return fail(QStringLiteral("部门为空或不正确,请重新选择")), false;
     if (query_value(QStringLiteral("select count(1) as zhi from zl_yg where y_name=?"), { Combox_sellid->currentText() }).toInt() <= 0)
         return fail(QStringLiteral("经办人员为空或不正确,请重新选择")), false;
     const QString type = combox_bit_yf->currentText();
     if (type.isEmpty())
-        return fail(m_spec.typeWord + QStringLiteral("不能为空")), false;
-    if (type != m_spec.typeCash && type != m_spec.typeOffset)
-        return fail(m_spec.typeWord + QStringLiteral("不正确，请重新选择")), false;
-    *bitYf = type == m_spec.typeCash ? 0 : 1;
+        return fail(m_desc.typeWord + QStringLiteral("不能为空")), false;
+    if (type != m_desc.typeCash && type != m_desc.typeOffset)
+        return fail(m_desc.typeWord + QStringLiteral("不正确，请重新选择")), false;
+    *bitYf = type == m_desc.typeCash ? 0 : 1;
     if (*bitYf == 0) {
         if (query_value(QStringLiteral("select count(1) as zhi from zl_zhanghu where name=?"), { combox_zhid->currentText() }).toInt() <= 0)
             return fail(QStringLiteral("账户名称为空或不正确,请重新选择")), false;
@@ -682,7 +682,7 @@ bool SettlementEditor::validate(QString *kid, QString *bmid, QString *sellid, QS
         return fail(QStringLiteral("请录入引用单据信息后再保存")), false;
     for (int r = 0; r < m_lines->rowCount(); ++r) {
         const QString yw = m_lines->value(r, QStringLiteral("yw_dh")).toString();
-        if (query_value(QStringLiteral("select count(1) as zhi from %1 where dh=?").arg(m_spec.view), { yw }).toInt() <= 0) {
+        if (query_value(QStringLiteral("select count(1) as zhi from %1 where dh=?").arg(m_desc.view), { yw }).toInt() <= 0) {
             m_lines->setCurrentRow(r);
             return fail(QStringLiteral("引用单号为空或不正确,请重新选择")), false;
         }
@@ -718,24 +718,24 @@ bool SettlementEditor::Action_saveExecute()
         QString rq;
         QString number = before;
         if (!number.isEmpty()) {
-            rq = query_value(QStringLiteral("select rq as zhi from %1 where dh=?").arg(m_spec.header()), { number });
+            rq = query_value(QStringLiteral("select rq as zhi from %1 where dh=?").arg(m_desc.header()), { number });
         } else {
             rq = use_server_date ? dateTimeText(server_date_minus(QStringLiteral("0")))
                                  : dtp_rq->isoText() + QLatin1Char(' ') + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-            number = c.call(m_spec.header() + QStringLiteral("_dh"), { kid, rq, cur_wid, cur_userid, m_spec.prefix }).value(0).toString();
+            number = c.call(m_desc.header() + QStringLiteral("_dh"), { kid, rq, cur_wid, cur_userid, m_desc.prefix }).value(0).toString();
             edit_dh->setText(number);
         }
-        c.execute(QStringLiteral("delete from %1 where dh=?").arg(m_spec.lineTable()), { number });
+        c.execute(QStringLiteral("delete from %1 where dh=?").arg(m_desc.lineTable()), { number });
         for (int r = 0; r < m_lines->rowCount(); ++r) {
-            const QString yw = query_value(QStringLiteral("select dh as zhi from %1 where dh=?").arg(m_spec.view),
+            const QString yw = query_value(QStringLiteral("select dh as zhi from %1 where dh=?").arg(m_desc.view),
                 { m_lines->value(r, QStringLiteral("yw_dh")).toString() });
             auto amount = [&](const char *f) {
                 const QString t = m_lines->value(r, QString::fromLatin1(f)).toString().trimmed();
                 return t.isEmpty() ? QStringLiteral("0") : t;
             };
-            c.call(m_spec.base + QStringLiteral("_save"),
+            c.call(m_desc.base + QStringLiteral("_save"),
                 { number, yw, amount("zk_je"), amount("fk_je"), bmid, sellid, m_lines->value(r, QStringLiteral("memo")).toString(), rq,
-                    edit_rq_ym->text(), kid, edit_fp_no->text(), Edit_zhaiyao->text(), zhid, fsid, bitYf, m_spec.bitKind });
+                    edit_rq_ym->text(), kid, edit_fp_no->text(), Edit_zhaiyao->text(), zhid, fsid, bitYf, m_desc.bitKind });
         }
         tx.commit();
     } catch (const db::DbError &) {
@@ -768,7 +768,7 @@ bool SettlementEditor::Action_enExecute()
         return false;
     const QString time = approvalTime();
     try {
-        DM->adoc_main.call(m_spec.header() + QStringLiteral("_en"), { edit_dh->text(), cur_userid, time, 0 });
+        DM->adoc_main.call(m_desc.header() + QStringLiteral("_en"), { edit_dh->text(), cur_userid, time, 0 });
     } catch (const db::DbError &) {
         Panel_err->setText(QStringLiteral("审核失败,请重新操作"));
         return false;
@@ -783,7 +783,7 @@ bool SettlementEditor::Action_shfExecute()
 {
     const int y = period_year().toInt(), m = period_month().toInt();
     const int before = query_value(QStringLiteral("select count(1) as zhi from %1 where dh=? and (year(rq)<? or (year(rq)=? and month(rq)<?))")
-                                       .arg(m_spec.header()),
+                                       .arg(m_desc.header()),
         { edit_dh->text(), y, y, m })
                            .toInt();
     if (before > 0) {
@@ -794,7 +794,7 @@ bool SettlementEditor::Action_shfExecute()
         return false;
     const QString time = approvalTime();
     try {
-        DM->adoc_main.call(m_spec.header() + QStringLiteral("_en_f"), { edit_dh->text(), cur_userid, time });
+        DM->adoc_main.call(m_desc.header() + QStringLiteral("_en_f"), { edit_dh->text(), cur_userid, time });
     } catch (const db::DbError &) {
         Panel_err->setText(QStringLiteral("反审核失败,请重新操作"));
         return false;
@@ -813,7 +813,7 @@ bool SettlementEditor::Action_delExecute()
     }
     if (!msg::question(this, QStringLiteral("提示信息"), QStringLiteral("真的要删除吗？删除数据将不能恢复")))
         return false;
-    DM->adoc_main.call(m_spec.header() + QStringLiteral("_del"), { edit_dh->text() });
+    DM->adoc_main.call(m_desc.header() + QStringLiteral("_del"), { edit_dh->text() });
     Action_addExecute();
     return true;
 }
@@ -824,7 +824,7 @@ bool SettlementEditor::Action_delExecute()
 void SettlementEditor::preparePrint()
 {
     m_print->close();
-    m_print->open(settlement_sql::header(m_spec), { m_spec.bitKind, edit_dh->text() });
+    m_print->open(settlement_sql::header(m_desc), { m_desc.bitKind, edit_dh->text() });
     m_report->setDataset(m_print);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settlement/family/SettlementSpec.h"
+#include "settlement/family/SettlementDesc.h"
 
 #include <QHash>
 #include <QWidget>
@@ -29,10 +29,10 @@ class SettlementEditor : public QWidget
 {
     Q_OBJECT
 public:
-    SettlementEditor(const SettlementSpec &spec, QWidget *owner);
+    SettlementEditor(const SettlementDesc &desc, QWidget *owner);
     ~SettlementEditor() override;
 
-    const SettlementSpec &spec() const { return m_spec; }
+    const SettlementDesc &desc() const { return m_desc; }
     db::Dataset *lines() const { return m_lines; }
 
     QComboBox *combox_kid = nullptr, *combox_bit_yf = nullptr, *combox_zhid = nullptr, *combox_fsid = nullptr,
@@ -104,7 +104,7 @@ private:
     bool validate(QString *kid, QString *bmid, QString *sellid, QString *zhid, QString *fsid, int *bitYf);
     void preparePrint();
 
-    SettlementSpec m_spec;
+    SettlementDesc m_desc;
     db::Dataset *m_lines = nullptr;
     db::Dataset *m_print = nullptr;
     report::ReportRunner *m_report = nullptr;

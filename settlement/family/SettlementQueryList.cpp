@@ -27,14 +27,14 @@
 #include <QVBoxLayout>
 #include <memory>
 
-SettlementQueryList::SettlementQueryList(const SettlementSpec &spec, SettlementEditor *editor)
+SettlementQueryList::SettlementQueryList(const SettlementDesc &desc, SettlementEditor *editor)
     : QDialog(editor)
-    , m_spec(spec)
+    , m_desc(desc)
     , m_editor(editor)
 {
-    setObjectName(form_variable_name(spec.selectClassName));
+    setObjectName(form_variable_name(desc.selectClassName));
     setWindowTitle(QStringLiteral("单据查询"));
-    m_ds = spec.selectList ? spec.selectList() : nullptr;
+    m_ds = desc.selectList ? desc.selectList() : nullptr;
     m_report = new report::ReportRunner(this);
     m_report->setRepDir(install_dir() + QStringLiteral("/rep"));
     m_report->setUserFunction(report::smallToBigFunction());
@@ -102,7 +102,7 @@ SettlementQueryList::SettlementQueryList(const SettlementSpec &spec, SettlementE
     Edit_zy_info->setToolTip(QStringLiteral("备注、摘要  在此录入"));
     const QList<QPair<QString, QWidget *>> fields = { { QStringLiteral("起始日期："), dtp_begrq },
         { QStringLiteral("终止日期："), dtp_endrq }, { QStringLiteral("单据编号："), Edit_dh },
-        { spec.selectPartnerLabel, combox_kid }, { QStringLiteral("账户名称："), combox_zhid },
+        { desc.selectPartnerLabel, combox_kid }, { QStringLiteral("账户名称："), combox_zhid },
         { QStringLiteral("结算方式："), combox_fsid }, { QStringLiteral("终止帐月："), Edit_rq_ym },
         { QStringLiteral("备注摘要："), Edit_zy_info } };
     for (int i = 0; i < fields.size(); ++i) {
@@ -138,22 +138,22 @@ void SettlementQueryList::showEvent(QShowEvent *e)
 
 void SettlementQueryList::Action_showExecute()
 {
-    fill_combo(combox_kid, QStringLiteral("select caption as name from %1 where bit_en=1").arg(m_spec.partnerTable));
+    fill_combo(combox_kid, QStringLiteral("select caption as name from %1 where bit_en=1").arg(m_desc.partnerTable));
     fill_combo(combox_zhid, QStringLiteral("select name as name from zl_zhanghu where bit_en=1"));
     fill_combo(combox_fsid, QStringLiteral("select name as name from zl_fangshi where bit_en=1"));
     dtp_begrq->setDate(QDate::currentDate());
     dtp_endrq->setDate(QDate::currentDate());
     dtp_begrq->setFocus();
     Action_selectExecute();
-    m_report->loadTemplate(m_spec.selectTemplateName);
+    m_report->loadTemplate(m_desc.selectTemplateName);
 }
 
 void SettlementQueryList::Action_selectExecute()
 {
     if (!m_ds)
         return;
-    QString sql = settlement_sql::list(m_spec);
-    QVariantList binds{ m_spec.bitKind };
+    QString sql = settlement_sql::list(m_desc);
+    QVariantList binds{ m_desc.bitKind };
     sql += QStringLiteral(" and ZH.rq>=? and ZH.rq<=?");
     binds << QString(dtp_begrq->isoText() + QStringLiteral(" 00:00:00")) << QString(dtp_endrq->isoText() + QStringLiteral(" 23:59:59"));
     auto contains = [&](const QString &text, const QString &fragment) {
@@ -177,7 +177,7 @@ void SettlementQueryList::Action_selectExecute()
     }
     m_ds->close();
     m_ds->open(sql, binds);
-    column_layout::apply(DBGridEh1, m_spec.selectLayoutName);
+    column_layout::apply(DBGridEh1, m_desc.selectLayoutName);
     DBGridEh1->setFooters({ 4 });
 }
 
@@ -230,8 +230,8 @@ QString SettlementQueryList::Action_excelExecute()
 
 void SettlementQueryList::tb_setClick()
 {
-    if (!m_spec.makeSelectColumnSettings)
+    if (!m_desc.makeSelectColumnSettings)
         return;
-    std::unique_ptr<QDialog> d(m_spec.makeSelectColumnSettings(this));
+    std::unique_ptr<QDialog> d(m_desc.makeSelectColumnSettings(this));
     d->exec();
 }

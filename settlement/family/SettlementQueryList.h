@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settlement/family/SettlementSpec.h"
+#include "settlement/family/SettlementDesc.h"
 
 #include <QDialog>
 
@@ -23,7 +23,7 @@ class SettlementQueryList : public QDialog
 {
     Q_OBJECT
 public:
-    SettlementQueryList(const SettlementSpec &spec, SettlementEditor *editor);
+    SettlementQueryList(const SettlementDesc &desc, SettlementEditor *editor);
 
     DateEdit *dtp_begrq = nullptr, *dtp_endrq = nullptr;
     QLineEdit *Edit_dh = nullptr, *Edit_rq_ym = nullptr, *Edit_zy_info = nullptr;
@@ -35,7 +35,7 @@ public:
     QMenu *PopupMenu_print = nullptr;
     QAction *N_print = nullptr, *N_prive = nullptr, *N_sheji = nullptr, *N3 = nullptr;
 
-    const SettlementSpec &spec() const { return m_spec; }
+    const SettlementDesc &desc() const { return m_desc; }
     db::Dataset *dataset() const { return m_ds; }
     bool exportPdf(const QString &path);
 
@@ -54,7 +54,7 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    SettlementSpec m_spec;
+    SettlementDesc m_desc;
     SettlementEditor *m_editor;
     db::Dataset *m_ds = nullptr;
     report::ReportRunner *m_report = nullptr;

@@ -5,7 +5,7 @@
 
 namespace settlement_sql {
 
-QString lines(const SettlementSpec &s)
+QString lines(const SettlementDesc &s)
 {
     return QStringLiteral("select YW.dh yw_dh,YW.rq,YW.fp_no,K.K_name,YW.ys_je,YW.ss_je,YW.ws_je,M.zk_je,M.fk_je,M.memo "
                           " from %1 YW,%2 ZH,%3 M,csys_wd W,csys_user U,%4 K "
@@ -15,7 +15,7 @@ QString lines(const SettlementSpec &s)
         .arg(s.view, s.header(), s.lineTable(), s.partnerTable);
 }
 
-QString header(const SettlementSpec &s)
+QString header(const SettlementDesc &s)
 {
     return QStringLiteral("select K.caption,Z.name zh_name,F.name fs_name,W.name wd,BM.name bmname,Y.y_name,U.username,"
                           "SH.username shname,BT.name bit_yf_name,ZH.*, M.yw_dh,M.zk_je,M.fk_je,M.memo "
@@ -34,19 +34,19 @@ QString header(const SettlementSpec &s)
         .arg(s.header(), s.lineTable(), s.partnerTable);
 }
 
-QString hints(const SettlementSpec &s)
+QString hints(const SettlementDesc &s)
 {
     return QStringLiteral("select dh yw_dh,K_name,rq,ys_je,ss_je,ws_je from %1 where 1=1 "
                           " and dh like ? and caption like ? order by k_name,dh")
         .arg(s.view);
 }
 
-QString count_approved(const SettlementSpec &s)
+QString count_approved(const SettlementDesc &s)
 {
     return QStringLiteral("select count(1) as zhi from %1 where bit_en=1 and dh like ? and caption like ?").arg(s.view);
 }
 
-QString list(const SettlementSpec &s)
+QString list(const SettlementDesc &s)
 {
     return QStringLiteral("select distinct ZH.dh,ZH.rq,K.caption K_name,ZH.zhaiyao,ZH.je,Z.name zhname,F.name fsname,"
                           "BT.name bit_yf_name,EN.name bit_en_name,U.username,SH.username shname,ZH.shrq "

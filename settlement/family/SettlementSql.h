@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settlement/family/SettlementSpec.h"
+#include "settlement/family/SettlementDesc.h"
 
 #include <QString>
 
@@ -8,15 +8,15 @@
 namespace settlement_sql {
 
 // Lines of a settlement (bind: number).
-QString lines(const SettlementSpec &s);
+QString lines(const SettlementDesc &s);
 // Header joined with the lines, for loading and printing (binds: zl_bit kind, number).
-QString header(const SettlementSpec &s);
+QString header(const SettlementDesc &s);
 // Open documents for the hint panel (binds: '%number%', '%partner%').
-QString hints(const SettlementSpec &s);
+QString hints(const SettlementDesc &s);
 // Approved documents matching a look-up (same binds).
-QString count_approved(const SettlementSpec &s);
+QString count_approved(const SettlementDesc &s);
 // The query list without filters (binds: type kind); "where" ends it.
-QString list(const SettlementSpec &s);
+QString list(const SettlementDesc &s);
 
 // 终止帐月: four digits of a year and a month 1..12 (one or two digits).
 bool valid_month(const QString &yyyymm);

@@ -130,8 +130,8 @@ void TestMasterdataGoods::defaultTemplatesAreShipped()
 {
     // ZQ_WRITE_TEMPLATES=1 rewrites the shipped files from the makers.
     const bool write = qEnvironmentVariableIsSet("ZQ_WRITE_TEMPLATES");
-    for (const auto &[name, spec] : masterdata_report_specs()) {
-        const report::ReportTemplate tpl = report::makeDefaultTemplate(spec);
+    for (const auto &[name, desc] : masterdata_report_descs()) {
+        const report::ReportTemplate tpl = report::makeDefaultTemplate(desc);
         const QString path = QStringLiteral(ZQ_SOURCE_DIR "/dist-files/rep/") + name;
         if (write)
             QVERIFY(tpl.save(path));

@@ -138,7 +138,7 @@ void TestMasterdataLists::inlineListAddRenameToggleDelete()
     frm_main->menu_click(item);
     auto *w = form_variable<InlineGridList>(cls);
     QVERIFY(w);
-    QCOMPARE(w->windowTitle(), w->spec().caption);
+    QCOMPARE(w->windowTitle(), w->desc().caption);
     db::Dataset *q = w->DBGrid1->dataset();
     const int rows = q->rowCount();
     QVERIFY(rows > 0);
@@ -277,7 +277,7 @@ void TestMasterdataLists::codeTreeProposalsAndRules()
     frm_main->menu_click(item);
     auto *w = form_variable<CodeTreeForm>(cls);
     QVERIFY(w);
-    const CodeTreeSpec &spec = w->spec();
+    const CodeTreeDesc &desc = w->desc();
     const QString maxRoot = scalar(QStringLiteral("select max(code) from %1 where len(code)=4").arg(table)).toString();
     const QString nextRoot = QString::number(maxRoot.toInt() + 1);
     auto pickSubject = [](CodeNodeDialog *d) {
@@ -288,9 +288,9 @@ void TestMasterdataLists::codeTreeProposalsAndRules()
     // A sibling of a root: the largest root plus one; an empty name is refused.
     w->TreeView1->setCurrentItem(node(w->TreeView1, maxRoot));
     on_dialog<CodeNodeDialog>([&](CodeNodeDialog *d) {
-        QCOMPARE(d->windowTitle(), spec.dialogCaption);
+        QCOMPARE(d->windowTitle(), desc.dialogCaption);
         QCOMPARE(d->Edit_code->text(), nextRoot);
-        QCOMPARE(d->Edit_code->isReadOnly(), !spec.codesEditable);
+        QCOMPARE(d->Edit_code->isReadOnly(), !desc.codesEditable);
         pickSubject(d);
         d->Edit_name->clear();
         d->save();
@@ -317,14 +317,14 @@ void TestMasterdataLists::codeTreeProposalsAndRules()
     QCOMPARE(scalar(QStringLiteral("select count(*) from %1 where code like ?").arg(table), {QString(nextRoot + QLatin1Char('%'))}).toInt(), 3);
     const QString child1 = nextRoot + QStringLiteral("001"), child2 = nextRoot + QStringLiteral("002");
 
-    if (spec.codesEditable) {
+    if (desc.codesEditable) {
         // A typed code is tested for duplicates and for its form; so is a changed code.
         w->TreeView1->setCurrentItem(node(w->TreeView1, child1));
         on_dialog<CodeNodeDialog>([&](CodeNodeDialog *d) {
             QVERIFY(!d->Edit_code->isEnabled());
             d->Edit_subcode->setText(QStringLiteral("002"));
             d->save();
-            QCOMPARE(d->lb_err->text(), spec.dupCode);
+            QCOMPARE(d->lb_err->text(), desc.dupCode);
             for (const char *bad : {"0a", "01"}) { // three digits (the box takes no more)
                 d->Edit_subcode->setText(QLatin1String(bad));
                 d->save();
@@ -337,7 +337,7 @@ void TestMasterdataLists::codeTreeProposalsAndRules()
             QVERIFY(d->Edit_subcode->isEnabled());
             d->Edit_subcode->setText(QStringLiteral("002"));
             d->save();
-            QCOMPARE(d->lb_err->text(), spec.dupCode);
+            QCOMPARE(d->lb_err->text(), desc.dupCode);
         });
         trigger(w, "Action_up");
         QCOMPARE(scalar(QStringLiteral("select count(*) from %1 where code=?").arg(table), {child1}).toInt(), 1);
@@ -367,7 +367,7 @@ void TestMasterdataLists::codeTreeProposalsAndRules()
     on_dialog<CodeNodeDialog>([&](CodeNodeDialog *d) {
         d->rb_bit_noen->setChecked(true);
         d->save();
-        QCOMPARE(d->lb_err->text(), spec.childEnabledUp);
+        QCOMPARE(d->lb_err->text(), desc.childEnabledUp);
     });
     trigger(w, "Action_up");
     exec(QStringLiteral("update %1 set bit_en=0 where code like ?").arg(table), {QString(nextRoot + QLatin1Char('%'))});
@@ -380,21 +380,21 @@ void TestMasterdataLists::codeTreeProposalsAndRules()
         d->rb_bit_en->setChecked(true);
         d->Edit_name->setText(QStringLiteral("新"));
         d->save();
-        QCOMPARE(d->lb_err->text(), spec.parentDisabledAdd);
+        QCOMPARE(d->lb_err->text(), desc.parentDisabledAdd);
     });
     trigger(w, "Action_add_xiaji");
     w->TreeView1->setCurrentItem(node(w->TreeView1, child2));
     on_dialog<CodeNodeDialog>([&](CodeNodeDialog *d) {
         d->rb_bit_en->setChecked(true);
         d->save();
-        QCOMPARE(d->lb_err->text(), spec.parentDisabledUp);
+        QCOMPARE(d->lb_err->text(), desc.parentDisabledUp);
     });
     trigger(w, "Action_up");
 
     // Delete: children first, then the default row, then usage; No keeps the node.
     w->TreeView1->setCurrentItem(node(w->TreeView1, nextRoot));
     trigger(w, "Action_del");
-    QCOMPARE(m_log->texts().last(), spec.hasChildren);
+    QCOMPARE(m_log->texts().last(), desc.hasChildren);
     const QVariant childId = scalar(QStringLiteral("select autoid from %1 where code=?").arg(table), {child1});
     exec(useSql, {childId});
     w->TreeView1->setCurrentItem(node(w->TreeView1, child1));

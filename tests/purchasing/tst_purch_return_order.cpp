@@ -25,7 +25,7 @@ namespace {
 // The document printed to PDF through its shipped template, as text.
 QString printed(GoodsDocEditor *e)
 {
-    const QString pdf = QDir::tempPath() + QStringLiteral("/purch-%1.pdf").arg(e->spec().base);
+    const QString pdf = QDir::tempPath() + QStringLiteral("/purch-%1.pdf").arg(e->desc().base);
     if (!e->exportPdf(pdf))
         return QString();
     QProcess p;

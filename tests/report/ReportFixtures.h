@@ -27,23 +27,23 @@ inline std::shared_ptr<report::MemorySource> receipt()
     return s;
 }
 
-inline report::DefaultTemplateSpec receiptSpec()
+inline report::DefaultTemplateDesc receiptDesc()
 {
-    report::DefaultTemplateSpec spec;
-    spec.title = QStringLiteral("采购入库单");
-    spec.header = {{QStringLiteral("单号"), QStringLiteral("dh"), {}},
+    report::DefaultTemplateDesc desc;
+    desc.title = QStringLiteral("采购入库单");
+    desc.header = {{QStringLiteral("单号"), QStringLiteral("dh"), {}},
                    {QStringLiteral("日期"), QStringLiteral("rq"), QStringLiteral("yyyy-MM-dd")},
                    {QStringLiteral("供应商"), QStringLiteral("k_name"), {}},
                    {QStringLiteral("仓库"), QStringLiteral("ck_name"), {}},
                    {QStringLiteral("摘要"), QStringLiteral("zhaiyao"), {}}};
-    spec.columns = {{QStringLiteral("h_code"), QStringLiteral("货品编码"), 26, false, false, {}},
+    desc.columns = {{QStringLiteral("h_code"), QStringLiteral("货品编码"), 26, false, false, {}},
                     {QStringLiteral("h_name"), QStringLiteral("货品名称"), 64, false, false, {}},
                     {QStringLiteral("h_sl"), QStringLiteral("数量"), 24, true, true, QStringLiteral("0.##")},
                     {QStringLiteral("h_dj"), QStringLiteral("单价"), 30, true, false, QStringLiteral("#,##0.00")},
                     {QStringLiteral("h_je"), QStringLiteral("金额"), 36, true, true, QStringLiteral("#,##0.00")}};
-    spec.capitalField = QStringLiteral("h_je");
-    spec.footer = {{QStringLiteral("制单人"), QStringLiteral("zhaiyao"), {}}};
-    return spec;
+    desc.capitalField = QStringLiteral("h_je");
+    desc.footer = {{QStringLiteral("制单人"), QStringLiteral("zhaiyao"), {}}};
+    return desc;
 }
 
 // n lines; every seventh has a name long enough to wrap over several lines,

@@ -122,7 +122,7 @@ void TestReportDesigner::addMoveEditUndoSave()
     ReportDesigner d;
     d.setSource(fixtures::receipt());
     d.setUserFunction(smallToBigFunction());
-    d.setTemplate(makeDefaultTemplate(fixtures::receiptSpec()), file);
+    d.setTemplate(makeDefaultTemplate(fixtures::receiptDesc()), file);
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     QCOMPARE(d.findChild<QListWidget *>(QStringLiteral("list_fields"))->count(), 10);
@@ -193,7 +193,7 @@ void TestReportDesigner::propertiesAndBandHeight()
 {
     ReportDesigner d;
     d.setSource(fixtures::receipt());
-    d.setTemplate(makeDefaultTemplate(fixtures::receiptSpec()), QString());
+    d.setTemplate(makeDefaultTemplate(fixtures::receiptDesc()), QString());
     d.show();
     const ReportObject first = d.reportTemplate().band(BandKind::MasterData).objects.first();
     d.selectObject(first.name);
@@ -219,14 +219,14 @@ void TestReportDesigner::propertiesAndBandHeight()
     QCOMPARE(d.undoStack()->count(), 6);
     while (d.undoStack()->canUndo())
         d.undoStack()->undo();
-    QCOMPARE(d.reportTemplate(), makeDefaultTemplate(fixtures::receiptSpec()));
+    QCOMPARE(d.reportTemplate(), makeDefaultTemplate(fixtures::receiptDesc()));
     QCOMPARE(d.findChild<QDoubleSpinBox *>(QStringLiteral("spin_w"))->value(), first.rect.width());
 }
 
 void TestReportDesigner::deleteWithKeyAndUndo()
 {
     ReportDesigner d;
-    d.setTemplate(makeDefaultTemplate(fixtures::receiptSpec()), QString());
+    d.setTemplate(makeDefaultTemplate(fixtures::receiptDesc()), QString());
     d.show();
     const ReportObject title = d.reportTemplate().band(BandKind::ReportTitle).objects.first();
     auto *view = d.findChild<QGraphicsView *>(QStringLiteral("view_design"));
@@ -246,7 +246,7 @@ void TestReportDesigner::deleteWithKeyAndUndo()
 void TestReportDesigner::resizeByCornerAndKeys()
 {
     ReportDesigner d;
-    d.setTemplate(makeDefaultTemplate(fixtures::receiptSpec()), QString());
+    d.setTemplate(makeDefaultTemplate(fixtures::receiptDesc()), QString());
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     const ReportObject title = d.reportTemplate().band(BandKind::ReportTitle).objects.first();
@@ -301,7 +301,7 @@ void TestReportDesigner::closeAsksBeforeLosingChanges()
     auto *d = new ReportDesigner;
     d->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<ReportDesigner> guard(d);
-    d->setTemplate(makeDefaultTemplate(fixtures::receiptSpec()), m_dir->filePath(QStringLiteral("x.frf")));
+    d->setTemplate(makeDefaultTemplate(fixtures::receiptDesc()), m_dir->filePath(QStringLiteral("x.frf")));
     d->show();
     d->addObject(ObjectKind::Line);
     qputenv("ZQ_MESSAGE_ANSWERS", "cancel,no");
@@ -321,7 +321,7 @@ void TestReportDesigner::previewNavigatesFindsAndExports()
 {
     QWidget owner;
     ReportRunner runner(&owner);
-    ReportTemplate t = makeDefaultTemplate(fixtures::receiptSpec());
+    ReportTemplate t = makeDefaultTemplate(fixtures::receiptDesc());
     runner.setTemplate(t);
     runner.setSource(fixtures::receipt());
     runner.setUserFunction(smallToBigFunction());
@@ -333,8 +333,8 @@ void TestReportDesigner::previewNavigatesFindsAndExports()
     p->close();
     QTRY_VERIFY(!p);
 
-    DefaultTemplateSpec spec = specFromSource(*fixtures::manyLines(1), QStringLiteral("货品明细"));
-    runner.setTemplate(makeDefaultTemplate(spec));
+    DefaultTemplateDesc desc = descFromSource(*fixtures::manyLines(1), QStringLiteral("货品明细"));
+    runner.setTemplate(makeDefaultTemplate(desc));
     runner.setSource(fixtures::manyLines(150));
     p = runner.preview();
     const int pages = p->pageCount();
@@ -367,7 +367,7 @@ void TestReportDesigner::previewNavigatesFindsAndExports()
 
     // A template loaded in the preview is laid out over the same rows.
     const QString other = m_dir->filePath(QStringLiteral("other.frf"));
-    QVERIFY(makeDefaultTemplate(fixtures::receiptSpec()).save(other));
+    QVERIFY(makeDefaultTemplate(fixtures::receiptDesc()).save(other));
     QVERIFY(p->loadTemplateFile(other));
     QVERIFY(p->pageCount() != pages);
     p->close();

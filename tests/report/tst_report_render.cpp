@@ -39,14 +39,14 @@ QStringList squeezed(const QStringList &pages)
 
 ReportTemplate linesTemplate()
 {
-    DefaultTemplateSpec spec;
-    spec.title = QStringLiteral("货品明细");
-    spec.columns = {{QStringLiteral("h_code"), QStringLiteral("货品编码"), 30, false, false, {}},
+    DefaultTemplateDesc desc;
+    desc.title = QStringLiteral("货品明细");
+    desc.columns = {{QStringLiteral("h_code"), QStringLiteral("货品编码"), 30, false, false, {}},
                     {QStringLiteral("h_name"), QStringLiteral("货品名称"), 70, false, false, {}},
                     {QStringLiteral("h_sl"), QStringLiteral("数量"), 30, true, true, QStringLiteral("0")},
                     {QStringLiteral("h_je"), QStringLiteral("金额"), 40, true, true, QStringLiteral("0.00")}};
-    spec.capitalField = QStringLiteral("h_je");
-    ReportTemplate t = makeDefaultTemplate(spec);
+    desc.capitalField = QStringLiteral("h_je");
+    ReportTemplate t = makeDefaultTemplate(desc);
     // A page subtotal under each page's rows.
     Band &cf = t.band(BandKind::ColumnFooter);
     cf.height = 6;
@@ -112,7 +112,7 @@ QStringList TestReportRender::messages() const
 void TestReportRender::receiptToPdf()
 {
     ReportRunner runner;
-    runner.setTemplate(makeDefaultTemplate(fixtures::receiptSpec()));
+    runner.setTemplate(makeDefaultTemplate(fixtures::receiptDesc()));
     runner.setSource(fixtures::receipt());
     runner.setUserFunction(smallToBigFunction());
     const QString pdf = m_dir->filePath(QStringLiteral("receipt.pdf"));
@@ -203,7 +203,7 @@ void TestReportRender::emptyDatasetPrintsHeaders()
 {
     // An unsaved document prints from an empty dataset.
     auto src = std::make_shared<MemorySource>(fixtures::receipt()->fieldNames());
-    const PreparedReport r = ReportEngine(makeDefaultTemplate(fixtures::receiptSpec()), src.get(), smallToBigFunction()).run();
+    const PreparedReport r = ReportEngine(makeDefaultTemplate(fixtures::receiptDesc()), src.get(), smallToBigFunction()).run();
     QVERIFY(r.ok());
     QCOMPARE(r.pages.size(), 1);
     QStringList texts;
@@ -228,7 +228,7 @@ void TestReportRender::expressionErrorIsReported()
 {
     QFETCH(QString, text);
     QFETCH(QString, mentioned);
-    ReportTemplate t = makeDefaultTemplate(fixtures::receiptSpec());
+    ReportTemplate t = makeDefaultTemplate(fixtures::receiptDesc());
     t.band(BandKind::Summary).objects[0].text = text;
     ReportRunner runner;
     runner.setTemplate(t);
@@ -311,7 +311,7 @@ void TestReportRender::missingTemplateKeepsPrevious()
     QVERIFY(runner.reportTemplate().isEmpty());
     QVERIFY(runner.prepare().pages.isEmpty());
 
-    QVERIFY(makeDefaultTemplate(fixtures::receiptSpec()).save(rep + QStringLiteral("/jxc_cg_rk.FRF")));
+    QVERIFY(makeDefaultTemplate(fixtures::receiptDesc()).save(rep + QStringLiteral("/jxc_cg_rk.FRF")));
     QVERIFY(runner.loadTemplate(QStringLiteral("rep\\JXC_CG_RK.frf")));
     QCOMPARE(runner.templateFile(), rep + QStringLiteral("/jxc_cg_rk.FRF"));
     QCOMPARE(runner.prepare().pages.size(), 1);
@@ -323,7 +323,7 @@ void TestReportRender::missingTemplateKeepsPrevious()
     bad.write("FRF2\x00\x01", 6);
     bad.close();
     QVERIFY(!runner.loadTemplate(QStringLiteral("bad.frf")));
-    QCOMPARE(runner.reportTemplate(), makeDefaultTemplate(fixtures::receiptSpec()));
+    QCOMPARE(runner.reportTemplate(), makeDefaultTemplate(fixtures::receiptDesc()));
     QVERIFY(messages().isEmpty());
 }
 

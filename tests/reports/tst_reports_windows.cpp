@@ -201,7 +201,7 @@ void TestReportsWindows::everyReportTypeRuns_data()
 {
     QTest::addColumn<QString>("cls");
     QTest::addColumn<bool>("hasRows");
-    for (const RepSpec &s : rep_members()) {
+    for (const RepDesc &s : rep_members()) {
         // The demonstration business has no cash documents.
         const bool rows = s.shape != RepShape::Cash;
         QTest::newRow(qPrintable(s.className)) << s.className << rows;
@@ -216,7 +216,7 @@ void TestReportsWindows::everyReportTypeRuns()
     QVERIFY(w);
     QVERIFY2(m_log->texts().isEmpty(), qPrintable(m_log->texts().join(QLatin1Char('|'))));
     QVERIFY(w->combox_rep->count() > 0);
-    QCOMPARE(w->combox_rep->currentText(), w->spec().defaultType);
+    QCOMPARE(w->combox_rep->currentText(), w->desc().defaultType);
     for (int i = 0; i < w->combox_rep->count(); ++i) {
         const QString type = w->combox_rep->itemText(i);
         w->combox_rep->setEditText(type);
@@ -271,15 +271,15 @@ void write_shipped(const QString &tplName, const QString &iniName, db::Dataset *
     const QString tpl = root + QStringLiteral("/dist-files/rep/") + tplName;
     if (!tplName.isEmpty() && !QFileInfo::exists(tpl)) {
         report::DatasetSource src(ds);
-        report::DefaultTemplateSpec spec = report::specFromSource(src, title);
-        for (report::DefaultColumn &c : spec.columns) {
+        report::DefaultTemplateDesc desc = report::descFromSource(src, title);
+        for (report::DefaultColumn &c : desc.columns) {
             c.caption = title_of(c.field);
             if (!sumFields.isEmpty())
                 c.sum = sumFields.contains(c.field); // the row's footer columns, no others
             if (c.sum)
                 c.numeric = true; // also when the sample has no rows
         }
-        report::makeDefaultTemplate(spec).save(tpl);
+        report::makeDefaultTemplate(desc).save(tpl);
     }
     const QString ini = root + QStringLiteral("/dist-files/set/") + iniName
         + (iniName.endsWith(QStringLiteral(".ini")) ? QString() : QStringLiteral(".ini"));
@@ -303,7 +303,7 @@ void TestReportsWindows::writeShippedFiles(RepForm *w)
     for (int c : w->sumColumns())
         sums << w->DBGridEh1->columnFieldName(c);
     write_shipped(w->templateName(), w->layoutName(), w->dataset(), w->DBGridEh1,
-        w->spec().caption + QStringLiteral("——") + w->loadedType(), sums);
+        w->desc().caption + QStringLiteral("——") + w->loadedType(), sums);
 }
 
 void TestReportsWindows::stockReportEqualsStockView()

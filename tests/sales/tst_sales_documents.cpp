@@ -147,7 +147,7 @@ void TestSalesDocuments::saveApproveUnapprove()
     QVERIFY(!m_p->stockIn(QStringLiteral("A001"), 10).isEmpty());
     auto *e = open_sales(cls);
     QVERIFY(e);
-    const QString table = e->spec().header();
+    const QString table = e->desc().header();
     fill_sales_header(e);
     if (!trading)
         e->edit_jh_dz->setText(QStringLiteral("城东路8号"));
@@ -162,7 +162,7 @@ void TestSalesDocuments::saveApproveUnapprove()
     QVERIFY2(dh.startsWith(prefix), qPrintable(dh));
     QCOMPARE(m_p->scalar(QStringLiteral("select kid from %1 where dh=?").arg(table), { dh }).toInt(),
         m_p->id("zl_qy_kehu", "k_code", QStringLiteral("C01")));
-    QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from %1 where dh=?").arg(e->spec().lines()), { dh }).toInt(),
+    QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from %1 where dh=?").arg(e->desc().lines()), { dh }).toInt(),
         1);
     // Rights of a saved document.
     QVERIFY(e->tb_save->isEnabled() && e->tb_bit_en->isEnabled() && e->tb_del->isEnabled());
@@ -545,7 +545,7 @@ void TestSalesDocuments::orderShapesPassTheDeliveryDate()
 {
     QFETCH(QString, cls);
     auto *e = open_sales(cls);
-    const QString header = e->spec().header();
+    const QString header = e->desc().header();
     fill_sales_header(e);
     e->dtp_jh_rq->setDate(QDate(2027, 4, 2));
     e->edit_jh_dz->setText(QStringLiteral("西路3号"));

@@ -120,7 +120,7 @@ void TestSalesWindows::documentsPrintToPdf()
     QVERIFY(!dh.isEmpty());
     auto *e = form_variable<GoodsDocEditor>(cls);
     QTemporaryDir tmp;
-    const QString pdf = shot_dir() + QStringLiteral("/%1.pdf").arg(e->spec().base);
+    const QString pdf = shot_dir() + QStringLiteral("/%1.pdf").arg(e->desc().base);
     QVERIFY(e->exportPdf(pdf));
     const QString text = pdf_text(pdf);
     QVERIFY2(text.contains(title) && text.contains(dh), qPrintable(text));

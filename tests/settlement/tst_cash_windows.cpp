@@ -235,7 +235,7 @@ void TestCashWindows::bankTransferMovesBalances()
 
     // The query list finds it by the in-account and hands it to the editor.
     e->Action_addExecute();
-    CashQueryList list(e->spec().list, e, [e](const QString &n) {
+    CashQueryList list(e->desc().list, e, [e](const QString &n) {
         e->edit_dh->setText(n);
         e->Action_showExecute();
     });
@@ -323,7 +323,7 @@ void TestCashWindows::incomeAndExpense()
     const QString text = pdf_text(pdf);
     QVERIFY2(text.contains(dh) && text.contains(mine), qPrintable(text));
 
-    CashQueryList list(e->spec().list, e, [e](const QString &n) {
+    CashQueryList list(e->desc().list, e, [e](const QString &n) {
         e->edit_dh->setText(n);
         e->Action_showExecute();
     });

@@ -256,7 +256,7 @@ void TestSettlementWindows::queryListFilters()
     QVERIFY(e->Action_saveExecute());
     const QString second = e->edit_dh->text();
 
-    SettlementQueryList list(e->spec(), e);
+    SettlementQueryList list(e->desc(), e);
     list.show();
     QCoreApplication::processEvents();
     db::Dataset *ds = list.dataset();

@@ -432,7 +432,7 @@ private:
         QMap<int, double> &prepaid = purchase ? prepaidSuppliers : prepaidCustomers;
         for (auto it = byPartner.cbegin(); it != byPartner.cend(); ++it) {
             const int kid = it.key();
-            // Part of a partner's documents may be offset against what it
+            // Some of a partner's documents may be offset against what it
             // prepaid (or received in advance), as far as that reaches.
             QVector<Line> offset, cash;
             double balance = prepaid.value(kid) > 0 && mpick(2) == 0 ? prepaid.value(kid) : 0;

@@ -34,7 +34,7 @@ struct RepCustomField
 };
 
 // What a member of the report-form family states about itself.
-struct RepSpec
+struct RepDesc
 {
     QString className; // Tfrm_jxc_cg_ydrep
     QString caption; // 采购订单报表

@@ -9,7 +9,7 @@ class Dataset;
 
 // What a list window with a single-record dialog (purchase prepayments,
 // advance receipts) states about itself.
-struct PrepaymentSpec
+struct PrepaymentDesc
 {
     QString listClass, listCaption, dialogClass, dialogCaption, setClass;
     QString header;           // jxc_cg_yf_zhu
@@ -28,5 +28,5 @@ struct PrepaymentSpec
     QString listSql() const;   // select ... where joins and the two dates (binds: from, to)
 };
 
-const PrepaymentSpec &prepayment_spec();
-const PrepaymentSpec &advance_receipt_spec();
+const PrepaymentDesc &prepayment_desc();
+const PrepaymentDesc &advance_receipt_desc();

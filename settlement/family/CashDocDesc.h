@@ -23,7 +23,7 @@ struct CashListFilter
 };
 
 // What a cash query list (单据查询 of the bank, income and expense editors) states.
-struct CashListSpec
+struct CashListDesc
 {
     QString className, setClassName;
     QString sql;                    // select ... where 1=1 (no filters)
@@ -36,7 +36,7 @@ struct CashListSpec
 
 // What a header-only (bank) or category-line (income, expense) cash
 // document editor states about itself.
-struct CashDocSpec
+struct CashDocDesc
 {
     enum class Shape { HeaderOnly, CategoryLines };
     Shape shape = Shape::CategoryLines;
@@ -52,9 +52,9 @@ struct CashDocSpec
     QString loadSql;                // header (joined with lines), bind: number
     QString linesSql;               // bind: number
     std::function<db::Dataset *()> lineDataset, printDataset;
-    CashListSpec list;
+    CashListDesc list;
 };
 
-const CashDocSpec &bank_spec();
-const CashDocSpec &income_spec();
-const CashDocSpec &expense_spec();
+const CashDocDesc &bank_desc();
+const CashDocDesc &income_desc();
+const CashDocDesc &expense_desc();

@@ -13,7 +13,7 @@ class Dataset;
 // What a settlement editor (payable or receivable) and its query list state
 // about themselves: tables, procedures, texts, files. The twins differ only
 // in these values.
-struct SettlementSpec
+struct SettlementDesc
 {
     QString className;      // Tfrm_jxc_cg_yy_zhu
     QString caption;        // 应付冲款单
@@ -50,5 +50,5 @@ struct SettlementSpec
     QString lineTable() const { return base + QStringLiteral("_mx"); }
 };
 
-const SettlementSpec &payable_settlement_spec();
-const SettlementSpec &receivable_settlement_spec();
+const SettlementDesc &payable_settlement_desc();
+const SettlementDesc &receivable_settlement_desc();

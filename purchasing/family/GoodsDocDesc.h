@@ -29,7 +29,7 @@ enum class UnapproveGuards {
 };
 
 // The business partner of a document: supplier or customer.
-struct PartnerSpec
+struct PartnerDesc
 {
     QString table = QStringLiteral("zl_qy_gys");
     QString label = QStringLiteral("供应商：");
@@ -41,7 +41,7 @@ struct PartnerSpec
 
 // The source a document can be copied from (order into receipt, receipt
 // into return, ...).
-struct SourceSpec
+struct SourceDesc
 {
     QString base; // source tables <base>_zhu / <base>_mx; empty: no copy
     DocShape shape = DocShape::Order;
@@ -52,7 +52,7 @@ struct SourceSpec
     bool dueDateFromDelivery = false;
 };
 
-struct GoodsDocSpec
+struct GoodsDocDesc
 {
     // Names.
     QString className; // Tfrm_jxc_cg_rk_zhu
@@ -62,7 +62,7 @@ struct GoodsDocSpec
     QString ywKind; // business kind of the save procedure, "采购入库"
     QString pickerKind; // goods-picker caller kind
     DocShape shape = DocShape::Trading;
-    PartnerSpec partner;
+    PartnerDesc partner;
     bool sales = false; // sales defaults (units bit_xs, xs warehouse/attribute, selling price)
 
     // Data module queries (line buffer, print rows).
@@ -101,7 +101,7 @@ struct GoodsDocSpec
     // Commands that exist for this type.
     bool cash = true;
     QString cashButtonText = QStringLiteral("现款[&K]");
-    SourceSpec source;
+    SourceDesc source;
 
     // Companion windows, created with the editor as owner, shown modally, freed.
     std::function<QDialog *(GoodsDocEditor *)> makeSelect;
