@@ -1,0 +1,210 @@
+// Which commands of each document window an operator can use, right by
+// right: every editor family (goods documents of purchasing and sales, the
+// transfer and the stock-taking, the opening stock list, the settlement
+// editors, the bank, income and expense editors) opened from the main menu
+// with one right flag off, its tool buttons and menu items read back.
+#include "DocTestSupport.h"
+
+using namespace familytest;
+
+namespace {
+
+// What a right flag that is off disables, by family (a flag not listed
+// disables nothing in that family).
+QHash<QString, QStringList> gates(const DocWindow &w)
+{
+    const QStringList print { QStringLiteral("tb_print"), QStringLiteral("N_print"), QStringLiteral("N_prive"),
+        QStringLiteral("N_sheji") };
+    switch (w.family) {
+    case Family::Goods:
+    case Family::Stock:
+    case Family::Settlement:
+        return { { QStringLiteral("right_add"), { QStringLiteral("tb_add") } },
+            { QStringLiteral("right_edit"), { QStringLiteral("tb_del"), QStringLiteral("tb_save"), QStringLiteral("N_save") } },
+            { QStringLiteral("right_select"), { QStringLiteral("tb_select") } },
+            { QStringLiteral("right_excel"), { QStringLiteral("tb_excel") } },
+            { QStringLiteral("right_print"), print + QStringList { QStringLiteral("N_printz") } },
+            { QStringLiteral("right_sh"), { QStringLiteral("tb_bit_en") } } };
+    case Family::Cash: {
+        QHash<QString, QStringList> g { { QStringLiteral("right_add"), { QStringLiteral("tb_add") } },
+            { QStringLiteral("right_edit"), { QStringLiteral("tb_del"), QStringLiteral("tb_save") } },
+            { QStringLiteral("right_select"), { QStringLiteral("tb_select") } },
+            { QStringLiteral("right_print"), print }, { QStringLiteral("right_sh"), { QStringLiteral("tb_bit_en") } } };
+        if (!w.header)
+            g.insert(QStringLiteral("right_excel"), { QStringLiteral("tb_excel") });
+        return g;
+    }
+    case Family::OpeningStock:
+        return { { QStringLiteral("right_select"), { QStringLiteral("tb_select"), QStringLiteral("N_select") } },
+            { QStringLiteral("right_excel"), { QStringLiteral("tb_excel"), QStringLiteral("N_excel") } },
+            { QStringLiteral("right_print"), { QStringLiteral("tb_print"), QStringLiteral("N_print") } },
+            { QStringLiteral("right_sheji"), { QStringLiteral("N_sheji") } },
+            { QStringLiteral("right_colset"), { QStringLiteral("tb_set"), QStringLiteral("N_colset") } } };
+    }
+    return {};
+}
+
+// Tool buttons hidden with every right: 关联项 of the goods editors, 现款 of
+// the members without a cash settlement, 反审核 of the transfer.
+QStringList hidden_always(const DocWindow &w)
+{
+    const QString cls = QLatin1String(w.cls);
+    if (w.family == Family::Goods) {
+        QStringList h { QStringLiteral("tb_link") };
+        if (cls.contains(QLatin1String("_yd_")) || cls.contains(QLatin1String("_bj_")))
+            h << QStringLiteral("tb_xk");
+        return h;
+    }
+    if (cls == QLatin1String("Tfrm_jxc_kc_db_zhu"))
+        return { QStringLiteral("tb_bit_shf") };
+    return {};
+}
+
+bool has_unapprove(const DocWindow &w)
+{
+    return w.family != Family::OpeningStock;
+}
+
+// Disabled with every right once the document shown is approved.
+QStringList approved_disabled(const DocWindow &w)
+{
+    QStringList d { QStringLiteral("tb_del"), QStringLiteral("tb_save"), QStringLiteral("tb_bit_en") };
+    if (w.family == Family::Cash) {
+        if (!w.header)
+            d << QStringLiteral("tb_addrow") << QStringLiteral("tb_delrow");
+        return d;
+    }
+    return d + QStringList { QStringLiteral("tb_addrow"), QStringLiteral("tb_delrow"), QStringLiteral("N_addrow"),
+               QStringLiteral("N_delrow"), QStringLiteral("N_save") };
+}
+
+// Rows of the matrix: every right, then each right off in turn.
+void add_rows(const DocWindow &w, const char *state, const QStringList &base)
+{
+    const QHash<QString, QStringList> g = gates(w);
+    for (const QString &right : QStringList { QString() } + right_names()) {
+        QStringList hidden = hidden_always(w);
+        if (right == QLatin1String("right_shf") && has_unapprove(w))
+            hidden << QStringLiteral("tb_bit_shf");
+        const QString name = right.isEmpty() ? QStringLiteral("every right") : QStringLiteral("without ") + right;
+        QTest::addRow("%s, %s, %s", w.name, state, qPrintable(name))
+            << QString::fromLatin1(w.cls) << right << sorted(base + g.value(right)) << sorted(hidden);
+    }
+}
+
+} // namespace
+
+class TestDocRights : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void commandsFollowTheRights_data();
+    void commandsFollowTheRights();
+    void approvedDocumentCommandsFollowTheRights_data();
+    void approvedDocumentCommandsFollowTheRights();
+
+private:
+    std::unique_ptr<MessageLog> m_log;
+    std::unique_ptr<DocProgram> m_p;
+};
+
+void TestDocRights::initTestCase()
+{
+    m_log = std::make_unique<MessageLog>();
+    m_p = std::make_unique<DocProgram>();
+    whstest::opening_stock(*m_p, QStringLiteral("A001"), QStringLiteral("总仓"), 1000, 5);
+}
+
+void TestDocRights::cleanupTestCase()
+{
+    m_p.reset();
+    m_log.reset();
+}
+
+void TestDocRights::cleanup()
+{
+    close_windows();
+    set_full_rights();
+}
+
+void TestDocRights::commandsFollowTheRights_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("right"); // the flag that is off; empty: every right
+    QTest::addColumn<QStringList>("disabled");
+    QTest::addColumn<QStringList>("hidden");
+    for (const DocWindow &w : document_windows())
+        add_rows(w, "new", {});
+}
+
+// A new document (or the opening stock list) right after opening, and
+// again after 增加 where the operator may use it.
+void TestDocRights::commandsFollowTheRights()
+{
+    QFETCH(QString, cls);
+    QFETCH(QString, right);
+    QFETCH(QStringList, disabled);
+    QFETCH(QStringList, hidden);
+    const DocWindow dw = document_window(cls);
+    set_full_rights();
+    if (!right.isEmpty())
+        *right_flag(right) = false;
+    QWidget *w = open_from_menu(QLatin1String(dw.menu), cls);
+    QVERIFY(w);
+    CommandStates s = command_states(w);
+    QCOMPARE(s.disabled.join(u' '), disabled.join(u' '));
+    QCOMPARE(s.hidden.join(u' '), hidden.join(u' '));
+
+    if (dw.family == Family::OpeningStock)
+        return; // its 增加 opens the entry dialog
+    auto *add = w->findChild<QToolButton *>(QStringLiteral("tb_add"));
+    QVERIFY(add);
+    if (!add->isEnabled())
+        return;
+    QTest::mouseClick(add, Qt::LeftButton);
+    s = command_states(w);
+    QCOMPARE(s.disabled.join(u' '), disabled.join(u' '));
+    QCOMPARE(s.hidden.join(u' '), hidden.join(u' '));
+}
+
+void TestDocRights::approvedDocumentCommandsFollowTheRights_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<QStringList>("disabled");
+    QTest::addColumn<QStringList>("hidden");
+    for (const DocWindow &w : document_windows())
+        if (w.family != Family::OpeningStock)
+            add_rows(w, "approved", approved_disabled(w));
+}
+
+// A document saved and approved in the window opened with the rights given
+// (whatever the rights, so the commands are run directly here).
+void TestDocRights::approvedDocumentCommandsFollowTheRights()
+{
+    QFETCH(QString, cls);
+    QFETCH(QString, right);
+    QFETCH(QStringList, disabled);
+    QFETCH(QStringList, hidden);
+    set_full_rights();
+    if (!right.isEmpty())
+        *right_flag(right) = false;
+    QWidget *w = open_from_menu(QLatin1String(document_window(cls).menu), cls);
+    QVERIFY(w);
+    const QString dh = save_document(*m_p, w, cls, 1);
+    QVERIFY(!dh.isEmpty());
+    m_log->setAnswers(QStringLiteral("yes"));
+    QVERIFY(QMetaObject::invokeMethod(w, "Action_enExecute"));
+    const QString header = cls.mid(5, cls.size() - 9) + QStringLiteral("_zhu");
+    QCOMPARE(m_p->scalar(QStringLiteral("select bit_en from %1 where dh=?").arg(header), { dh }).toInt(), 1);
+    const CommandStates s = command_states(w);
+    QCOMPARE(s.disabled.join(u' '), disabled.join(u' '));
+    QCOMPARE(s.hidden.join(u' '), hidden.join(u' '));
+}
+
+QTEST_MAIN(TestDocRights)
+#include "tst_doc_rights.moc"
