@@ -1,6 +1,11 @@
 #include "report/DefaultTemplate.h"
 
+#include "report/Expression.h"
+#include "report/Renderer.h"
+
 #include <QFontMetricsF>
+#include <functional>
+#include <QRegularExpression>
 
 namespace report {
 
@@ -21,51 +26,220 @@ ReportObject text(const QString &name, const QRectF &r, const QString &content, 
     return o;
 }
 
+// Width in mm of a text on one line, padding included.
+double textWidthMm(const QString &s, double size, bool bold)
+{
+    FontDesc f;
+    f.pointSize = size;
+    f.bold = bold;
+    return QFontMetricsF(makeFont(f)).horizontalAdvance(s) / 100.0 + 2 * kTextPadX + 0.4;
+}
+
+bool figure(ColumnKind k)
+{
+    return k == ColumnKind::Quantity || k == ColumnKind::Amount || k == ColumnKind::Rate;
+}
+
+QString numberFormat(const DefaultColumn &c)
+{
+    return c.format.isEmpty() && c.numeric ? QStringLiteral("0.00") : c.format;
+}
+
+// The widest value a column of the kind prints, as the column prints it.
+QString widestOfKind(const DefaultColumn &c, ColumnKind k)
+{
+    switch (k) {
+    case ColumnKind::Amount:
+        return formatValue(-9999999.99, numberFormat(c));
+    case ColumnKind::Quantity:
+        return formatValue(-99999.99, numberFormat(c));
+    case ColumnKind::Rate:
+        return formatValue(100.0, numberFormat(c));
+    case ColumnKind::Date:
+        return QStringLiteral("2026-12-31");
+    case ColumnKind::DateTime:
+        return QStringLiteral("2026-12-31 23:59:59");
+    case ColumnKind::Code:
+        return c.field.compare(QLatin1String("dh"), Qt::CaseInsensitive) == 0
+                       || c.field.endsWith(QLatin1String("_dh"), Qt::CaseInsensitive)
+                   ? QStringLiteral("CR202612310000")
+                   : QStringLiteral("H000000");
+    case ColumnKind::Text:
+    case ColumnKind::Auto:
+        break;
+    }
+    return QString();
+}
+
+bool wideField(const DefaultField &f)
+{
+    const QString n = f.field.toLower();
+    return f.wide || n == QLatin1String("caption") || n == QLatin1String("k_name") || n.endsWith(QLatin1String("_dz"))
+           || n == QLatin1String("zhaiyao");
+}
+
+// Places header or closing fields: three to a line, a wide field on a line
+// of its own. Returns the height used.
+double placeFields(QList<ReportObject> &out, const QList<DefaultField> &fields, double y, double avail,
+                   const std::function<QString()> &name)
+{
+    const double fieldW = avail / 3;
+    int col = 0;
+    double line = y;
+    for (const DefaultField &f : fields) {
+        const bool wide = wideField(f);
+        if (wide && col > 0)
+            col = 0, line += 6;
+        ReportObject o = text(name(), QRectF(col * fieldW, line, wide ? avail : fieldW, 6),
+                              QStringLiteral("%1：[%2]").arg(f.caption, f.field), 10);
+        o.format = f.format;
+        o.stretch = false;
+        o.wordWrap = false;
+        out << o;
+        col = wide ? 3 : col + 1;
+        if (col == 3)
+            col = 0, line += 6;
+    }
+    if (col > 0)
+        line += 6;
+    return line - y;
+}
+
+struct Layout
+{
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    double fontSize = 9;
+    QList<double> widths;
+};
+
 } // namespace
+
+ColumnKind columnKind(const DefaultColumn &c)
+{
+    if (c.kind != ColumnKind::Auto)
+        return c.kind;
+    const QString f = c.field.toLower();
+    if (c.numeric) {
+        if (f.endsWith(QLatin1String("sl")))
+            return ColumnKind::Quantity;
+        if (f.endsWith(QLatin1String("bl")) || f.endsWith(QLatin1String("lv")))
+            return ColumnKind::Rate;
+        return ColumnKind::Amount;
+    }
+    if (f == QLatin1String("rq") || f.endsWith(QLatin1String("_rq")) || f.endsWith(QLatin1String("yxrq"))
+        || f.endsWith(QLatin1String("scrq")))
+        return c.format.isEmpty() || c.format.contains(QLatin1Char('h'), Qt::CaseInsensitive) ? ColumnKind::DateTime
+                                                                                            : ColumnKind::Date;
+    if (f == QLatin1String("dh") || f.endsWith(QLatin1String("_dh")) || f.endsWith(QLatin1String("code"))
+        || f == QLatin1String("picino") || f.endsWith(QLatin1String("pihao")) || f == QLatin1String("fp_no")
+        || f.endsWith(QLatin1String("_tm")))
+        return ColumnKind::Code;
+    return ColumnKind::Text;
+}
 
 ReportTemplate makeDefaultTemplate(const DefaultTemplateDesc &desc)
 {
     ReportTemplate t;
     t.title = desc.title;
 
-    // Column widths: from the description, else from the caption; then fit the page
-    // (landscape when portrait is too narrow, shrinking beyond that).
-    QList<double> widths;
-    double total = 0;
-    for (const DefaultColumn &c : desc.columns) {
-        double w = c.width;
-        if (w <= 0)
-            w = qMax(c.numeric ? 20.0 : 24.0, c.caption.size() * 4.0 + 3);
-        widths << w;
-        total += w;
+    // Column widths at a font size: what the title (bold) and the widest
+    // value need; a text column may give width down to its title's.
+    auto need = [&](double size, QList<double> *minimum) {
+        QList<double> widths;
+        for (const DefaultColumn &c : desc.columns) {
+            const ColumnKind k = columnKind(c);
+            const double title = textWidthMm(c.caption, size, true);
+            double value = textWidthMm(widestOfKind(c, k), size, c.sum);
+            for (const QString &s : c.samples)
+                value = qMax(value, textWidthMm(s, size, false));
+            double w;
+            if (k == ColumnKind::Text) {
+                // Names wrap: up to 50 mm, never under the title or four characters.
+                const double floor = qMax(title, textWidthMm(QStringLiteral("四个汉字"), size, false));
+                w = qMax(floor, qMin(value, 50.0));
+                if (c.width > 0)
+                    w = qMax(c.width * size / 9, floor);
+                if (minimum)
+                    *minimum << floor;
+            } else {
+                w = qMax(qMax(title, value), c.width * size / 9);
+                if (minimum)
+                    *minimum << w;
+            }
+            widths << w;
+        }
+        return widths;
+    };
+    auto sum = [](const QList<double> &l) {
+        double s = 0;
+        for (double v : l)
+            s += v;
+        return s;
+    };
+    // Portrait at 9 points, then landscape, then a smaller font: at each
+    // step text columns first give width down to their minimum.
+    Layout layout;
+    bool fits = false;
+    const struct
+    {
+        QPageLayout::Orientation o;
+        double size;
+    } steps[] = { { QPageLayout::Portrait, 9 }, { QPageLayout::Landscape, 9 }, { QPageLayout::Landscape, 8 },
+                  { QPageLayout::Landscape, 7 } };
+    for (const auto &step : steps) {
+        t.page.orientation = step.o;
+        const double avail = t.page.printableSizeMm().width();
+        QList<double> minimum;
+        QList<double> widths = need(step.size, &minimum);
+        layout = { step.o, step.size, widths };
+        const double total = sum(widths);
+        if (total <= avail) {
+            fits = true;
+            break;
+        }
+        const double floor = sum(minimum);
+        if (floor <= avail) {
+            // Text columns share what is left in proportion to their wish.
+            double extraWish = 0;
+            for (int i = 0; i < widths.size(); ++i)
+                extraWish += widths[i] - minimum[i];
+            const double share = extraWish > 0 ? (avail - floor) / extraWish : 0;
+            for (int i = 0; i < widths.size(); ++i)
+                layout.widths[i] = minimum[i] + (widths[i] - minimum[i]) * share;
+            fits = true;
+            break;
+        }
     }
-    if (total > t.page.printableSizeMm().width())
-        t.page.orientation = QPageLayout::Landscape;
     const double avail = t.page.printableSizeMm().width();
-    const double factor = total > avail ? avail / total : 1.0;
-    for (double &w : widths)
-        w *= factor;
-    const double fontSize = factor < 0.8 ? 8 : 9;
+    if (!fits) {
+        // Everything narrows alike; the renderer shrinks what does not fit.
+        const double factor = avail / sum(layout.widths);
+        for (double &w : layout.widths)
+            w *= factor;
+    }
+    // Room left over goes to the text columns, so names wrap less.
+    double textWidth = 0;
+    for (int i = 0; i < desc.columns.size(); ++i)
+        if (columnKind(desc.columns[i]) == ColumnKind::Text)
+            textWidth += layout.widths[i];
+    const double spare = avail - sum(layout.widths);
+    if (fits && spare > 0.01 && textWidth > 0)
+        for (int i = 0; i < desc.columns.size(); ++i)
+            if (columnKind(desc.columns[i]) == ColumnKind::Text)
+                layout.widths[i] += spare * layout.widths[i] / textWidth;
+    const QList<double> &widths = layout.widths;
+    const double fontSize = layout.fontSize;
     int n = 0;
-    auto name = [&n] { return QStringLiteral("Text%1").arg(++n); };
+    const std::function<QString()> name = [&n] { return QStringLiteral("Text%1").arg(++n); };
 
     // Title and header fields.
     Band &title = t.band(BandKind::ReportTitle);
     title.objects << text(name(), QRectF(0, 0, avail, 11), desc.title, 16, true, Qt::AlignCenter);
-    const double fieldW = avail / 3;
-    double y = 13;
-    for (int i = 0; i < desc.header.size(); ++i) {
-        const DefaultField &f = desc.header[i];
-        ReportObject o = text(name(), QRectF((i % 3) * fieldW, y + (i / 3) * 6, fieldW, 6),
-                              QStringLiteral("%1：[%2]").arg(f.caption, f.field), 10);
-        o.format = f.format;
-        o.stretch = false;
-        o.wordWrap = false;
-        title.objects << o;
-    }
-    title.height = y + ((int(desc.header.size()) + 2) / 3) * 6 + 2;
+    const double y0 = 13;
+    title.height = y0 + placeFields(title.objects, desc.header, y0, avail, name) + 2;
 
-    // The table.
+    // The table: titles wrap; text cells wrap and grow the row; codes,
+    // dates and figures stay on one line.
     Band &head = t.band(BandKind::ColumnHeader);
     Band &data = t.band(BandKind::MasterData);
     head.height = 7;
@@ -74,29 +248,32 @@ ReportTemplate makeDefaultTemplate(const DefaultTemplateDesc &desc)
     bool anySum = false;
     for (int i = 0; i < desc.columns.size(); ++i) {
         const DefaultColumn &c = desc.columns[i];
+        const ColumnKind k = columnKind(c);
         head.objects << text(name(), QRectF(x, 0, widths[i], head.height), c.caption, fontSize, true, Qt::AlignCenter,
                              FrameAll);
         ReportObject cell = text(name(), QRectF(x, 0, widths[i], data.height), QStringLiteral("[%1]").arg(c.field),
                                  fontSize, false,
-                                 (c.numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, FrameAll);
-        cell.format = c.format.isEmpty() && c.numeric ? QStringLiteral("0.00") : c.format;
+                                 (c.numeric || figure(k) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                                 FrameAll);
+        cell.format = numberFormat(c);
+        cell.wordWrap = k == ColumnKind::Text;
+        cell.stretch = cell.wordWrap;
         data.objects << cell;
         x += widths[i];
         anySum = anySum || c.sum;
     }
 
     // Totals, capital numerals, closing fields.
-    Band &sum = t.band(BandKind::Summary);
-    y = 0;
+    Band &total = t.band(BandKind::Summary);
+    double y = 0;
     if (anySum && !desc.columns.isEmpty()) {
-        x = 0;
         double labelW = 0;
         int firstSum = 0;
         while (firstSum < desc.columns.size() && !desc.columns[firstSum].sum)
             labelW += widths[firstSum++];
         if (labelW > 0)
-            sum.objects << text(name(), QRectF(0, 0, labelW, 6.5), QStringLiteral("合计"), fontSize, true,
-                                Qt::AlignCenter, FrameAll);
+            total.objects << text(name(), QRectF(0, 0, labelW, 6.5), QStringLiteral("合计"), fontSize, true,
+                                  Qt::AlignCenter, FrameAll);
         x = labelW;
         for (int i = firstSum; i < desc.columns.size(); ++i) {
             const DefaultColumn &c = desc.columns[i];
@@ -105,27 +282,19 @@ ReportTemplate makeDefaultTemplate(const DefaultTemplateDesc &desc)
                                      Qt::AlignRight | Qt::AlignVCenter, FrameAll);
             cell.format = c.format.isEmpty() ? QStringLiteral("0.00") : c.format;
             cell.stretch = false;
-            sum.objects << cell;
+            cell.wordWrap = false;
+            total.objects << cell;
             x += widths[i];
         }
         y = 6.5;
     }
     if (!desc.capitalField.isEmpty()) {
-        sum.objects << text(name(), QRectF(0, y + 1, avail, 7),
-                            QStringLiteral("合计金额（大写）：[SmallTOBig(SUM([%1]))]").arg(desc.capitalField), 10);
+        total.objects << text(name(), QRectF(0, y + 1, avail, 7),
+                              QStringLiteral("合计金额（大写）：[SmallTOBig(SUM([%1]))]").arg(desc.capitalField), 10);
         y += 8;
     }
-    for (int i = 0; i < desc.footer.size(); ++i) {
-        const DefaultField &f = desc.footer[i];
-        ReportObject o = text(name(), QRectF((i % 3) * fieldW, y + 1 + (i / 3) * 6, fieldW, 6),
-                              QStringLiteral("%1：[%2]").arg(f.caption, f.field), 10);
-        o.format = f.format;
-        o.stretch = false;
-        o.wordWrap = false;
-        sum.objects << o;
-    }
-    y += ((int(desc.footer.size()) + 2) / 3) * 6;
-    sum.height = sum.objects.isEmpty() ? 0 : y + 2;
+    y += placeFields(total.objects, desc.footer, y + 1, avail, name);
+    total.height = total.objects.isEmpty() ? 0 : y + 2;
 
     Band &foot = t.band(BandKind::PageFooter);
     foot.height = 7;
@@ -144,6 +313,7 @@ DefaultTemplateDesc descFromSource(DataSource &source, const QString &title)
     DefaultTemplateDesc desc;
     desc.title = title;
     const QStringList names = source.fieldNames();
+    static const QRegularExpression dateTime(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}(:\\d{2})?$"));
     for (int i = 0; i < names.size(); ++i) {
         DefaultColumn c;
         c.field = names[i];
@@ -153,8 +323,24 @@ DefaultTemplateDesc descFromSource(DataSource &source, const QString &title)
             const int t = v.typeId();
             c.numeric = t == QMetaType::Double || t == QMetaType::Float || t == QMetaType::Int
                         || t == QMetaType::LongLong;
+            if (!c.numeric && dateTime.match(v.toString()).hasMatch())
+                c.kind = ColumnKind::DateTime;
         }
         c.sum = c.numeric;
+        // The widest value printed, measured later at the printed font.
+        // (a Chinese character counts as two Latin ones).
+        QString widest;
+        qsizetype widestWeight = 0;
+        for (int r = 0; r < source.rowCount(); ++r) {
+            const QString s = formatValue(source.value(r, i), numberFormat(c));
+            qsizetype weight = s.size();
+            for (QChar ch : s)
+                weight += ch.unicode() >= 0x2E80 ? 1 : 0;
+            if (weight > widestWeight)
+                widest = s, widestWeight = weight;
+        }
+        if (!widest.isEmpty())
+            c.samples << widest;
         desc.columns << c;
     }
     return desc;

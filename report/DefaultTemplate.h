@@ -3,6 +3,8 @@
 #include "report/DataSource.h"
 #include "report/ReportTemplate.h"
 
+#include <QStringList>
+
 namespace report {
 
 // A legible A4 template made from a window's columns, so every window that
@@ -15,16 +17,34 @@ struct DefaultField
     QString caption;
     QString field;
     QString format;
+    // Takes a line of its own (a partner's name, an address, a summary);
+    // fields named caption, k_name, *_dz and zhaiyao always do.
+    bool wide = false;
+};
+
+// What a column holds decides its width when none is measured and whether
+// its cells may wrap: texts wrap, codes, dates and figures never do.
+enum class ColumnKind {
+    Auto, // from the field name, numeric and format
+    Text,
+    Code, // document numbers, goods codes, batch numbers
+    Date,
+    DateTime,
+    Quantity,
+    Amount,
+    Rate, // percentages, discount and tax rates
 };
 
 struct DefaultColumn
 {
     QString field;
     QString caption;
-    double width = 0; // mm; 0 sizes it from the caption and kind
+    double width = 0; // mm wished for; the column gets at least what its title and kind need
     bool numeric = false;
     bool sum = false;
     QString format; // numeric columns default to "0.00"
+    ColumnKind kind = ColumnKind::Auto;
+    QStringList samples; // printed values to measure (the widest counts)
 };
 
 struct DefaultTemplateDesc
@@ -36,10 +56,18 @@ struct DefaultTemplateDesc
     QList<DefaultField> footer; // printed under the totals (制单人, 审核人 ...)
 };
 
+// Each column is as wide as its title and its widest value need at the
+// printed font (measured from the samples, or the widest value its kind
+// prints); when the columns do not fit portrait the page turns to landscape,
+// text columns give up width (their names wrap), then the font shrinks, and
+// only then every column narrows (the renderer shrinks what still does not
+// fit, it never cuts a figure).
 ReportTemplate makeDefaultTemplate(const DefaultTemplateDesc &desc);
+ColumnKind columnKind(const DefaultColumn &column);
 
 // Every field of the source as a column, captions equal to field names;
-// columns whose first value is a number are right-aligned and summed.
+// columns whose first value is a number are right-aligned and summed; the
+// rows' values are the columns' samples.
 DefaultTemplateDesc descFromSource(DataSource &source, const QString &title);
 
 } // namespace report

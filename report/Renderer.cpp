@@ -110,6 +110,46 @@ double textHeightMm(const QString &text, const FontDesc &font, double widthMm, b
     return h / 100.0 + 2 * kTextPadY;
 }
 
+namespace {
+
+// Whether the text fits the inner box (1/100 mm) in the font: every line
+// (and, when wrapped, every word) as wide as the box at most, and the lines
+// no taller than the box.
+bool textFits(const QString &text, const FontDesc &font, double innerW, double innerH, bool wordWrap)
+{
+    FontMeasure &m = measure(font);
+    const double slackW = innerW * 1.002 + 1, slackH = innerH * 1.03 + 1;
+    if (!text.contains(QLatin1Char('\n')) && m.width(text) <= slackW)
+        return m.fm.height() <= slackH;
+    const QRectF r = m.fm.boundingRect(QRectF(0, 0, innerW, 1e9), textFlags(Qt::AlignLeft | Qt::AlignTop, wordWrap),
+                                       text);
+    return r.width() <= slackW && r.height() <= slackH;
+}
+
+} // namespace
+
+FontDesc fittedFont(const QString &text, const FontDesc &font, const QSizeF &boxMm, bool wordWrap)
+{
+    const double innerW = qMax(0.1, boxMm.width() - 2 * kTextPadX) * 100.0;
+    const double innerH = qMax(0.1, boxMm.height() - 2 * kTextPadY) * 100.0;
+    if (text.isEmpty() || textFits(text, font, innerW, innerH, wordWrap))
+        return font;
+    FontDesc f = font;
+    // A first guess from the widest line, then smaller steps until it fits.
+    double widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = qMax(widest, measure(font).width(line));
+    double scale = widest > innerW ? innerW / widest * 0.99 : 0.95;
+    for (int i = 0; i < 40; ++i) {
+        f.pointSize = font.pointSize * scale;
+        if (f.pointSize < 1.0 || textFits(text, f, innerW, innerH, wordWrap))
+            break;
+        scale *= 0.94;
+    }
+    f.pointSize = qMax(1.0, f.pointSize);
+    return f;
+}
+
 void paintItem(QPainter &p, const PageItem &item)
 {
     const QRectF r = item.rect;
@@ -138,7 +178,8 @@ void paintItem(QPainter &p, const PageItem &item)
             p.save();
             p.translate(r.topLeft());
             p.scale(0.01, 0.01);
-            p.setFont(makeFont(item.font));
+            // A text that does not fit its box is drawn smaller rather than cut.
+            p.setFont(makeFont(fittedFont(item.text, item.font, r.size(), item.wordWrap)));
             p.setPen(item.color);
             const QRectF inner(kTextPadX * 100, kTextPadY * 100, (r.width() - 2 * kTextPadX) * 100,
                                (r.height() - 2 * kTextPadY) * 100);

@@ -20,6 +20,10 @@ QFont makeFont(const FontDesc &desc);
 // Height in mm that the text needs in a box of the given width (padding included).
 double textHeightMm(const QString &text, const FontDesc &font, double widthMm, bool wordWrap);
 int textFlags(Qt::Alignment alignment, bool wordWrap);
+// The font a text is drawn with in its box: its own, or a smaller size of it
+// when the text would not fit otherwise (a line or a word wider than the box,
+// lines taller than it), so no figure is ever cut off.
+FontDesc fittedFont(const QString &text, const FontDesc &font, const QSizeF &boxMm, bool wordWrap);
 
 // Paints one page; the painter's coordinates must be millimetres from the
 // paper's top-left corner (see paintPageScaled).

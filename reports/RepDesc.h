@@ -46,6 +46,7 @@ struct RepDesc
     std::function<db::Dataset *()> dataset;
     QString partnerLabel; // empty: no partner input
     QString partnerSql;
+    QString partnerTable; // zl_qy_gys or zl_qy_kehu: a picked caption's code
     QList<RepCustomField> customFields; // empty: no custom condition
     bool customEmptyItem = false; // the field list starts with an empty item
     bool applyRights = true;

@@ -429,6 +429,29 @@ bool RepForm::customCondition(QString &q, QVariantList &binds)
     return true;
 }
 
+QString RepForm::listedCode(const QString &table, const QString &codeColumn, const QComboBox *box) const
+{
+    const QString text = text_of(box);
+    if (text.isEmpty() || table.isEmpty())
+        return QString();
+    return query_value(
+        QStringLiteral("select ") + codeColumn + QStringLiteral(" as zhi from ") + table + QStringLiteral(" where caption=?"),
+        { text });
+}
+
+QString RepForm::below(const QString &code)
+{
+    return code.isEmpty() ? code : code + QLatin1Char('%');
+}
+
+void RepForm::appendCategory(QString &q, QVariantList &binds) const
+{
+    // A picked category finds its goods and those of the categories below it.
+    append_listed(q, binds, QStringLiteral(" and (KD.name like ?"), text_of(combox_h_kindid),
+        QStringLiteral(" or KD.code like ?"),
+        below(listedCode(QStringLiteral("zl_h_kind"), QStringLiteral("code"), combox_h_kindid)));
+}
+
 void RepForm::appendConditions(QString &q, QVariantList &binds, bool *customOk)
 {
     const QString begin = dtp_begrq ? dtp_begrq->isoText() + QStringLiteral(" 00:00:00") : QString();
@@ -438,8 +461,13 @@ void RepForm::appendConditions(QString &q, QVariantList &binds, bool *customOk)
     case RepShape::Goods:
         q += QStringLiteral(" and ZH.rq>=? and Zh.rq<=?");
         binds << begin << end;
+        // What the operator enters is one group, so that an "or" of the
+        // custom condition widens only that group: the stored conditions,
+        // the date range and the outlet restriction always hold.
+        q += QStringLiteral(" and (1=1");
         append_contains(q, binds, QStringLiteral(" and ZH.dh like ?"), text_of(Edit_dh));
-        append_contains(q, binds, QStringLiteral(" and (K.k_code like ? or K.k_name like ?)"), text_of(combox_kid));
+        append_listed(q, binds, QStringLiteral(" and (K.k_code like ? or K.k_name like ?"), text_of(combox_kid),
+            QStringLiteral(" or K.k_code=?"), listedCode(m_desc.partnerTable, QStringLiteral("k_code"), combox_kid));
         append_contains(q, binds, QStringLiteral(" and C.name like ?"), text_of(combox_ckid));
         append_contains(q, binds, QStringLiteral(" and (H.h_code like ? or H.h_tm like ? or H.h_pym like ?)"),
             text_of(Edit_h_code));
@@ -447,13 +475,15 @@ void RepForm::appendConditions(QString &q, QVariantList &binds, bool *customOk)
         append_contains(q, binds,
             QStringLiteral(" and (H.h_xh like ? or H.h_color like ? or P.name like ? or H.h_chima like ?)"),
             text_of(Edit_h_qt));
-        append_contains(q, binds, QStringLiteral(" and KD.name like ?"), text_of(combox_h_kindid));
+        appendCategory(q, binds);
         append_contains(q, binds, QStringLiteral(" and HK.name like ?"), text_of(combox_hkid));
-        append_contains(q, binds, QStringLiteral(" and QY.name like ?"), text_of(combox_qyid));
+        append_listed(q, binds, QStringLiteral(" and (QY.name like ?"), text_of(combox_qyid),
+            QStringLiteral(" or QY.code like ?"), below(listedCode(QStringLiteral("zl_qy"), QStringLiteral("code"), combox_qyid)));
         append_contains(q, binds, QStringLiteral(" and Y.y_name like ?"), text_of(combox_sellid));
         append_contains(q, binds, QStringLiteral(" and (ZH.zhaiyao like ? or M.h_memo like ?)"), text_of(Edit_zhaiyao));
         q += QStringLiteral(" and len(KD.code)>=") + levelLength();
         *customOk = customCondition(q, binds);
+        q += QLatin1Char(')');
         q += QStringLiteral(" and exists (select 1 from csys_wd where autoid=zh.wid and code like ?)");
         binds << QString(cur_wcode + QLatin1Char('%'));
         break;
@@ -463,6 +493,7 @@ void RepForm::appendConditions(QString &q, QVariantList &binds, bool *customOk)
             q += QStringLiteral(" and K.rq>? and K.rq<?");
             binds << begin << end;
         }
+        q += QStringLiteral(" and (1=1"); // the operator's group, as above
         append_contains(q, binds, QStringLiteral(" and C.name like ?"), text_of(combox_ckid));
         append_contains(q, binds, QStringLiteral(" and K.h_memo like ?"), text_of(edit_h_memo));
         append_contains(q, binds, QStringLiteral(" and (H.h_code like ? or H.h_tm like ? or H.h_pym like ?)"),
@@ -471,11 +502,12 @@ void RepForm::appendConditions(QString &q, QVariantList &binds, bool *customOk)
         append_contains(q, binds,
             QStringLiteral(" and (H.h_xh like ? or H.h_color like ? or P.name like ? or H.h_chima like ?)"),
             text_of(Edit_h_qt));
-        append_contains(q, binds, QStringLiteral(" and KD.name like ?"), text_of(combox_h_kindid));
+        appendCategory(q, binds);
         append_contains(q, binds, QStringLiteral(" and HK.name like ?"), text_of(combox_hkid));
         append_contains(q, binds, QStringLiteral(" and K.h_pihao like ?"), text_of(edit_h_pihao));
         q += QStringLiteral(" and len(KD.code)>=") + levelLength();
         *customOk = customCondition(q, binds);
+        q += QLatin1Char(')');
         break;
     case RepShape::Ledger: {
         const QString wcode = combox_wid->currentText().isEmpty()
@@ -487,7 +519,8 @@ void RepForm::appendConditions(QString &q, QVariantList &binds, bool *customOk)
             binds << begin << end;
         }
         append_contains(q, binds, QStringLiteral(" and dh like ?"), text_of(Edit_dh));
-        append_contains(q, binds, QStringLiteral(" and (k_code like ? or k_name like ?)"), text_of(combox_kid));
+        append_listed(q, binds, QStringLiteral(" and (k_code like ? or k_name like ?"), text_of(combox_kid),
+            QStringLiteral(" or k_code=?"), listedCode(m_desc.partnerTable, QStringLiteral("k_code"), combox_kid));
         append_contains(q, binds, QStringLiteral(" and Zhname like ?"), text_of(combox_zhid));
         append_contains(q, binds, QStringLiteral(" and Fsname like ?"), text_of(combox_fsid));
         if (!wcode.isEmpty()) {
@@ -506,9 +539,13 @@ void RepForm::appendConditions(QString &q, QVariantList &binds, bool *customOk)
         append_contains(q, binds, QStringLiteral(" and V.fsname like ?"), text_of(combox_fsid));
         append_contains(q, binds, QStringLiteral(" and V.bmname like ?"), text_of(combox_bmid));
         append_contains(q, binds, QStringLiteral(" and V.sellname like ?"), text_of(combox_sellid));
-        append_contains(q, binds,
-            QStringLiteral(" and (V.kind_code like ? or V.kind_name like ? or (V.kind_code||V.kind_name) like ?)"),
-            text_of(combox_kindid));
+        // A picked category (code and name run together) also finds the
+        // lines of the categories below it, whatever level the rows show.
+        append_listed(q, binds,
+            QStringLiteral(" and (V.kind_code like ? or V.kind_name like ? or (V.kind_code||V.kind_name) like ?"),
+            text_of(combox_kindid), QStringLiteral(" or V.s_code like ?"),
+            below(query_value(QStringLiteral("select code as zhi from zl_shzhi where code||name=?"),
+                { text_of(combox_kindid) })));
         append_contains(q, binds, QStringLiteral(" and (V.zhaiyao like ? or V.memo like ?)"), text_of(Edit_zhaiyao));
         q += QStringLiteral(" and V.wcode like ?");
         binds << QString(cur_wcode + QLatin1Char('%'));

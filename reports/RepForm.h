@@ -94,6 +94,10 @@ private:
     bool read_rep_set(const QString &type);
     QString levelLength() const;
     void appendConditions(QString &q, QVariantList &binds, bool *customOk);
+    // The code of the list entry whose caption the box shows; empty when none.
+    QString listedCode(const QString &table, const QString &codeColumn, const QComboBox *box) const;
+    static QString below(const QString &code); // code + "%": the code and every code under it
+    void appendCategory(QString &q, QVariantList &binds) const;
     bool customCondition(QString &q, QVariantList &binds);
     void Action_col_fillExecute();
     void Action_qx_caozuoExecute();

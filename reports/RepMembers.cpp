@@ -38,6 +38,7 @@ RepDesc goods(const char *cls, const QString &caption, const char *table, std::f
     s.dataset = std::move(ds);
     s.partnerLabel = sales ? QStringLiteral("客户：") : QStringLiteral("供应商：");
     s.partnerSql = sales ? kCustomers : kSuppliers;
+    s.partnerTable = sales ? QStringLiteral("zl_qy_kehu") : QStringLiteral("zl_qy_gys");
     s.customFields = canonical_fields();
     return s;
 }
@@ -148,6 +149,8 @@ QList<RepDesc> make_members()
         s.dataset = std::move(ds);
         s.partnerLabel = sales ? QStringLiteral("客户名称：") : QStringLiteral("供应商名：");
         s.partnerSql = sales ? kCustomers : kSuppliers;
+        s.partnerTable = sales ? QStringLiteral("zl_qy_kehu") : QStringLiteral("zl_qy_gys");
+    s.partnerTable = sales ? QStringLiteral("zl_qy_kehu") : QStringLiteral("zl_qy_gys");
         s.balanceType = sales ? QStringLiteral("客户余额") : QStringLiteral("供应商余额");
         s.ywKinds = sales ? QStringList { QStringLiteral("销售出库"), QStringLiteral("销售退货"),
             QStringLiteral("预收款"), QStringLiteral("预收冲应收"), QStringLiteral("应收冲款") }

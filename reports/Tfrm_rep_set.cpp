@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -97,8 +98,36 @@ Tfrm_rep_set::Tfrm_rep_set(QWidget *owner)
     resize(975, 480);
 }
 
+bool Tfrm_rep_set::keepPendingEdit()
+{
+    // An edit box still being typed in counts as edited.
+    if (m_ds->isOpen() && m_ds->currentRow() >= 0)
+        for (int i = 0; i < 9; ++i)
+            fieldEdited(QString::fromLatin1(kFields[i]), DBEdit[i]->text());
+    if (m_table.isEmpty() || !m_ds->isOpen() || !m_ds->isEditing())
+        return true;
+    const msg::Answer a = msg::show(this, QStringLiteral("提示"),
+        QStringLiteral("%1 的当前行已修改，是否保存？").arg(m_table), msg::Icon::Question, msg::Buttons::YesNoCancel,
+        msg::Answer::Yes);
+    if (a == msg::Answer::Cancel)
+        return false;
+    if (a == msg::Answer::Yes)
+        writeRow(m_ds, m_ds->currentRow());
+    else
+        m_ds->cancel();
+    return true;
+}
+
 void Tfrm_rep_set::combox_tableChange(const QString &text)
 {
+    if (text == m_table && m_ds->isOpen())
+        return;
+    if (!keepPendingEdit()) {
+        // The operator goes on editing: the box names the table shown again.
+        const QSignalBlocker block(combox_table);
+        combox_table->setEditText(m_table);
+        return;
+    }
     m_ds->close();
     m_table.clear();
     showCurrent();

@@ -34,6 +34,9 @@ public slots:
 
 private:
     void showCurrent();
+    // Before another table is shown: a changed row of the shown one is
+    // saved or dropped as the operator answers; false when he cancels.
+    bool keepPendingEdit();
     void fieldEdited(const QString &field, const QString &text);
 
     db::Dataset *m_ds = nullptr;

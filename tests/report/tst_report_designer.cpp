@@ -351,8 +351,14 @@ void TestReportDesigner::previewNavigatesFindsAndExports()
     // Find jumps to the page that holds the text, then reports the end.
     auto *find = p->findChild<QLineEdit *>(QStringLiteral("edit_find"));
     find->setText(QStringLiteral("L00140"));
+    int holding = -1;
+    for (int i = 0; i < pages; ++i)
+        for (const PageItem &item : p->prepared().pages[i].items)
+            if (item.text == QStringLiteral("L00140"))
+                holding = i;
+    QVERIFY(holding > 1);
     p->findChild<QAction *>(QStringLiteral("act_find"))->trigger();
-    QCOMPARE(p->currentPage(), pages - 1);
+    QCOMPARE(p->currentPage(), holding);
     p->findChild<QAction *>(QStringLiteral("act_find"))->trigger();
     QCOMPARE(messages().value(0).section(QLatin1Char('\t'), 1, 3),
              QStringLiteral("提示\tinformation\t找不到“L00140”。"));

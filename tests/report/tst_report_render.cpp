@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -80,6 +81,9 @@ private slots:
     void datasetRowsPrintInTheirOrder_data();
     void datasetRowsPrintInTheirOrder();
     void longTextStaysInItsBox();
+    void textShrinksToFitItsBox_data();
+    void textShrinksToFitItsBox();
+    void defaultColumnsFitTheirFigures();
 
 private:
     QStringList messages() const;
@@ -442,6 +446,79 @@ void TestReportRender::longTextStaysInItsBox()
     };
     QVERIFY(inked(40, 160));   // inside the box
     QVERIFY(!inked(162, 200)); // right of it
+}
+
+// A text that does not fit its box is drawn smaller, never cut: a figure on
+// one line, a word in a wrapped box, lines taller than the box.
+void TestReportRender::textShrinksToFitItsBox_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<bool>("shrinks");
+    QTest::newRow("fits") << "382068.50" << 30.0 << 6.0 << false << false;
+    QTest::newRow("amount") << "1591700.40" << 14.0 << 6.0 << false << true;
+    QTest::newRow("number in a wrapped cell") << "CR202601150001" << 16.0 << 6.0 << true << true;
+    QTest::newRow("name taller than its box") << "华东五金机电设备有限公司第三分公司采购部" << 20.0 << 6.0 << true << true;
+    QTest::newRow("name that wraps in its box") << "华东五金机电设备" << 20.0 << 12.0 << true << false;
+}
+
+void TestReportRender::textShrinksToFitItsBox()
+{
+    QFETCH(QString, text);
+    QFETCH(double, width);
+    QFETCH(double, height);
+    QFETCH(bool, wrap);
+    QFETCH(bool, shrinks);
+    FontDesc font;
+    font.pointSize = 9;
+    const FontDesc f = fittedFont(text, font, QSizeF(width, height), wrap);
+    QCOMPARE(f.pointSize < font.pointSize, shrinks);
+    // At the fitted size every line lies inside the box.
+    const QFontMetricsF fm(makeFont(f));
+    const QRectF inner(0, 0, (width - 2 * kTextPadX) * 100, (height - 2 * kTextPadY) * 100);
+    const QRectF used = fm.boundingRect(inner, textFlags(Qt::AlignLeft | Qt::AlignTop, wrap), text);
+    QVERIFY2(used.width() <= inner.width() * 1.003 + 1, qPrintable(QString::number(used.width())));
+    QVERIFY2(used.height() <= inner.height() * 1.03 + 1, qPrintable(QString::number(used.height())));
+}
+
+// Default columns are as wide as their widest figure: too many for portrait
+// turn the page, and an amount column holds −9999999.99 at the printed size.
+void TestReportRender::defaultColumnsFitTheirFigures()
+{
+    DefaultTemplateDesc d;
+    d.title = QStringLiteral("库存进销存表");
+    const char *fields[] = { "rq", "dh", "yw_kind", "h_code", "h_name", "ck_name", "hk_name", "sl_r", "je_r", "sl_c",
+        "je_c", "wd", "username" };
+    for (const char *f : fields) {
+        DefaultColumn c;
+        c.field = QString::fromLatin1(f);
+        c.caption = c.field;
+        c.numeric = c.sum = c.field.startsWith(QLatin1String("sl")) || c.field.startsWith(QLatin1String("je"));
+        d.columns << c;
+    }
+    const ReportTemplate t = makeDefaultTemplate(d);
+    QCOMPARE(t.page.orientation, QPageLayout::Landscape);
+    const Band &data = t.band(BandKind::MasterData);
+    double right = 0;
+    for (const ReportObject &o : data.objects) {
+        right = qMax(right, o.rect.right());
+        const QString field = o.text.mid(1, o.text.size() - 2);
+        QString widest;
+        if (field.startsWith(QLatin1String("je")))
+            widest = formatValue(-9999999.99, o.format);
+        else if (field == QLatin1String("rq"))
+            widest = QStringLiteral("2026-12-31 23:59:59");
+        else if (field == QLatin1String("dh"))
+            widest = QStringLiteral("CR202612310000");
+        if (!widest.isEmpty())
+            QVERIFY2(fittedFont(widest, o.font, o.rect.size(), o.wordWrap) == o.font, qPrintable(field));
+        QCOMPARE(o.wordWrap, field == QLatin1String("h_name") || field == QLatin1String("ck_name")
+                || field == QLatin1String("hk_name") || field == QLatin1String("yw_kind") || field == QLatin1String("wd")
+                || field == QLatin1String("username"));
+    }
+    QVERIFY(right <= t.page.printableSizeMm().width() + 0.01);
 }
 
 QTEST_MAIN(TestReportRender)

@@ -54,7 +54,7 @@ QString conditions(Shape shape, QVariantList &binds, bool withDates)
         like(" and ZH.dh like ? and (K.k_code like ? or K.k_name like ? or K.k_name is null) and C.name like ?");
         like(" and (H.h_code like ? or H.h_tm like ? or H.h_pym like ?) and H.h_name like ?");
         like(" and (H.h_xh like ? or H.h_color like ? or P.name like ? or H.h_chima like ? or 1=1) and KD.name like ?");
-        like(" and (HK.name like ? or 1=1) and (QY.name like ? or 1=1) and (Y.y_name like ? or 1=1)");
+        like(" and (HK.name like ? or 1=1) and (QY.name like ? or QY.code like ? or 1=1) and (Y.y_name like ? or 1=1)");
         like(" and (ZH.zhaiyao like ? or M.h_memo like ? or 1=1)");
         q += QStringLiteral(" and len(KD.code)>=4");
         like(" and (ZH.lxr like ? or ZH.tel like ? or U.username like ? or BM.name like ? or ZH.h_pihao like ?"
@@ -94,7 +94,7 @@ QString conditions(Shape shape, QVariantList &binds, bool withDates)
         binds << QStringLiteral("2026-01-01 00:00:00") << QStringLiteral("2026-12-31 23:59:59");
         like(" and V.dh like ? and (V.zhname like ? or 1=1) and (V.fsname like ? or 1=1) and (V.bmname like ? or 1=1)");
         like(" and (V.sellname like ? or 1=1)");
-        like(" and (V.kind_code like ? or V.kind_name like ? or (V.kind_code||V.kind_name) like ?)");
+        like(" and (V.kind_code like ? or V.kind_name like ? or (V.kind_code||V.kind_name) like ? or V.s_code like ?)");
         like(" and (V.zhaiyao like ? or V.memo like ? or 1=1) and V.wcode like ?");
         break;
     }

@@ -3,7 +3,7 @@
 // stock equals the stock view, conditions filter (quotes as typed), printing
 // to PDF, rights, menu items, the fixed reports, the column dialog and the
 // report-definition editor.
-#include "../core/CoreTestSupport.h"
+#include "RepTestSupport.h"
 
 #include "core/TDM_JXC_KC.h"
 #include "database/Dataset.h"
@@ -145,22 +145,9 @@ void TestReportsWindows::initTestCase()
     o.demoData = true;
     // ZQ_REPORTS_TEST_ON_SERVER=1 with the ZQ_TEST_PG_* variables runs the
     // windows against the PostgreSQL server instead of the embedded engine.
-    if (qEnvironmentVariableIsSet("ZQ_REPORTS_TEST_ON_SERVER") && qEnvironmentVariableIsSet("ZQ_TEST_PG_SERVER")) {
-        o.server = qEnvironmentVariable("ZQ_TEST_PG_SERVER");
-        o.user = qEnvironmentVariable("ZQ_TEST_PG_USER");
-        o.password = qEnvironmentVariable("ZQ_TEST_PG_PASSWORD");
-        o.dbName = QStringLiteral("repstest");
-        o.recreate = true;
-    }
-    m_prog = std::make_unique<coretest::InstalledProgram>();
-    m_prog->inst = std::make_unique<testdb::Installation>(o);
-    qputenv("ZQ_INSTALL_DIR", m_prog->inst->dir().toUtf8());
-    qputenv("ZQ_NO_OPEN", "1");
-    if (!start_application().offerLogin())
-        qFatal("start-up failed");
-    register_reports_forms();
-    frm_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frm_main));
+    if (qEnvironmentVariableIsSet("ZQ_REPORTS_TEST_ON_SERVER") && qEnvironmentVariableIsSet("ZQ_TEST_PG_SERVER"))
+        reptest::use_test_server(o, QStringLiteral("repstest"));
+    m_prog = reptest::start_reports_program(o);
     // The navigation panel's report buttons, as registration left them.
     for (const char *b :
         { "SpeedButton32", "SpeedButton33", "SpeedButton37", "SpeedButton38", "SpeedButton39", "SpeedButton40",
@@ -778,6 +765,24 @@ void TestReportsWindows::definitionEditor()
     QVERIFY(scalar(QStringLiteral("select count(*) from zl_hp")).toInt() > 0);
     e->combox_table->setEditText(QStringLiteral("a_qtsrrep_set"));
     QCOMPARE(e->tableName(), QStringLiteral("a_qtsrrep_set"));
+    // A row edited when the table changes: cancel stays on it with the edit,
+    // yes writes it before the other table shows.
+    m_log->clear();
+    m_log->setAnswers(QStringLiteral("cancel,yes"));
+    const QString rep = e->DBEdit[0]->text();
+    e->DBMemo2->setFocus();
+    QTest::keyClicks(e->DBMemo2, QStringLiteral(" order by V.rq"));
+    e->combox_table->setEditText(QStringLiteral("jxc_cg_ydrep_set"));
+    QCOMPARE(e->tableName(), QStringLiteral("a_qtsrrep_set"));
+    QCOMPARE(e->combox_table->currentText(), QStringLiteral("a_qtsrrep_set"));
+    QCOMPARE(e->DBMemo2->toPlainText(), QStringLiteral(" order by V.rq"));
+    e->combox_table->setEditText(QStringLiteral("jxc_cg_ydrep_set"));
+    QCOMPARE(e->tableName(), QStringLiteral("jxc_cg_ydrep_set"));
+    QCOMPARE(m_log->messages().size(), 2);
+    QCOMPARE(m_log->messages().first().text, QStringLiteral("a_qtsrrep_set 的当前行已修改，是否保存？"));
+    QCOMPARE(scalar(QStringLiteral("select groupstr from a_qtsrrep_set where rep=?"), { rep }).toString(),
+        QStringLiteral(" order by V.rq"));
+    DM->adoc_main.execute(QStringLiteral("update a_qtsrrep_set set groupstr='' where rep=?"), { rep });
 }
 
 void TestReportsWindows::stockScreenshot()

@@ -1,0 +1,37 @@
+#pragma once
+// Shared by the report window tests: the demonstration installation on the
+// embedded engine, or on the PostgreSQL test server under the given name.
+#include "../core/CoreTestSupport.h"
+
+#include "core/Tfrm_main.h"
+#include "reports/ReportsForms.h"
+
+namespace reptest {
+
+inline void use_test_server(zqsetup::InstallOptions &o, const QString &dbName)
+{
+    o.server = qEnvironmentVariable("ZQ_TEST_PG_SERVER");
+    o.user = qEnvironmentVariable("ZQ_TEST_PG_USER");
+    o.password = qEnvironmentVariable("ZQ_TEST_PG_PASSWORD");
+    o.dbName = dbName;
+    o.recreate = true;
+}
+
+// Installs, starts the trading program without its login window and shows
+// the main window with the report forms registered.
+inline std::unique_ptr<coretest::InstalledProgram> start_reports_program(const zqsetup::InstallOptions &o)
+{
+    auto prog = std::make_unique<coretest::InstalledProgram>();
+    prog->inst = std::make_unique<testdb::Installation>(o);
+    qputenv("ZQ_INSTALL_DIR", prog->inst->dir().toUtf8());
+    qputenv("ZQ_NO_OPEN", "1");
+    if (!start_application().offerLogin())
+        qFatal("start-up failed");
+    register_reports_forms();
+    frm_main->show();
+    if (!QTest::qWaitForWindowExposed(frm_main))
+        qFatal("the main window did not show");
+    return prog;
+}
+
+} // namespace reptest

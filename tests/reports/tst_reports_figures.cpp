@@ -1,0 +1,560 @@
+// Report figures against our own SQL, the operator's way: conditions typed
+// and picked in the windows, 查询 clicked. An "or" in the custom condition
+// keeps the outlet and the stored conditions; a supplier, category, area or
+// expense category picked from its list finds its rows; stock history dates
+// a transfer at its own day; five reports' figures equal independent sums;
+// the widest report and a document with a long partner name print to PDF
+// without a text running into another and with every total in full.
+// ZQ_REPORTS_FIGURES_ENGINE=postgres (ctest: tst_reports_figures_pg) runs the
+// same on the PostgreSQL test server.
+#include "RepTestSupport.h"
+
+#include "database/Dataset.h"
+#include "platform/DataGrid.h"
+#include "platform/DateEdit.h"
+#include "report/DataSource.h"
+#include "report/Expression.h"
+#include "report/ReportEngine.h"
+#include "report/ReportTemplate.h"
+#include "report/Renderer.h"
+#include "report/ReportRunner.h"
+#include "reports/RepForm.h"
+#include "reports/ReportsForms.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <QtTest>
+
+using coretest::MessageLog;
+
+namespace {
+
+// A text of the PDF's text layer with its box (points).
+struct Word
+{
+    QString text;
+    double x0, y0, x1, y1;
+    int page;
+};
+
+QList<Word> pdf_words(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                                             pdf, QStringLiteral("-") });
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        return {};
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<Word> out;
+    int page = 0;
+    for (const QString &chunk : html.split(QStringLiteral("<page "))) {
+        for (auto it = word.globalMatch(chunk); it.hasNext();) {
+            const auto m = it.next();
+            out << Word { m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                m.captured(4).toDouble(), page };
+        }
+        ++page;
+    }
+    return out;
+}
+
+// Texts on one line (their boxes share most of their height) that overlap
+// across: a value running into its neighbour, or a cut one whose hidden
+// part still lies under the next cell.
+QStringList overlaps(const QList<Word> &words)
+{
+    QStringList found;
+    for (int i = 0; i < words.size(); ++i)
+        for (int j = i + 1; j < words.size(); ++j) {
+            const Word &a = words[i], &b = words[j];
+            if (a.page != b.page)
+                continue;
+            const double shared = qMin(a.y1, b.y1) - qMax(a.y0, b.y0);
+            if (shared < 0.5 * qMin(a.y1 - a.y0, b.y1 - b.y0))
+                continue;
+            const double across = qMin(a.x1, b.x1) - qMax(a.x0, b.x0);
+            if (across > 0.3)
+                found << QStringLiteral("%1 | %2 (page %3)").arg(a.text, b.text).arg(a.page);
+        }
+    return found;
+}
+
+// Types a text of any script, one key event per character.
+void type_text(QWidget *w, const QString &text)
+{
+    for (const QChar ch : text) {
+        QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+// The format the template prints a column's total with.
+QString total_format(const report::ReportTemplate &tpl, const QString &field)
+{
+    for (const report::ReportObject &o : tpl.band(report::BandKind::Summary).objects)
+        if (o.text == QStringLiteral("[SUM([%1])]").arg(field))
+            return o.format;
+    return QStringLiteral("?");
+}
+
+bool pick(QComboBox *box, const QString &text)
+{
+    const int i = box->findText(text);
+    if (i < 0)
+        return false;
+    box->showPopup();
+    QAbstractItemView *view = box->view();
+    const QModelIndex index = view->model()->index(i, box->modelColumn());
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    QCoreApplication::processEvents();
+    if (box->currentText() != text) {
+        // The list did not take the click (no window system): type it.
+        box->hidePopup();
+        if (box->isEditable()) {
+            box->lineEdit()->selectAll();
+            type_text(box->lineEdit(), text);
+        } else {
+            box->setFocus();
+            type_text(box, text);
+        }
+    }
+    return box->currentText() == text;
+}
+
+void type_into(QLineEdit *e, const QString &text)
+{
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    type_text(e, text);
+}
+
+void type_date(DateEdit *e, const QDate &d)
+{
+    e->setFocus();
+    e->setDate(d); // the date picker's own keyboard entry is tested with the widget
+}
+
+} // namespace
+
+class TestReportsFigures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void orConditionKeepsOutletAndApproval();
+    void pickedListEntriesMatch();
+    void expenseSubcategoryAtDefaultLevel();
+    void historyDatesTransferAtItsDay();
+    void figuresEqualIndependentSums_data();
+    void figuresEqualIndependentSums();
+    void widestReportPrintsEveryFigure();
+    void longPartnerNamePrintsWhole();
+
+private:
+    RepForm *openRep(const QString &cls, const QString &type = QString())
+    {
+        auto *w = show_form<RepForm>(cls, frm_main);
+        QCoreApplication::processEvents();
+        if (!w)
+            return nullptr;
+        if (w->dtp_begrq)
+            type_date(w->dtp_begrq, m_first), type_date(w->dtp_endrq, m_last);
+        if (!type.isEmpty()) {
+            w->combox_rep->lineEdit()->selectAll();
+            type_text(w->combox_rep->lineEdit(), type);
+        }
+        return w;
+    }
+    void query(RepForm *w)
+    {
+        QTest::mouseClick(w->tb_select, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        w->dataset()->fetchAll();
+    }
+    QVariant scalar(const QString &sql, const QVariantList &binds = {}) { return DM->adoc_main.scalar(sql, binds); }
+    QVariantList period() const
+    {
+        return { QString(m_first.toString(Qt::ISODate) + QStringLiteral(" 00:00:00")),
+            QString(m_last.toString(Qt::ISODate) + QStringLiteral(" 23:59:59")) };
+    }
+    QString pdfPath(const QString &name) const { return m_prog->dir() + QLatin1Char('/') + name; }
+    void keepScreens(const QString &pdf, const QString &prefix);
+
+    std::unique_ptr<coretest::InstalledProgram> m_prog;
+    std::unique_ptr<MessageLog> m_log;
+    QDate m_first, m_last; // the demonstration business's first and last day
+};
+
+void TestReportsFigures::initTestCase()
+{
+    zqsetup::InstallOptions o;
+    o.demoData = true;
+    if (qgetenv("ZQ_REPORTS_FIGURES_ENGINE") == "postgres") {
+        if (!qEnvironmentVariableIsSet("ZQ_TEST_PG_SERVER"))
+            QSKIP("no PostgreSQL test server (ZQ_TEST_PG_SERVER)");
+        reptest::use_test_server(o, QStringLiteral("repfigs"));
+    }
+    m_prog = reptest::start_reports_program(o);
+    m_first = QDate::fromString(scalar(QStringLiteral("select min(rq) from jxc_cg_rk_zhu")).toString().left(10), Qt::ISODate)
+                  .addDays(-40);
+    m_last = QDate::currentDate().addYears(1);
+    QVERIFY(m_first.isValid());
+}
+
+void TestReportsFigures::cleanupTestCase()
+{
+    FormRegistry::instance().closeAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_prog.reset();
+}
+
+void TestReportsFigures::init()
+{
+    m_log = std::make_unique<MessageLog>();
+    coretest::set_admin_context();
+    cur_wcode = QStringLiteral("1001");
+    right_select = right_excel = right_print = right_sheji = right_colset = true;
+}
+
+void TestReportsFigures::cleanup()
+{
+    FormRegistry::instance().closeAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(m_log->texts().isEmpty(), qPrintable(m_log->texts().join(QLatin1Char('|'))));
+    m_log.reset();
+}
+
+// An operator of a branch outlet adds "or 数量 = 5": he still sees only his
+// outlet's approved lines (those of the level condition or of quantity 5).
+void TestReportsFigures::orConditionKeepsOutletAndApproval()
+{
+    const QString wcode = scalar(QStringLiteral("select max(code) from csys_wd where code<>'1001'")).toString();
+    cur_wcode = wcode;
+    // A line of quantity 5 on an unapproved receipt and one at another outlet.
+    const QString open = scalar(QStringLiteral("select min(dh) from jxc_cg_rk_zhu where bit_en=0")).toString();
+    QVERIFY2(!open.isEmpty(), "the demonstration business has an unapproved receipt");
+    DM->adoc_main.execute(QStringLiteral("update jxc_cg_rk_mx set h_sl=5 where dh=?"), { open });
+    DM->adoc_main.execute(QStringLiteral("update jxc_cg_rk_mx set h_sl=5 where autoid=(select min(M.autoid) from "
+                                         "jxc_cg_rk_mx M join jxc_cg_rk_zhu Z on Z.dh=M.dh join csys_wd W on W.autoid=Z.wid "
+                                         "where Z.bit_en=1 and W.code not like ?)"),
+        { QString(wcode + QLatin1Char('%')) });
+
+    RepForm *w = openRep(QStringLiteral("Tfrm_jxc_cg_rkrep"), QStringLiteral("明细表"));
+    QVERIFY(pick(w->combox_link, QStringLiteral("or")));
+    QVERIFY(pick(w->combox_field, QStringLiteral("数量")));
+    QVERIFY(pick(w->combox_filter, QStringLiteral("=")));
+    type_into(w->Edit_value, QStringLiteral("5"));
+    query(w);
+    QVariantList binds = period();
+    binds << QString(wcode + QLatin1Char('%'));
+    const int expected = scalar(QStringLiteral(
+        "select count(*) from jxc_cg_rk_mx M join jxc_cg_rk_zhu Z on Z.dh=M.dh join csys_wd W on W.autoid=Z.wid "
+        "join zl_hp H on H.autoid=M.hid left join zl_h_kind KD on KD.autoid=H.h_kindid "
+        "where Z.rq>=? and Z.rq<=? and Z.bit_en=1 and W.code like ? and (length(KD.code)>=4 or M.h_sl=5)"),
+        binds).toInt();
+    QVERIFY(expected > 0);
+    QCOMPARE(w->dataset()->rowCount(), expected);
+    for (int r = 0; r < w->dataset()->rowCount(); ++r) {
+        const QString dh = w->dataset()->value(r, QStringLiteral("dh")).toString();
+        QVERIFY2(dh != open, qPrintable(dh));
+        QCOMPARE(scalar(QStringLiteral("select W.code from jxc_cg_rk_zhu Z join csys_wd W on W.autoid=Z.wid where Z.dh=?"),
+                     { dh }).toString().left(wcode.size()),
+            wcode);
+    }
+}
+
+// A supplier, a goods category and an area picked from their lists find the
+// rows our own SQL finds.
+void TestReportsFigures::pickedListEntriesMatch()
+{
+    struct Case
+    {
+        QString cls, box, caption, where;
+    };
+    const QString supplier = scalar(QStringLiteral(
+        "select min(K.caption) from zl_qy_gys K join jxc_cg_rk_zhu Z on Z.kid=K.autoid where Z.bit_en=1")).toString();
+    const QString category = scalar(QStringLiteral(
+        "select min(KD.caption) from zl_h_kind KD join zl_hp H on H.h_kindid=KD.autoid join jxc_cg_rk_mx M on M.hid=H.autoid"))
+                                 .toString();
+    const QString area = scalar(QStringLiteral(
+        "select max(QY.caption) from zl_qy QY join zl_qy_kehu K on K.qyid=QY.autoid join jxc_xs_ck_zhu Z on Z.kid=K.autoid"))
+                             .toString();
+    QVERIFY(supplier.contains(QLatin1Char('-')) && !category.isEmpty() && !area.isEmpty());
+    const QList<Case> cases {
+        { QStringLiteral("Tfrm_jxc_cg_rkrep"), QStringLiteral("combox_kid"), supplier,
+            QStringLiteral("K.caption=?") },
+        { QStringLiteral("Tfrm_jxc_cg_rkrep"), QStringLiteral("combox_h_kindid"), category,
+            QStringLiteral("KD.code like (select code from zl_h_kind where caption=?)||'%'") },
+        { QStringLiteral("Tfrm_jxc_xs_ckrep"), QStringLiteral("combox_qyid"), area,
+            QStringLiteral("QY.code like (select code from zl_qy where caption=?)||'%'") },
+    };
+    for (const Case &c : cases) {
+        RepForm *w = openRep(c.cls, QStringLiteral("明细表"));
+        auto *box = w->findChild<QComboBox *>(c.box);
+        QVERIFY2(pick(box, c.caption), qPrintable(c.caption));
+        query(w);
+        const bool sales = c.cls.contains(QLatin1String("xs"));
+        const QString doc = sales ? QStringLiteral("jxc_xs_ck") : QStringLiteral("jxc_cg_rk");
+        QVariantList binds = period();
+        binds << c.caption;
+        const int expected = scalar(QStringLiteral("select count(*) from %1_mx M join %1_zhu Z on Z.dh=M.dh "
+                                                   "join %2 K on K.autoid=Z.kid left join zl_qy QY on QY.autoid=K.qyid "
+                                                   "join zl_hp H on H.autoid=M.hid left join zl_h_kind KD on KD.autoid=H.h_kindid "
+                                                   "where Z.rq>=? and Z.rq<=? and Z.bit_en=1 and length(KD.code)>=4 and ")
+                                        .arg(doc, sales ? QStringLiteral("zl_qy_kehu") : QStringLiteral("zl_qy_gys"))
+                                        + c.where,
+            binds).toInt();
+        QVERIFY2(expected > 0, qPrintable(c.caption));
+        QVERIFY2(w->dataset()->rowCount() == expected,
+            qPrintable(QStringLiteral("%1: %2 rows, expected %3").arg(c.caption).arg(w->dataset()->rowCount()).arg(expected)));
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The payables report matches the picked supplier too.
+    RepForm *w = openRep(QStringLiteral("Tfrm_jxc_cg_yyrep"), QStringLiteral("明细表"));
+    QVERIFY(pick(w->combox_kid, supplier));
+    query(w);
+    QVariantList binds = period();
+    binds << supplier;
+    QCOMPARE(w->dataset()->rowCount(),
+        scalar(QStringLiteral("select count(*) from vrep_cg_yy where rq>=? and rq<=? and k_code=(select k_code from zl_qy_gys where caption=?)"),
+            binds).toInt());
+    QVERIFY(w->dataset()->rowCount() > 0);
+}
+
+// A second-level expense category picked at the default level finds its lines.
+void TestReportsFigures::expenseSubcategoryAtDefaultLevel()
+{
+    const QString code = scalar(QStringLiteral("select min(S.code) from a_fykz_mx M join zl_shzhi S on S.autoid=M.kindid "
+                                               "join a_fykz_zhu Z on Z.dh=M.dh where Z.bit_en=1 and length(S.code)=7"))
+                             .toString();
+    QVERIFY2(!code.isEmpty(), "the demonstration business has expenses of a second-level category");
+    const QString item = code + scalar(QStringLiteral("select name from zl_shzhi where code=?"), { code }).toString();
+    RepForm *w = openRep(QStringLiteral("Tfrm_a_fykzrep"), QStringLiteral("明细表"));
+    QVERIFY(w->combox_jibie->currentText().isEmpty());
+    QVERIFY(pick(w->combox_kindid, item));
+    query(w);
+    QVariantList binds = period();
+    binds << QString(code + QLatin1Char('%'));
+    const QVariant expected = scalar(QStringLiteral("select count(*) from a_fykz_mx M join a_fykz_zhu Z on Z.dh=M.dh "
+                                                    "join zl_shzhi S on S.autoid=M.kindid where Z.bit_en=1 and Z.rq>=? "
+                                                    "and Z.rq<=? and S.code like ?"),
+        binds);
+    QVERIFY(expected.toInt() > 0);
+    QCOMPARE(w->dataset()->rowCount(), expected.toInt());
+    // The rows show the category at the chosen (first) level.
+    QCOMPARE(w->dataset()->value(0, QStringLiteral("kind_code")).toString(), code.left(4));
+}
+
+// 历史库存金额 as of the day before a transfer leaves the transferred goods
+// out of the receiving warehouse; as of its day they count, and the change
+// is what that day's documents moved there.
+void TestReportsFigures::historyDatesTransferAtItsDay()
+{
+    QSqlQuery q = DM->adoc_main.exec(QStringLiteral(
+        "select Z.rq, M.hid, M.ckid_m, H.h_code, C.name, Z.dh from jxc_kc_db_zhu Z join jxc_kc_db_mx M on M.dh=Z.dh "
+        "join zl_hp H on H.autoid=M.hid join zl_ck C on C.autoid=M.ckid_m where Z.bit_en=1 order by Z.rq, M.autoid"));
+    QVERIFY(q.next());
+    const QDate day = QDate::fromString(q.value(0).toString().left(10), Qt::ISODate);
+    const int hid = q.value(1).toInt(), ck = q.value(2).toInt();
+    const QString hCode = q.value(3).toString(), ckName = q.value(4).toString(), dh = q.value(5).toString();
+    q.finish();
+    auto stock = [&](const QDate &asOf) {
+        RepForm *w = openRep(QStringLiteral("Tfrm_jxc_kucunhisrep"));
+        type_date(w->dtp_endrq, asOf);
+        type_into(w->Edit_h_code, hCode);
+        w->combox_ckid->lineEdit()->selectAll();
+        type_text(w->combox_ckid->lineEdit(), ckName);
+        query(w);
+        double s = 0;
+        for (int r = 0; r < w->dataset()->rowCount(); ++r)
+            if (w->dataset()->value(r, QStringLiteral("h_code")).toString() == hCode
+                && w->dataset()->value(r, QStringLiteral("ck_name")).toString() == ckName)
+                s += w->dataset()->value(r, QStringLiteral("kc_sl")).toDouble();
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return s;
+    };
+    const double before = stock(day.addDays(-1)), at = stock(day);
+    // What the day's approved documents moved into and out of the warehouse.
+    const QString d0 = day.toString(Qt::ISODate) + QStringLiteral(" 00:00:00"),
+                  d1 = day.toString(Qt::ISODate) + QStringLiteral(" 23:59:59");
+    auto sumOf = [&](const QString &doc, const QString &ckCol, const QString &qty) {
+        return scalar(QStringLiteral("select coalesce(sum(%3),0) from %1_mx M join %1_zhu Z on Z.dh=M.dh where Z.bit_en=1 "
+                                     "and Z.rq>=? and Z.rq<=? and M.hid=? and M.%2=?")
+                          .arg(doc, ckCol, qty),
+            { d0, d1, hid, ck })
+            .toDouble();
+    };
+    const double delta = sumOf(QStringLiteral("jxc_kc_db"), QStringLiteral("ckid_m"), QStringLiteral("M.h_sl"))
+        - sumOf(QStringLiteral("jxc_kc_db"), QStringLiteral("ckid"), QStringLiteral("M.h_sl"))
+        + sumOf(QStringLiteral("jxc_cg_rk"), QStringLiteral("ckid"), QStringLiteral("M.h_sl"))
+        - sumOf(QStringLiteral("jxc_cg_th"), QStringLiteral("ckid"), QStringLiteral("M.h_sl"))
+        - sumOf(QStringLiteral("jxc_xs_ck"), QStringLiteral("ckid"), QStringLiteral("M.h_sl"))
+        + sumOf(QStringLiteral("jxc_xs_th"), QStringLiteral("ckid"), QStringLiteral("M.h_sl"))
+        + sumOf(QStringLiteral("jxc_kc_pd"), QStringLiteral("ckid"), QStringLiteral("M.h_sl"));
+    QVERIFY(delta > 0);
+    QVERIFY2(qAbs(at - before - delta) < 1e-6,
+        qPrintable(QStringLiteral("%1 → %2, moved %3").arg(before).arg(at).arg(delta)));
+    // The in/out report lists the transfer under its own day.
+    RepForm *w = openRep(QStringLiteral("Tfrm_jxc_kucunjxcrep"));
+    type_into(w->Edit_h_code, hCode);
+    query(w);
+    bool seen = false;
+    for (int r = 0; r < w->dataset()->rowCount(); ++r)
+        if (w->dataset()->value(r, QStringLiteral("dh")).toString() == dh
+            && w->dataset()->value(r, QStringLiteral("ck_name")).toString() == ckName
+            && w->dataset()->value(r, QStringLiteral("h_code")).toString() == hCode) {
+            QCOMPARE(w->dataset()->value(r, QStringLiteral("rq")).toString().left(10), day.toString(Qt::ISODate));
+            seen = true;
+        }
+    QVERIFY(seen);
+}
+
+void TestReportsFigures::figuresEqualIndependentSums_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("sql"); // our own total over the period (two date binds) at the head outlet
+    QTest::newRow("purchase receipts by goods")
+        << "Tfrm_jxc_cg_rkrep" << "货品编码汇总表" << "h_je"
+        << "select sum(M.h_je) from jxc_cg_rk_mx M join jxc_cg_rk_zhu Z on Z.dh=M.dh join zl_hp H on H.autoid=M.hid "
+           "join zl_h_kind KD on KD.autoid=H.h_kindid where Z.bit_en=1 and Z.rq>=? and Z.rq<=?";
+    QTest::newRow("sales shipments by document")
+        << "Tfrm_jxc_xs_ckrep" << "单据表" << "ht_je"
+        << "select sum(M.ht_je) from jxc_xs_ck_mx M join jxc_xs_ck_zhu Z on Z.dh=M.dh join zl_hp H on H.autoid=M.hid "
+           "join zl_h_kind KD on KD.autoid=H.h_kindid where Z.bit_en=1 and Z.rq>=? and Z.rq<=?";
+    QTest::newRow("stock amount")
+        << "Tfrm_jxc_kucunjerep" << "货品库存汇总" << "kc_je"
+        << "select sum((B.h_sl-B.h_sl_c)*B.h_dj) from jxc_kucun B join zl_hp H on H.autoid=B.hid "
+           "join zl_h_kind KD on KD.autoid=H.h_kindid where B.rq>=? or B.rq<=?";
+    QTest::newRow("stock movements out")
+        << "Tfrm_jxc_kucunjxcrep" << "库存进销存表" << "je_c"
+        << "select sum(Q.h_je) from jxc_kucun_qu Q join jxc_kucun B on B.picino=Q.picino join zl_hp H on H.autoid=B.hid "
+           "join zl_h_kind KD on KD.autoid=H.h_kindid where B.rq>=? or B.rq<=?";
+    QTest::newRow("expenses")
+        << "Tfrm_a_fykzrep" << "明细表" << "je"
+        << "select sum(M.je) from a_fykz_mx M join a_fykz_zhu Z on Z.dh=M.dh where Z.bit_en=1 and Z.rq>=? and Z.rq<=?";
+}
+
+void TestReportsFigures::figuresEqualIndependentSums()
+{
+    QFETCH(QString, cls);
+    QFETCH(QString, type);
+    QFETCH(QString, field);
+    QFETCH(QString, sql);
+    RepForm *w = openRep(cls, type);
+    query(w);
+    double shown = 0;
+    for (int r = 0; r < w->dataset()->rowCount(); ++r)
+        shown += w->dataset()->value(r, field).toDouble();
+    const double expected = scalar(sql, period()).toDouble();
+    QVERIFY(expected != 0);
+    QVERIFY2(qAbs(shown - expected) < 0.005, qPrintable(QStringLiteral("%1 != %2").arg(shown, 0, 'f', 2).arg(expected, 0, 'f', 2)));
+}
+
+void TestReportsFigures::keepScreens(const QString &pdf, const QString &prefix)
+{
+    const QString dir = qEnvironmentVariable("ZQ_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    QProcess::execute(QStringLiteral("pdftoppm"), { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+                                                      QStringLiteral("-l"), QStringLiteral("2"), pdf, dir + QLatin1Char('/') + prefix });
+}
+
+// 库存进销存表 over the whole business: no text runs into another on any
+// line and each footer total prints in full.
+void TestReportsFigures::widestReportPrintsEveryFigure()
+{
+    RepForm *w = openRep(QStringLiteral("Tfrm_jxc_kucunjxcrep"));
+    query(w);
+    QVERIFY(w->dataset()->rowCount() > 0);
+    const QString pdf = pdfPath(QStringLiteral("inout.pdf"));
+    QVERIFY(w->exportPdf(pdf));
+    const QList<Word> words = pdf_words(pdf);
+    QVERIFY(!words.isEmpty());
+    const QStringList bad = overlaps(words);
+    QVERIFY2(bad.isEmpty(), qPrintable(bad.mid(0, 10).join(QLatin1Char('\n'))));
+    // Each summed column's total, formatted as the template prints it.
+    auto tpl = report::ReportTemplate::load(m_prog->dir() + QStringLiteral("/rep/") + w->templateName());
+    QVERIFY(tpl);
+    QStringList texts;
+    for (const Word &wd : words)
+        texts << wd.text;
+    int totals = 0;
+    for (const report::ReportObject &o : tpl->band(report::BandKind::Summary).objects) {
+        static const QRegularExpression sumOf(QStringLiteral("^\\[SUM\\(\\[(\\w+)\\]\\)\\]$"));
+        const auto m = sumOf.match(o.text);
+        if (!m.hasMatch())
+            continue;
+        const double sum = [&] {
+            double s = 0;
+            for (int r = 0; r < w->dataset()->rowCount(); ++r)
+                s += w->dataset()->value(r, m.captured(1)).toDouble();
+            return s;
+        }();
+        const QString printed = report::formatValue(sum, o.format);
+        QVERIFY2(texts.contains(printed), qPrintable(m.captured(1) + QStringLiteral(" total ") + printed));
+        ++totals;
+    }
+    QCOMPARE(totals, 4);
+    keepScreens(pdf, QStringLiteral("inout"));
+}
+
+// A purchase receipt whose supplier has a 40-character name, through the
+// shipped template: the name prints whole and nothing overlaps.
+void TestReportsFigures::longPartnerNamePrintsWhole()
+{
+    auto tpl = report::ReportTemplate::load(m_prog->dir() + QStringLiteral("/rep/JXC_CG_RK.frf"));
+    QVERIFY(tpl);
+    const QString partner = QStringLiteral("G9001-浙江省杭州市西湖区文三路华星科技大厦五金机电设备批发有限公司第三分公司华东采购部");
+    QCOMPARE(partner.mid(6).size(), 40);
+    report::MemorySource source({ QStringLiteral("dh"), QStringLiteral("rq"), QStringLiteral("caption"),
+                                    QStringLiteral("lxr"), QStringLiteral("tel"), QStringLiteral("ck_name"),
+                                    QStringLiteral("h_code"), QStringLiteral("h_name"), QStringLiteral("h_xh"),
+                                    QStringLiteral("jy_h_jldw"), QStringLiteral("jy_h_sl"), QStringLiteral("jy_h_dj"),
+                                    QStringLiteral("zk_bl"), QStringLiteral("mx_h_je"), QStringLiteral("HT_je"),
+                                    QStringLiteral("zhaiyao"), QStringLiteral("username"), QStringLiteral("shname"),
+                                    QStringLiteral("fp_no"), QStringLiteral("t_name"), QStringLiteral("fk_rq") });
+    for (int i = 0; i < 3; ++i)
+        source.addRow({ QStringLiteral("CR202612310001"), QStringLiteral("2026-12-31 23:59:00"), partner,
+            QStringLiteral("欧阳建国"), QStringLiteral("0571-88886666"), QStringLiteral("杭州中心仓库"),
+            QStringLiteral("H00%1").arg(i), QStringLiteral("不锈钢多功能组合工具箱（专业级）"), QStringLiteral("XL-2000"),
+            QStringLiteral("箱"), 12345.5, 987654.32, 100.0, 2345678.9 - i, 2744444.31 - i, QStringLiteral("年末补货"),
+            QStringLiteral("系统管理员"), QStringLiteral("系统管理员"), QStringLiteral("FP2026123100000001"),
+            QStringLiteral("增值税专用发票"), QStringLiteral("2027-01-31") });
+    const report::PreparedReport prepared
+        = report::ReportEngine(*tpl, &source, report::smallToBigFunction()).run();
+    QVERIFY(prepared.ok());
+    const QString pdf = pdfPath(QStringLiteral("receipt.pdf"));
+    QVERIFY(report::writePdf(prepared, pdf));
+    const QList<Word> words = pdf_words(pdf);
+    const QStringList bad = overlaps(words);
+    QVERIFY2(bad.isEmpty(), qPrintable(bad.join(QLatin1Char('\n'))));
+    QString all;
+    for (const Word &wd : words)
+        all += wd.text;
+    QVERIFY2(all.contains(partner.mid(6)), qPrintable(all));
+    for (const QString &figure : { report::formatValue(2744444.31 * 3 - 3, total_format(*tpl, QStringLiteral("HT_je"))),
+             report::formatValue(2345678.9 * 3 - 3, total_format(*tpl, QStringLiteral("mx_h_je"))) })
+        QVERIFY2(all.contains(figure), qPrintable(figure));
+    keepScreens(pdf, QStringLiteral("receipt"));
+}
+
+QTEST_MAIN(TestReportsFigures)
+#include "tst_reports_figures.moc"
