@@ -73,6 +73,27 @@ public:
     }
 };
 
+// The program and the message log that all rows of a test case share; the
+// main warehouse holds `stock` pieces of A001 when the case starts.
+struct DocCase
+{
+    std::unique_ptr<MessageLog> log;
+    std::unique_ptr<DocProgram> p;
+
+    void start(double stock = 0)
+    {
+        log = std::make_unique<MessageLog>();
+        p = std::make_unique<DocProgram>();
+        if (stock > 0)
+            whstest::opening_stock(*p, QStringLiteral("A001"), QStringLiteral("总仓"), stock, 5);
+    }
+    void stop()
+    {
+        p.reset();
+        log.reset();
+    }
+};
+
 // Opens a window by its main-menu item; the open instance of its class.
 template <class T = QWidget> T *open_from_menu(const QString &item, const QString &cls)
 {
@@ -176,9 +197,9 @@ inline void double_click_cell(DataGrid *g, int row, int column)
     QCoreApplication::processEvents();
 }
 
-// Saves a new document of n lines (the bank: an amount of n hundred) in the
-// open editor w of class cls, through its own commands; its number, or empty.
-inline QString save_document(DocProgram &p, QWidget *w, const QString &cls, int n)
+// Fills a new document of n lines (the bank: an amount of n hundred) in the
+// open editor w of class cls, through its own commands, ready to be saved.
+inline void fill_document(DocProgram &p, QWidget *w, const QString &cls, int n)
 {
     const QString memo = QStringLiteral("第%1张").arg(n);
     if (auto *e = qobject_cast<GoodsDocEditor *>(w)) {
@@ -189,7 +210,7 @@ inline QString save_document(DocProgram &p, QWidget *w, const QString &cls, int 
         for (int i = 0; i < n; ++i)
             add_line(e, QStringLiteral("A001"), 1 + i, 10);
         e->Edit_zhaiyao->setText(memo);
-        return e->Action_saveExecute() ? e->edit_dh->text() : QString();
+        return;
     }
     if (auto *e = qobject_cast<StockDocEditor *>(w)) {
         e->Action_addExecute();
@@ -201,10 +222,10 @@ inline QString save_document(DocProgram &p, QWidget *w, const QString &cls, int 
             e->combox_kid->setEditText(QStringLiteral("S01-华东五金"));
             e->combox_ckid->setEditText(QStringLiteral("总仓"));
             for (int i = 0; i < n; ++i)
-                whstest::count_line(e, QStringLiteral("A001"), 100, 99 - i, 5);
+                whstest::count_line(e, QStringLiteral("A001"), 100, 101 + i, 5); // a surplus: a new batch
         }
         e->Edit_zhaiyao->setText(memo);
-        return e->Action_saveExecute() ? e->edit_dh->text() : QString();
+        return;
     }
     if (auto *e = qobject_cast<SettlementEditor *>(w)) {
         const bool payable = cls == QLatin1String("Tfrm_jxc_cg_yy_zhu");
@@ -223,7 +244,7 @@ inline QString save_document(DocProgram &p, QWidget *w, const QString &cls, int 
             e->lookUp();
         }
         e->Edit_zhaiyao->setText(memo);
-        return e->Action_saveExecute() ? e->edit_dh->text() : QString();
+        return;
     }
     if (auto *e = qobject_cast<CashDocEditor *>(w)) {
         e->Action_addExecute();
@@ -244,9 +265,18 @@ inline QString save_document(DocProgram &p, QWidget *w, const QString &cls, int 
             }
         }
         e->Edit_zhaiyao->setText(memo);
-        return e->Action_saveExecute() ? e->edit_dh->text() : QString();
+        return;
     }
-    return QString();
+}
+
+// A new document filled as above and saved; its number, or empty.
+inline QString save_document(DocProgram &p, QWidget *w, const QString &cls, int n)
+{
+    fill_document(p, w, cls, n);
+    bool saved = false;
+    if (!QMetaObject::invokeMethod(w, "Action_saveExecute", Q_RETURN_ARG(bool, saved)) || !saved)
+        return QString();
+    return w->findChild<QLineEdit *>(QStringLiteral("edit_dh"))->text();
 }
 
 } // namespace familytest

@@ -20,20 +20,17 @@ private slots:
     void downArrow();
 
 private:
-    std::unique_ptr<MessageLog> m_log;
-    std::unique_ptr<DocProgram> m_p;
+    DocCase m_case;
 };
 
 void TestDocDownArrow::initTestCase()
 {
-    m_log = std::make_unique<MessageLog>();
-    m_p = std::make_unique<DocProgram>();
+    m_case.start();
 }
 
 void TestDocDownArrow::cleanupTestCase()
 {
-    m_p.reset();
-    m_log.reset();
+    m_case.stop();
 }
 
 void TestDocDownArrow::cleanup()

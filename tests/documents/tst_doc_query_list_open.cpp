@@ -17,21 +17,17 @@ private slots:
     void doubleClickOpensTheDocument();
 
 private:
-    std::unique_ptr<MessageLog> m_log;
-    std::unique_ptr<DocProgram> m_p;
+    DocCase m_case;
 };
 
 void TestDocQueryListOpen::initTestCase()
 {
-    m_log = std::make_unique<MessageLog>();
-    m_p = std::make_unique<DocProgram>();
-    whstest::opening_stock(*m_p, QStringLiteral("A001"), QStringLiteral("总仓"), 100, 5);
+    m_case.start(100);
 }
 
 void TestDocQueryListOpen::cleanupTestCase()
 {
-    m_p.reset();
-    m_log.reset();
+    m_case.stop();
 }
 
 void TestDocQueryListOpen::cleanup()
@@ -62,7 +58,7 @@ void TestDocQueryListOpen::doubleClickOpensTheDocument()
     QFETCH(QString, linesTable);
     QWidget *w = open_from_menu(QLatin1String(document_window(cls).menu), cls);
     QVERIFY(w);
-    const QStringList saved { save_document(*m_p, w, cls, 1), save_document(*m_p, w, cls, 2) };
+    const QStringList saved { save_document(*m_case.p, w, cls, 1), save_document(*m_case.p, w, cls, 2) };
     QVERIFY2(!saved[0].isEmpty() && !saved[1].isEmpty(),
         qPrintable(w->findChild<QLabel *>(QStringLiteral("Panel_err"))->text()));
     auto *add = w->findChild<QToolButton *>(QStringLiteral("tb_add"));
@@ -93,7 +89,7 @@ void TestDocQueryListOpen::doubleClickOpensTheDocument()
     if (!linesTable.isEmpty()) {
         auto *grid = w->findChild<DataGrid *>(QStringLiteral("DBGridEh1"));
         QCOMPARE(grid->dataset()->rowCount(),
-            m_p->scalar(QStringLiteral("select count(*) from %1 where dh=?").arg(linesTable), { picked }).toInt());
+            m_case.p->scalar(QStringLiteral("select count(*) from %1 where dh=?").arg(linesTable), { picked }).toInt());
         QCOMPARE(grid->dataset()->rowCount(), 2);
     } else {
         QCOMPARE(w->findChild<QLineEdit *>(QStringLiteral("edit_je"))->text().toDouble(), 200.0);

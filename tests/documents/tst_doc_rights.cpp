@@ -106,23 +106,21 @@ private slots:
     void commandsFollowTheRights();
     void approvedDocumentCommandsFollowTheRights_data();
     void approvedDocumentCommandsFollowTheRights();
+    void enterSavesOnlyWhileSaveIsEnabled_data();
+    void enterSavesOnlyWhileSaveIsEnabled();
 
 private:
-    std::unique_ptr<MessageLog> m_log;
-    std::unique_ptr<DocProgram> m_p;
+    DocCase m_case;
 };
 
 void TestDocRights::initTestCase()
 {
-    m_log = std::make_unique<MessageLog>();
-    m_p = std::make_unique<DocProgram>();
-    whstest::opening_stock(*m_p, QStringLiteral("A001"), QStringLiteral("总仓"), 1000, 5);
+    m_case.start(1000);
 }
 
 void TestDocRights::cleanupTestCase()
 {
-    m_p.reset();
-    m_log.reset();
+    m_case.stop();
 }
 
 void TestDocRights::cleanup()
@@ -195,15 +193,76 @@ void TestDocRights::approvedDocumentCommandsFollowTheRights()
         *right_flag(right) = false;
     QWidget *w = open_from_menu(QLatin1String(document_window(cls).menu), cls);
     QVERIFY(w);
-    const QString dh = save_document(*m_p, w, cls, 1);
+    const QString dh = save_document(*m_case.p, w, cls, 1);
     QVERIFY(!dh.isEmpty());
-    m_log->setAnswers(QStringLiteral("yes"));
+    m_case.log->setAnswers(QStringLiteral("yes"));
     QVERIFY(QMetaObject::invokeMethod(w, "Action_enExecute"));
     const QString header = cls.mid(5, cls.size() - 9) + QStringLiteral("_zhu");
-    QCOMPARE(m_p->scalar(QStringLiteral("select bit_en from %1 where dh=?").arg(header), { dh }).toInt(), 1);
+    QCOMPARE(m_case.p->scalar(QStringLiteral("select bit_en from %1 where dh=?").arg(header), { dh }).toInt(), 1);
     const CommandStates s = command_states(w);
     QCOMPARE(s.disabled.join(u' '), disabled.join(u' '));
     QCOMPARE(s.hidden.join(u' '), hidden.join(u' '));
+}
+
+void TestDocRights::enterSavesOnlyWhileSaveIsEnabled_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("state"); // "new", "new without right_edit", "approved"
+    for (const DocWindow &w : document_windows()) {
+        if (w.family == Family::OpeningStock)
+            continue;
+        for (const char *state : { "new", "new without right_edit", "approved" })
+            QTest::addRow("%s, %s", w.name, state) << QString::fromLatin1(w.cls) << QString::fromLatin1(state);
+    }
+}
+
+// Enter in the header box that ends the lower Enter chain (摘要; 经办人员 in
+// the bank editor) saves the document while 保存 is enabled, and does
+// nothing while it is not.
+void TestDocRights::enterSavesOnlyWhileSaveIsEnabled()
+{
+    QFETCH(QString, cls);
+    QFETCH(QString, state);
+    set_full_rights();
+    if (state == QLatin1String("new without right_edit"))
+        right_edit = false;
+    QWidget *w = open_from_menu(QLatin1String(document_window(cls).menu), cls);
+    QVERIFY(w);
+    auto *number = w->findChild<QLineEdit *>(QStringLiteral("edit_dh"));
+    auto *memo = w->findChild<QLineEdit *>(QStringLiteral("Edit_zhaiyao"));
+    auto *status = w->findChild<QLabel *>(QStringLiteral("Panel_err"));
+    const QString header = cls.mid(5, cls.size() - 9) + QStringLiteral("_zhu");
+    QString dh;
+    if (state == QLatin1String("approved")) {
+        dh = save_document(*m_case.p, w, cls, 1);
+        QVERIFY(!dh.isEmpty());
+        m_case.log->setAnswers(QStringLiteral("yes"));
+        QVERIFY(QMetaObject::invokeMethod(w, "Action_enExecute"));
+    } else {
+        fill_document(*m_case.p, w, cls, 1);
+    }
+    const int before = m_case.p->scalar(QStringLiteral("select count(*) from %1").arg(header)).toInt();
+    status->clear();
+    memo->setFocus();
+    memo->selectAll();
+    type_unicode(memo, QStringLiteral("回车"));
+    QWidget *last = cls == QLatin1String("Tfrm_a_bank_zhu") ? w->findChild<QWidget *>(QStringLiteral("Combox_sellid")) : memo;
+    QVERIFY(last);
+    last->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    const QString stored = m_case.p->scalar(QStringLiteral("select zhaiyao from %1 where dh=?").arg(header), { number->text() }).toString();
+    if (state == QLatin1String("new")) {
+        QCOMPARE(status->text(), QStringLiteral("保存成功"));
+        QVERIFY(!number->text().isEmpty());
+        QCOMPARE(stored, QStringLiteral("回车"));
+        QCOMPARE(m_case.p->scalar(QStringLiteral("select count(*) from %1").arg(header)).toInt(), before + 1);
+    } else {
+        QVERIFY(status->text().isEmpty());
+        QCOMPARE(number->text(), dh);
+        QVERIFY(stored != QStringLiteral("回车"));
+        QCOMPARE(m_case.p->scalar(QStringLiteral("select count(*) from %1").arg(header)).toInt(), before);
+    }
 }
 
 QTEST_MAIN(TestDocRights)

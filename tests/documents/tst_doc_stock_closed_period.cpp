@@ -27,21 +27,17 @@ private slots:
 private:
     // A stored document of one line of A001 (approved when asked), shown in its editor.
     StockDocEditor *storedDocument(const QString &cls, bool approved);
-    std::unique_ptr<MessageLog> m_log;
-    std::unique_ptr<DocProgram> m_p;
+    DocCase m_case;
 };
 
 void TestDocStockClosedPeriod::initTestCase()
 {
-    m_log = std::make_unique<MessageLog>();
-    m_p = std::make_unique<DocProgram>();
-    opening_stock(*m_p, QStringLiteral("A001"), QStringLiteral("总仓"), 100, 5);
+    m_case.start(100);
 }
 
 void TestDocStockClosedPeriod::cleanupTestCase()
 {
-    m_p.reset();
-    m_log.reset();
+    m_case.stop();
 }
 
 void TestDocStockClosedPeriod::cleanup()
@@ -66,7 +62,7 @@ StockDocEditor *TestDocStockClosedPeriod::storedDocument(const QString &cls, boo
     if (!e->Action_saveExecute())
         return nullptr;
     if (approved) {
-        m_log->setAnswers(QStringLiteral("yes"));
+        m_case.log->setAnswers(QStringLiteral("yes"));
         if (!e->Action_enExecute())
             return nullptr;
     }
@@ -119,24 +115,24 @@ void TestDocStockClosedPeriod::commandsOnAClosedDocument()
     const QString dh = e->edit_dh->text();
     QVERIFY(!dh.isEmpty());
     const QString header = e->desc().header();
-    m_p->c().execute(QStringLiteral("update %1 set bit_jz=1 where dh=?").arg(header), { dh });
+    m_case.p->c().execute(QStringLiteral("update %1 set bit_jz=1 where dh=?").arg(header), { dh });
 
     e->Panel_err->clear();
     click_cell(e->DBGridEh1, 0, 1);
-    m_log->clear();
-    m_log->setAnswers(QStringLiteral("yes"));
+    m_case.log->clear();
+    m_case.log->setAnswers(QStringLiteral("yes"));
     auto *b = e->findChild<QToolButton *>(command);
     QVERIFY(b && b->isEnabled());
     QTest::mouseClick(b, Qt::LeftButton);
 
-    QCOMPARE(m_log->texts(), messages);
+    QCOMPARE(m_case.log->texts(), messages);
     if (!status.isNull())
         QCOMPARE(e->Panel_err->text(), status);
     QCOMPARE(e->edit_dh->text(), dh);
     QCOMPARE(e->lines()->rowCount(), shownLines);
-    QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from %1 where dh=?").arg(e->desc().lines()), { dh }).toInt(),
+    QCOMPARE(m_case.p->scalar(QStringLiteral("select count(*) from %1 where dh=?").arg(e->desc().lines()), { dh }).toInt(),
         storedLines);
-    QCOMPARE(m_p->scalar(QStringLiteral("select bit_en from %1 where dh=?").arg(header), { dh }).toInt(), approvedAfter);
+    QCOMPARE(m_case.p->scalar(QStringLiteral("select bit_en from %1 where dh=?").arg(header), { dh }).toInt(), approvedAfter);
     QCOMPARE(e->bit_en, approvedAfter);
 }
 
