@@ -190,6 +190,8 @@ void TestDocUnapproveGuards::refusalsInTheirOrder()
     QCOMPARE(m_case.log->texts(), QStringList { question });
     QCOMPARE(status->text(), QStringLiteral("反审核成功"));
     QCOMPARE(approved(), 0);
+    // Every command is open again to an operator with every right.
+    QCOMPARE(command_states(w).disabled.join(u' '), QString());
 }
 
 QTEST_MAIN(TestDocUnapproveGuards)
