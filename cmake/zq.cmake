@@ -23,6 +23,9 @@ endfunction()
 
 # zq_add_qtest(name SOURCES a.cpp b.cpp LINKS libs... [LABELS l...])
 #   A Qt Test executable registered with CTest. GUI tests run offscreen.
+#   Demonstration businesses made by a test end on ZQ_TEST_DEMO_DATE instead of
+#   today, so that their figures do not change from day to day.
+set(ZQ_TEST_DEMO_DATE 2026-03-31)
 function(zq_add_qtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -31,7 +34,7 @@ function(zq_add_qtest name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE ZQ_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZQ_DIST_DIR="${ZQ_DIST_DIR}")
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZQ_DIST_DIR=${ZQ_DIST_DIR}"
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZQ_DIST_DIR=${ZQ_DIST_DIR};ZQ_DEMO_DATE=${ZQ_TEST_DEMO_DATE}"
                                           TIMEOUT 600)
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")

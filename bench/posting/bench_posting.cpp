@@ -98,6 +98,7 @@ Generated generate(db::Connection &c, double scale)
     size.months = 12;
     size.documentsPerMonth = std::max(1, int(std::lround(100000 * scale / 12)));
     size.linesPerDocument = 10;
+    size.unitPerDocument = true; // committed one by one, as the windows post
     out("  asking for %d goods, %d documents (%d a month), about %d lines a document\n", size.goods,
         size.documentsPerMonth * size.months, size.documentsPerMonth, size.linesPerDocument);
     QElapsedTimer t;

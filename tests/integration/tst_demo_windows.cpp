@@ -1,6 +1,7 @@
-// The demonstration installation as a user meets it: logged in, the main
-// window maximised; the code trees show their node images and a document
-// editor opened from the menu shows its whole header. Screenshots go to
+// The demonstration installation as a user meets it on the day it was made:
+// logged in, the main window maximised; the code trees show their node
+// images, a document editor opened from the menu shows its whole header and
+// the reports, which open on today's date, show rows. Screenshots go to
 // <build>/screenshots.
 #include "core/CoreForms.h"
 #include "core/DataModules.h"
@@ -13,17 +14,22 @@
 #include "platform/MessageService.h"
 #include "platform/TreeLoader.h"
 #include "purchasing/PurchasingForms.h"
+#include "reports/ReportsForms.h"
+#include "tools/zqsetup/DemoData.h"
 #include "tools/zqsetup/Setup.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -60,14 +66,18 @@ private slots:
         register_core_forms();
         register_masterdata_forms();
         register_purchasing_forms();
+        register_reports_forms();
         m_log = m_tmp.filePath(QStringLiteral("messages.log"));
         qputenv("ZQ_MESSAGE_LOG", m_log.toLocal8Bit());
+        // Made today, as an installation made by the set-up script is.
+        qputenv("ZQ_DEMO_DATE", QDate::currentDate().toString(Qt::ISODate).toUtf8());
         zqsetup::InstallOptions o;
         o.distDir = QStringLiteral(ZQ_DIST_DIR);
         o.recreate = true;
         const QString dir = m_tmp.filePath(QStringLiteral("install"));
         zqsetup::install_through_administration(dir, o);
         qputenv("ZQ_INSTALL_DIR", dir.toUtf8());
+        QCOMPARE(zqsetup::demo_date(), QDate::currentDate());
         QVERIFY(start_application().offerLogin());
         Tfrm_denglu dlg;
         dlg.show();
@@ -88,6 +98,7 @@ private slots:
         clear_login_context();
         qunsetenv("ZQ_INSTALL_DIR");
         qunsetenv("ZQ_MESSAGE_LOG");
+        qunsetenv("ZQ_DEMO_DATE");
     }
 
     // Every node of the outlet tree carries the icon of its image index.
@@ -130,6 +141,45 @@ private slots:
                                                          .arg(visible.width()).arg(visible.height())));
         }
         QVERIFY(frm_main->grab().save(shots() + QStringLiteral("/receipt-editor.png")));
+        w->close();
+    }
+
+    // Opened from the menu, a report shows today's business: its dates
+    // are today's, and a click on 查询 lists rows.
+    void reportsOpenedTodayShowRows_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("cls");
+        const char *const reports[][2] = {
+            {"m_910605", "Tfrm_jxc_cg_yyrep"},  {"m_910606", "Tfrm_jxc_xs_ssrep"},  {"m_910607", "Tfrm_jxc_cg_zhu_rep"},
+            {"m_910608", "Tfrm_jxc_xs_zhu_rep"}, {"m_910704", "Tfrm_a_bankrep"},      {"m_910705", "Tfrm_a_qtsrrep"},
+            {"m_910706", "Tfrm_a_fykzrep"},      {"m_910707", "Tfrm_a_rijirep"},      {"m_910801", "Tfrm_jxc_cg_ydrep"},
+            {"m_910802", "Tfrm_jxc_cg_rkrep"},   {"m_910803", "Tfrm_jxc_cg_threp"},   {"m_910901", "Tfrm_jxc_xs_ydrep"},
+            {"m_910902", "Tfrm_jxc_xs_ckrep"},   {"m_910903", "Tfrm_jxc_xs_threp"},   {"m_910904", "Tfrm_jxc_xs_lrrep"},
+            {"m_920201", "Tfrm_jxc_kucunrep"},   {"m_920204", "Tfrm_jxc_kucunjxcrep"}, {"m_920205", "Tfrm_jxc_kc_dbrep"},
+            {"m_920206", "Tfrm_jxc_kc_pdrep"}};
+        for (const auto &r : reports)
+            QTest::newRow(r[1]) << QString::fromLatin1(r[0]) << QString::fromLatin1(r[1]);
+    }
+    void reportsOpenedTodayShowRows()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, cls);
+        QWidget *w = open(item, cls);
+        QVERIFY(w);
+        for (const char *name : {"dtp_begrq", "dtp_endrq"}) {
+            if (auto *d = w->findChild<QDateEdit *>(QLatin1String(name)))
+                QCOMPARE(d->date(), QDate::currentDate());
+        }
+        auto *select = w->findChild<QToolButton *>(QStringLiteral("tb_select"));
+        auto *grid = w->findChild<QTableView *>(QStringLiteral("DBGridEh1"));
+        QVERIFY(select && grid);
+        QTest::mouseClick(select, Qt::LeftButton);
+        QTest::qWait(20);
+        QVERIFY(grid->model());
+        QVERIFY2(grid->model()->rowCount() > 0, qPrintable(cls));
+        if (cls == QLatin1String("Tfrm_jxc_xs_ckrep"))
+            QVERIFY(frm_main->grab().save(shots() + QStringLiteral("/sales-report-today.png")));
         w->close();
     }
 };

@@ -1,5 +1,6 @@
 // The demonstration business posts cleanly and leaves a consistent ledger.
 #include "AccountFixture.h"
+#include "common/ChineseText.h"
 #include "tools/zqsetup/DemoData.h"
 
 #include <QSqlQuery>
@@ -16,6 +17,9 @@ private slots:
     void demoSetIsConsistent();
     void moneyDocumentsAgree_data() { testdb::add_server_rows(); }
     void moneyDocumentsAgree();
+    void businessReachesItsDate_data() { testdb::add_server_rows(); }
+    void businessReachesItsDate();
+    void setUpDateCanBePinned();
 };
 
 namespace {
@@ -49,6 +53,26 @@ QStringList money_fingerprint(db::Connection &c)
         rows << QStringLiteral("%1 %2 %3").arg(q.value(0).toString()).arg(q.value(1).toDouble(), 0, 'f', 2).arg(q.value(2).toDouble(), 0, 'f', 2);
     return rows;
 }
+
+// The header tables of the goods and the money documents.
+const char *const kHeaders[] = {"jxc_cg_yd_zhu", "jxc_cg_rk_zhu", "jxc_cg_th_zhu", "jxc_xs_bj_zhu", "jxc_xs_yd_zhu", "jxc_xs_ck_zhu",
+                                "jxc_xs_th_zhu", "jxc_kc_db_zhu", "jxc_kc_pd_zhu", "jxc_cg_yf_zhu", "jxc_xs_ys_zhu", "jxc_cg_yy_zhu",
+                                "jxc_xs_ss_zhu", "a_bank_zhu",    "a_qtsr_zhu",    "a_fykz_zhu"};
+
+// Every document header of the set (number, date, approval), in table and
+// number order.
+QStringList document_fingerprint(db::Connection &c)
+{
+    QStringList rows;
+    for (const char *table : kHeaders) {
+        QSqlQuery q = c.exec(QStringLiteral("select dh, rq, bit_en from %1 order by dh").arg(QString::fromLatin1(table)));
+        while (q.next())
+            rows << QStringLiteral("%1 %2 %3 %4").arg(QString::fromLatin1(table), q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+    }
+    return rows;
+}
+
+QString day_text(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 struct SettledSide
 {
@@ -180,6 +204,105 @@ void TestDemoData::moneyDocumentsAgree()
     otherSize.seed += 1;
     zqsetup::fill_demo_data(other.connection(), otherSize);
     QVERIFY(money_fingerprint(other.connection()) != expected);
+}
+
+// The business runs through the twelve calendar months up to its set-up
+// date and shows every kind of document on that date; its goods have their
+// pinyin codes and base-unit rows, its outlets two warehouses each with
+// transfers between them, and its documents name existing operators.
+void TestDemoData::businessReachesItsDate()
+{
+    QFETCH(testdb::Server, server);
+    testdb::ScratchDatabase scratch(server, QStringLiteral("zqdemo"));
+    db::Connection &c = scratch.connection();
+    c.runScript(account_script());
+    zqsetup::DemoSize size;
+    size.goods = 60;
+    size.documentsPerMonth = 15;
+    size.until = QDate(2026, 2, 3); // early in a month, the year before in the span
+    zqsetup::fill_demo_data(c, size);
+    const QString today = day_text(size.until), tomorrow = day_text(size.until.addDays(1));
+
+    // The accounting periods: March 2025 to February 2026, the last one open.
+    QSqlQuery q = c.exec(QStringLiteral("select nian, yue, bit_en from csys_qijian order by nian, yue"));
+    QStringList periods;
+    while (q.next())
+        periods << QStringLiteral("%1-%2:%3").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toInt());
+    q.finish();
+    QCOMPARE(periods, QStringList({"2025-3:0", "2025-4:0", "2025-5:0", "2025-6:0", "2025-7:0", "2025-8:0", "2025-9:0", "2025-10:0",
+                                   "2025-11:0", "2025-12:0", "2026-1:0", "2026-2:1"}));
+
+    // Approved receipts and shipments in every month, nothing after the set-up
+    // date, the opening stock the day before the first month.
+    for (int m = 0; m < 12; ++m) {
+        const QDate first = QDate(2025, 3, 1).addMonths(m);
+        for (const char *table : {"jxc_cg_rk_zhu", "jxc_xs_ck_zhu"})
+            QVERIFY2(c.hasRows(QStringLiteral("select 1 from %1 where bit_en = 1 and rq >= ? and rq < ?").arg(QString::fromLatin1(table)),
+                               {day_text(first), day_text(first.addMonths(1))}),
+                     qPrintable(QStringLiteral("%1 %2").arg(QString::fromLatin1(table), day_text(first))));
+    }
+    for (const char *table : kHeaders) {
+        const QString t = QString::fromLatin1(table);
+        QVERIFY2(!c.hasRows(QStringLiteral("select 1 from %1 where rq >= ?").arg(t), {tomorrow}), table);
+        // The windows open on the set-up date: approved documents of every kind.
+        QVERIFY2(c.hasRows(QStringLiteral("select 1 from %1 where bit_en = 1 and rq >= ? and rq < ?").arg(t), {today, tomorrow}), table);
+        // Every document names an operator who exists.
+        QVERIFY2(!c.hasRows(QStringLiteral("select 1 from %1 where uid is null or uid not in (select autoid from csys_user)").arg(t)), table);
+    }
+    QCOMPARE(c.scalar("select min(rq) from jxc_kucun_csh").toString().left(10), QStringLiteral("2025-02-28"));
+    QCOMPARE(c.scalar("select max(rq) from jxc_kucun_csh").toString().left(10), QStringLiteral("2025-02-28"));
+
+    // Goods: the pinyin initials of the name as quick-search code, and a row
+    // for the base unit at ratio 1.
+    QCOMPARE(c.scalar("select h_pym from zl_hp where h_code = 'H00001'").toString(), QStringLiteral("ptqb1"));
+    q = c.exec(QStringLiteral("select h_name, h_pym from zl_hp order by autoid"));
+    while (q.next())
+        QCOMPARE(q.value(1).toString(), pinyin_initials(q.value(0).toString()));
+    q.finish();
+    QVERIFY(c.hasRows("select 1 from zl_hp where h_pym like 'ptdsj%'")); // 普通订书机: look-up by initials
+    QVERIFY(!c.hasRows("select 1 from zl_hp H where not exists (select 1 from zl_hp_hj J where J.hid = H.autoid and J.hjid = H.h_jid "
+                       "and J.bv = 1 and J.kind = '固定比例')"));
+
+    // Two or more warehouses in every outlet, approved transfers between
+    // the warehouses of each outlet, and stock in both warehouses of each.
+    QVERIFY(!c.hasRows("select 1 from csys_wd W where (select count(*) from zl_ck K where K.wid = W.autoid) < 2"));
+    const int outlets = c.scalar("select count(*) from csys_wd").toInt();
+    QCOMPARE(outlets, 3);
+    QCOMPARE(c.scalar("select count(distinct F.wid) from jxc_kc_db_mx M join jxc_kc_db_zhu Z on Z.dh = M.dh "
+                      "join zl_ck F on F.autoid = M.ckid join zl_ck T on T.autoid = M.ckid_m "
+                      "where Z.bit_en = 1 and F.wid = T.wid and F.autoid <> T.autoid")
+                 .toInt(),
+             outlets);
+    QCOMPARE(c.scalar("select count(distinct ckid) from jxc_kucun_hz where kc_sl > 0").toInt(), c.scalar("select count(*) from zl_ck").toInt());
+    verify_ledger(c);
+
+    // One date, one business; another date moves it.
+    testdb::ScratchDatabase again(server, QStringLiteral("zqdemo"));
+    again.connection().runScript(account_script());
+    zqsetup::fill_demo_data(again.connection(), size);
+    const QStringList expected = document_fingerprint(c);
+    QCOMPARE(document_fingerprint(again.connection()), expected);
+    testdb::ScratchDatabase later(server, QStringLiteral("zqdemo"));
+    later.connection().runScript(account_script());
+    zqsetup::DemoSize laterSize = size;
+    laterSize.until = size.until.addMonths(1);
+    zqsetup::fill_demo_data(later.connection(), laterSize);
+    QVERIFY(later.connection().hasRows("select 1 from jxc_xs_ck_zhu where rq >= '2026-03-03' and rq < '2026-03-04'"));
+    QVERIFY(!later.connection().hasRows("select 1 from jxc_xs_ck_zhu where rq < '2025-04-01'"));
+}
+
+// The set-up date is today unless ZQ_DEMO_DATE names a valid date.
+void TestDemoData::setUpDateCanBePinned()
+{
+    const QByteArray saved = qgetenv("ZQ_DEMO_DATE");
+    qputenv("ZQ_DEMO_DATE", "2025-07-15");
+    QCOMPARE(zqsetup::demo_date(), QDate(2025, 7, 15));
+    qputenv("ZQ_DEMO_DATE", "15.07.2025");
+    QCOMPARE(zqsetup::demo_date(), QDate::currentDate());
+    qunsetenv("ZQ_DEMO_DATE");
+    QCOMPARE(zqsetup::demo_date(), QDate::currentDate());
+    if (!saved.isNull())
+        qputenv("ZQ_DEMO_DATE", saved);
 }
 
 QTEST_GUILESS_MAIN(TestDemoData)

@@ -21,6 +21,7 @@
 #include "reports/RepPercentDelegate.h"
 #include "reports/ReportsForms.h"
 #include "reports/Tfrm_rep_set.h"
+#include "tools/zqsetup/DemoData.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,11 +49,18 @@ void set_rights(bool on)
         = right_colset = on;
 }
 
-// The demonstration business spans the first months of 2026.
+// The demonstration business: twelve months up to its set-up date (pinned
+// for the tests, within 2026), its opening stock on the day before them.
+QDate demo_opening_day()
+{
+    const QDate until = zqsetup::demo_date();
+    return QDate(until.year(), until.month(), 1).addMonths(-11).addDays(-1);
+}
+
 void demo_dates(QWidget *w)
 {
     if (auto *b = w->findChild<DateEdit *>(QStringLiteral("dtp_begrq")))
-        b->setDate(QDate(2026, 1, 1));
+        b->setDate(demo_opening_day());
     if (auto *e = w->findChild<DateEdit *>(QStringLiteral("dtp_endrq")))
         e->setDate(QDate(2026, 12, 31));
 }
@@ -456,7 +464,7 @@ void TestReportsWindows::tokenLevelAndBalanceForms()
     QVERIFY(his->loadedSql().contains(QStringLiteral("'2026-12-31 23:59:59'")));
     const double now = scalar(QStringLiteral("select sum(kc_sl) from vjxc_kucun_zhu")).toDouble();
     QVERIFY(qAbs(his->DBGridEh1->footerSum(5) - now) < 1e-6);
-    his->dtp_endrq->setDate(QDate(2025, 12, 31));
+    his->dtp_endrq->setDate(demo_opening_day().addDays(-1));
     his->Action_selectExecute();
     QCOMPARE(his->dataset()->rowCount(), 0);
 

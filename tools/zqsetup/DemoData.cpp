@@ -3,6 +3,7 @@
 #include "database/Connection.h"
 #include "database/procedures/AccountProcedures.h"
 #include "database/procedures/SettlementProcedures.h"
+#include "common/ChineseText.h"
 
 #include <QDate>
 #include <QMap>
@@ -10,24 +11,32 @@
 #include <QStringList>
 #include <QVector>
 #include <cmath>
+#include <memory>
 #include <random>
 
 namespace zqsetup {
 
 namespace {
 
-// A small trading business: three outlets with a warehouse each, goods in
-// five categories with units of the three kinds, suppliers, customers,
-// staff and accounts; then months of purchases, sales, returns, transfers
-// and stock-takings, every document posted through the procedures. The
-// money side follows: opening balances, prepayments and advance receipts,
-// settlements of the goods documents, bank transfers, other income and
-// expenses, drawn from a second random stream so that the goods business of
-// a seed stays what it was.
+// A small trading business: three outlets with two warehouses each, goods
+// in five categories with units of the three kinds, suppliers, customers,
+// staff and accounts; then twelve months of purchases, sales, returns,
+// transfers and stock-takings up to the set-up date, every document posted
+// through the procedures, and on the set-up date itself a few documents of
+// every kind, so that the windows, which open on today's date, show rows.
+// The money side follows: opening balances, prepayments and advance
+// receipts, settlements of the goods documents, bank transfers, other
+// income and expenses, drawn from a second random stream so that the goods
+// business of a seed stays what it was.
 class Generator
 {
 public:
-    Generator(db::Connection &c, const DemoSize &size) : c(c), size(size), rng(size.seed), mrng(size.seed ^ 0x9e3779b9u) {}
+    Generator(db::Connection &c, const DemoSize &size)
+        : c(c), size(size), until(size.until.isValid() ? size.until : demo_date()), rng(size.seed), mrng(size.seed ^ 0x9e3779b9u)
+    {
+        this->size.months = qMax(1, size.months);
+        this->size.documentsPerMonth = qMax(1, size.documentsPerMonth);
+    }
 
     void run()
     {
@@ -35,35 +44,95 @@ public:
         accountdb::register_settlement_procedures();
         masterData();
         openingStock();
-        QDate day(2026, 1, 2);
+        // A month's documents are written in one unit unless asked
+        // otherwise: one commit instead of one a document keeps the set-up quick.
         for (int m = 0; m < size.months; ++m) {
-            for (int d = 0; d < size.documentsPerMonth; ++d) {
-                const QDate when = day.addDays(m * 30 + (d * 28) / qMax(1, size.documentsPerMonth));
-                const QString rq = when.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" %1:%2:00")
-                                                                                       .arg(9 + d % 9, 2, 10, QLatin1Char('0'))
-                                                                                       .arg(d % 60, 2, 10, QLatin1Char('0'));
-                document(rq);
-            }
+            MonthUnit month(c, size);
+            for (int d = 0; d < size.documentsPerMonth; ++d)
+                document(stamp(monthStart(m).addDays(d * monthDays(m) / size.documentsPerMonth), 9 + d % 8, d % 60));
+            month.commit();
         }
+        // The set-up date: two documents of every kind, approved where the
+        // stock allows.
+        MonthUnit today(c, size);
+        for (int i = 0; i < 2 * kTypeCount; ++i)
+            document(stamp(until, 9 + i % 7, (i * 7) % 60), &kTypes[i % kTypeCount]);
+        today.commit();
         money();
     }
 
 private:
+    // Month m of the business (0 the first, months - 1 the set-up date's),
+    // its first day and the number of its days up to the set-up date.
+    QDate monthStart(int m) const { return QDate(until.year(), until.month(), 1).addMonths(m - (size.months - 1)); }
+    int monthDays(int m) const { return m == size.months - 1 ? until.day() : monthStart(m).daysInMonth(); }
+    // The day of month m lying offset thirtieths into its days.
+    QDate dayOf(int m, int offset) const { return monthStart(m).addDays(offset * monthDays(m) / 30); }
+    QDate lastDay(int m) const { return monthStart(m).addDays(monthDays(m) - 1); }
+    QDate openingDay() const { return monthStart(0).addDays(-1); }
+
+    static QString stamp(const QDate &d, int hour, int minute)
+    {
+        return d.toString(QStringLiteral("yyyy-MM-dd"))
+               + QStringLiteral(" %1:%2:00").arg(hour, 2, 10, QLatin1Char('0')).arg(minute, 2, 10, QLatin1Char('0'));
+    }
+
+    // The unit of a month's documents (none when each document has its own).
+    struct MonthUnit
+    {
+        MonthUnit(db::Connection &c, const DemoSize &size)
+        {
+            if (!size.unitPerDocument)
+                t = std::make_unique<db::Transaction>(c);
+        }
+        void commit()
+        {
+            if (t)
+                t->commit();
+        }
+        std::unique_ptr<db::Transaction> t;
+    };
+
+    int homeWarehouse(int goods) const { return 1 + goods % warehouses; }
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
     double price(double lo, double hi) { return std::round(std::uniform_real_distribution<double>(lo, hi)(rng) * 10) / 10; }
 
     void masterData()
     {
         db::Transaction t(c);
-        c.execute(QStringLiteral("insert into csys_qijian(nian, yue, bit_en) values (2026, 1, 1)"));
+        // The accounting periods of the business, the set-up date's open.
+        for (int m = 0; m < size.months; ++m)
+            c.execute(QStringLiteral("insert into csys_qijian(nian, yue, bit_en) values (?, ?, ?)"),
+                      {monthStart(m).year(), monthStart(m).month(), m == size.months - 1 ? 1 : 0});
         const QStringList outlets{QStringLiteral("东城店"), QStringLiteral("西城店")};
         for (int i = 0; i < outlets.size(); ++i)
-            c.execute(QStringLiteral("insert into csys_wd(pid, code, name, pym, bit_en) values (1, ?, ?, '', 1)"),
-                      {QStringLiteral("1001%1").arg(i + 1, 3, 10, QLatin1Char('0')), outlets.at(i)});
+            c.execute(QStringLiteral("insert into csys_wd(pid, code, name, pym, bit_en) values (1, ?, ?, ?, 1)"),
+                      {QStringLiteral("1001%1").arg(i + 1, 3, 10, QLatin1Char('0')), outlets.at(i), pinyin_initials(outlets.at(i))});
+        // A stock room per outlet beside the head office's 总仓, then a
+        // second warehouse for each: goods move between the two.
         for (int i = 0; i < outlets.size(); ++i)
             c.execute(QStringLiteral("insert into zl_ck(name, wid, bit_en, bit_cg, bit_xs) values (?, ?, 1, 0, 0)"),
                       {QString(outlets.at(i).left(2) + QStringLiteral("仓库")), i + 2});
-        warehouses = c.scalar(QStringLiteral("select count(*) from zl_ck")).toInt();
+        const QStringList second{QStringLiteral("配送仓"), QStringLiteral("东城门市仓"), QStringLiteral("西城门市仓")};
+        for (int i = 0; i < second.size(); ++i)
+            c.execute(QStringLiteral("insert into zl_ck(name, wid, bit_en, bit_cg, bit_xs) values (?, ?, 1, 0, 0)"), {second.at(i), i + 1});
+        QSqlQuery ck = c.exec(QStringLiteral("select autoid, wid from zl_ck order by autoid"));
+        QVector<QPair<int, int>> rooms;
+        while (ck.next())
+            rooms.append({ck.value(0).toInt(), ck.value(1).toInt()});
+        ck.finish();
+        warehouses = rooms.size();
+        // Each warehouse's partner: the next one of its outlet.
+        partner.fill(0, warehouses + 1);
+        for (int i = 0; i < rooms.size(); ++i) {
+            for (int j = 1; j <= rooms.size() && !partner[rooms.at(i).first]; ++j) {
+                const auto &other = rooms.at((i + j) % rooms.size());
+                if (other.second == rooms.at(i).second && other.first != rooms.at(i).first)
+                    partner[rooms.at(i).first] = other.first;
+            }
+            if (!partner[rooms.at(i).first])
+                partner[rooms.at(i).first] = rooms.at(i).first;
+        }
         c.execute(QStringLiteral("insert into zl_hk(name, bit_en) values ('精品', 1)"));
         c.execute(QStringLiteral("insert into zl_zhanghu(name, kind, bank, bankno, kmid, wid, bit_en) values ('工商银行', '银行存款类', '工商银行', '6222000011112222', 2, 1, 1)"));
         for (const char *d : {"采购部", "销售部", "仓储部"})
@@ -76,8 +145,8 @@ private:
                        i % 2 ? QStringLiteral("女") : QStringLiteral("男")});
         const QStringList areas{QStringLiteral("华东"), QStringLiteral("华南"), QStringLiteral("华北")};
         for (int i = 0; i < areas.size(); ++i)
-            c.execute(QStringLiteral("insert into zl_qy(pid, code, name, pym) values (0, ?, ?, '')"),
-                      {QString::number(1002 + i), areas.at(i)});
+            c.execute(QStringLiteral("insert into zl_qy(pid, code, name, pym) values (0, ?, ?, ?)"),
+                      {QString::number(1002 + i), areas.at(i), pinyin_initials(areas.at(i))});
         const QStringList cities{QStringLiteral("上海"), QStringLiteral("杭州"), QStringLiteral("广州"), QStringLiteral("深圳"),
                                  QStringLiteral("北京"), QStringLiteral("天津"), QStringLiteral("南京"), QStringLiteral("苏州")};
         for (int i = 0; i < 10; ++i)
@@ -95,7 +164,8 @@ private:
 
         const QStringList kinds{QStringLiteral("文具"), QStringLiteral("日用品"), QStringLiteral("食品"), QStringLiteral("五金"), QStringLiteral("电器")};
         for (int i = 0; i < kinds.size(); ++i)
-            c.execute(QStringLiteral("insert into zl_h_kind(pid, code, name, pym) values (0, ?, ?, '')"), {QString::number(1002 + i), kinds.at(i)});
+            c.execute(QStringLiteral("insert into zl_h_kind(pid, code, name, pym) values (0, ?, ?, ?)"),
+                      {QString::number(1002 + i), kinds.at(i), pinyin_initials(kinds.at(i))});
         for (const char *b : {"永福", "金星", "华光", "长城"})
             c.execute(QStringLiteral("insert into zl_h_pinpai(name) values (?)"), {QString::fromUtf8(b)});
         const QStringList items[] = {
@@ -108,19 +178,21 @@ private:
         const QStringList methods{QStringLiteral("先进先出法"), QStringLiteral("移动加权法"), QStringLiteral("月均加权法"), QStringLiteral("先进先出法")};
         for (int i = 0; i < size.goods; ++i) {
             const int k = i % 5;
-            const QString name = grades.at((i / 25) % grades.size()) + items[k].at((i / 5) % 5);
+            const QString name = grades.at((i / 25) % grades.size()) + items[k].at((i / 5) % 5) + QString::number(i / 125 + 1);
             const double cost = price(1, 200);
             const QString code = QStringLiteral("H%1").arg(i + 1, 5, 10, QLatin1Char('0'));
             c.execute(QStringLiteral("insert into zl_hp(h_code, h_tm, h_pym, h_name, h_xh, h_kindid, h_pid, h_jid, h_kmid, h_gid, h_cbname, "
                                      "h_jia_cg_can, h_jia_ls_can, h_jia_ls_zd, h_jia_pf_can, h_jia_pf_zd, h_jia_hy, h_kc_sh, h_kc_xia, bit_sell) "
-                                     "values (?, ?, '', ?, ?, ?, ?, 1, 1, ?, ?, ?, ?, ?, ?, ?, ?, 1000, 5, ?)"),
-                      {code, QStringLiteral("69%1").arg(10000000000LL + i), QString(name + QString::number(i / 125 + 1)),
+                                     "values (?, ?, ?, ?, ?, ?, ?, 1, 1, ?, ?, ?, ?, ?, ?, ?, ?, 1000, 5, ?)"),
+                      {code, QStringLiteral("69%1").arg(10000000000LL + i), pinyin_initials(name), name,
                        QStringLiteral("型号%1").arg(i % 7 + 1), 2 + k, 2 + i % 4, 1 + i % suppliers, methods.at(i % methods.size()), cost,
                        cost * 1.5, cost * 1.3, cost * 1.3, cost * 1.15, cost * 1.4, i % 50 == 49 ? 1 : 0});
             const int hid = c.scalar(QStringLiteral("select autoid from zl_hp where h_code = ?"), {code}).toInt();
             goodsIds.append(hid);
             goodsCost.append(cost);
-            // Extra units: a box of 12 (fixed), weight (floating), a pack (no ratio).
+            // The base unit (个, the stock unit), then extra units: a box
+            // of 12 (fixed), weight (floating), a pack (no ratio).
+            c.call(QStringLiteral("zl_hp_hj_save"), {hid, 1, "1", false, false, true, QStringLiteral("固定比例")});
             c.call(QStringLiteral("zl_hp_hj_save"), {hid, 3, "12", i % 3 == 0, false, false, QStringLiteral("固定比例")});
             if (i % 3 == 1)
                 c.call(QStringLiteral("zl_hp_hj_save"), {hid, 5, "2.5", false, true, false, QStringLiteral("浮动比例")});
@@ -135,29 +207,41 @@ private:
     {
         db::Transaction t(c);
         for (int i = 0; i < goodsIds.size(); ++i) {
-            const double qty = 20 + pick(80);
-            c.call(QStringLiteral("jxc_kucun_csh_save"), {"", "2026-01-01 08:00:00", goodsIds.at(i), 1 + i % warehouses, 1, 1, qty, goodsCost.at(i),
-                                                          qty * goodsCost.at(i), QString(), QString(), QString(), 1, 1, "CS", "1",
-                                                          goodsCost.at(i), qty});
+            // Most in the goods' own warehouse, some in its partner.
+            const int home = homeWarehouse(i);
+            for (int n = 0; n < 2; ++n) {
+                const int ckid = n == 0 ? home : partner.at(home);
+                const double qty = n == 0 ? 20 + pick(80) : pick(20);
+                if (qty <= 0 || (n == 1 && ckid == home))
+                    continue;
+                c.call(QStringLiteral("jxc_kucun_csh_save"), {"", stamp(openingDay(), 8, 0), goodsIds.at(i), ckid, 1, 1, qty, goodsCost.at(i),
+                                                              qty * goodsCost.at(i), QString(), QString(), QString(), 1, 1, "CS", "1",
+                                                              goodsCost.at(i), qty});
+            }
         }
         t.commit();
     }
 
     struct Type { const char *base; int weight; };
+    static constexpr int kTypeCount = 9;
+    static constexpr Type kTypes[kTypeCount] = {{"jxc_cg_rk", 30}, {"jxc_xs_ck", 38}, {"jxc_cg_yd", 5}, {"jxc_xs_yd", 6}, {"jxc_xs_bj", 3},
+                                                {"jxc_cg_th", 4},  {"jxc_xs_th", 4},  {"jxc_kc_db", 6}, {"jxc_kc_pd", 4}};
 
-    void document(const QString &rq)
+    // One goods document; of a kind drawn by the weights unless given, and
+    // then always submitted for approval.
+    void document(const QString &rq, const Type *given = nullptr)
     {
-        static const Type types[] = {{"jxc_cg_rk", 30}, {"jxc_xs_ck", 38}, {"jxc_cg_yd", 5}, {"jxc_xs_yd", 6}, {"jxc_xs_bj", 3},
-                                     {"jxc_cg_th", 4},  {"jxc_xs_th", 4},  {"jxc_kc_db", 6}, {"jxc_kc_pd", 4}};
         int r = pick(100);
-        const Type *type = &types[0];
-        for (const Type &t : types) {
+        const Type *type = &kTypes[0];
+        for (const Type &t : kTypes) {
             if (r < t.weight) {
                 type = &t;
                 break;
             }
             r -= t.weight;
         }
+        if (given)
+            type = given;
         const QString base = QString::fromLatin1(type->base);
         const bool sales = base.startsWith(QLatin1String("jxc_xs"));
         const int kid = 1 + pick(sales ? customers : suppliers);
@@ -170,7 +254,7 @@ private:
                 saveLine(base, dh, rq, kid);
             // Most documents are approved; a few stay drafts. A shortage
             // leaves the document unapproved, as at a real counter.
-            if (pick(10) < 9) {
+            if (pick(10) < 9 || given) {
                 try {
                     db::Transaction a(c);
                     c.call(base + QStringLiteral("_zhu_en"), {dh, 1, rq, 0});
@@ -187,7 +271,9 @@ private:
     {
         const int g = pick(goodsIds.size());
         const int hid = goodsIds.at(g);
-        const int ckid = 1 + g % warehouses;
+        // A line in the goods' own warehouse, or now and then in its partner.
+        const int home = homeWarehouse(g);
+        const int ckid = pick(4) == 0 ? partner.at(home) : home;
         const bool sales = base.startsWith(QLatin1String("jxc_xs"));
         const double cost = goodsCost.at(g);
         const double dj = sales ? std::round(cost * (1.3 + pick(40) / 100.0) * 100) / 100 : cost;
@@ -206,7 +292,8 @@ private:
             args = head + QVariantList{book, book + diff, diff, cost, cost, diff * cost, QString(), QString(), QString(), QString(), rq, kid,
                                        QStringLiteral("月末盘点"), QStringLiteral("盘点")};
         } else if (base == QLatin1String("jxc_kc_db")) {
-            const int to = 1 + (ckid % warehouses);
+            // To the other warehouse of the outlet, now and then to another outlet's.
+            const int to = pick(4) == 0 ? 1 + (ckid % warehouses) : partner.at(ckid);
             args = head + amounts + QVariantList{rq, kid, QString(), QString::number(to), "1", QStringLiteral("门店补货"), QStringLiteral("调拨"), "0", "1", "0", "0"};
         } else if (base.endsWith(QLatin1String("_yd")) || base.endsWith(QLatin1String("_bj"))) {
             args = head + amounts + QVariantList{rq, kid, QString(), QString(), QString(), rq, QString(), QString(), 0, "1", QString::number(dj), QString::number(qty)};
@@ -224,11 +311,6 @@ private:
     double whole(double lo, double hi) { return std::round(std::uniform_real_distribution<double>(lo, hi)(mrng)); }
     static double cents(double v) { return std::round(v * 100) / 100; }
 
-    static QString stamp(const QDate &d, int hour, int minute)
-    {
-        return d.toString(QStringLiteral("yyyy-MM-dd"))
-               + QStringLiteral(" %1:%2:00").arg(hour, 2, 10, QLatin1Char('0')).arg(minute, 2, 10, QLatin1Char('0'));
-    }
     static QString month(const QString &rq) { return rq.left(4) + rq.mid(5, 2); }
 
     static constexpr int kUser = 1;
@@ -239,26 +321,40 @@ private:
     void money()
     {
         moneyMasterData();
-        const QDate first(2026, 1, 2);
         const int extra = size.documentsPerMonth / 60;
+        // One unit a month, as for the goods documents.
         for (int m = 0; m < size.months; ++m) {
-            const QDate start = first.addDays(m * 30);
+            MonthUnit month(c, size);
             for (int i = 0; i <= extra; ++i) {
-                prepayment(true, stamp(start.addDays(3 + (i * 7) % 20), 10, i % 60));
-                prepayment(false, stamp(start.addDays(4 + (i * 5) % 20), 11, i % 60));
+                prepayment(true, stamp(dayOf(m, 3 + (i * 7) % 20), 10, i % 60));
+                prepayment(false, stamp(dayOf(m, 4 + (i * 5) % 20), 11, i % 60));
             }
             for (int i = 0; i <= extra; ++i) {
-                bankTransfer(true, stamp(start.addDays(9 + i % 10), 16, i % 60));
-                bankTransfer(false, stamp(start.addDays(19 + i % 8), 9, i % 60));
+                bankTransfer(true, stamp(dayOf(m, 9 + i % 10), 16, i % 60));
+                bankTransfer(false, stamp(dayOf(m, 19 + i % 8), 9, i % 60));
             }
             for (int i = 0; i <= extra; ++i)
-                categoryDocument(true, stamp(start.addDays(12 + i % 12), 14, i % 60));
+                categoryDocument(true, stamp(dayOf(m, 12 + i % 12), 14, i % 60));
             for (int i = 0; i < 2 + 2 * extra; ++i)
-                categoryDocument(false, stamp(start.addDays(1 + (i * 3) % 27), 15, i % 60));
-            const QString from = start.toString(QStringLiteral("yyyy-MM-dd"));
-            const QString to = start.addDays(30).toString(QStringLiteral("yyyy-MM-dd"));
-            settle(true, from, to, stamp(start.addDays(28), 17, 0));
-            settle(false, from, to, stamp(start.addDays(29), 17, 30));
+                categoryDocument(false, stamp(dayOf(m, 1 + (i * 3) % 27), 15, i % 60));
+            if (m == size.months - 1) {
+                // The set-up date: one approved document of every kind.
+                alwaysApprove = true;
+                prepayment(true, stamp(until, 10, 5));
+                prepayment(false, stamp(until, 10, 35));
+                bankTransfer(true, stamp(until, 11, 5));
+                bankTransfer(false, stamp(until, 11, 35));
+                categoryDocument(true, stamp(until, 14, 5));
+                categoryDocument(false, stamp(until, 14, 35));
+                alwaysApprove = false;
+            }
+            // The month's settlements on its last day (the set-up date for
+            // the current month), after its documents.
+            const QString from = monthStart(m).toString(QStringLiteral("yyyy-MM-dd"));
+            const QString to = lastDay(m).addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+            settle(true, from, to, stamp(lastDay(m), 17, 0));
+            settle(false, from, to, stamp(lastDay(m), 17, 30));
+            month.commit();
         }
     }
 
@@ -292,7 +388,7 @@ private:
         const double scale = qMax(1, size.documentsPerMonth / 120);
         c.execute(QStringLiteral("update zl_zhanghu set name=?,qc_je=? where autoid=?"), {QStringLiteral("现金"), 20000.0, kCash});
         c.execute(QStringLiteral("update zl_zhanghu set name=?,qc_je=? where autoid=?"), {QStringLiteral("工商银行"), 300000.0 * scale, kBank});
-        const QString opening = QStringLiteral("2026-01-01");
+        const QString opening = openingDay().toString(QStringLiteral("yyyy-MM-dd"));
         for (int k = 2; k <= suppliers; ++k)
             if (k % 3 != 0)
                 c.execute(QStringLiteral("update zl_qy_gys set qc_rq=?,qc_je=? where autoid=?"), {opening, whole(10, 200) * 100, k});
@@ -306,7 +402,7 @@ private:
     static int method(int zhid) { return zhid == kCash ? kPayCash : kPayTransfer; }
     int department() { return 2 + mpick(3); }
     int staff() { return 2 + mpick(6); }
-    bool approveIt() { return mpick(12) != 0; }   // a few documents stay drafts
+    bool approveIt() { return mpick(12) != 0 || alwaysApprove; } // a few documents stay drafts
 
     // A purchase prepayment or an advance receipt (numbering and save in one
     // unit, approval after it, as the single-record dialog does).
@@ -477,9 +573,12 @@ private:
 
     db::Connection &c;
     DemoSize size;
+    QDate until;
     std::mt19937 rng;
     std::mt19937 mrng;
     int warehouses = 1, suppliers = 1, customers = 1;
+    QVector<int> partner; // by warehouse id
+    bool alwaysApprove = false;
     QVector<int> goodsIds;
     QVector<double> goodsCost;
     QVector<int> incomeKinds, expenseKinds;
@@ -487,6 +586,12 @@ private:
 };
 
 } // namespace
+
+QDate demo_date()
+{
+    const QDate pinned = QDate::fromString(qEnvironmentVariable("ZQ_DEMO_DATE").trimmed(), Qt::ISODate);
+    return pinned.isValid() ? pinned : QDate::currentDate();
+}
 
 void fill_demo_data(db::Connection &accountSet, const DemoSize &size)
 {
