@@ -21,3 +21,8 @@ bool run_action(QWidget *parent, const std::function<void()> &command)
     }
     return false;
 }
+
+QString failure_with_reason(const QString &text, const db::DbError &e)
+{
+    return msg::with_reason(text, e.text());
+}

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -155,6 +156,9 @@ private:
 // ---------------------------------------------------------------------------
 // Cell editors: a pick list becomes an editable combo box; Enter in an
 // editor commits the cell and then reaches the grid like a key pressed on it.
+// Number and date cells check the typed text (cell_input::parse): a refused
+// text is not stored, the message names the column and the cell is edited
+// again; Enter with a refused text stays in the editor.
 class GridDelegate : public QStyledItemDelegate
 {
 public:
@@ -182,7 +186,7 @@ public:
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
-        const QString text = index.data(Qt::DisplayRole).toString();
+        const QString text = editorText(index);
         if (auto *box = qobject_cast<QComboBox *>(editor))
             box->setCurrentText(text);
         else if (auto *line = qobject_cast<QLineEdit *>(editor))
@@ -194,39 +198,97 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
         QString text;
-        if (auto *box = qobject_cast<QComboBox *>(editor))
-            text = box->currentText();
-        else if (auto *line = qobject_cast<QLineEdit *>(editor))
-            text = line->text();
-        else {
+        if (!typedText(editor, &text)) {
             QStyledItemDelegate::setModelData(editor, model, index);
             return;
         }
-        if (text != index.data(Qt::DisplayRole).toString())
-            model->setData(index, text, Qt::EditRole);
+        if (text == editorText(index))
+            return;
+        QString error;
+        const QVariant value = checked(index, text, &error);
+        if (!error.isEmpty()) {
+            // Left by a click or Tab: told once the focus change is over,
+            // then the cell is edited again.
+            const QPersistentModelIndex back = index;
+            QPointer<DataGrid> grid = m_grid;
+            QTimer::singleShot(0, m_grid, [grid, back, error] {
+                if (!grid)
+                    return;
+                msg::information(grid->window(), QStringLiteral("提示"), error);
+                if (back.isValid() && grid->isVisible()) {
+                    grid->setFocus();
+                    grid->setCurrentIndex(back);
+                    grid->edit(back);
+                }
+            });
+            return;
+        }
+        model->setData(index, value, Qt::EditRole);
     }
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override
     {
+        if (m_refusing)
+            return false;   // the refusal's own message box took the focus
         if (event->type() == QEvent::KeyPress) {
             auto *ke = static_cast<QKeyEvent *>(event);
-            if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-                auto *editor = qobject_cast<QWidget *>(object);
-                if (editor) {
-                    emit commitData(editor);
-                    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-                    QKeyEvent copy(QEvent::KeyPress, ke->key(), ke->modifiers(), ke->text());
-                    QCoreApplication::sendEvent(m_grid, &copy);
+            auto *editor = qobject_cast<QWidget *>(object);
+            const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
+            const bool tab = ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab;
+            if (editor && (enter || tab)) {
+                QString text, error;
+                const QModelIndex index = m_grid->currentIndex();
+                if (typedText(editor, &text) && index.isValid() && text != editorText(index))
+                    checked(index, text, &error);
+                if (!error.isEmpty()) {
+                    m_refusing = true;
+                    msg::information(m_grid->window(), QStringLiteral("提示"), error);
+                    m_refusing = false;
+                    editor->setFocus();
+                    if (auto *line = qobject_cast<QLineEdit *>(editor))
+                        line->selectAll();
+                    else if (auto *box = qobject_cast<QComboBox *>(editor); box && box->lineEdit())
+                        box->lineEdit()->selectAll();
                     return true;
                 }
+            }
+            if (editor && enter) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                QKeyEvent copy(QEvent::KeyPress, ke->key(), ke->modifiers(), ke->text());
+                QCoreApplication::sendEvent(m_grid, &copy);
+                return true;
             }
         }
         return QStyledItemDelegate::eventFilter(object, event);
     }
 
 private:
+    static bool typedText(QWidget *editor, QString *text)
+    {
+        if (auto *box = qobject_cast<QComboBox *>(editor))
+            *text = box->currentText();
+        else if (auto *line = qobject_cast<QLineEdit *>(editor))
+            *text = line->text();
+        else
+            return false;
+        return true;
+    }
+
+    // The text an editor starts with: the cell as shown.
+    static QString editorText(const QModelIndex &index)
+    {
+        return index.data(Qt::DisplayRole).toString();
+    }
+
+    QVariant checked(const QModelIndex &index, const QString &text, QString *error) const
+    {
+        return cell_input::parse(m_grid->columnInput(index.column()), text, m_grid->columnCaption(index.column()), error);
+    }
+
     DataGrid *m_grid;
+    mutable bool m_refusing = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -341,6 +403,25 @@ void DataGrid::setMultiLevelTitles(bool on)
 }
 
 bool DataGrid::multiLevelTitles() const { return m_header->multiLevelEnabled; }
+
+void DataGrid::setFieldInput(const QString &field, const CellInput &rule)
+{
+    m_fieldInputs.insert(field.toLower(), rule);
+}
+
+CellInput DataGrid::columnInput(int column) const
+{
+    const QString field = columnFieldName(column).toLower();
+    const auto it = m_fieldInputs.constFind(field);
+    return it != m_fieldInputs.cend() ? *it : cell_input::for_field(field);
+}
+
+QString DataGrid::columnCaption(int column) const
+{
+    QString t = stripSortMark(columnTitle(column));
+    t.remove(QLatin1Char('|'));
+    return t.trimmed().isEmpty() ? columnFieldName(column) : t.trimmed();
+}
 
 void DataGrid::setColumnReadOnly(int column, bool readOnly) { m_model->setColumnReadOnly(column, readOnly); }
 void DataGrid::setPickList(int column, const QStringList &items) { m_model->setPickList(column, items); }
@@ -552,8 +633,8 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
         // Leaving an edited row posts it; a refusal keeps the operator on it.
         try {
             m_rowWriter(ds, previous.row());
-        } catch (const db::DbError &) {
-            msg::error(this, QStringLiteral("提示"), QStringLiteral("保存失败！"));
+        } catch (const db::DbError &e) {
+            msg::error(this, QStringLiteral("提示"), msg::with_reason(QStringLiteral("保存失败！"), e.text()));
             const QPersistentModelIndex back = previous;
             QTimer::singleShot(0, this, [this, back] {
                 if (back.isValid()) {

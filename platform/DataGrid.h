@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/CellInput.h"
 #include "platform/DatasetModel.h"
 
 #include <QHash>
@@ -48,6 +49,14 @@ public:
     QStringList pickList(int column) const;
     // Throws std::out_of_range for a column the grid does not have.
     void checkColumn(int column) const;
+
+    // What a column's cells accept: the rule set for its field, else the
+    // rule of the field's name (cell_input::for_field). Typed text that the
+    // rule refuses is not stored; the message names the column.
+    void setFieldInput(const QString &field, const CellInput &rule);
+    CellInput columnInput(int column) const;
+    // The title as a message names the column: no sort mark, "top|sub" joined.
+    QString columnCaption(int column) const;
 
     // Editing: read-only lists (default) or in-memory line buffers.
     void setReadOnly(bool readOnly);
@@ -141,6 +150,7 @@ private:
     struct Footer { FooterKind kind = FooterKind::None; QString text; };
     QHash<int, Footer> m_footers;
     QHash<int, int> m_hiddenWidths;
+    QHash<QString, CellInput> m_fieldInputs;
     mutable QHash<int, double> m_sums;
     mutable bool m_sumsValid = false;
 };

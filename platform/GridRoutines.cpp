@@ -5,6 +5,7 @@
 #include "platform/DataGrid.h"
 #include "platform/MessageService.h"
 
+#include <QHash>
 #include <QKeyEvent>
 #include <stdexcept>
 
@@ -120,8 +121,8 @@ bool grid_post(DataGrid *grid)
         if (grid->rowWriter())
             grid->rowWriter()(ds, ds->currentRow());
         ds->post();
-    } catch (const db::DbError &) {
-        msg::error(grid, QStringLiteral("提示"), QStringLiteral("保存失败！"));
+    } catch (const db::DbError &e) {
+        msg::error(grid, QStringLiteral("提示"), msg::with_reason(QStringLiteral("保存失败！"), e.text()));
         return false;
     }
     msg::information(grid, QStringLiteral("提示"), QStringLiteral("保存成功！"));
@@ -152,4 +153,52 @@ bool grid_enter_key(DataGrid *grid, int key)
         grid->setSelectedColumn(next);
     }
     return true;
+}
+
+namespace {
+
+QString hint_title(const QString &field)
+{
+    static const QHash<QString, QString> titles{
+        { QStringLiteral("h_code"), QStringLiteral("货品编码") },
+        { QStringLiteral("h_name"), QStringLiteral("货品名称") },
+        { QStringLiteral("h_xh"), QStringLiteral("型号") },
+        { QStringLiteral("h_jldw"), QStringLiteral("单位") },
+        { QStringLiteral("h_color"), QStringLiteral("颜色") },
+        { QStringLiteral("h_chima"), QStringLiteral("尺码") },
+        { QStringLiteral("h_danjia"), QStringLiteral("参考价") },
+        { QStringLiteral("h_jia_cg_can"), QStringLiteral("参考价") },
+        { QStringLiteral("kc_sl"), QStringLiteral("库存") },
+        { QStringLiteral("ck_name"), QStringLiteral("仓库") },
+        { QStringLiteral("hk_name"), QStringLiteral("属性") },
+        { QStringLiteral("jy_h_jlname"), QStringLiteral("单位") },
+        { QStringLiteral("jy_h_dj"), QStringLiteral("单价") },
+        { QStringLiteral("zk_bl"), QStringLiteral("折扣(%)") },
+        { QStringLiteral("kind_code"), QStringLiteral("类别编码") },
+        { QStringLiteral("kind_name"), QStringLiteral("类别名称") },
+        { QStringLiteral("yw_dh"), QStringLiteral("业务单号") },
+        { QStringLiteral("dh"), QStringLiteral("单号") },
+        { QStringLiteral("rq"), QStringLiteral("日期") },
+    };
+    return titles.value(field.toLower());
+}
+
+void set_hint_titles(DataGrid *grid)
+{
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        const QString field = grid->columnFieldName(c);
+        const QString title = hint_title(field);
+        if (!title.isEmpty() && grid->columnTitle(c).compare(field, Qt::CaseInsensitive) == 0)
+            grid->setColumnTitle(c, title);
+    }
+}
+
+} // namespace
+
+void use_hint_titles(DataGrid *grid)
+{
+    if (!grid)
+        return;
+    QObject::connect(grid->gridModel(), &QAbstractItemModel::modelReset, grid, [grid] { set_hint_titles(grid); });
+    set_hint_titles(grid);
 }

@@ -30,6 +30,11 @@ void grideh_draw_cell(DataGrid *grid);
 void fill_picklist(DataGrid *grid, int column, db::Dataset *query, const QString &sql,
                    const QVariantList &binds = {});
 
+// Hint grids (goods, stock, prices, categories, documents): every column
+// still titled with its field name gets the field's Chinese title, now and
+// whenever the grid's query opens again.
+void use_hint_titles(DataGrid *grid);
+
 // Binds the grid to the query, then (re)opens the query with sql.
 void open_grid_query(db::Dataset *query, DataGrid *grid, const QString &sql, const QVariantList &binds = {});
 

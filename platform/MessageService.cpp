@@ -181,4 +181,10 @@ void standard_error(QWidget *parent, const QString &text)
     show(parent, caption, text, Icon::Error);
 }
 
+QString with_reason(const QString &text, const QString &reason)
+{
+    const QString r = reason.simplified();
+    return r.isEmpty() ? text : text + QStringLiteral("（原因：") + r + QStringLiteral("）");
+}
+
 } // namespace msg

@@ -29,6 +29,11 @@ bool question(QWidget *parent, const QString &caption, const QString &text, Answ
 // or conversion error): the program's title as caption, an error icon.
 void standard_error(QWidget *parent, const QString &text);
 
+// A window's own failure text followed by the reason given (a procedure's
+// refusal, the database's text): "保存失败（原因：…）"; the text alone when
+// there is no reason.
+QString with_reason(const QString &text, const QString &reason);
+
 // Re-reads ZQ_MESSAGE_ANSWERS (tests set it between cases).
 void reset_scripted_answers();
 

@@ -83,6 +83,7 @@ void OpeningBalanceGrid::Action_activeExecute()
     DBGrid1->setColumnReadOnly(1, !m_desc.accounts);
     DBGrid1->setColumnReadOnly(2, m_desc.accounts);
     DBGrid1->setColumnReadOnly(3, false);
+    DBGrid1->setFieldInput(QStringLiteral("qc_rq"), CellInput::date());
 }
 
 void OpeningBalanceGrid::writeRow(db::Dataset *ds, int row)

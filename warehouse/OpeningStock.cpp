@@ -7,6 +7,7 @@
 #include "core/FormRegistry.h"
 #include "core/LoginContext.h"
 #include "database/Dataset.h"
+#include "platform/CellInput.h"
 #include "platform/ColumnLayout.h"
 #include "platform/DataGrid.h"
 #include "platform/DateEdit.h"
@@ -15,6 +16,7 @@
 #include "platform/MessageService.h"
 #include "platform/SpreadsheetExport.h"
 #include "purchasing/family/DocColumnSettings.h"
+#include "purchasing/family/GoodsUnits.h"
 #include "purchasing/family/LineArithmetic.h"
 #include "report/ReportRunner.h"
 
@@ -423,6 +425,7 @@ Tfrm_csh_kucun_mx::Tfrm_csh_kucun_mx(Tfrm_csh_kucun_zhu *list)
     DBGridEh_tishi->setFooterVisible(false);
     DBGridEh_tishi->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh_tishi->setDataset(&DM->adoq_zl_hp_tishi);
+    use_hint_titles(DBGridEh_tishi);
     pl->addWidget(DBGridEh_tishi);
     Panel_tishi->hide();
     DBGridEh_tishi->setKeyHook([this](QKeyEvent *e) {
@@ -446,6 +449,12 @@ Tfrm_csh_kucun_mx::Tfrm_csh_kucun_mx(Tfrm_csh_kucun_zhu *list)
              combox_jy_hjid->lineEdit(), combox_jy_h_bv->lineEdit(), Edit_jy_h_sl, Edit_jy_h_dj, Edit_h_sl, Edit_h_dj,
              Edit_h_pihao })
         o->installEventFilter(this);
+    // Numbers only; the ratio and quantities keep four decimals, as the prices do.
+    cell_input::attach(combox_jy_h_bv->lineEdit(), CellInput::measure(), QStringLiteral("比率"));
+    cell_input::attach(Edit_jy_h_sl, CellInput::measure(), QStringLiteral("交易数量"));
+    cell_input::attach(Edit_jy_h_dj, CellInput::measure(), QStringLiteral("交易价"));
+    cell_input::attach(Edit_h_sl, CellInput::measure(), QStringLiteral("库存数量"));
+    cell_input::attach(Edit_h_dj, CellInput::measure(), QStringLiteral("成本价"));
     resize(560, 380);
 }
 
@@ -518,10 +527,9 @@ void Tfrm_csh_kucun_mx::fillGoodsLists()
                        "HK.hid=H.autoid and HK.bit_en=1 and HK.hid=? order by HK.autoid"),
         { hid.toInt() });
     const QSignalBlocker block(combox_jy_hjid);
-    fill_combo(combox_jy_hjid,
-        QStringLiteral("select JD.name as name from zl_hp_hj J,zl_hp H,zl_h_jldw JD where J.hjid=JD.autoid and "
-                       "J.hid=H.autoid and J.bit_en=1 and J.hid=? order by J.autoid"),
-        { hid.toInt() });
+    // The goods' units, its base unit among them.
+    const QString code = query_value(QStringLiteral("select h_code as zhi from zl_hp where autoid=?"), { hid.toInt() });
+    fill_combo(combox_jy_hjid, goods_units::pick_list_sql(QStringLiteral("name")), { code, code });
     if (combox_hkid->count() == 0)
         fill_combo(combox_hkid, QStringLiteral("select name as name from zl_hk where bit_en=1 and bit_cg=1 order by autoid"));
     if (combox_jy_hjid->count() == 0)
@@ -706,6 +714,11 @@ bool Tfrm_csh_kucun_mx::Action_okExecute()
         return fail(QStringLiteral("属性不存在，请重新选择"));
     if (Edit_hid->text().isEmpty() || Edit_hid->text() == QLatin1String("0"))
         return fail(QStringLiteral("货品不存在，请重新选择"));
+    for (QLineEdit *box : { combox_jy_h_bv->lineEdit(), Edit_jy_h_sl, Edit_jy_h_dj, Edit_h_sl, Edit_h_dj }) {
+        QString refused;
+        if (!cell_input::box_text_valid(box, &refused))
+            return fail(refused);
+    }
     bool ok = false;
     const double sl = Edit_h_sl->text().trimmed().toDouble(&ok);
     if (!ok)

@@ -12,6 +12,7 @@
 #include "platform/GridRoutines.h"
 #include "platform/MessageService.h"
 #include "platform/SpreadsheetExport.h"
+#include "purchasing/family/GoodsUnits.h"
 #include "purchasing/family/LineArithmetic.h"
 #include "report/ReportRunner.h"
 
@@ -372,6 +373,7 @@ void StockDocEditor::buildHintPanels()
         g->setObjectName(QString::fromLatin1(gridName));
         g->setFooterVisible(false);
         g->setDataset(ds);
+        use_hint_titles(g);
         g->setSelectionBehavior(QAbstractItemView::SelectRows);
         l->addWidget(g);
         f->hide();
@@ -428,6 +430,7 @@ void StockDocEditor::buildWindow()
     auto *bottom = new QWidget(this);
     bottom->setObjectName(QStringLiteral("Panel3"));
     buildHeader(top, bottom);
+    m_header.watch({ top, bottom });
     v->addWidget(top);
 
     DBGridEh1 = new DataGrid(this);
@@ -450,14 +453,9 @@ void StockDocEditor::buildWindow()
         run_action(this, [&] {
             if (!ensureLineEditing())
                 return;
-            if (m_desc.transfer() && DBGridEh1->selectedColumn() == 3) {
-                const double r = line_math::number(
-                    query_value(QStringLiteral("select HJ.bv as zhi from zl_hp_hj HJ,zl_hp H,zl_h_jldw J where "
-                                               "HJ.hid=H.autoid and HJ.hjid=J.autoid and H.h_code=? and J.name=?"),
-                        { lineText(QStringLiteral("h_code")), lineText(QStringLiteral("jy_h_jldw")) }),
-                    1);
-                setLineValue(QStringLiteral("jy_h_bv"), r == 0 ? 1.0 : r);
-            }
+            if (m_desc.transfer() && DBGridEh1->selectedColumn() == 3)
+                setLineValue(QStringLiteral("jy_h_bv"),
+                    goods_units::conversion(lineText(QStringLiteral("h_code")), lineText(QStringLiteral("jy_h_jldw"))).ratio);
             Action_mouse_clickExecute();
         });
     });
@@ -529,6 +527,7 @@ void StockDocEditor::Action_showExecute()
     showHeader();
     Action_show_qxExecute();
     m_report->loadTemplate(m_desc.templateName);
+    m_header.take();
 }
 
 void StockDocEditor::showLines()
@@ -576,7 +575,11 @@ void StockDocEditor::showHeader()
     Edit_wid->setText(cur_wd);
     Edit_uid->setText(cur_username);
     if (edit_dh->text().isEmpty()) {
+        // A new document: nothing of the one shown before is carried over.
         bit_en = 0;
+        for (QLineEdit *e : { edit_lxr, Edit_zhaiyao, Edit_shid, Edit_shrq })
+            if (e)
+                e->clear();
         return;
     }
     db::Dataset &h = DM->ADOQ_pub1;
@@ -738,7 +741,7 @@ bool StockDocEditor::hasUnsavedChanges() const
 {
     if (edit_dh->text().isEmpty())
         return m_lines && !m_lines->isEmpty();
-    return m_lines && (m_lines->isEditing() || m_lines->isDirty());
+    return m_header.changed() || (m_lines && (m_lines->isEditing() || m_lines->isDirty()));
 }
 
 bool StockDocEditor::periodClosed()
@@ -824,7 +827,11 @@ QString StockDocEditor::documentDateText()
 QString StockDocEditor::resetApprovalTime()
 {
     QDateTime t = use_server_date ? server_date_minus(QStringLiteral("0")) : QDateTime(dtp_rq->date(), QTime::currentTime());
+    // The date box follows the approval; that is not an edit of the header.
+    const bool edited = m_header.changed();
     dtp_rq->setDate(t.date());
+    if (!edited)
+        m_header.take();
     return dateTimeText(t);
 }
 
@@ -886,13 +893,14 @@ bool StockDocEditor::Action_saveExecute()
         db::Transaction tr(DM->adoc_main);
         writeLines(kid);
         tr.commit();
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
         // Nothing of the save was stored, not even a new number.
         edit_dh->setText(before);
-        Panel_err->setText(QStringLiteral("保存失败"));
+        Panel_err->setText(failure_with_reason(QStringLiteral("保存失败"), e));
         return false;
     }
     m_lines->markSaved();
+    m_header.take();
     Panel_err->setText(QStringLiteral("保存成功"));
     return true;
 }
@@ -963,16 +971,17 @@ bool StockDocEditor::Action_enExecute()
         const QString time = resetApprovalTime();
         DM->adoc_main.call(m_desc.header() + QStringLiteral("_en"), { edit_dh->text(), cur_userid, time });
         tr.commit();
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
         edit_dh->setText(before);
         if (shortage) {
             msg::error(this, kHint, QStringLiteral("存在库存不够的商品，请重新录入后再审核。"));
         } else {
-            Panel_err->setText(QStringLiteral("审核失败,请重新操作"));
+            Panel_err->setText(failure_with_reason(QStringLiteral("审核失败,请重新操作"), e));
         }
         return false;
     }
     m_lines->markSaved();
+    m_header.take();
     bit_en = 1;
     Action_show_qxExecute();
     Panel_err->setText(QStringLiteral("审核成功"));
@@ -1003,8 +1012,8 @@ bool StockDocEditor::tb_bit_shfClick()
         db::Transaction tr(DM->adoc_main);
         DM->adoc_main.call(m_desc.header() + QStringLiteral("_en_f"), { dh, cur_userid, resetApprovalTime() });
         tr.commit();
-    } catch (const db::DbError &) {
-        Panel_err->setText(QStringLiteral("反审核失败,请重新操作"));
+    } catch (const db::DbError &e) {
+        Panel_err->setText(failure_with_reason(QStringLiteral("反审核失败,请重新操作"), e));
         return false;
     }
     bit_en = 0;
@@ -1274,10 +1283,7 @@ void StockDocEditor::fillLine(const QString &code, const QString &name, const QS
     if (m_desc.transfer()) {
         // Units of the goods, its attributes, the default unit and the last
         // transfer price and discount of the goods.
-        fill_picklist(DBGridEh1, 3, &DM->adoq_pub,
-            QStringLiteral("select J.name zhi from zl_h_jldw J,zl_hp_hj HJ,zl_hp H where HJ.bit_en=1 and "
-                           "HJ.hid=H.autoid and HJ.hjid=J.autoid and H.h_code=? order by HJ.autoid"),
-            { code });
+        fill_picklist(DBGridEh1, 3, &DM->adoq_pub, goods_units::pick_list_sql(), { code, code });
         const QString attrs = QStringLiteral("select HK.name zhi from zl_hk HK,zl_hp_hk HHK,zl_hp H where "
                                              "HHK.hid=H.autoid and HHK.hkid=HK.autoid and H.h_code=? order by HHK.autoid");
         fill_picklist(DBGridEh1, 8, &DM->adoq_pub, attrs, { code });
@@ -1341,15 +1347,10 @@ void StockDocEditor::Action_mouse_clickExecute()
     }
     if (!m_lines->isEditing())
         return;
-    const QString code = lineText(QStringLiteral("h_code"));
-    const QString unit = lineText(QStringLiteral("jy_h_jldw"));
-    const QString from
-        = QStringLiteral(" from zl_hp_hj HJ,zl_hp H,zl_h_jldw J where HJ.hid=H.autoid and HJ.hjid=J.autoid and "
-                         "H.h_code=? and J.name=?");
-    const QString kind = query_value(QStringLiteral("select HJ.kind as zhi") + from, { code, unit });
-    double ratio = 1;
-    if (kind == line_math::fixedRatio())
-        ratio = line_math::number(query_value(QStringLiteral("select HJ.bv as zhi") + from, { code, unit }), 1);
+    const goods_units::Conversion unit
+        = goods_units::conversion(lineText(QStringLiteral("h_code")), lineText(QStringLiteral("jy_h_jldw")));
+    const QString &kind = unit.kind;
+    const double ratio = unit.ratio;
     line_math::Line l;
     l.jy_h_bv = n("jy_h_bv");
     l.jy_h_sl = n("jy_h_sl");

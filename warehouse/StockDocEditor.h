@@ -1,6 +1,7 @@
 #pragma once
 
 #include "masterdata/GoodsPickTarget.h"
+#include "platform/EditSnapshot.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -186,5 +187,6 @@ private:
     QHash<QObject *, QWidget *> m_enterNext;
     QWidget *m_enterToGrid = nullptr;
     QWidget *m_enterSaves = nullptr;
+    EditSnapshot m_header;   // header boxes as loaded or saved
     bool m_shownOnce = false;
 };

@@ -245,8 +245,8 @@ bool CashSettleDialog::Action_jianceExecute()
                 msg::information(this, QStringLiteral("提示"), m_desc.shortRefusalText);
             return false;
         }
-    } catch (const db::DbError &) {
-        m_editor->Panel_err->setText(QStringLiteral("审核失败,请重新操作"));
+    } catch (const db::DbError &e) {
+        m_editor->Panel_err->setText(failure_with_reason(QStringLiteral("审核失败,请重新操作"), e));
         return false;
     }
     return true;

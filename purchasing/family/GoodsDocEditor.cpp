@@ -12,6 +12,7 @@
 #include "platform/GridRoutines.h"
 #include "platform/MessageService.h"
 #include "platform/SpreadsheetExport.h"
+#include "purchasing/family/GoodsUnits.h"
 #include "purchasing/family/LineArithmetic.h"
 #include "report/ReportRunner.h"
 
@@ -331,6 +332,7 @@ void GoodsDocEditor::buildHintPanels()
         g->setObjectName(QString::fromLatin1(gridName));
         g->setFooterVisible(false);
         g->setDataset(ds);
+        use_hint_titles(g);
         g->setSelectionBehavior(QAbstractItemView::SelectRows);
         l->addWidget(g);
         f->hide();
@@ -379,6 +381,7 @@ void GoodsDocEditor::buildWindow()
     auto *bottom = new QWidget(this);
     bottom->setObjectName(QStringLiteral("Panel3"));
     buildHeader(top, bottom);
+    m_header.watch({ top, bottom });
     v->addWidget(top);
 
     DBGridEh1 = new DataGrid(this);
@@ -407,12 +410,9 @@ void GoodsDocEditor::buildWindow()
             if (m_lines->isEmpty())
                 m_lines->appendRow();
             if (DBGridEh1->selectedColumn() == 3) {
-                const QString bv = query_value(
-                    QStringLiteral("select HJ.bv as zhi from zl_hp_hj HJ,zl_hp H,zl_h_jldw J where HJ.hid=H.autoid and "
-                                   "HJ.hjid=J.autoid and H.h_code=? and J.name=?"),
-                    { lineText(QStringLiteral("h_code")), lineText(QStringLiteral("jy_h_jldw")) });
-                const double r = line_math::number(bv, 1);
-                setLineValue(QStringLiteral("jy_h_bv"), r == 0 ? 1.0 : r);
+                const goods_units::Conversion unit
+                    = goods_units::conversion(lineText(QStringLiteral("h_code")), lineText(QStringLiteral("jy_h_jldw")));
+                setLineValue(QStringLiteral("jy_h_bv"), unit.ratio);
             }
             Action_mouse_clickExecute();
         });
@@ -494,6 +494,7 @@ void GoodsDocEditor::Action_showExecute()
     Action_show_zhuExecute();
     Action_show_qxExecute();
     m_report->loadTemplate(m_desc.templateName);
+    m_header.take();
 }
 
 void GoodsDocEditor::Action_show_mxExecute()
@@ -803,7 +804,11 @@ QString GoodsDocEditor::resetApprovalTime()
         t = server_date_minus(QStringLiteral("0"));
     else
         t = QDateTime(dtp_rq->date(), QTime::currentTime());
+    // The date box follows the approval; that is not an edit of the header.
+    const bool edited = m_header.changed();
     dtp_rq->setDate(t.date());
+    if (!edited)
+        m_header.take();
     return dateTimeText(t);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/EditSnapshot.h"
 #include "purchasing/family/GoodsDocDesc.h"
 
 #include <QDateTime>
@@ -210,6 +211,7 @@ private:
     QHash<QObject *, QWidget *> m_enterNext;
     QWidget *m_enterToGrid = nullptr;
     QWidget *m_enterSaves = nullptr;
+    EditSnapshot m_header;   // header boxes as loaded or saved
     bool m_shownOnce = false;
 };
 

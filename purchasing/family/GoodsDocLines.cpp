@@ -9,6 +9,7 @@
 #include "platform/DataGrid.h"
 #include "platform/GridRoutines.h"
 #include "platform/MessageService.h"
+#include "purchasing/family/GoodsUnits.h"
 #include "purchasing/family/LineArithmetic.h"
 
 #include <QComboBox>
@@ -281,10 +282,7 @@ void GoodsDocEditor::fillLine(
 
 GoodsDocEditor::GoodsDefaults GoodsDocEditor::goodsDefaults(const QString &code, const QString &baseUnit)
 {
-    fill_picklist(DBGridEh1, 3, &DM->adoq_pub,
-        QStringLiteral("select J.name zhi from zl_h_jldw J,zl_hp_hj HJ,zl_hp H where HJ.bit_en=1 and HJ.hid=H.autoid "
-                       "and HJ.hjid=J.autoid and H.h_code=? order by HJ.autoid"),
-        { code });
+    fill_picklist(DBGridEh1, 3, &DM->adoq_pub, goods_units::pick_list_sql(), { code, code });
     fill_picklist(DBGridEh1, 7, &DM->adoq_pub,
         QStringLiteral("select HK.name zhi from zl_hk HK,zl_hp_hk HHK,zl_hp H where HHK.hid=H.autoid and "
                        "HHK.hkid=HK.autoid and H.h_code=? order by HHK.autoid"),
@@ -353,14 +351,9 @@ void GoodsDocEditor::Action_mouse_clickExecute()
     if (!m_lines || !m_lines->isEditing())
         return;
     const QString code = lineText(QStringLiteral("h_code"));
-    const QString unit = lineText(QStringLiteral("jy_h_jldw"));
-    const QString from
-        = QStringLiteral(" from zl_hp_hj HJ,zl_hp H,zl_h_jldw J where HJ.hid=H.autoid and HJ.hjid=J.autoid and "
-                         "H.h_code=? and J.name=?");
-    const QString kind = query_value(QStringLiteral("select HJ.kind as zhi") + from, { code, unit });
-    double ratio = 1;
-    if (kind == line_math::fixedRatio())
-        ratio = line_math::number(query_value(QStringLiteral("select HJ.bv as zhi") + from, { code, unit }), 1);
+    const goods_units::Conversion unit = goods_units::conversion(code, lineText(QStringLiteral("jy_h_jldw")));
+    const QString &kind = unit.kind;
+    const double ratio = unit.ratio;
 
     auto n = [this](const char *f, double empty = 0) {
         return line_math::number(lineText(QString::fromLatin1(f)), empty);

@@ -3,6 +3,7 @@
 // that writes is one unit of work on the account-set connection.
 #include "purchasing/family/GoodsDocEditor.h"
 
+#include "core/Action.h"
 #include "core/ClassPub.h"
 #include "core/DataModules.h"
 #include "core/LoginContext.h"
@@ -47,7 +48,7 @@ bool GoodsDocEditor::hasUnsavedChanges() const
 {
     if (edit_dh->text().isEmpty())
         return m_lines && !m_lines->isEmpty();
-    return m_lines && (m_lines->isEditing() || m_lines->isDirty());
+    return m_header.changed() || (m_lines && (m_lines->isEditing() || m_lines->isDirty()));
 }
 
 bool GoodsDocEditor::validate(QString *kid)
@@ -162,13 +163,14 @@ bool GoodsDocEditor::writeDocument(const QString &kid)
         db::Transaction tr(DM->adoc_main);
         writeLines(kid);
         tr.commit();
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
         // Nothing of the save was stored, not even a new number.
         edit_dh->setText(before);
-        Panel_err->setText(QStringLiteral("保存失败"));
+        Panel_err->setText(failure_with_reason(QStringLiteral("保存失败"), e));
         return false;
     }
     m_lines->markSaved();
+    m_header.take();
     Panel_err->setText(QStringLiteral("保存成功"));
     return true;
 }
@@ -281,9 +283,9 @@ bool GoodsDocEditor::Action_enExecute()
             approveCall(resetApprovalTime());
             tr.commit();
         }
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
         edit_dh->setText(before);
-        Panel_err->setText(QStringLiteral("审核失败,请重新操作"));
+        Panel_err->setText(failure_with_reason(QStringLiteral("审核失败,请重新操作"), e));
         return false;
     }
     if (shortage) {
@@ -292,8 +294,10 @@ bool GoodsDocEditor::Action_enExecute()
         showShortageBox();
         return false;
     }
-    if (needSave)
+    if (needSave) {
         m_lines->markSaved();
+        m_header.take();
+    }
     bit_en = 1;
     Action_show_qxExecute();
     Panel_err->setText(QStringLiteral("审核成功"));
@@ -331,8 +335,8 @@ bool GoodsDocEditor::tb_bit_shfClick()
         db::Transaction tr(DM->adoc_main);
         DM->adoc_main.call(m_desc.header() + QStringLiteral("_en_f"), { dh, cur_userid, time });
         tr.commit();
-    } catch (const db::DbError &) {
-        Panel_err->setText(QStringLiteral("反审核失败,请重新操作"));
+    } catch (const db::DbError &e) {
+        Panel_err->setText(failure_with_reason(QStringLiteral("反审核失败,请重新操作"), e));
         return false;
     }
     bit_en = 0;
@@ -351,8 +355,8 @@ bool GoodsDocEditor::Action_shfExecute()
         db::Transaction tr(DM->adoc_main);
         DM->adoc_main.call(m_desc.header() + QStringLiteral("_en_f"), { edit_dh->text(), cur_userid, third });
         tr.commit();
-    } catch (const db::DbError &) {
-        Panel_err->setText(QStringLiteral("反审核失败,请重新操作"));
+    } catch (const db::DbError &e) {
+        Panel_err->setText(failure_with_reason(QStringLiteral("反审核失败,请重新操作"), e));
         return false;
     }
     bit_en = 0;

@@ -9,6 +9,7 @@
 #include "database/Connection.h"
 #include "database/Dataset.h"
 #include "platform/ColumnLayout.h"
+#include "platform/CellInput.h"
 #include "platform/DataGrid.h"
 #include "platform/DateEdit.h"
 #include "platform/GridRoutines.h"
@@ -211,6 +212,8 @@ void CashDocEditor::buildHeader(QVBoxLayout *v)
             [this](const QPoint &p) { PopupMenu_print->popup(DBGridEh1->viewport()->mapToGlobal(p)); });
         if (m_lines)
             DBGridEh1->setDataset(m_lines);
+        // Category, amount and remark are typed into the grid.
+        DBGridEh1->setReadOnly(false);
         DBGridEh1->setKeyHook([this](QKeyEvent *e) {
             bool consumed = false;
             run_action(this, [&] { consumed = lineKey(e); });
@@ -231,6 +234,7 @@ void CashDocEditor::buildHeader(QVBoxLayout *v)
         DBGridEh_tishi->setFooterVisible(false);
         DBGridEh_tishi->setSelectionBehavior(QAbstractItemView::SelectRows);
         DBGridEh_tishi->setDataset(&DM->adoq_zl_kind_tishi);
+        use_hint_titles(DBGridEh_tishi);
         DBGridEh_tishi->setKeyHook([this](QKeyEvent *e) {
             bool consumed = false;
             run_action(this, [&] { consumed = hintKey(e); });
@@ -270,6 +274,9 @@ void CashDocEditor::buildHeader(QVBoxLayout *v)
     for (QWidget *w : { m_enterToGrid, m_enterSaves })
         if (w)
             w->installEventFilter(this);
+    if (edit_je)
+        cell_input::attach(edit_je, CellInput::amount(), QStringLiteral("金额"));
+    m_header.watch({ top, bottom });
 }
 
 bool CashDocEditor::eventFilter(QObject *watched, QEvent *event)
@@ -344,7 +351,12 @@ void CashDocEditor::Action_showExecute()
     Edit_wid->setText(cur_wd);
     Edit_uid->setText(cur_username);
     if (number.isEmpty()) {
+        // A new document: nothing of the one shown before is carried over.
         bit_en = 0;
+        for (QLineEdit *e : { edit_fp_no, Edit_zhaiyao, Edit_shid, Edit_shrq })
+            e->clear();
+        if (edit_je)
+            edit_je->setText(QStringLiteral("0"));
     } else {
         db::Dataset &q = DM->ADOQ_pub1;
         q.close();
@@ -379,6 +391,7 @@ void CashDocEditor::Action_showExecute()
     }
     Action_show_qx();
     m_report->loadTemplate(m_desc.templateName);
+    m_header.take();
 }
 
 void CashDocEditor::Action_show_qx()
@@ -646,7 +659,7 @@ bool CashDocEditor::checkBank(double *je)
         return fail(QStringLiteral("经办人员为空或不正确,请重新选择"));
     bool ok = false;
     *je = edit_je->text().trimmed().toDouble(&ok);
-    if (!ok)
+    if (!ok || !cell_input::box_text_valid(edit_je))
         return fail(QStringLiteral("金额格式为0.00"));
     return true;
 }
@@ -704,13 +717,14 @@ bool CashDocEditor::Action_saveExecute()
         db::Transaction tx(DM->adoc_main);
         write(DM->adoc_main, je);
         tx.commit();
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
         edit_dh->setText(before);   // a number drawn inside the unit is given back
-        Panel_err->setText(QStringLiteral("保存失败"));
+        Panel_err->setText(failure_with_reason(QStringLiteral("保存失败"), e));
         return false;
     }
     if (m_lines)
         m_lines->markSaved();
+    m_header.take();
     Panel_err->setText(QStringLiteral("保存成功"));
     return true;
 }
@@ -718,13 +732,19 @@ bool CashDocEditor::Action_saveExecute()
 QString CashDocEditor::approvalTime()
 {
     const QDateTime t = use_server_date ? server_date_minus(QStringLiteral("0")) : QDateTime(dtp_rq->date(), QTime::currentTime());
+    // The date box follows the approval; that is not an edit of the header.
+    const bool edited = m_header.changed();
     dtp_rq->setDate(t.date());
+    if (!edited)
+        m_header.take();
     return dateTimeText(t);
 }
 
 bool CashDocEditor::Action_enExecute()
 {
-    if (m_lines && categoryLines() && (m_lines->isEditing() || m_lines->isDirty())) {
+    // What is approved is what is stored: a header or lines changed since the
+    // last load or save must be saved first.
+    if (m_header.changed() || (m_lines && categoryLines() && (m_lines->isEditing() || m_lines->isDirty()))) {
         msg::information(this, QStringLiteral("提示"), QStringLiteral("数据已修改，请先保存后再审核! "));
         return false;
     }
@@ -732,8 +752,8 @@ bool CashDocEditor::Action_enExecute()
         return false;
     try {
         DM->adoc_main.call(m_desc.header + QStringLiteral("_en"), { edit_dh->text(), cur_userid, approvalTime() });
-    } catch (const db::DbError &) {
-        Panel_err->setText(QStringLiteral("审核失败,请重新操作"));
+    } catch (const db::DbError &e) {
+        Panel_err->setText(failure_with_reason(QStringLiteral("审核失败,请重新操作"), e));
         return false;
     }
     bit_en = 1;
@@ -748,8 +768,8 @@ bool CashDocEditor::Action_shfExecute()
         return false;
     try {
         DM->adoc_main.call(m_desc.header + QStringLiteral("_en_f"), { edit_dh->text(), cur_userid, approvalTime() });
-    } catch (const db::DbError &) {
-        Panel_err->setText(QStringLiteral("反审核失败,请重新操作"));
+    } catch (const db::DbError &e) {
+        Panel_err->setText(failure_with_reason(QStringLiteral("反审核失败,请重新操作"), e));
         return false;
     }
     bit_en = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/EditSnapshot.h"
 #include "settlement/family/CashDocDesc.h"
 
 #include <QHash>
@@ -110,5 +111,6 @@ private:
     QHash<QToolButton *, QAction *> m_toolActions;
     QHash<QObject *, QWidget *> m_enterNext;
     QWidget *m_enterToGrid = nullptr, *m_enterSaves = nullptr;
+    EditSnapshot m_header;   // header boxes as loaded or saved
     bool m_shownOnce = false;
 };

@@ -8,6 +8,7 @@
 #include "core/LoginContext.h"
 #include "database/Connection.h"
 #include "database/Dataset.h"
+#include "platform/CellInput.h"
 #include "platform/ColumnLayout.h"
 #include "platform/DataGrid.h"
 #include "platform/DateEdit.h"
@@ -484,6 +485,7 @@ PrepaymentDialog::PrepaymentDialog(PrepaymentList *list)
     for (QWidget *w : { static_cast<QWidget *>(combox_kid), static_cast<QWidget *>(combox_zhid), static_cast<QWidget *>(combox_fsid),
              static_cast<QWidget *>(Edit_je), static_cast<QWidget *>(Edit_zhaiyao) })
         w->installEventFilter(this);
+    cell_input::attach(Edit_je, CellInput::amount(), QStringLiteral("金额"));
 }
 
 bool PrepaymentDialog::eventFilter(QObject *watched, QEvent *event)
@@ -576,7 +578,7 @@ bool PrepaymentDialog::Action_saveExecute()
         return Panel_err->setText(QStringLiteral("方式为空或不正确,请重新选择")), false;
     bool ok = false;
     const double je = Edit_je->text().trimmed().toDouble(&ok);
-    if (!ok)
+    if (!ok || !cell_input::box_text_valid(Edit_je))
         return Panel_err->setText(QStringLiteral("金额为空或不正确,请重新选择")), false;
     const QString before = Edit_dh->text();
     db::Connection &c = DM->adoc_main;
@@ -595,9 +597,9 @@ bool PrepaymentDialog::Action_saveExecute()
         }
         c.call(s.save, { dh, rq, Edit_rq_ym->text(), kid, Edit_zhaiyao->text(), je, zhid, fsid });
         tx.commit();
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
         Edit_dh->setText(before);
-        Panel_err->setText(QStringLiteral("保存失败"));
+        Panel_err->setText(failure_with_reason(QStringLiteral("保存失败"), e));
         return false;
     }
     Panel_err->setText(QStringLiteral("保存成功"));
@@ -615,8 +617,8 @@ bool PrepaymentDialog::Action_enExecute()
     try {
         DM->adoc_main.call(m_list->desc().header + QStringLiteral("_en"),
             { Edit_dh->text(), cur_userid, t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) });
-    } catch (const db::DbError &) {
-        Panel_err->setText(QStringLiteral("审核失败,请重新操作"));
+    } catch (const db::DbError &e) {
+        Panel_err->setText(failure_with_reason(QStringLiteral("审核失败,请重新操作"), e));
         return false;
     }
     Panel_err->setText(QStringLiteral("审核成功"));

@@ -216,6 +216,8 @@ void SettlementEditor::buildWindow()
     if (m_lines) {
         DBGridEh1->setDataset(m_lines);
     }
+    // The operator picks the business document and types discount, payment and memo.
+    DBGridEh1->setReadOnly(false);
     DBGridEh1->setKeyHook([this](QKeyEvent *e) {
         bool consumed = false;
         run_action(this, [&] { consumed = lineKey(e); });
@@ -295,6 +297,7 @@ void SettlementEditor::buildWindow()
     m_enterNext = { { combox_kid, combox_bit_yf }, { combox_bit_yf, edit_rq_ym }, { edit_rq_ym, combox_zhid },
         { combox_zhid, combox_fsid }, { combox_fsid, edit_fp_no }, { Combox_bmid, Combox_sellid },
         { Combox_sellid, Edit_zhaiyao } };
+    m_header.watch({ top, bottom });
 }
 
 bool SettlementEditor::eventFilter(QObject *watched, QEvent *event)
@@ -372,7 +375,10 @@ void SettlementEditor::Action_show()
     Edit_wid->setText(cur_wd);
     Edit_uid->setText(cur_username);
     if (number.isEmpty()) {
+        // A new settlement: nothing of the one shown before is carried over.
         bit_en = 0;
+        for (QLineEdit *e : { edit_fp_no, Edit_zhaiyao, Edit_shid, Edit_shrq })
+            e->clear();
     } else {
         db::Dataset &q = DM->ADOQ_pub1;
         q.close();
@@ -400,6 +406,7 @@ void SettlementEditor::Action_show()
     }
     Action_show_qx();
     m_report->loadTemplate(m_desc.templateName);
+    m_header.take();
 }
 
 void SettlementEditor::Action_show_qx()
@@ -738,13 +745,14 @@ bool SettlementEditor::Action_saveExecute()
                     edit_rq_ym->text(), kid, edit_fp_no->text(), Edit_zhaiyao->text(), zhid, fsid, bitYf, m_desc.bitKind });
         }
         tx.commit();
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
         // Nothing was stored: a number drawn inside the unit is given back.
         edit_dh->setText(before);
-        Panel_err->setText(QStringLiteral("保存失败"));
+        Panel_err->setText(failure_with_reason(QStringLiteral("保存失败"), e));
         return false;
     }
     m_lines->markSaved();
+    m_header.take();
     Panel_err->setText(QStringLiteral("保存成功"));
     return true;
 }
@@ -752,15 +760,19 @@ bool SettlementEditor::Action_saveExecute()
 QString SettlementEditor::approvalTime()
 {
     const QDateTime t = use_server_date ? server_date_minus(QStringLiteral("0")) : QDateTime(dtp_rq->date(), QTime::currentTime());
+    // The date box follows the approval; that is not an edit of the header.
+    const bool edited = m_header.changed();
     dtp_rq->setDate(t.date());
+    if (!edited)
+        m_header.take();
     return dateTimeText(t);
 }
 
 bool SettlementEditor::Action_enExecute()
 {
-    // Approval works on the stored settlement: lines changed since the last
-    // save would not be what is approved.
-    if (m_lines && (m_lines->isEditing() || m_lines->isDirty())) {
+    // Approval works on the stored settlement: a header or lines changed
+    // since the last load or save would not be what is approved.
+    if (m_header.changed() || (m_lines && (m_lines->isEditing() || m_lines->isDirty()))) {
         msg::information(this, QStringLiteral("提示"), QStringLiteral("数据已修改，请先保存后再审核! "));
         return false;
     }
@@ -769,8 +781,8 @@ bool SettlementEditor::Action_enExecute()
     const QString time = approvalTime();
     try {
         DM->adoc_main.call(m_desc.header() + QStringLiteral("_en"), { edit_dh->text(), cur_userid, time, 0 });
-    } catch (const db::DbError &) {
-        Panel_err->setText(QStringLiteral("审核失败,请重新操作"));
+    } catch (const db::DbError &e) {
+        Panel_err->setText(failure_with_reason(QStringLiteral("审核失败,请重新操作"), e));
         return false;
     }
     bit_en = 1;
@@ -795,8 +807,8 @@ bool SettlementEditor::Action_shfExecute()
     const QString time = approvalTime();
     try {
         DM->adoc_main.call(m_desc.header() + QStringLiteral("_en_f"), { edit_dh->text(), cur_userid, time });
-    } catch (const db::DbError &) {
-        Panel_err->setText(QStringLiteral("反审核失败,请重新操作"));
+    } catch (const db::DbError &e) {
+        Panel_err->setText(failure_with_reason(QStringLiteral("反审核失败,请重新操作"), e));
         return false;
     }
     bit_en = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/EditSnapshot.h"
 #include "settlement/family/SettlementDesc.h"
 
 #include <QHash>
@@ -110,5 +111,6 @@ private:
     report::ReportRunner *m_report = nullptr;
     QHash<QToolButton *, QAction *> m_toolActions;
     QHash<QObject *, QWidget *> m_enterNext;
+    EditSnapshot m_header;   // header boxes as loaded or saved
     bool m_shownOnce = false;
 };

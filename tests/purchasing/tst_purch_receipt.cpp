@@ -32,6 +32,7 @@ private slots:
     void enterInMemoHonoursSaveState();
     void rightsAfterStateChanges();
     void withoutEditRightNothingIsStored();
+    void baseUnitLineComputes();
 
 private:
     Tfrm_jxc_cg_rk_zhu *editor();
@@ -467,7 +468,7 @@ void TestPurchReceipt::saveIsOneUnit()
             return original(c, a);
         });
     QVERIFY(!e->Action_saveExecute());
-    QCOMPARE(e->Panel_err->text(), QStringLiteral("保存失败"));
+    QCOMPARE(e->Panel_err->text(), QStringLiteral("保存失败（原因：refused）"));
     QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_cg_rk_mx where dh=?"), { dh }).toInt(), 1);
     QCOMPARE(m_p->scalar(QStringLiteral("select h_je from jxc_cg_rk_zhu where dh=?"), { dh }).toDouble(), 12.0);
 
@@ -495,9 +496,16 @@ void TestPurchReceipt::approvalSavesWhatIsShown()
     e->lines()->setCurrentRow(0);
     e->lines()->setField(QStringLiteral("jy_h_sl"), 5);
     e->Action_mouse_clickExecute();
+    // ... and so is a supplier changed on screen.
+    e->combox_kid->setFocus();
+    e->combox_kid->lineEdit()->selectAll();
+    type_unicode(QApplication::focusWidget(), QStringLiteral("S02-南方化工"));
     m_log->setAnswers(QStringLiteral("yes"));
     QVERIFY(e->Action_enExecute());
     QCOMPARE(m_p->scalar(QStringLiteral("select h_sl from jxc_cg_rk_mx where dh=?"), { dh }).toDouble(), 5.0);
+    QCOMPARE(m_p->scalar(QStringLiteral("select K.k_code from jxc_cg_rk_zhu Z join zl_qy_gys K on K.autoid=Z.kid where Z.dh=?"), { dh })
+                 .toString(),
+        QStringLiteral("S02"));
     QCOMPARE(m_p->scalar(QStringLiteral("select kc_sl from vjxc_kucun_zhu where h_code='B002'")).toDouble(), 5.0);
 
     // A change that does not pass validation stops the approval before the question.
@@ -518,7 +526,8 @@ void TestPurchReceipt::approvalSavesWhatIsShown()
     m_log->setAnswers(QStringLiteral("yes"));
     QVERIFY(!e->Action_enExecute());
     db::register_procedure(QStringLiteral("jxc_cg_rk_zhu_en"), original);
-    QCOMPARE(e->Panel_err->text(), QStringLiteral("审核失败,请重新操作"));
+    // The window's text, then the procedure's reason.
+    QCOMPARE(e->Panel_err->text(), QStringLiteral("审核失败,请重新操作（原因：no）"));
     QVERIFY(e->edit_dh->text().isEmpty());
     QCOMPARE(e->bit_en, 0);
     QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_cg_rk_zhu")).toInt(), 1);
@@ -607,6 +616,44 @@ void TestPurchReceipt::withoutEditRightNothingIsStored()
     add_line(e, QStringLiteral("B002"), 1, 1);
     QVERIFY(!e->Action_enExecute());
     QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_cg_rk_zhu")).toInt(), 1);
+}
+
+// Goods without a unit row for its base unit: the line in the base unit
+// converts with ratio 1, and the unit pick list offers the base unit.
+void TestPurchReceipt::baseUnitLineComputes()
+{
+    m_p->c().execute("insert into zl_hp(h_code,h_name,h_xh,h_jid,h_jia_cg_can,h_pym) values ('E005','垫圈','M8',1,1,'dq')");
+    const int e005 = m_p->id("zl_hp", "h_code", QStringLiteral("E005"));
+    auto *e = editor();
+    fill_header(e);
+    e->Action_rowaddExecute();
+    e->DBGridEh1->setSelectedColumn(0);
+    type_text(QStringLiteral("E005"));
+    key(Qt::Key_Return);
+    db::Dataset *l = e->lines();
+    QCOMPARE(cell(l, 0, "jy_h_jldw"), QStringLiteral("个"));
+    QCOMPARE(e->DBGridEh1->pickList(3), QStringList { QStringLiteral("个") });
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    type_text(QStringLiteral("3"));
+    key(Qt::Key_Return);
+    type_text(QStringLiteral("2.5"));
+    key(Qt::Key_Return);
+    QCOMPARE(cell(l, 0, "h_sl"), QStringLiteral("3"));
+    QCOMPARE(cell(l, 0, "h_dj"), QStringLiteral("2.5"));
+    QCOMPARE(cell(l, 0, "h_je"), QStringLiteral("7.5"));
+    QTest::mouseClick(e->tb_save, Qt::LeftButton);
+    QCOMPARE(e->Panel_err->text(), QStringLiteral("保存成功"));
+    QCOMPARE(m_p->scalar(QStringLiteral("select h_sl*1000+h_je from jxc_cg_rk_mx where hid=?"), { e005 }).toDouble(), 3007.5);
+
+    // A goods with a purchase unit: after 箱 the base unit is still offered.
+    m_p->c().execute("insert into zl_hp_hj(hid,hjid,bv,kind,bit_cg) values (?,3,10,'固定比例',1)", { e005 });
+    e->Action_rowaddExecute();
+    e->DBGridEh1->setSelectedColumn(0);
+    type_text(QStringLiteral("E005"));
+    key(Qt::Key_Return);
+    QCOMPARE(cell(l, 1, "jy_h_jldw"), QStringLiteral("箱"));
+    QCOMPARE(e->DBGridEh1->pickList(3), (QStringList { QStringLiteral("箱"), QStringLiteral("个") }));
 }
 
 QTEST_MAIN(TestPurchReceipt)

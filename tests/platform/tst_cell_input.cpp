@@ -1,0 +1,178 @@
+// Number and date input: the rules, a grid cell and an edit box refusing
+// what their column cannot hold, and the date box refusing impossible dates,
+// all typed with keys.
+#include "platform/CellInput.h"
+#include "platform/DataGrid.h"
+#include "platform/DateEdit.h"
+#include "GridTestSupport.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// Keys into whatever has the focus, as typing does (the first key starts the cell editor).
+void typeKeys(const QString &text)
+{
+    for (const QChar ch : text)
+        QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+}
+
+} // namespace
+
+class TstCellInput : public QObject
+{
+    Q_OBJECT
+private slots:
+    void rules_data();
+    void rules();
+    void gridCellRefusesAndKeeps();
+    void boxRefusesOnLeaving();
+    void dateBoxRefusesImpossibleDate();
+};
+
+void TstCellInput::rules_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("error");
+    const QString notNumber = QStringLiteral("列只能输入数字，请重新输入！");
+    QTest::newRow("amount") << "fk_je" << "12.5" << QVariant(12.5) << "";
+    QTest::newRow("amount, trailing zeros") << "je" << " 12.500 " << QVariant(12.5) << "";
+    QTest::newRow("amount, third decimal") << "fk_je" << "12.345" << QVariant() << "列最多保留2位小数，请重新输入！";
+    QTest::newRow("negative") << "zk_je" << "-3" << QVariant(-3.0) << "";
+    QTest::newRow("letters") << "fk_je" << "abc" << QVariant() << notNumber;
+    QTest::newRow("exponent") << "h_sl" << "1e3" << QVariant() << notNumber;
+    QTest::newRow("infinity") << "h_sl" << "inf" << QVariant() << notNumber;
+    QTest::newRow("two points") << "h_dj" << "1.2.3" << QVariant() << notNumber;
+    QTest::newRow("full-width digits") << "h_sl" << QStringLiteral("１２．５") << QVariant(12.5) << "";
+    QTest::newRow("quantity, four decimals") << "jy_h_sl" << "0.1234" << QVariant(0.1234) << "";
+    QTest::newRow("quantity, fifth decimal") << "jy_h_sl" << "0.12345" << QVariant() << "列最多保留4位小数，请重新输入！";
+    QTest::newRow("amount too large") << "h_je" << "1000000000000" << QVariant()
+                                      << "列超出允许的范围（绝对值须小于1000000000000），请重新输入！";
+    QTest::newRow("empty is null") << "h_sl" << "" << QVariant(QString()) << "";
+    QTest::newRow("text column") << "memo" << "abc" << QVariant(QStringLiteral("abc")) << "";
+    QTest::newRow("date") << "@date" << "2026-2-28" << QVariant(QStringLiteral("2026-02-28")) << "";
+    QTest::newRow("date with time") << "@date" << "2026-02-28 08:05:00" << QVariant(QStringLiteral("2026-02-28 08:05:00")) << "";
+    QTest::newRow("month 13") << "@date" << "2026-13-45" << QVariant() << "列“2026-13-45”不是有效的日期，请按“年-月-日”（如 2026-03-15）重新输入！";
+    QTest::newRow("30 February") << "@date" << "2026-02-30" << QVariant() << "列“2026-02-30”不是有效的日期，请按“年-月-日”（如 2026-03-15）重新输入！";
+}
+
+void TstCellInput::rules()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, error);
+    const CellInput rule = field == QLatin1String("@date") ? CellInput::date() : cell_input::for_field(field);
+    QString e;
+    const QVariant v = cell_input::parse(rule, typed, QStringLiteral("列"), &e);
+    QCOMPARE(e, error);
+    if (error.isEmpty())
+        QCOMPARE(v, stored);
+}
+
+// "abc" and a third decimal typed into an amount cell are refused when Enter
+// is pressed; the editor stays with the text selected; nothing is stored.
+void TstCellInput::gridCellRefusesAndKeeps()
+{
+    gridtest::Sandbox box;
+    auto ds = gridtest::buffer({ QStringLiteral("memo"), QStringLiteral("fk_je") }, { { QStringLiteral("a"), 7.0 } });
+    DataGrid g;
+    g.setDataset(ds.get());
+    g.setReadOnly(false);
+    g.setColumnTitle(1, QStringLiteral("付款|金额"));
+    g.resize(400, 200);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    g.setFocus();
+    g.setCurrentIndex(g.model()->index(0, 1));
+    typeKeys(QStringLiteral("abc"));
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(qobject_cast<QLineEdit *>(editor));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(box.messageTexts().value(0), QStringLiteral("付款金额只能输入数字，请重新输入！"));
+    QCOMPARE(ds->value(0, 1).toDouble(), 7.0);
+    QCOMPARE(QApplication::focusWidget(), editor);
+    QCOMPARE(static_cast<QLineEdit *>(editor)->selectedText(), QStringLiteral("abc"));
+    QTest::keyClicks(editor, QStringLiteral("8.125"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(box.messageTexts().value(1), QStringLiteral("付款金额最多保留2位小数，请重新输入！"));
+    QTest::keyClicks(editor, QStringLiteral("8.12"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(ds->value(0, 1), QVariant(8.12));
+    QCOMPARE(box.messageTexts().size(), 2);
+
+    // Left with a click elsewhere: refused all the same, then edited again.
+    g.setCurrentIndex(g.model()->index(0, 1));
+    typeKeys(QStringLiteral("x1"));
+    g.setCurrentIndex(g.model()->index(0, 0));
+    QTRY_COMPARE(box.messageTexts().size(), 3);
+    QCOMPARE(ds->value(0, 1), QVariant(8.12));
+    QCOMPARE(g.currentIndex().column(), 1);
+}
+
+void TstCellInput::boxRefusesOnLeaving()
+{
+    gridtest::Sandbox box;
+    QWidget w;
+    auto *layout = new QVBoxLayout(&w);
+    auto *amount = new QLineEdit(&w);
+    auto *next = new QLineEdit(&w);
+    layout->addWidget(amount);
+    layout->addWidget(next);
+    cell_input::attach(amount, CellInput::amount(), QStringLiteral("金额"));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QApplication::setActiveWindow(&w);
+    amount->setFocus();
+    QTest::keyClicks(amount, QStringLiteral("12a"));
+    QTest::keyClick(amount, Qt::Key_Tab);
+    QCOMPARE(box.messageTexts(), QStringList { QStringLiteral("金额只能输入数字，请重新输入！") });
+    QCOMPARE(QApplication::focusWidget(), amount);
+    QVERIFY(!cell_input::box_text_valid(amount));
+    amount->setText(QStringLiteral("12.30"));
+    QVERIFY(cell_input::box_text_valid(amount));
+    QTest::keyClick(amount, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), next);
+    QCOMPARE(box.messageTexts().size(), 1);
+}
+
+// "2026-13-45" typed over the date: refused with a message, and the box
+// goes back to the date it held; no other date is made of it.
+void TstCellInput::dateBoxRefusesImpossibleDate()
+{
+    gridtest::Sandbox box;
+    QWidget w;
+    auto *layout = new QVBoxLayout(&w);
+    auto *d = new DateEdit(QDate(2026, 3, 15), &w);
+    auto *next = new QLineEdit(&w);
+    layout->addWidget(d);
+    layout->addWidget(next);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QApplication::setActiveWindow(&w);
+    d->setFocus();
+    d->setSelectedSection(QDateTimeEdit::YearSection);
+    QTest::keyClicks(d, QStringLiteral("2026-13-45"));
+    QTRY_VERIFY(!box.messageTexts().isEmpty());
+    QVERIFY2(box.messageTexts().first().contains(QStringLiteral("不是有效的日期")), qPrintable(box.messageTexts().first()));
+    QCOMPARE(d->date(), QDate(2026, 3, 15));
+
+    // 30 February: the day is refused on leaving rather than cut to the 28th.
+    d->setFocus();
+    d->setSelectedSection(QDateTimeEdit::MonthSection);
+    QTest::keyClicks(d, QStringLiteral("02"));
+    d->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(d, QStringLiteral("30"));
+    const int before = int(box.messageTexts().size());
+    next->setFocus();
+    QTRY_VERIFY(box.messageTexts().size() > before);
+    QVERIFY(d->date() != QDate(2026, 2, 28));
+}
+
+QTEST_MAIN(TstCellInput)
+#include "tst_cell_input.moc"
