@@ -633,8 +633,8 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
         // Leaving an edited row posts it; a refusal keeps the operator on it.
         try {
             m_rowWriter(ds, previous.row());
-        } catch (const db::DbError &e) {
-            msg::error(this, QStringLiteral("提示"), msg::with_reason(QStringLiteral("保存失败！"), e.text()));
+        } catch (const db::DbError &) {
+            msg::error(this, QStringLiteral("提示"), QStringLiteral("保存失败！"));
             const QPersistentModelIndex back = previous;
             QTimer::singleShot(0, this, [this, back] {
                 if (back.isValid()) {

@@ -121,8 +121,8 @@ bool grid_post(DataGrid *grid)
         if (grid->rowWriter())
             grid->rowWriter()(ds, ds->currentRow());
         ds->post();
-    } catch (const db::DbError &e) {
-        msg::error(grid, QStringLiteral("提示"), msg::with_reason(QStringLiteral("保存失败！"), e.text()));
+    } catch (const db::DbError &) {
+        msg::error(grid, QStringLiteral("提示"), QStringLiteral("保存失败！"));
         return false;
     }
     msg::information(grid, QStringLiteral("提示"), QStringLiteral("保存成功！"));

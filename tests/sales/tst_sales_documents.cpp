@@ -575,13 +575,13 @@ void TestSalesDocuments::orderShapesPassTheDeliveryDate()
     QCOMPARE(seen.value(2).toString().left(10), QStringLiteral("2027-04-02"));
     seen.clear();
     // The editor tests nothing before its question; a refusal of the
-    // database (a voucher here) shows the failure text.
+    // database (a voucher here) shows the failure text and the reason.
     m_p->c().execute(QStringLiteral("insert into cpz_zhu(dh,yw_dh) values ('PZ9',?)"), { dh });
     m_log->clear();
     m_log->setAnswers(QStringLiteral("yes"));
     e->tb_bit_shf->click();
     QCOMPARE(m_log->texts(), QStringList { QStringLiteral("真的要反审核吗？请确认数据是否正确") });
-    QCOMPARE(e->Panel_err->text(), QStringLiteral("反审核失败,请重新操作"));
+    QCOMPARE(e->Panel_err->text(), QStringLiteral("反审核失败,请重新操作（原因：本数据已生成凭证，请删除凭证后才能操作。）"));
     QCOMPARE(e->bit_en, 1);
     m_p->c().execute(QStringLiteral("delete from cpz_zhu"));
     seen.clear();
@@ -661,7 +661,7 @@ void TestSalesDocuments::saveIsOneUnit()
     const bool saved = e->Action_saveExecute();
     db::register_procedure(name, original);
     QVERIFY(!saved);
-    QCOMPARE(e->Panel_err->text(), QStringLiteral("保存失败"));
+    QCOMPARE(e->Panel_err->text(), QStringLiteral("保存失败（原因：refused）"));
     QVERIFY(e->edit_dh->text().isEmpty());
     QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_xs_ck_zhu")).toInt(), 0);
     QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_xs_ck_mx")).toInt(), 0);

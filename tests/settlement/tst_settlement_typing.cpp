@@ -328,6 +328,7 @@ void TestSettlementTyping::prepaymentTyped()
     QString saved, refusal, focus;
     on_modal([&](QDialog *dlg) {
         auto *d = static_cast<PrepaymentDialog *>(dlg);
+        QApplication::setActiveWindow(d);
         type_into(d->combox_kid, QStringLiteral("S01-华东五金"));
         key(Qt::Key_Return);
         type_unicode(QApplication::focusWidget(), QStringLiteral("工行"));

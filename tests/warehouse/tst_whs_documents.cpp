@@ -358,6 +358,20 @@ void TestWhsDocuments::stockTakingPostsSurplusAndDeficit()
 
     count_line(e, QStringLiteral("A001"), 10, 12, 5); // surplus 2
     count_line(e, QStringLiteral("B002"), 5, 3, 12); // deficit 2
+    // A non-number typed as the book quantity is refused in its cell.
+    int book = -1;
+    for (int c = 0; c < e->DBGridEh1->columnCount(); ++c)
+        if (e->DBGridEh1->columnFieldName(c).compare(QStringLiteral("kc_sl"), Qt::CaseInsensitive) == 0)
+            book = c;
+    QVERIFY(book >= 0);
+    e->DBGridEh1->setFocus();
+    e->DBGridEh1->setCurrentIndex(e->DBGridEh1->model()->index(1, book));
+    type_text(QStringLiteral("abc"));
+    key(Qt::Key_Return);
+    QCOMPARE(m_log->texts().value(m_log->texts().size() - 1),
+        e->DBGridEh1->columnCaption(book) + QStringLiteral("只能输入数字，请重新输入！"));
+    key(Qt::Key_Escape);
+    QCOMPARE(cell(e->lines(), 1, "kc_sl"), QStringLiteral("5"));
     QCOMPARE(e->DBGridEh1->footerSum(13), 10.0 - 24.0);
     QVERIFY(e->Action_saveExecute());
     const QString dh = e->edit_dh->text();
