@@ -82,7 +82,8 @@ void TestDocStockClosedPeriod::commandsOnAClosedDocument_data()
 
     const QString db = QStringLiteral("Tfrm_jxc_kc_db_zhu"), pd = QStringLiteral("Tfrm_jxc_kc_pd_zhu");
     const QString del = QStringLiteral("真的要删除吗？删除数据将不能恢复");
-    const QString failed = QStringLiteral("保存失败");
+    // The window's failure text, then the database's reason.
+    const QString failed = QStringLiteral("保存失败（原因：") + kClosed + QStringLiteral("）");
     // The transfer: approval and deletion are refused by the editor; the
     // save reaches the database, which refuses it; row commands are free.
     QTest::newRow("transfer save") << db << false << "tb_save" << QStringList() << failed << 1 << 1 << 0;
