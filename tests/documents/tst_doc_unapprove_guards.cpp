@@ -176,7 +176,8 @@ void TestDocUnapproveGuards::refusalsInTheirOrder()
         QTest::mouseClick(unapprove, Qt::LeftButton);
         if (texts[i].isEmpty()) {
             QCOMPARE(m_case.log->texts(), QStringList { question });
-            QCOMPARE(status->text(), QStringLiteral("反审核失败,请重新操作"));
+            // The window's failure text, then the database's reason.
+            QVERIFY2(status->text().startsWith(QStringLiteral("反审核失败,请重新操作（原因：")), qPrintable(status->text()));
         } else {
             QCOMPARE(m_case.log->texts(), QStringList { texts[i] });
             QVERIFY(status->text().isEmpty());
