@@ -116,6 +116,7 @@ void TestPurchReceipt::keyboardEntryAndSave()
     QCOMPARE(e->DBGridEh1->selectedColumn(), 5);
     type_text(QStringLiteral("2"));
     QVERIFY(e->Panel_sl_tishi->isVisible()); // the stock hint follows the quantity column
+    QCOMPARE(e->DBGridEh_sl_tishi->columnTitle(2), QStringLiteral("库存"));
     key(Qt::Key_Return);
     QCOMPARE(e->DBGridEh1->selectedColumn(), 6);
     type_text(QStringLiteral("60"));

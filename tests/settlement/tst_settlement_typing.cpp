@@ -247,6 +247,9 @@ void TestSettlementTyping::expenseTyped()
     key(Qt::Key_Return);
     QCOMPARE(cell(l, 0, "kind_name"), QStringLiteral("日常费用"));
     QCOMPARE(g->selectedColumn(), 1);
+    // The category hint titles its columns in Chinese.
+    QCOMPARE(e->DBGridEh_tishi->columnTitle(0), QStringLiteral("类别编码"));
+    QCOMPARE(e->DBGridEh_tishi->columnTitle(1), QStringLiteral("类别名称"));
     key(Qt::Key_Return);
     QCOMPARE(g->selectedColumn(), 2);
     type_text(QStringLiteral("120.5"));
