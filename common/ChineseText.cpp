@@ -1,5 +1,7 @@
 #include "common/ChineseText.h"
 
+#include "common/Decimal.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <cmath>
@@ -83,7 +85,8 @@ QString money_to_capital(double amount, bool *tooLarge)
             *tooLarge = true;
         return QString();
     }
-    const QString s = QString::number(b, 'f', 2);
+    // Half cents round on the decimal amount: 1.005 is 壹圆零壹分.
+    const QString s = fixed_text(b, kMoneyScale);
     // An amount that rounds to nothing is 零, whatever its sign.
     if (s == QLatin1String("0.00"))
         return QStringLiteral("零");

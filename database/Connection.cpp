@@ -213,6 +213,8 @@ void Connection::runScript(const QString &scriptText)
             throw DbError(e.text() + QLatin1String("\nStatement ") + QString::number(i + 1) + QLatin1String(": ") + shown, s, e.kind());
         }
     }
+    for (const QString &s : engine().scriptEpilogue(qdb()))
+        exec(s).finish();
     t.commit();
 }
 

@@ -43,6 +43,14 @@ public:
     // Registers getdate, len, year, month, isnull, concat ... on a connection.
     virtual void registerFunctions(QSqlDatabase &db) = 0;
 
+    // Statements that end every script, in its transaction, made from the
+    // schema as it then stands (the embedded engine's rounding triggers).
+    virtual QStringList scriptEpilogue(const QSqlDatabase &db) const
+    {
+        Q_UNUSED(db);
+        return {};
+    }
+
     // Called after the connection made by open() was closed: frees what the
     // engine holds for it (the embedded engine's shared lock on the database).
     virtual void closed() {}

@@ -83,7 +83,7 @@ QChar next_code_char(const QString &s, int i)
 } // namespace
 
 QString adapt_sql_text(const QString &sql, const QString &likeWord, const QString &identityText,
-                       const QString &isnullWord)
+                       const QString &isnullWord, const QString &numericWord)
 {
     QString out;
     out.reserve(sql.size() + 16);
@@ -110,6 +110,9 @@ QString adapt_sql_text(const QString &sql, const QString &likeWord, const QStrin
             else if (!startsAfterWord && !isnullWord.isEmpty() && word.compare(QLatin1String("isnull"), Qt::CaseInsensitive) == 0
                      && next_code_char(sql, j) == QLatin1Char('('))
                 out += isnullWord;
+            else if (!startsAfterWord && !numericWord.isEmpty() && word.compare(QLatin1String("numeric"), Qt::CaseInsensitive) == 0
+                     && next_code_char(sql, j) == QLatin1Char('('))
+                out += numericWord;
             else
                 out += word;
             i = j;

@@ -10,9 +10,11 @@ namespace db {
 //   - the keyword like (any case) becomes likeWord ("ilike" on PostgreSQL);
 //   - the upper-case word IDENTITY becomes identityText;
 //   - a call isnull( becomes isnullWord( when that is given (SQLite reads
-//     isnull as an operator keyword and has the same function as ifnull).
+//     isnull as an operator keyword and has the same function as ifnull);
+//   - a type numeric( becomes numericWord( when that is given (SQLite keeps
+//     such columns with REAL affinity under the name real_numeric).
 QString adapt_sql_text(const QString &sql, const QString &likeWord, const QString &identityText,
-                       const QString &isnullWord = QString());
+                       const QString &isnullWord = QString(), const QString &numericWord = QString());
 
 // Splits a script into statements at ';' (and at a line holding only "go"),
 // ignoring separators inside quotes, comments and dollar-quoted bodies.

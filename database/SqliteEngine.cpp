@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 #include <QSqlDriver>
@@ -491,7 +492,7 @@ void SqliteEngine::renameDatabase(const QString &from, const QString &to)
 
 QString SqliteEngine::adaptSql(const QString &sql) const
 {
-    return adapt_sql_text(sql, QStringLiteral("like"), identityColumn(), QStringLiteral("ifnull"));
+    return adapt_sql_text(sql, QStringLiteral("like"), identityColumn(), QStringLiteral("ifnull"), QStringLiteral("real_numeric"));
 }
 
 QString SqliteEngine::identityColumn() const
@@ -524,6 +525,50 @@ void SqliteEngine::registerFunctions(QSqlDatabase &db)
         if (sqlite3_create_function(h, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr) != SQLITE_OK)
             throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
     }
+}
+
+// SQLite keeps a real_numeric(p,s) column as a double. So that it holds
+// exactly what a decimal column would (sums and comparisons of amounts
+// exact to the cent), every table with such columns gets two triggers that
+// round a written value to the column's scale: after insert, and after an
+// update of those columns. Recursive triggers are off, so the rounding
+// update does not fire them again; a value already rounded is not touched.
+QStringList SqliteEngine::scriptEpilogue(const QSqlDatabase &db) const
+{
+    static const QRegularExpression scaled(QStringLiteral("^real_numeric\\s*\\(\\s*\\d+\\s*,\\s*(\\d+)\\s*\\)$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QStringList tables;
+    {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite%'"));
+        while (q.next())
+            tables << q.value(0).toString();
+    }
+    QStringList out;
+    for (const QString &table : std::as_const(tables)) {
+        QStringList cols, sets, differs;
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("pragma table_info(\"%1\")").arg(table));
+        while (q.next()) {
+            const QRegularExpressionMatch m = scaled.match(q.value(2).toString().trimmed());
+            if (!m.hasMatch())
+                continue;
+            const QString col = q.value(1).toString();
+            const QString rounded = QStringLiteral("round(%1, %2)").arg(col, m.captured(1));
+            cols << col;
+            sets << col + QLatin1String(" = ") + rounded;
+            differs << QStringLiteral("new.%1 <> round(new.%1, %2)").arg(col, m.captured(1));
+        }
+        const QString ins = QStringLiteral("zq_round_%1_i").arg(table), upd = QStringLiteral("zq_round_%1_u").arg(table);
+        out << QStringLiteral("drop trigger if exists %1").arg(ins) << QStringLiteral("drop trigger if exists %1").arg(upd);
+        if (cols.isEmpty())
+            continue;
+        const QString body = QStringLiteral(" when %1 begin update %2 set %3 where rowid = new.rowid; end")
+                                 .arg(differs.join(QLatin1String(" or ")), table, sets.join(QLatin1String(", ")));
+        out << QStringLiteral("create trigger %1 after insert on %2").arg(ins, table) + body;
+        out << QStringLiteral("create trigger %1 after update of %2 on %3").arg(upd, cols.join(QLatin1String(", ")), table) + body;
+    }
+    return out;
 }
 
 } // namespace db

@@ -30,6 +30,7 @@ public:
     QString forUpdate() const override { return QString(); }
     QString beginStatement() const override { return QStringLiteral("begin immediate"); }
     void registerFunctions(QSqlDatabase &db) override;
+    QStringList scriptEpilogue(const QSqlDatabase &db) const override;
     void closed() override;
 
     QString folder() const { return m_folder; }

@@ -1,5 +1,7 @@
 #include "platform/DataGrid.h"
 
+#include "common/Decimal.h"
+
 #include "database/Dataset.h"
 #include "database/DbError.h"
 #include "platform/GridRoutines.h"
@@ -500,10 +502,14 @@ void DataGrid::recomputeSums() const
             double sum = 0;
             if (f >= 0) {
                 const int n = ds->rowCount();
-                for (int r = 0; r < n; ++r)
-                    sum += ds->value(r, f).toDouble();
+                for (int r = 0; r < n; ++r) {
+                    // The cells as shown, so that the footer adds up to what the rows show.
+                    const QVariant v = m_model->numberValue(r, it.key());
+                    sum += v.isValid() ? v.toDouble() : ds->value(r, f).toDouble();
+                }
             }
-            m_sums.insert(it.key(), sum);
+            const int scale = m_model->columnScale(it.key());
+            m_sums.insert(it.key(), round_decimal(sum, scale >= 0 ? scale : kQuantityScale));
         }
     }
     m_sumsValid = true;
@@ -533,7 +539,12 @@ QString DataGrid::footerText(int column) const
     case FooterKind::Sum:
         if (!dataset() || !dataset()->isOpen())
             return QString();
-        return QString::number(cachedSum(column), 'g', 15);
+    {
+        // Shown as the column shows its cells: amounts with two decimals.
+        const int scale = m_model->columnScale(column);
+        const double sum = round_decimal(cachedSum(column), scale >= 0 ? scale : kQuantityScale);
+        return scale == kMoneyScale ? fixed_text(sum, kMoneyScale) : trimmed_text(sum, scale >= 0 ? scale : kQuantityScale);
+    }
     default:
         return QString();
     }

@@ -2,6 +2,10 @@
 
 #include "database/Dataset.h"
 
+#include "common/Decimal.h"
+
+#include <QLocale>
+
 namespace {
 
 const QColor kCream(255, 240, 202);
@@ -142,9 +146,67 @@ QVariant DatasetModel::rawValue(int row, int column) const
     return m_ds->value(row, m_columns.at(column).fieldIndex);
 }
 
+int DatasetModel::columnScale(int column) const
+{
+    if (column < 0 || column >= m_columns.size())
+        return -1;
+    const Column &c = m_columns.at(column);
+    return c.scale >= -1 ? c.scale : field_number_scale(c.field);
+}
+
+void DatasetModel::setColumnScale(int column, int scale)
+{
+    if (column < 0 || column >= m_columns.size())
+        return;
+    m_columns[column].scale = scale;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::DisplayRole, Qt::TextAlignmentRole});
+}
+
+QVariant DatasetModel::numberValue(int row, int column) const
+{
+    const QVariant v = rawValue(row, column);
+    if (!v.isValid() || v.isNull())
+        return {};
+    const int scale = columnScale(column);
+    double d = 0;
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+        if (scale < 0)
+            return v;   // counts and ids stay whole numbers
+        d = v.toDouble();
+        break;
+    case QMetaType::Double: case QMetaType::Float:
+        d = v.toDouble();
+        break;
+    case QMetaType::QString: {
+        // A value typed into a numeric column is still text in the line set.
+        if (scale < 0)
+            return {};
+        const QString t = v.toString().trimmed();
+        bool ok = false;
+        d = t.toDouble(&ok);
+        if (!ok)
+            d = QLocale::system().toDouble(t, &ok);
+        if (!ok)
+            return {};
+        break;
+    }
+    default:
+        return {};
+    }
+    return round_decimal(d, scale >= 0 ? scale : kQuantityScale);
+}
+
 QString DatasetModel::text(int row, int column) const
 {
-    return displayText(rawValue(row, column));
+    const QVariant n = numberValue(row, column);
+    if (!n.isValid())
+        return displayText(rawValue(row, column));
+    if (n.typeId() != QMetaType::Double)
+        return n.toString();
+    const int scale = columnScale(column);
+    return scale == kMoneyScale ? fixed_text(n.toDouble(), kMoneyScale) : trimmed_text(n.toDouble(), scale >= 0 ? scale : kQuantityScale);
 }
 
 QVariant DatasetModel::data(const QModelIndex &index, int role) const
@@ -160,9 +222,10 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
         return v.isNull() ? QVariant(QString()) : v;
     }
     case Qt::TextAlignmentRole: {
+        // Numbers right, typed or read; an empty cell of a numeric column too.
         const QVariant v = rawValue(row, col);
-        const int t = v.typeId();
-        if (t == QMetaType::Double || t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Float)
+        const bool empty = !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+        if (numberValue(row, col).isValid() || (empty && columnScale(col) >= 0))
             return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     }

@@ -53,9 +53,18 @@ public:
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
 
-    // The displayed text of a cell, as it is shown and exported.
+    // The displayed text of a cell, as it is shown and exported: amounts with
+    // two decimals, quantities and prices with the decimals they carry (at
+    // most four), without binary noise.
     QString text(int row, int column) const;
     QVariant rawValue(int row, int column) const;
+    // The cell as a number rounded as shown (typed text of a numeric column
+    // too), or an invalid QVariant when the cell holds no number.
+    QVariant numberValue(int row, int column) const;
+    // Decimals of a numeric column: set by the window, else by the field's
+    // name (field_number_scale); -1 when neither says.
+    int columnScale(int column) const;
+    void setColumnScale(int column, int scale);
 
     void setRowColours(RowColours c);
     RowColours rowColours() const { return m_rowColours; }
@@ -76,6 +85,7 @@ private:
         QString title;
         QStringList pickList;
         bool readOnly = false;
+        int scale = -2;   // -2: by the field's name
     };
 
     void onReset();

@@ -1,5 +1,7 @@
 #include "platform/SpreadsheetExport.h"
 
+#include "common/Decimal.h"
+
 #include "database/Dataset.h"
 #include "platform/DataGrid.h"
 #include "platform/MessageService.h"
@@ -42,15 +44,17 @@ QString sheetName(const QString &objectName, int index, QSet<QString> &used)
     return candidate;
 }
 
-bool isNumber(const QVariant &v)
+// The caption of the window the grid sits in (an MDI child's own title, not
+// the main window's), made fit for a file name.
+QString windowName(const QWidget *grid)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    QString name;
+    for (const QWidget *w = grid; w && name.isEmpty(); w = w->parentWidget())
+        name = w->windowTitle().remove(QStringLiteral("[*]")).trimmed();
+    for (QChar &c : name)
+        if (QStringLiteral("\\/:*?\"<>|").contains(c) || c.isSpace())
+            c = QLatin1Char('_');
+    return name;
 }
 
 } // namespace
@@ -71,6 +75,8 @@ bool write_xlsx(const QList<DataGrid *> &grids, const QString &path, QString *er
         DataGrid *grid = grids.at(g);
         const QByteArray name = sheetName(grid->objectName(), g, used).toUtf8();
         lxw_worksheet *ws = workbook_add_worksheet(wb, name.constData());
+        lxw_format *money = workbook_add_format(wb);
+        format_set_num_format(money, "0.00");
         const DatasetModel *m = grid->gridModel();
         const int cols = grid->columnCount();
         for (int c = 0; c < cols; ++c)
@@ -83,8 +89,11 @@ bool write_xlsx(const QList<DataGrid *> &grids, const QString &path, QString *er
                 const QVariant v = m->rawValue(r, c);
                 if (v.isNull() || !v.isValid())
                     continue;
-                if (isNumber(v))
-                    worksheet_write_number(ws, lxw_row_t(r + 1), lxw_col_t(c), v.toDouble(), nullptr);
+                // Numbers as numbers (typed cells too), rounded as the grid shows them.
+                const QVariant n = m->numberValue(r, c);
+                if (n.isValid())
+                    worksheet_write_number(ws, lxw_row_t(r + 1), lxw_col_t(c), n.toDouble(),
+                                           m->columnScale(c) == kMoneyScale ? money : nullptr);
                 else
                     worksheet_write_string(ws, lxw_row_t(r + 1), lxw_col_t(c), m->text(r, c).toUtf8().constData(), nullptr);
             }
@@ -111,7 +120,9 @@ QString grideh_to_excel(const QList<DataGrid *> &grids, QWidget *parent)
         msg::information(parent, QStringLiteral("提示"), QStringLiteral("没有可以导出的数据。"));
         return QString();
     }
-    const QString base = grids.first()->objectName().isEmpty() ? QStringLiteral("export") : grids.first()->objectName();
+    QString base = spreadsheet::windowName(grids.first());
+    if (base.isEmpty())
+        base = grids.first()->objectName().isEmpty() ? QStringLiteral("export") : grids.first()->objectName();
     QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (dir.isEmpty())
         dir = QDir::homePath();

@@ -1,9 +1,12 @@
 #include "report/Expression.h"
 
+#include "common/Decimal.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace report {
@@ -325,7 +328,8 @@ QString formatValue(const QVariant &v, const QString &format)
                 else if (c == QLatin1Char('#'))
                     ++maxDec;
             }
-        QString t = QString::number(d, 'f', maxDec);
+        // Rounded on the decimal value: 1.005 prints as 1.01.
+        QString t = QString::number(round_decimal(d, std::min(maxDec, 8)), 'f', maxDec);
         if (maxDec > minDec) {
             const qsizetype p = t.indexOf(QLatin1Char('.'));
             while (t.size() - p - 1 > minDec && t.endsWith(QLatin1Char('0')))

@@ -2,6 +2,8 @@
 
 #include "report/Renderer.h"
 
+#include "common/Decimal.h"
+
 #include <QDate>
 #include <QHash>
 #include <QTime>
@@ -163,6 +165,21 @@ public:
     }
 
     // --- layout
+    // A field (or the SUM of one) printed without a format of its own prints
+    // as the grids show it: amounts with two decimals, quantities and prices
+    // with the decimals they carry.
+    static const QString &implicitFormat(const Node &expr)
+    {
+        static const QString none, money = QStringLiteral("0.00"), quantity = QStringLiteral("0.####");
+        const Node *n = &expr;
+        if (n->kind == Node::Kind::Call && n->args.size() == 1 && n->name.compare(QLatin1String("SUM"), Qt::CaseInsensitive) == 0)
+            n = n->args.first().get();
+        if (n->kind != Node::Kind::Field && n->kind != Node::Kind::Identifier)
+            return none;
+        const int scale = field_number_scale(n->name.section(QLatin1Char('.'), -1));
+        return scale == kMoneyScale ? money : scale == kQuantityScale ? quantity : none;
+    }
+
     QString evalText(const CompiledObject &co)
     {
         if (co.parts.size() == 1 && !co.parts[0].expr)
@@ -174,7 +191,8 @@ public:
                 continue;
             }
             try {
-                out += formatValue(evaluate(*p.expr, *this), co.obj->format);
+                const QString &format = co.obj->format.isEmpty() ? implicitFormat(*p.expr) : co.obj->format;
+                out += formatValue(evaluate(*p.expr, *this), format);
             } catch (const ExpressionError &e) {
                 throw RunError{QStringLiteral("%1 [%2]：%3").arg(co.obj->name, p.exprText, e.message())};
             }

@@ -5,6 +5,7 @@
 #include "database/procedures/StockLedger.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <QSqlQuery>
 #include <QVector>
@@ -139,7 +140,7 @@ QVariant parameter_value(const Args &a, const QString &p, int i)
         return id_or_null(a.id(i));
     if (p == QLatin1String("jy_h_bv") && a.text(i).trimmed().isEmpty())
         return 1.0;
-    return a.num(i);
+    return round_for_column(column_of(p), a.num(i));
 }
 
 void recompute_totals(db::Connection &c, const DocType &t, const QString &dh)
@@ -150,10 +151,10 @@ void recompute_totals(db::Connection &c, const DocType &t, const QString &dh)
                          {dh});
     double hje = 0, tje = 0, zkje = 0, htje = 0;
     if (q.next()) {
-        hje = q.value(0).toDouble();
-        tje = q.value(1).toDouble();
-        zkje = q.value(2).toDouble();
-        htje = q.value(3).toDouble();
+        hje = round_money(q.value(0).toDouble());
+        tje = round_money(q.value(1).toDouble());
+        zkje = round_money(q.value(2).toDouble());
+        htje = round_money(q.value(3).toDouble());
     }
     q.finish();
     c.execute(QStringLiteral("update %1 set h_je = ?, t_je = ?, zk_je = ?, ys_je = ?, ws_je = ? - ss_je - dhzk_je where dh = ?").arg(t.header()),
@@ -371,7 +372,7 @@ QVariantList cash_settle(db::Connection &c, const DocType &t, const QVariantList
     const QString rq = a.text(1).trimmed().isEmpty() ? now_text(c) : a.text(1).trimmed();
     const QString rqYm = a.text(2);
     const int wid = a.id(3), uid = a.id(4), kid = a.id(5), bmid = a.id(6), sellid = a.id(7), zhid = a.id(8), fsid = a.id(9);
-    const double zk = a.num(10), fk = a.num(11), shifukuan = a.num(12), zhaoling = a.num(13);
+    const double zk = a.money(10), fk = a.money(11), shifukuan = a.money(12), zhaoling = a.money(13);
 
     approve_document(c, t, dh, uid);
 
@@ -400,6 +401,10 @@ QVariantList cash_settle(db::Connection &c, const DocType &t, const QVariantList
                   .arg(t.header()),
               {id_or_null(zhid), id_or_null(fsid), shifukuan, zhaoling, fk, zk, dh});
     c.execute(QStringLiteral("update %1 set ws_je = ys_je - ss_je - dhzk_je where dh = ?").arg(t.header()), {dh});
+    const double open = round_money(c.scalar(QStringLiteral("select ws_je from %1 where dh = ?").arg(t.header()), {dh}).toDouble());
+    if (open < 0 && (fk > 0 || zk > 0))
+        refuse(QStringLiteral("本次结算金额%1加折让%2超过单据未结金额%3，请修改后再结算。")
+                   .arg(fixed_text(fk, kMoneyScale), fixed_text(zk, kMoneyScale), fixed_text(open + fk + zk, kMoneyScale)));
     return {sdh};
 }
 
@@ -440,6 +445,39 @@ QString number_document(db::Connection &c, const DocType &t, int kid, const QStr
     return dh;
 }
 
+// A return picked from a receipt or shipment (old_dh) gives back at most what
+// that document's lines of the goods held, less what approved returns of it
+// already took back.
+static void refuse_over_return(db::Connection &c, const DocType &t, const QString &dh, const QVector<Line> &lines)
+{
+    if (t.sign > 0 || t.layout != DocType::Layout::Full)
+        return;
+    const QString source = t.side == DocType::Side::Payable ? QStringLiteral("jxc_cg_rk") : QStringLiteral("jxc_xs_ck");
+    QMap<std::pair<QString, int>, double> wanted;
+    for (const Line &l : lines)
+        if (!l.oldDh.trimmed().isEmpty())
+            wanted[{l.oldDh.trimmed(), l.hid}] += l.qty;
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
+        const auto &[oldDh, hid] = it.key();
+        if (!c.hasRows(QStringLiteral("select 1 from %1_zhu where dh = ?").arg(source), {oldDh}))
+            continue;   // not picked from a source document of this kind
+        const double had = round_quantity(
+            c.scalar(QStringLiteral("select coalesce(sum(h_sl), 0) from %1_mx where dh = ? and hid = ?").arg(source), {oldDh, hid}).toDouble());
+        const double before = round_quantity(
+            c.scalar(QStringLiteral("select coalesce(sum(M.h_sl), 0) from %1 M join %2 Z on Z.dh = M.dh "
+                                    "where M.old_dh = ? and M.hid = ? and Z.bit_en = 1 and Z.dh <> ?")
+                         .arg(t.lines(), t.header()),
+                     {oldDh, hid, dh})
+                .toDouble());
+        const double now = round_quantity(it.value());
+        if (round_quantity(before + now) > had) {
+            const QString code = c.scalar(QStringLiteral("select h_code from zl_hp where autoid = ?"), {hid}).toString();
+            refuse(QStringLiteral("货品 %1 的退货数量 %2 超过原单 %3 可退数量 %4（原单数量 %5，已退 %6），请修改后再审核。")
+                       .arg(code, trimmed_text(now), oldDh, trimmed_text(std::max(0.0, had - before)), trimmed_text(had), trimmed_text(before)));
+        }
+    }
+}
+
 void approve_document(db::Connection &c, const DocType &t, const QString &dh, int uid)
 {
     const HeaderState h = existing_header(c, t, dh);
@@ -448,6 +486,7 @@ void approve_document(db::Connection &c, const DocType &t, const QString &dh, in
     const QVector<Line> lines = document_lines(c, t, dh);
     if (lines.isEmpty())
         refuse(QStringLiteral("单据没有货品明细，不能审核。"));
+    refuse_over_return(c, t, dh, lines);
     if (t.stock == DocType::Stock::Transfer)
         lock_stock_rows(c, lines, true);
     post_stock(c, t, dh, h, lines);

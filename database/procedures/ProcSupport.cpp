@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace accountdb {
 
@@ -44,6 +45,16 @@ bool Args::flag(int i) const
         return v.toBool();
     const QString t = v.toString().trimmed().toLower();
     return t == QLatin1String("1") || t == QLatin1String("-1") || t == QLatin1String("true") || t == QLatin1String("yes");
+}
+
+bool is_money_column(const QString &column)
+{
+    static const QSet<QString> names{QStringLiteral("je"),     QStringLiteral("h_je"),      QStringLiteral("t_je"),    QStringLiteral("zk_je"),
+                                     QStringLiteral("ht_je"),  QStringLiteral("fy_je"),     QStringLiteral("ys_je"),   QStringLiteral("ss_je"),
+                                     QStringLiteral("ws_je"),  QStringLiteral("dhzk_je"),   QStringLiteral("fk_je"),   QStringLiteral("kc_je"),
+                                     QStringLiteral("qc_je"),  QStringLiteral("shifukuan"), QStringLiteral("zhaoling"), QStringLiteral("d_je"),
+                                     QStringLiteral("j_je"),   QStringLiteral("y_gz")};
+    return names.contains(column);
 }
 
 void refuse(const QString &message)

@@ -3,6 +3,8 @@
 #include "database/Connection.h"
 #include "database/DbError.h"
 
+#include "common/Decimal.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -18,6 +20,8 @@ public:
     explicit Args(const QVariantList &a) : m_a(a) {}
     QString text(int i) const;
     double num(int i) const;          // refuses a text that is no number
+    double money(int i) const { return round_money(num(i)); }          // to the cent
+    double quantity(int i) const { return round_quantity(num(i)); }    // to four decimals
     int id(int i) const { return int(num(i)); }
     bool flag(int i) const;           // "1", "true", "-1", true ...
     int size() const { return int(m_a.size()); }
@@ -38,6 +42,15 @@ QString for_update(db::Connection &c);          // " for update" on PostgreSQL
 
 // Values near zero are zero (quantities are floating point).
 inline bool is_zero(double v) { return v > -1e-9 && v < 1e-9; }
+
+// Amount columns (numeric(18,2) in the schema) by name; every other numeric
+// column of a document line keeps four decimals.
+bool is_money_column(const QString &column);
+// v rounded to the scale its column keeps, as the database stores it.
+inline double round_for_column(const QString &column, double v)
+{
+    return is_money_column(column) ? round_money(v) : round_quantity(v);
+}
 
 // Next document number "<prefix><yyyyMMdd><0001>" for the day of rq: unique
 // under concurrency (the counter row is locked until the transaction ends)

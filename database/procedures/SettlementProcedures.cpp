@@ -135,6 +135,7 @@ void mark_unapproved(db::Connection &c, const CashType &t, const QString &dh)
 
 void move_account(db::Connection &c, int zhid, double amount)
 {
+    amount = round_money(amount);
     if (zhid != 0 && !is_zero(amount))
         c.execute(QStringLiteral("update zl_zhanghu set je = je + ? where autoid = ?"), {amount, zhid});
 }
@@ -195,16 +196,36 @@ QVariantList settle_save(db::Connection &c, const SettleType &t, const Args &a)
                   .arg(t.cash.header),
               {a.text(7).trimmed(), a.text(8), id_or_null(kid), a.text(10), a.text(11), a.id(12), a.id(13), bitYf, dh});
     c.execute(QStringLiteral("insert into %1(dh, yw_dh, zk_je, fk_je, memo, bmid, sellid, bit_xk) values (?, ?, ?, ?, ?, ?, ?, 0)").arg(t.cash.lines),
-              {dh, ywDh, a.num(2), a.num(3), a.text(6), id_or_null(a.id(4)), id_or_null(a.id(5))});
+              {dh, ywDh, a.money(2), a.money(3), a.text(6), id_or_null(a.id(4)), id_or_null(a.id(5))});
     c.execute(QStringLiteral("update %1 set je = (select coalesce(sum(fk_je), 0) from %2 where dh = ?) where dh = ?").arg(t.cash.header, t.cash.lines),
               {dh, dh});
     return {};
 }
 
+// What the partner's approved prepayments (advance receipts) still hold for
+// offsets: their amounts less the payments of approved offset settlements,
+// the settlement `exceptDh` left out.
+double unused_prepayments(db::Connection &c, const SettleType &t, int kid, const QString &exceptDh)
+{
+    const QString prepayments = t.cash.accountSign < 0 ? QStringLiteral("jxc_cg_yf_zhu") : QStringLiteral("jxc_xs_ys_zhu");
+    const double paid = c.scalar(QStringLiteral("select coalesce(sum(je), 0) from %1 where kid = ? and bit_en = 1").arg(prepayments), {kid})
+                            .toDouble();
+    const double used = c.scalar(QStringLiteral("select coalesce(sum(M.fk_je), 0) from %1 M join %2 Z on Z.dh = M.dh "
+                                                "where Z.kid = ? and Z.bit_en = 1 and Z.bit_yf = 1 and Z.dh <> ?")
+                                     .arg(t.cash.lines, t.cash.header),
+                                 {kid, exceptDh})
+                            .toDouble();
+    return round_money(paid - used);
+}
+
 // Moves every settled document's open amount by sign × its line (approval
 // +1, unapproval −1), and the account for settlements paid in money.
+// Approval refuses a line that would take a document beyond what is open
+// (payment and discount together), and an offset beyond the partner's
+// unused prepayments or advance receipts.
 void post_settlement(db::Connection &c, const SettleType &t, const QString &dh, int sign)
 {
+    const bool receivable = t.cash.accountSign > 0;
     struct L { QString ywDh; double zk, fk; };
     QList<L> lines;
     QSqlQuery q = c.exec(QStringLiteral("select yw_dh, zk_je, fk_je from %1 where dh = ? order by autoid").arg(t.cash.lines), {dh});
@@ -231,12 +252,29 @@ void post_settlement(db::Connection &c, const SettleType &t, const QString &dh, 
         c.execute(QStringLiteral("update %1 set ss_je = ss_je + ?, dhzk_je = dhzk_je + ? where dh = ?").arg(table),
                   {sign * docSign * l.fk, sign * docSign * l.zk, l.ywDh});
         c.execute(QStringLiteral("update %1 set ws_je = ys_je - ss_je - dhzk_je where dh = ?").arg(table), {l.ywDh});
+        if (sign > 0 && docSign * (l.fk + l.zk) > 0) {
+            // The header keeps a return's amounts positive: open below 0 is settled beyond what was due.
+            const double open = round_money(c.scalar(QStringLiteral("select ws_je from %1 where dh = ?").arg(table), {l.ywDh}).toDouble());
+            if (open < 0)
+                refuse(QStringLiteral("引用单据%1本次%2%3加折让%4，超过%5金额%6，请修改后再审核。")
+                           .arg(l.ywDh, receivable ? QStringLiteral("收款") : QStringLiteral("付款"), fixed_text(docSign * l.fk, kMoneyScale),
+                                fixed_text(docSign * l.zk, kMoneyScale), receivable ? QStringLiteral("未收") : QStringLiteral("未付"),
+                                fixed_text(open + docSign * (l.fk + l.zk), kMoneyScale)));
+        }
         paid += l.fk;
     }
-    QSqlQuery h = c.exec(QStringLiteral("select bit_yf, zhid from %1 where dh = ?").arg(t.cash.header), {dh});
+    QSqlQuery h = c.exec(QStringLiteral("select bit_yf, zhid, kid from %1 where dh = ?").arg(t.cash.header), {dh});
     h.next();
-    const int bitYf = h.value(0).toInt(), zhid = h.value(1).toInt();
+    const int bitYf = h.value(0).toInt(), zhid = h.value(1).toInt(), kid = h.value(2).toInt();
     h.finish();
+    paid = round_money(paid);
+    if (sign > 0 && bitYf == 1 && paid > 0) {
+        const double unused = unused_prepayments(c, t, kid, dh);
+        if (paid > unused)
+            refuse(QStringLiteral("本次%1金额%2超过%3未冲余额%4，请修改后再审核。")
+                       .arg(receivable ? QStringLiteral("预收冲应收") : QStringLiteral("预付冲应付"), fixed_text(paid, kMoneyScale),
+                            receivable ? QStringLiteral("该客户预收款") : QStringLiteral("该供应商预付款"), fixed_text(unused, kMoneyScale)));
+    }
     // Money moves only when paid or collected; an offset against prepayments
     // or advance receipts moved its money when those were approved.
     if (bitYf == 0) {
@@ -372,7 +410,7 @@ db::ProcedureFn prepayment_save(const CashType &t)
         c.execute(QStringLiteral("update %1 set rq = coalesce(nullif(?, ''), rq), rq_ym = ?, kid = ?, zhaiyao = ?, je = ?, zhid = ?, fsid = ? "
                                  "where dh = ?")
                       .arg(t.header),
-                  {a.text(1).trimmed(), a.text(2), id_or_null(a.id(3)), a.text(4), a.num(5), a.id(6), a.id(7), dh});
+                  {a.text(1).trimmed(), a.text(2), id_or_null(a.id(3)), a.text(4), a.money(5), a.id(6), a.id(7), dh});
         return QVariantList{};
     };
 }
@@ -389,7 +427,7 @@ QVariantList bank_save(db::Connection &c, const QVariantList &args)
         refuse(QStringLiteral("转出帐号和转入账户不能相同"));
     c.execute(QStringLiteral("update a_bank_zhu set rq = coalesce(nullif(?, ''), rq), fp_no = ?, zhaiyao = ?, je = ?, zhid_r = ?, zhid_c = ?, "
                              "bmid = ?, sellid = ? where dh = ?"),
-              {a.text(1).trimmed(), a.text(2), a.text(3), a.num(4), id_or_null(in), id_or_null(out), id_or_null(a.id(7)),
+              {a.text(1).trimmed(), a.text(2), a.text(3), a.money(4), id_or_null(in), id_or_null(out), id_or_null(a.id(7)),
                id_or_null(a.id(8)), dh});
     return {};
 }
@@ -413,7 +451,7 @@ db::ProcedureFn category_save(const CashType &t, bool withKid)
         c.execute(QStringLiteral("update %1 set fp_no = ?, zhaiyao = ?, zhid = ?, fsid = ? where dh = ?").arg(t.header),
                   {a.text(6 + o), a.text(7 + o), id_or_null(a.id(8 + o)), id_or_null(a.id(9 + o)), dh});
         c.execute(QStringLiteral("insert into %1(dh, kindid, je, memo, bmid, sellid) values (?, ?, ?, ?, ?, ?)").arg(t.lines),
-                  {dh, kindid, a.num(2), a.text(5), id_or_null(a.id(3)), id_or_null(a.id(4))});
+                  {dh, kindid, a.money(2), a.text(5), id_or_null(a.id(3)), id_or_null(a.id(4))});
         c.execute(QStringLiteral("update %1 set je = (select coalesce(sum(je), 0) from %2 where dh = ?) where dh = ?").arg(t.header, t.lines),
                   {dh, dh});
         return QVariantList{};

@@ -9,8 +9,12 @@ namespace accountdb {
 
 namespace {
 
+// value is rounded to the cent here, so that what a posting adds and what its
+// undoing takes away are the same amount.
 void move_totals(db::Connection &c, int hid, int ckid, int hkid, double qty, double value)
 {
+    qty = round_quantity(qty);
+    value = round_money(value);
     c.execute(QStringLiteral("update jxc_kucun_hz set kc_sl = kc_sl + ?, kc_je = kc_je + ? where hid = ? and ckid = ? and hkid = ?"),
               {qty, value, hid, ckid, hkid});
     c.execute(QStringLiteral("update zl_hp set kc_sl = kc_sl + ?, kc_je = kc_je + ? where autoid = ?"), {qty, value, hid});
@@ -42,8 +46,12 @@ double lock_stock(db::Connection &c, int hid, int ckid, int hkid, double *value)
     return sl;
 }
 
-void add_batch(db::Connection &c, const Batch &b)
+void add_batch(db::Connection &c, const Batch &batch)
 {
+    // The batch keeps its cost to four decimals; its value is counted at that cost.
+    Batch b = batch;
+    b.qty = round_quantity(b.qty);
+    b.cost = round_quantity(b.cost);
     lock_stock(c, b.hid, b.ckid, b.hkid);
     c.execute(QStringLiteral("insert into jxc_kucun(picino, dh, yw_kind, rq, hid, ckid, hkid, h_sl, h_sl_c, h_dj, h_pihao, h_scrq, h_yxrq, wid) "
                              "values (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?)"),
@@ -122,18 +130,21 @@ DrawResult draw_stock(db::Connection &c, const QString &dh, const QString &ywKin
             break;
         const double take = need < o.rem ? need : o.rem;
         need -= take;
-        const double drawCost = average ? avgCost : o.cost;
+        const double drawCost = round_quantity(average ? avgCost : o.cost);
         c.execute(QStringLiteral("update jxc_kucun set h_sl_c = h_sl_c + ? where picino = ?"), {take, o.picino});
         c.execute(QStringLiteral("insert into jxc_kucun_qu(dh, yw_kind, mxid, picino, hid, ckid, hkid, h_sl, h_dj, h_je) "
                                  "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {dh, ywKind, id_or_null(mxid), o.picino, hid, ckid, hkid, take, drawCost, take * drawCost});
-        result.value += take * o.cost;
-        result.cost += take * drawCost;
+                  {dh, ywKind, id_or_null(mxid), o.picino, hid, ckid, hkid, take, drawCost, round_money(take * drawCost)});
+        // Each draw counts at its batch's value to the cent, as undo_draws gives it back.
+        result.value += round_money(take * o.cost);
+        result.cost += round_money(take * drawCost);
         if (onDraw)
             onDraw(ctx, o.picino, take, o.cost, o.rq, o.pihao);
     }
     if (need > 1e-9)
         refuse(QStringLiteral("库存批次与库存数量不一致，无法审核。"));
+    result.value = round_money(result.value);
+    result.cost = round_money(result.cost);
     move_totals(c, hid, ckid, hkid, -qty, -result.value);
     return result;
 }

@@ -297,6 +297,10 @@ bool CashSettleDialog::Action_okExecute()
                     m_bmid.toDouble(), m_sellid.toDouble(), zhid.toDouble(), fsid.toDouble(), zk, fk, paid, change });
             tr.commit();
         }
+    } catch (const db::ProcedureError &e) {
+        // A refusal says why (a settlement beyond what is open, ...).
+        msg::information(this, QStringLiteral("提示"), QStringLiteral("执行失败,请检测录入数据！") + QLatin1Char('\n') + e.text());
+        return false;
     } catch (const db::DbError &) {
         msg::information(this, QStringLiteral("提示"), QStringLiteral("执行失败,请检测录入数据！"));
         return false;

@@ -1,3 +1,4 @@
+#include "common/Decimal.h"
 #include "common/ConfigIni.h"
 #include "common/IniFile.h"
 #include "common/PasswordCipher.h"
@@ -17,6 +18,7 @@ private slots:
     void cipherMalformed();
     void iniCaseInsensitiveAndGbk();
     void configWriteOrder();
+    void decimalRounding();
 };
 
 void TestCommon::cipherRoundTrip_data()
@@ -114,6 +116,40 @@ void TestCommon::configWriteOrder()
     QCOMPARE(r.password(), QStringLiteral("p;w"));
     QCOMPARE(r.mdb, QStringLiteral("caiwu"));
     QVERIFY(!ConfigIni::read(dir.filePath(QStringLiteral("none"))).exists);
+}
+
+// Rounding works on the decimal a double prints as, half away from zero,
+// and gives the double of that decimal, so equal amounts compare equal.
+void TestCommon::decimalRounding()
+{
+    struct Row { double v; int scale; double rounded; const char *fixed; const char *trimmed; };
+    const Row rows[] = {
+        {0.1 + 0.2, 2, 0.3, "0.30", "0.3"},
+        {1.005, 2, 1.01, "1.01", "1.01"},
+        {2.675, 2, 2.68, "2.68", "2.68"},
+        {-0.005, 2, -0.01, "-0.01", "-0.01"},
+        {0.004, 2, 0, "0.00", "0"},
+        {-0.004, 2, 0, "0.00", "0"},      // never "-0.00"
+        {1.8e-12, 2, 0, "0.00", "0"},
+        {999.995, 2, 1000, "1000.00", "1000"},
+        {-124953.99800000004, 2, -124954, "-124954.00", "-124954"},
+        {5.084999999999999, 2, 5.08, "5.08", "5.08"},
+        {7036.23095, 4, 7036.231, "7036.2310", "7036.231"},
+        {0.00005, 4, 0.0001, "0.0001", "0.0001"},
+        {5000, 2, 5000, "5000.00", "5000"},
+        {123456789012.345, 2, 123456789012.35, "123456789012.35", "123456789012.35"},
+    };
+    for (const Row &r : rows) {
+        QCOMPARE(round_decimal(r.v, r.scale), r.rounded);
+        QCOMPARE(fixed_text(r.v, r.scale), QString::fromLatin1(r.fixed));
+        QCOMPARE(trimmed_text(r.v, r.scale), QString::fromLatin1(r.trimmed));
+    }
+    QCOMPARE(field_number_scale(QStringLiteral("ws_je")), kMoneyScale);
+    QCOMPARE(field_number_scale(QStringLiteral("je_r")), kMoneyScale);
+    QCOMPARE(field_number_scale(QStringLiteral("shifukuan")), kMoneyScale);
+    QCOMPARE(field_number_scale(QStringLiteral("h_sl")), kQuantityScale);
+    QCOMPARE(field_number_scale(QStringLiteral("jy_h_dj")), kQuantityScale);
+    QCOMPARE(field_number_scale(QStringLiteral("h_name")), -1);
 }
 
 QTEST_GUILESS_MAIN(TestCommon)

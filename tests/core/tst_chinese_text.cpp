@@ -43,6 +43,12 @@ void TestChineseText::capital_data()
         { -0.004, "零" },
         { 0.006, "零壹分" },
         { -0.5, "负伍角整" },
+        // Half cents round on the decimal amount, away from zero.
+        { 1.005, "壹圆零壹分" },
+        { 0.015, "零贰分" },
+        { 2.675, "贰圆陆角捌分" },
+        { -1.005, "负壹圆零壹分" },
+        { 0.1 + 0.2, "叁角整" },
     };
     for (const auto &r : rows)
         QTest::newRow(QByteArray::number(r.amount, 'f', 3).constData()) << r.amount << QString::fromUtf8(r.text);

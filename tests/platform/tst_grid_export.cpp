@@ -57,6 +57,7 @@ private slots:
     }
 
     void exportReadBack();
+    void numbersExportAsShown();
     void emptyOrClosedGridGivesMessage();
     void cancelledDialogWritesNothing();
 
@@ -102,6 +103,42 @@ void TstGridExport::exportReadBack()
     QVERIFY(rows.at(1).toArray().at(3).isNull());
     QCOMPARE(book.value(QStringLiteral("DBGrid1")).toArray().at(1).toArray().at(0).toString(), QStringLiteral("y"));
     QVERIFY(m_sandbox->messages().isEmpty());
+}
+
+// Amounts with two decimals, quantities with theirs; typed cells of numeric
+// columns are numbers too; the file is named after the window.
+void TstGridExport::numbersExportAsShown()
+{
+    auto lines = gridtest::buffer({QStringLiteral("h_name"), QStringLiteral("h_sl"), QStringLiteral("h_dj"), QStringLiteral("h_je"), QStringLiteral("n")},
+                                  {{QStringLiteral("螺丝"), QStringLiteral("3"), 1.6949999999999998, 5.084999999999999, 7},
+                                   {QStringLiteral("垫片"), 0.1 + 0.2, 7036.2309999999998, 5000.0, QStringLiteral("x")}});
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("采购入库"));
+    auto *grid = new DataGrid(&window);
+    grid->setObjectName(QStringLiteral("DBGridEh1"));
+    grid->setDataset(lines.get());
+    grid->setFooters({1, 3});
+    const QStringList shown{grid->gridModel()->text(0, 1), grid->gridModel()->text(0, 2), grid->gridModel()->text(0, 3),
+                            grid->gridModel()->text(1, 1), grid->gridModel()->text(1, 2), grid->gridModel()->text(1, 3)};
+    QCOMPARE(shown, (QStringList{"3", "1.695", "5.08", "0.3", "7036.231", "5000.00"}));
+    QCOMPARE(grid->footerText(1), QStringLiteral("3.3"));
+    QCOMPARE(grid->footerText(3), QStringLiteral("5005.08"));
+    for (int c : {1, 2, 3})
+        QVERIFY(Qt::Alignment(grid->gridModel()->index(0, c).data(Qt::TextAlignmentRole).toInt()) & Qt::AlignRight);
+
+    m_chosen = m_sandbox->filePath(QStringLiteral("入库"));
+    const QString written = grideh_to_excel({grid});
+    QVERIFY2(m_suggested.endsWith(QStringLiteral("/采购入库.xlsx")), qPrintable(m_suggested));
+    const QJsonArray rows = readBack(written).value(QStringLiteral("DBGridEh1")).toArray();
+    QCOMPARE(rows.size(), 3);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 1; c <= 3; ++c) {
+            const QJsonValue v = rows.at(r + 1).toArray().at(c);
+            QVERIFY2(v.isDouble(), qPrintable(QStringLiteral("row %1 column %2").arg(r).arg(c)));
+            QCOMPARE(v.toDouble(), grid->gridModel()->text(r, c).toDouble());
+        }
+    QCOMPARE(rows.at(1).toArray().at(4).toDouble(), 7.0);
+    QCOMPARE(rows.at(2).toArray().at(4).toString(), QStringLiteral("x"));
 }
 
 void TstGridExport::emptyOrClosedGridGivesMessage()

@@ -1,6 +1,8 @@
 // Posting procedures of the account set, on every test server.
 #include "AccountFixture.h"
 
+#include "database/procedures/GoodsDocuments.h"
+
 #include <QtTest>
 
 using namespace accttest;
@@ -36,6 +38,8 @@ private slots:
     void goodsUnitsProcedures();
     void baseRowsAndCaptions_data() { testdb::add_server_rows(); }
     void baseRowsAndCaptions();
+    void returnsNeverExceedTheirSource_data() { testdb::add_server_rows(); }
+    void returnsNeverExceedTheirSource();
 };
 
 void TestAccountProcedures::roundTripRestoresEverything_data()
@@ -527,6 +531,59 @@ void TestAccountProcedures::baseRowsAndCaptions()
     QCOMPARE(c.scalar("select rq from csys_log").toString().size(), 19);
     QCOMPARE(c.scalar("select count(*) from zl_bit where kind in ('应付冲款','应收冲款','审核')").toInt(), 6);
     QCOMPARE(c.scalar("select count(*) from czl_bit_en").toInt(), 2);
+}
+
+// A return picked from a receipt or shipment gives back at most what that
+// document held of the goods, less what approved returns of it took back;
+// a refused approval stores nothing.
+void TestAccountProcedures::returnsNeverExceedTheirSource()
+{
+    QFETCH(testdb::Server, server);
+    AccountSet set(server);
+    db::Connection &c = set.conn();
+    opening_stock(c, "G1", 100, 5);
+    const int oldDhAt = int(accountdb::save_parameters(accountdb::DocType::Layout::Full).indexOf(QStringLiteral("old_dh")));
+    for (const auto &[source, ret] : {std::pair{QStringLiteral("jxc_xs_ck"), QStringLiteral("jxc_xs_th")},
+                                      std::pair{QStringLiteral("jxc_cg_rk"), QStringLiteral("jxc_cg_th")}}) {
+        Line l;
+        l.qty = 3;
+        l.price = 175;
+        const QString src = make_document(c, source, {l});
+        approve(c, source, src);
+        auto make_return = [&](double qty) {
+            db::Transaction t(c);
+            const QString dh = c.call(ret + "_zhu_dh", {1, "2026-01-11 09:00:00", 1, 1, ""}).value(0).toString();
+            Line r;
+            r.qty = qty;
+            r.price = 175;
+            QVariantList args = save_args(c, ret, dh, r, "2026-01-11 09:00:00", QString());
+            args[oldDhAt] = src;
+            c.call(ret + "_save", args);
+            t.commit();
+            return dh;
+        };
+        const QString before = ledger_snapshot(c);
+        const QString ten = make_return(10);
+        QString refused;
+        try {
+            approve(c, ret, ten);
+        } catch (const db::DbError &e) {
+            refused = e.text();
+        }
+        QVERIFY2(refused.contains(src) && refused.contains(QStringLiteral("可退数量 3")), qPrintable(refused));
+        QCOMPARE(ledger_snapshot(c), before);
+        QCOMPARE(c.scalar(QStringLiteral("select bit_en from %1_zhu where dh = ?").arg(ret), {ten}).toInt(), 0);
+
+        const QString two = make_return(2);
+        approve(c, ret, two);
+        const QString again = make_return(1.0001);   // 2 + 1.0001 > 3
+        QVERIFY_THROWS_EXCEPTION(db::DbError, approve(c, ret, again));
+        const QString last = make_return(1);         // exactly what is left
+        approve(c, ret, last);
+        // Unapproving a return frees what it took back.
+        c.call(ret + "_zhu_en_f", {last, 1, "2026-01-11 09:00:00"});
+        approve(c, ret, last);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAccountProcedures)

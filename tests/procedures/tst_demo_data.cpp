@@ -151,7 +151,17 @@ void TestDemoData::moneyDocumentsAgree()
                                     .arg(doc, view, sign, settled);
             QVERIFY2(!c.hasRows(bad), qPrintable(doc + QLatin1Char(' ') + c.scalar(bad).toString()));
             QVERIFY2(!c.hasRows(QStringLiteral("select 1 from %1 where ws_je < -0.005").arg(doc)), qPrintable(doc));
+            // Exact to the cent: nothing open by a fraction of a cent, and the
+            // stored open amount is due less settled, to the last digit.
+            QVERIFY2(!c.hasRows(QStringLiteral("select 1 from %1 where (ws_je > 0 and ws_je < 0.01) or (ws_je < 0 and ws_je > -0.01) "
+                                               "or ws_je <> round(ys_je - ss_je - dhzk_je, 2) or ys_je <> round(ys_je, 2)")
+                                    .arg(doc)),
+                     qPrintable(doc));
         }
+        QVERIFY2(!c.hasRows(QStringLiteral("select 1 from %1 where (ws_je > 0 and ws_je < 0.01) or (ws_je < 0 and ws_je > -0.01) "
+                                           "or ws_je <> round(ws_je, 2) or ss_je <> round(ss_je, 2)")
+                                .arg(view)),
+                 qPrintable(view));
         // Some documents settled in full, some in part, some open.
         const QString doc = QString::fromLatin1(s.forward);
         QVERIFY(c.hasRows(QStringLiteral("select 1 from %1 where bit_en = 1 and ss_je > 0 and abs(ws_je) < 0.005").arg(doc)));

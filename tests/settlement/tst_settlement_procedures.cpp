@@ -61,6 +61,36 @@ double balance(db::Connection &c, int zhid = 1)
     return c.scalar("select je from zl_zhanghu where autoid = ?", {zhid}).toDouble();
 }
 
+// An approved prepayment (payable) or advance receipt (receivable) of partner 1,
+// written as the settlement offsets read it.
+void add_prepayment(db::Connection &c, const QString &sideName, double je)
+{
+    static int n = 0;
+    const QString table = sideName == QLatin1String("payable") ? QStringLiteral("jxc_cg_yf_zhu") : QStringLiteral("jxc_xs_ys_zhu");
+    c.execute(QStringLiteral("insert into %1(dh, rq, kid, je, bit_en) values (?, ?, 1, ?, 1)").arg(table),
+              {QStringLiteral("PRE%1").arg(++n), kRq, je});
+}
+
+// Every amount the set holds as text with its stored decimals, to compare
+// before and after to the cent and beyond.
+QString balances_text(db::Connection &c)
+{
+    QString out;
+    for (const char *sql : {"select autoid, je from zl_zhanghu order by autoid",
+                            "select dh, ss_je, dhzk_je, ws_je from jxc_cg_rk_zhu order by dh",
+                            "select dh, ss_je, dhzk_je, ws_je from jxc_xs_ck_zhu order by dh",
+                            "select dh, ss_je, ws_je from vjxc_cg_rkth_zhu order by dh",
+                            "select dh, ss_je, ws_je from vjxc_xs_ckth_zhu order by dh"}) {
+        QSqlQuery q = c.exec(QString::fromLatin1(sql));
+        while (q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                out += QString::number(q.value(i).toDouble(), 'g', 17) + QLatin1Char('|');
+        q.finish();
+        out += QLatin1Char('\n');
+    }
+    return out;
+}
+
 QString refusal(const std::function<void()> &f)
 {
     try {
@@ -89,6 +119,12 @@ private slots:
     void prepaymentsMoveTheAccount();
     void bankTransferIncomeAndExpense_data() { testdb::add_server_rows(); }
     void bankTransferIncomeAndExpense();
+    void amountsAreStoredToTheCent_data() { testdb::add_server_rows(); }
+    void amountsAreStoredToTheCent();
+    void thousandApprovalCyclesLeaveBalancesExact_data() { testdb::add_server_rows(); }
+    void thousandApprovalCyclesLeaveBalancesExact();
+    void overSettlementAndOverOffsetAreRefused_data() { settlementMovesOpenAmountsAndRestores_data(); }
+    void overSettlementAndOverOffsetAreRefused();
 };
 
 void TestSettlementProcedures::settlementMovesOpenAmountsAndRestores_data()
@@ -227,6 +263,7 @@ void TestSettlementProcedures::settlementRefusals()
     QCOMPARE(refusal([&] { c.call(s.base + "_zhu_en", {b, 1, kRq, 0}); }), QStringLiteral("账户名称为空或不正确,请重新选择"));
     QCOMPARE(open_of(c, s, d1).ss, 0.0);
     // An offset against prepayments needs none and moves no account.
+    add_prepayment(c, sideName, 10);
     const QString o = new_settlement(c, s, {{d1, 0, 10}}, 1, 0);
     c.call(s.base + "_zhu_en", {o, 1, kRq, 0});
     QCOMPARE(open_of(c, s, d1).ss, 10.0);
@@ -325,6 +362,160 @@ void TestSettlementProcedures::bankTransferIncomeAndExpense()
     QCOMPARE(balance(c, bank), 0.0);
     c.call("a_qtsr_zhu_del", {qt});
     QVERIFY(!c.hasRows("select 1 from a_qtsr_mx"));
+}
+
+// Amounts keep cents on both engines: sums of 0.1 and 0.2 are 0.3, a third
+// decimal is rounded half away from zero on the decimal value, and what a
+// window compares with 0 is exactly 0.
+void TestSettlementProcedures::amountsAreStoredToTheCent()
+{
+    QFETCH(testdb::Server, server);
+    AccountSet set(server);
+    db::Connection &c = set.conn();
+    c.execute("insert into csys_qijian(nian, yue, bit_en) values (2026, 1, 1)");
+    c.execute("insert into zl_zhanghu(name, kind, je) values ('工行', '银行类', 0)");
+    const int bank = c.scalar("select autoid from zl_zhanghu where name = '工行'").toInt();
+    QString bk;
+    {
+        db::Transaction t(c);
+        bk = c.call("a_bank_zhu_dh", {"0", kRq, 1, 1, "BK"}).value(0).toString();
+        c.call("a_bank_save", {bk, kRq, "", "", "1234.567", bank, 1, 1, 1});
+        t.commit();
+    }
+    c.call("a_bank_zhu_en", {bk, 1, kRq});
+    QVERIFY(c.hasRows("select 1 from zl_zhanghu where autoid = ? and je = 1234.57", {bank}));
+    QVERIFY(c.hasRows("select 1 from zl_zhanghu where autoid = 1 and je = -1234.57"));
+
+    // Half cents and binary tenths, written directly and through a procedure.
+    const int income = c.scalar("select autoid from zl_shzhi where code = '1001'").toInt();
+    QString qt;
+    {
+        db::Transaction t(c);
+        qt = c.call("A_qtsr_zhu_dh", {"0", kRq, 1, 1, "QT"}).value(0).toString();
+        for (double v : {0.1, 0.2, 1.005, 0.015, 2.675})
+            c.call("a_qtsr_save", {qt, income, v, 1, 1, "", "", "", bank, 1, "其他收入"});
+        t.commit();
+    }
+    // 0.1 + 0.2 + 1.01 + 0.02 + 2.68, each to the cent.
+    QVERIFY(c.hasRows("select 1 from a_qtsr_zhu where dh = ? and je = 4.01", {qt}));
+    QCOMPARE(c.scalar("select je from a_qtsr_zhu where dh = ?", {qt}).toDouble(), 4.01);
+    QCOMPARE(c.scalar("select count(*) from a_qtsr_mx where dh = ? and je in (0.1, 0.2, 1.01, 0.02, 2.68)", {qt}).toInt(), 5);
+    c.execute("update zl_zhanghu set qc_je = 0.1 + 0.2 where autoid = ?", {bank});
+    QVERIFY(c.hasRows("select 1 from zl_zhanghu where autoid = ? and qc_je = 0.3", {bank}));
+    c.execute("insert into zl_zhanghu(name, kind, je) values ('零头', '现金类', 0.125)");
+    QCOMPARE(c.scalar("select je from zl_zhanghu where name = '零头'").toDouble(), 0.13);
+
+    // A receipt of three at 3.335: the line amount is cents, the price keeps four decimals.
+    opening_stock(c, "G1", 50, 5);
+    Line l;
+    l.qty = 3;
+    l.price = 3.33335;
+    const QString rk = make_document(c, "jxc_cg_rk", {l});
+    QCOMPARE(c.scalar("select h_dj from jxc_cg_rk_mx where dh = ?", {rk}).toDouble(), 3.3334);
+    QCOMPARE(c.scalar("select h_je from jxc_cg_rk_mx where dh = ?", {rk}).toDouble(), 10.0);
+    QCOMPARE(c.scalar("select ws_je from jxc_cg_rk_zhu where dh = ?", {rk}).toDouble(), 10.0);
+}
+
+// A cash settlement approved and unapproved a thousand times leaves every
+// balance and open amount as it was, to the last binary digit.
+void TestSettlementProcedures::thousandApprovalCyclesLeaveBalancesExact()
+{
+    QFETCH(testdb::Server, server);
+    AccountSet set(server);
+    db::Connection &c = set.conn();
+    c.execute("insert into csys_qijian(nian, yue, bit_en) values (2026, 1, 1)");
+    c.execute("update zl_zhanghu set je = -124953.99 where autoid = 1");
+    opening_stock(c, "G1", 500, 5);
+    Line l;
+    l.qty = 7;
+    l.price = 1.13;
+    const QString rk = make_document(c, "jxc_cg_rk", {l});
+    const QString ck = make_document(c, "jxc_xs_ck", {l});
+    approve(c, "jxc_cg_rk", rk);
+    approve(c, "jxc_xs_ck", ck);
+    const QString yy = new_settlement(c, side("payable"), {{rk, 0.1, 0.2}, {rk, 0, 1.005}});
+    const QString ss = new_settlement(c, side("receivable"), {{ck, 0.3, 2.675}});
+    const QString before = balances_text(c);
+    for (int i = 0; i < 1000; ++i) {
+        for (const QString &base : {QStringLiteral("jxc_cg_yy"), QStringLiteral("jxc_xs_ss")}) {
+            const QString dh = base == QLatin1String("jxc_cg_yy") ? yy : ss;
+            c.call(base + "_zhu_en", {dh, 1, kRq, 0});
+            c.call(base + "_zhu_en_f", {dh, 1, kRq});
+        }
+    }
+    QCOMPARE(balances_text(c), before);
+    QVERIFY(c.hasRows("select 1 from zl_zhanghu where autoid = 1 and je = -124953.99"));
+    c.call("jxc_cg_yy_zhu_en", {yy, 1, kRq, 0});
+    // 7.91 due, 0.1 + 0.2 + 1.01 settled.
+    QVERIFY(c.hasRows("select 1 from vjxc_cg_rkth_zhu where dh = ? and ss_je = 1.31 and ws_je = 6.6", {rk}));
+    QVERIFY(c.hasRows("select 1 from jxc_cg_rk_zhu where dh = ? and ws_je = 6.6", {rk}));
+    QVERIFY(c.hasRows("select 1 from zl_zhanghu where autoid = 1 and je = -124955.2"));
+}
+
+// A settlement line never takes a document beyond what is open, and an
+// offset never uses more than the partner's unused prepayments; a refused
+// approval stores nothing.
+void TestSettlementProcedures::overSettlementAndOverOffsetAreRefused()
+{
+    QFETCH(testdb::Server, server);
+    QFETCH(QString, sideName);
+    const Side s = side(sideName);
+    AccountSet set(server);
+    db::Connection &c = set.conn();
+    c.execute("insert into csys_qijian(nian, yue, bit_en) values (2026, 1, 1)");
+    opening_stock(c, "G1", 50, 5);
+    Line l;
+    l.qty = 3;
+    l.price = 216.39;   // 649.17 due
+    const QString d1 = make_document(c, s.forward, {l});
+    l.qty = 1;
+    const QString r1 = make_document(c, s.backward, {l});   // 216.39 back
+    approve(c, s.forward, d1);
+    approve(c, s.backward, r1);
+    const QString before = balances_text(c);
+    const QString what = sideName == QLatin1String("payable") ? QStringLiteral("付款") : QStringLiteral("收款");
+
+    struct Case { const char *name; double zk, fk; int bitYf; bool ok; };
+    const Case cases[] = {
+        {"pay beyond open", 0, 999.99, 0, false},
+        {"discount takes it beyond", 0.01, 649.17, 0, false},
+        {"pay and discount exactly open", 9.17, 640, 0, true},
+        {"half cent above open rounds to open", 0, 649.174, 0, true},
+        {"half cent rounds above open", 0, 649.175, 0, false},
+    };
+    for (const Case &k : cases) {
+        const QString dh = new_settlement(c, s, {{d1, k.zk, k.fk}}, k.bitYf);
+        const QString r = refusal([&] { c.call(s.base + "_zhu_en", {dh, 1, kRq, 0}); });
+        QVERIFY2(r.isEmpty() == k.ok, k.name);
+        if (!k.ok) {
+            QVERIFY2(r.contains(d1) && r.contains(what) && r.contains(QStringLiteral("649.17")), qPrintable(r));
+            QCOMPARE(balances_text(c), before);
+        } else {
+            QCOMPARE(open_of(c, s, d1).ws, 0.0);
+            c.call(s.base + "_zhu_en_f", {dh, 1, kRq});
+        }
+        c.call(s.base + "_zhu_del", {dh});
+    }
+    // A return: its open amount is negative, the line too.
+    const QString back = new_settlement(c, s, {{r1, 0, -216.4}});
+    QVERIFY(!refusal([&] { c.call(s.base + "_zhu_en", {back, 1, kRq, 0}); }).isEmpty());
+    QCOMPARE(balances_text(c), before);
+    c.call(s.base + "_zhu_del", {back});
+
+    // Offsets: 500.00 prepaid, 300.00 already offset, 200.00 left.
+    add_prepayment(c, sideName, 500);
+    const QString first = new_settlement(c, s, {{d1, 0, 300}}, 1, 0);
+    c.call(s.base + "_zhu_en", {first, 1, kRq, 0});
+    const QString afterFirst = balances_text(c);
+    const QString over = new_settlement(c, s, {{d1, 5, 200.01}}, 1, 0);
+    const QString r = refusal([&] { c.call(s.base + "_zhu_en", {over, 1, kRq, 0}); });
+    QVERIFY2(r.contains(QStringLiteral("200.01")) && r.contains(QStringLiteral("200.00")), qPrintable(r));
+    QCOMPARE(balances_text(c), afterFirst);
+    // A return line in the same offset gives prepayment back: 200.01 - 0.01 fits.
+    c.call(s.base + "_zhu_del", {over});
+    const QString fits = new_settlement(c, s, {{d1, 5, 200.01}, {r1, 0, -0.01}}, 1, 0);
+    c.call(s.base + "_zhu_en", {fits, 1, kRq, 0});
+    QCOMPARE(open_of(c, s, d1).ws, 144.16);   // 649.17 - 300 - 205.01
 }
 
 QTEST_GUILESS_MAIN(TestSettlementProcedures)
