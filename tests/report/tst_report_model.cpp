@@ -265,7 +265,8 @@ void TestReportModel::modelSourceReadsHeadersAndFetchesAll()
     const PreparedReport r = ReportEngine(t, &src).run();
     QVERIFY(r.ok());
     QCOMPARE(r.pages.size(), 1);
-    QCOMPARE(r.pages[0].items.value(0).text, QStringLiteral("2行 4"));
+    // An amount field printed without a format of its own shows two decimals.
+    QCOMPARE(r.pages[0].items.value(0).text, QStringLiteral("2行 4.00"));
 }
 
 QTEST_MAIN(TestReportModel)
