@@ -52,10 +52,10 @@ public:
                 document(stamp(monthStart(m).addDays(d * monthDays(m) / size.documentsPerMonth), 9 + d % 8, d % 60));
             month.commit();
         }
-        // The set-up date: two documents of every kind, approved where the
-        // stock allows.
+        // The set-up date: three documents of every kind, approved where
+        // the stock allows.
         MonthUnit today(c, size);
-        for (int i = 0; i < 2 * kTypeCount; ++i)
+        for (int i = 0; i < 3 * kTypeCount; ++i)
             document(stamp(until, 9 + i % 7, (i * 7) % 60), &kTypes[i % kTypeCount]);
         today.commit();
         money();
@@ -271,9 +271,16 @@ private:
     {
         const int g = pick(goodsIds.size());
         const int hid = goodsIds.at(g);
-        // A line in the goods' own warehouse, or now and then in its partner.
+        // A line in the goods' own warehouse, or now and then in its
+        // partner; goods leave from whichever of the two holds more.
         const int home = homeWarehouse(g);
-        const int ckid = pick(4) == 0 ? partner.at(home) : home;
+        int ckid = pick(4) == 0 ? partner.at(home) : home;
+        if (base == QLatin1String("jxc_xs_ck") || base == QLatin1String("jxc_cg_th") || base == QLatin1String("jxc_kc_db")) {
+            auto stock = [&](int w) {
+                return c.scalar(QStringLiteral("select coalesce(sum(kc_sl), 0) from jxc_kucun_hz where hid = ? and ckid = ?"), {hid, w}).toDouble();
+            };
+            ckid = stock(partner.at(home)) > stock(home) ? partner.at(home) : home;
+        }
         const bool sales = base.startsWith(QLatin1String("jxc_xs"));
         const double cost = goodsCost.at(g);
         const double dj = sales ? std::round(cost * (1.3 + pick(40) / 100.0) * 100) / 100 : cost;
