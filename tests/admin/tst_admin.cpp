@@ -281,6 +281,24 @@ private slots:
         createSet(m, QStringLiteral("第三"), QStringLiteral("帐套三"));
         QCOMPARE(m_in->texts(), (QStringList{QStringLiteral("创建成功。"), QStringLiteral("创建成功。")}));
         QVERIFY(hasDb(QStringLiteral("a1")) && hasDb(QStringLiteral("帐套三")));
+
+        // by keyboard alone: Enter moves through the boxes, and on 确定(&O) presses it
+        m_in->clearMessages();
+        on_modal<TFrm_newzt>([](TFrm_newzt *d) {
+            d->Edit_zt_name->setFocus();
+            QTest::keyClicks(d->Edit_zt_name, QStringLiteral("jianpan"));
+            QTest::keyClick(d->Edit_zt_name, Qt::Key_Return);
+            QTest::keyClicks(d->Edit_db_name, QStringLiteral("zt_kb"));
+            QTest::keyClick(d->Edit_db_name, Qt::Key_Return);
+            QTest::keyClick(d->Edit_db_server, Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), d->BitBtn_ok);
+            QTest::keyClick(d->BitBtn_ok, Qt::Key_Return);
+            if (d->isVisible())
+                d->reject();
+        });
+        m.Button_new->click();
+        QCOMPARE(m_in->texts(), QStringList{QStringLiteral("创建成功。")});
+        QVERIFY(hasDb(QStringLiteral("zt_kb")));
     }
 
     void failedCreationLeavesNeitherRowNorDatabase_data()
@@ -462,7 +480,8 @@ private slots:
             auto open = m_in->connect(QStringLiteral("zt_a"));
             r->Button_beifen->click();
             QCOMPARE(m_in->texts().value(0), QStringLiteral("确认将当前帐套“甲”进行数据恢复吗？"));
-            QVERIFY(m_in->messages().value(1).startsWith(QStringLiteral("系统配置|error|")));
+            // what to do first, then the driver's text
+            QVERIFY(m_in->messages().value(1).startsWith(QStringLiteral("系统配置|error|该帐套正在被使用：请先退出所有使用该帐套的程序")));
             QCOMPARE(m_in->texts().size(), 2);
             QVERIFY(r->Button_beifen->isEnabled());
             QVERIFY(!open->hasRows(QStringLiteral("select * from zl_bit where kind = '备份前'")));
@@ -504,7 +523,7 @@ private slots:
         b->Edit1->setText(unwritable);
         b->Button_beifen->click();
         QCOMPARE(m_in->messages().size(), 1);
-        QVERIFY(m_in->messages().constFirst().startsWith(QStringLiteral("系统配置|error|")));
+        QVERIFY(m_in->messages().constFirst().startsWith(QStringLiteral("系统配置|error|无法打开该文件：")));
         QVERIFY(b && b->Button_beifen->isEnabled());
         QVERIFY(!QFile::exists(unwritable));
         b->close();
@@ -525,8 +544,16 @@ private slots:
         r->Button_beifen->click();
         QCOMPARE(m_in->texts().value(0), QStringLiteral("确认将当前帐套“甲”进行数据恢复吗？"));
         QCOMPARE(m_in->texts().size(), 2);
-        QVERIFY(m_in->messages().value(1).startsWith(QStringLiteral("系统配置|error|")));
+        QVERIFY(m_in->messages().value(1).startsWith(QStringLiteral("系统配置|error|该文件不是本系统的帐套备份文件")));
+        QVERIFY(m_in->messages().value(1).contains(QStringLiteral("is not a valid backup")));
         QVERIFY(r && r->Button_beifen->isEnabled());
+        QVERIFY(marked());
+        // a file that is not there
+        m_in->clearMessages();
+        m_in->setAnswers(QStringLiteral("yes"));
+        r->Edit1->setText(m_in->path(QStringLiteral("missing.DAT")));
+        r->Button_beifen->click();
+        QVERIFY(m_in->messages().value(1).startsWith(QStringLiteral("系统配置|error|无法打开该文件：")));
         QVERIFY(marked());
 
         // demonstration data over a set that a program has open: refused, the set stays
@@ -536,7 +563,7 @@ private slots:
             auto open = m_in->connect(QStringLiteral("zt_a"));
             m.Button1->click();
             QCOMPARE(m_in->texts().value(1), QStringLiteral("恢复没有成功，请断开联接再试。"));
-            QVERIFY(m_in->messages().value(2).startsWith(QStringLiteral("系统配置|error|")));
+            QVERIFY(m_in->messages().value(2).startsWith(QStringLiteral("系统配置|error|该帐套正在被使用")));
         }
         QVERIFY(marked());
 
