@@ -14,9 +14,13 @@
 #include "admin/TFrm_setup_data.h"
 #include "admin/TFrm_system_Denglu.h"
 #include "common/PasswordCipher.h"
+#include "platform/QtTranslations.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QListView>
 #include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
@@ -492,6 +496,71 @@ private slots:
         QCOMPARE(m_in->texts(), (QStringList{QStringLiteral("确认将当前帐套“甲”进行数据恢复吗？"), QStringLiteral("数据恢复成功！")}));
         auto c = m_in->connect(QStringLiteral("zt_a"));
         QVERIFY(c->hasRows(QStringLiteral("select * from zl_bit where kind = '备份前'")));
+    }
+
+    // A backup saved under the backup dialog's proposal (备份<date> with its
+    // default suffix .VRX) is listed by the restore dialog's file chooser and
+    // restores.
+    void restoreDialogListsDefaultNamedBackups()
+    {
+        connectedDm();
+        TFrm_setup_data m;
+        m.show();
+        createSet(m, QStringLiteral("甲"), QStringLiteral("zt_a"));
+        selectRow(m, 0);
+        m.BitBtn_yes->click();
+        const QString folder = m_in->path(QStringLiteral("backups"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString saved = QDir(folder).filePath(TFrm_Data_BeiFen::defaultFileName() + QStringLiteral(".VRX"));
+        TFrm_Data_BeiFen *b = new TFrm_Data_BeiFen;
+        b->chooseFile = [&](const QString &) { return saved; };
+        b->SpeedButton1->click();
+        m_in->clearMessages();
+        b->Button_beifen->click();
+        QCOMPARE(m_in->texts(), QStringList{QStringLiteral("备份成功,请保存好您的备份文件.")});
+        {
+            QFile other(QDir(folder).filePath(QStringLiteral("说明.txt")));
+            QVERIFY(other.open(QIODevice::WriteOnly));
+        }
+
+        install_qt_translations(); // as the program does: the file dialog in Chinese
+        const QString oldCwd = QDir::currentPath();
+        QDir::setCurrent(folder);
+        TFrm_Data_HuiFu *r = new TFrm_Data_HuiFu;
+        r->show();
+        QStringList listed;
+        bool shot = false;
+        on_modal<QFileDialog>([&](QFileDialog *d) {
+            d->resize(640, 400);
+            auto *view = d->findChild<QListView *>(QStringLiteral("listView"));
+            QVERIFY(view);
+            const auto shown = [view] {
+                QStringList names;
+                for (int i = 0; i < view->model()->rowCount(view->rootIndex()); ++i) {
+                    const QModelIndex ix = view->model()->index(i, 0, view->rootIndex());
+                    if (ix.flags() & Qt::ItemIsEnabled)
+                        names << ix.data().toString();
+                }
+                return names;
+            };
+            // The folder is read in the background.
+            QTest::qWaitFor([&] { return !shown().isEmpty(); }, 20000);
+            listed = shown();
+            const QString dir = qEnvironmentVariable("ZQ_SCREENSHOT_DIR");
+            if (!dir.isEmpty() && current().label == QLatin1String("sqlite"))
+                shot = d->grab().save(QDir(dir).filePath(QStringLiteral("restore-dialog-lists-default-backup.png")));
+            d->selectFile(QFileInfo(saved).fileName());
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        QTest::mouseClick(r->SpeedButton1, Qt::LeftButton);
+        QDir::setCurrent(oldCwd);
+        QCOMPARE(listed, QStringList{QFileInfo(saved).fileName()});
+        QCOMPARE(QFileInfo(r->Edit1->text()).fileName(), QFileInfo(saved).fileName());
+        Q_UNUSED(shot);
+        m_in->clearMessages();
+        m_in->setAnswers(QStringLiteral("yes"));
+        r->Button_beifen->click();
+        QCOMPARE(m_in->texts().value(1), QStringLiteral("数据恢复成功！"));
     }
 
     // The refusals of backup, restore, demonstration data and delete that the
