@@ -1,5 +1,7 @@
 #include "admin/AdminGlobals.h"
 
+#include "database/DbError.h"
+
 namespace admin {
 
 Globals &g()
@@ -11,6 +13,29 @@ Globals &g()
 void reset_globals()
 {
     g() = Globals{};
+}
+
+} // namespace admin
+
+namespace admin {
+
+QString refusal_text(const db::DbError &e)
+{
+    QString advice;
+    switch (e.kind()) {
+    case db::DbError::Kind::DatabaseInUse:
+        advice = QStringLiteral("该帐套正在被使用：请先退出所有使用该帐套的程序（包括其他电脑上的ZantrelQ7），然后再试。");
+        break;
+    case db::DbError::Kind::FileAccess:
+        advice = QStringLiteral("无法打开该文件：请检查文件名和文件夹是否存在、是否有读写权限，然后再试。");
+        break;
+    case db::DbError::Kind::NotBackup:
+        advice = QStringLiteral("该文件不是本系统的帐套备份文件，或已经损坏：请选择用“数据备份”保存的备份文件。");
+        break;
+    default:
+        return e.text();
+    }
+    return advice + QLatin1Char('\n') + e.text();
 }
 
 } // namespace admin

@@ -3,6 +3,10 @@
 #include <QDate>
 #include <QString>
 
+namespace db {
+class DbError;
+}
+
 // Program-wide values of the administration program.
 namespace admin {
 
@@ -27,5 +31,10 @@ struct Globals
 
 Globals &g();
 void reset_globals();
+
+// The text of a database refusal for the owner: for a known reason (a set
+// that a program has open, a file that cannot be opened, a file that is not
+// a backup) first what to do, in Chinese, then the driver's text.
+QString refusal_text(const db::DbError &e);
 
 } // namespace admin

@@ -97,7 +97,7 @@ void TFrm_CaoZuoy_WH::refresh()
         while (q.next())
             ListBox1->addItem(q.value(0).toString());
     } catch (const db::DbError &e) {
-        msg::standard_error(this, e.text());
+        msg::standard_error(this, admin::refusal_text(e));
     }
     if (ListBox1->count() > 0)
         ListBox1->setCurrentRow(0);
@@ -126,7 +126,7 @@ void TFrm_CaoZuoy_WH::delClick()
     try {
         sys().execute(QStringLiteral("delete from work_caozuo_sm where caozuoyuan_xm = ?"), {name});
     } catch (const db::DbError &e) {
-        msg::standard_error(this, e.text());
+        msg::standard_error(this, admin::refusal_text(e));
     }
     refresh();
 }
@@ -190,7 +190,7 @@ void Tfrm_newcaozuoyuan::okClick()
         sys().execute(QStringLiteral("insert into work_caozuo_sm (caozuoyuan_xm, caozuoyuan_password) values (?, ?)"),
                       {name, Edit_pass->text().trimmed()});
     } catch (const db::DbError &e) {
-        msg::standard_error(this, e.text());
+        msg::standard_error(this, admin::refusal_text(e));
         return;
     }
     msg::show(this, QStringLiteral("操作员维护"), QStringLiteral("操作员 ") + name + QStringLiteral(" 添加成功。"),
@@ -245,7 +245,7 @@ void TFrm_PasswordDlg1::okClick()
         sys().execute(QStringLiteral("update work_caozuo_sm set caozuoyuan_password = ? where caozuoyuan_xm = ?"),
                       {Edit_new->text(), m_operator});
     } catch (const db::DbError &e) {
-        msg::standard_error(this, e.text());
+        msg::standard_error(this, admin::refusal_text(e));
         return;
     }
     msg::show(this, kKelvaro, QStringLiteral("密码修改成功，请牢记。"), msg::Icon::Information);
@@ -297,7 +297,7 @@ TFrm_QuanXian::TFrm_QuanXian(QWidget *parent)
             DBGrid1->setItem(DBGrid1->rowCount() - 1, 0, new QTableWidgetItem(q.value(0).toString()));
         }
     } catch (const db::DbError &e) {
-        msg::standard_error(this, e.text());
+        msg::standard_error(this, admin::refusal_text(e));
     }
 }
 
@@ -350,7 +350,7 @@ void TFrm_QuanXian::showOperator(int row)
             (*it)->setCheckState(0, !found || granted.contains(code) ? Qt::Checked : Qt::Unchecked);
         }
     } catch (const db::DbError &e) {
-        msg::standard_error(this, e.text());
+        msg::standard_error(this, admin::refusal_text(e));
     }
 }
 
@@ -378,7 +378,7 @@ void TFrm_QuanXian::saveRights()
         sys().execute(QStringLiteral("update work_caozuo_sm set caozuoyuan_gndm = ? where caozuoyuan_xm = ?"),
                       {codes, DBGrid1->item(row, 0)->text()});
     } catch (const db::DbError &e) {
-        msg::standard_error(this, e.text());
+        msg::standard_error(this, admin::refusal_text(e));
     }
 }
 
@@ -421,7 +421,7 @@ void TFrm_Shuju_QingchuYewuShuju::startClick()
     try {
         sys().call(QStringLiteral("wx_deleteall"));
     } catch (const db::DbError &e) {
-        msg::standard_error(this, e.text());
+        msg::standard_error(this, admin::refusal_text(e));
         return; // the button stays disabled
     }
     msg::show(this, kKelvaro, QStringLiteral("清除业务数据工作完成！"), msg::Icon::Information);
@@ -460,7 +460,7 @@ void TFrm_shuju_password::okClick()
             return;
         }
     } catch (const db::DbError &e) {
-        msg::standard_error(this, e.text());
+        msg::standard_error(this, admin::refusal_text(e));
         return;
     }
     msg::show(this, QStringLiteral("业务数据清除"), QStringLiteral("密码无效！      "), msg::Icon::Error);
@@ -492,7 +492,7 @@ TFrm_system_jiezhuan_dialog::TFrm_system_jiezhuan_dialog(QWidget *parent)
         try {
             sys().call(QStringLiteral("wx_jiezhuan"));
         } catch (const db::DbError &e) {
-            msg::standard_error(this, e.text());
+            msg::standard_error(this, admin::refusal_text(e));
             return;
         }
         msg::show(this, kKelvaro, QStringLiteral("结转成功。"), msg::Icon::Information);

@@ -75,13 +75,9 @@ TDM_zhtao::StartResult TDM_zhtao::startup(QWidget *mainWindow)
     } catch (const CipherError &e) {
         return failedStart(mainWindow, e.text());
     }
-    // A restore that died between its renames is finished before anything
-    // reads the sets.
-    try {
-        db::backup::recover_interrupted_restore(params(QString()), m_installDir);
-    } catch (const db::DbError &e) {
-        msg::standard_error(mainWindow, e.text());
-    }
+    // What an interrupted restore left behind (copies of a set, lock files)
+    // goes at the start of either program.
+    db::backup::remove_restore_leftovers(params(QString()), m_installDir);
 
     TFrm_system_Denglu login(m_installDir, mainWindow);
     if (login.exec() != QDialog::Accepted)
@@ -169,5 +165,5 @@ void TDM_zhtao::showStoreError(QWidget *parent, const db::DbError &e) const
     else if (t.contains(QLatin1String("not null")) || t.contains(QLatin1String("not-null")))
         msg::show(parent, admin::caption(), QStringLiteral("数据不能为空，请重新输入。"), msg::Icon::Information);
     else
-        msg::standard_error(parent, e.text());
+        msg::standard_error(parent, admin::refusal_text(e));
 }

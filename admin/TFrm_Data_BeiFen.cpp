@@ -138,7 +138,7 @@ bool TFrm_Data_BeiFen::backup_current_set(const QString &fileName)
         progress.stepIt();
         return true;
     } catch (const db::DbError &e) {
-        msg::standard_error(this, e.text());
+        msg::standard_error(this, admin::refusal_text(e));
         return false;
     }
 }

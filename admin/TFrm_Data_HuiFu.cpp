@@ -48,7 +48,8 @@ TFrm_Data_HuiFu::TFrm_Data_HuiFu(QWidget *parent)
         d.setAcceptMode(QFileDialog::AcceptOpen);
         d.setFileMode(QFileDialog::ExistingFile);
         d.setDefaultSuffix(QStringLiteral("DAT"));
-        d.setNameFilter(QStringLiteral("Ostrel数据备份文件(*.DAT)"));
+        // The backup dialog suggests names ending in .VRX: list those too.
+        d.setNameFilter(QStringLiteral("Ostrel数据备份文件(*.DAT *.VRX)"));
         return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().constFirst() : QString();
     };
     auto choose = [this] {
@@ -130,7 +131,7 @@ bool TFrm_Data_HuiFu::restore_current_set(const QString &fileName)
                             {n, fileName, dataName, dataPath, logName, TDM_zhtao::log_file(dataPath)});
         return true;
     } catch (const db::DbError &e) {
-        msg::standard_error(this, e.text());
+        msg::standard_error(this, admin::refusal_text(e));
         m_errorShown = true;
         return false;
     }

@@ -145,8 +145,9 @@ TFrm_newzt::TFrm_newzt(TDM_zhtao *dm, QWidget *parent)
     BitBtn_ok->setObjectName(QStringLiteral("BitBtn_ok"));
     BitBtn_cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
     BitBtn_cancel->setObjectName(QStringLiteral("BitBtn_cancel"));
-    BitBtn_ok->setAutoDefault(false);
-    BitBtn_cancel->setAutoDefault(false);
+    // Enter on a focused button presses it (the boxes move on with Enter).
+    BitBtn_ok->setAutoDefault(true);
+    BitBtn_cancel->setAutoDefault(true);
     buttons->addWidget(BitBtn_ok);
     buttons->addWidget(BitBtn_cancel);
     outer->addLayout(buttons);
@@ -196,7 +197,7 @@ void TFrm_newzt::okClick()
             return;
         }
     } catch (const db::DbError &e) {
-        msg::standard_error(this, e.text());
+        msg::standard_error(this, admin::refusal_text(e));
         return;
     }
     accept();
@@ -270,7 +271,7 @@ void TFrm_setup_data::openSystemDb()
         exists = m_dm->ADOC_zhtao.engine().databaseExists(kSystemDb);
     } catch (const db::DbError &e) {
         info(this, QStringLiteral("联接失败!请重试。"));
-        msg::standard_error(this, e.text());
+        msg::standard_error(this, admin::refusal_text(e));
         return;
     }
     if (!exists) {
@@ -283,7 +284,7 @@ void TFrm_setup_data::openSystemDb()
         admin::g().systemDbConnected = true;
     } catch (const db::DbError &e) {
         info(this, QStringLiteral("联接失败!请重试。"));
-        msg::standard_error(this, e.text());
+        msg::standard_error(this, admin::refusal_text(e));
     }
 }
 
@@ -304,7 +305,7 @@ void TFrm_setup_data::createSystemDb()
         } catch (const db::DbError &) {
         }
         info(this, QStringLiteral("新建帐套失败，请与管理员联系。"));
-        msg::standard_error(this, e.text());
+        msg::standard_error(this, admin::refusal_text(e));
     }
 }
 
@@ -316,7 +317,7 @@ void TFrm_setup_data::showEvent(QShowEvent *e)
     try {
         m_dm->openList();
     } catch (const db::DbError &err) {
-        msg::standard_error(this, err.text());
+        msg::standard_error(this, admin::refusal_text(err));
     }
     refresh(selectedId());
 }
@@ -379,7 +380,7 @@ void TFrm_setup_data::Button_newClick()
         m_dm->ADOQuery_zhtao.close();
         m_dm->openList();
     } catch (const db::DbError &e) {
-        msg::standard_error(this, e.text());
+        msg::standard_error(this, admin::refusal_text(e));
     }
     refresh(id);
 }
@@ -407,7 +408,7 @@ bool TFrm_setup_data::createAccountSet(const QString &n, int rowId)
         } catch (const db::DbError &) {
         }
         info(this, QStringLiteral("新建没有成功，请重试。"));
-        msg::standard_error(this, e.text());
+        msg::standard_error(this, admin::refusal_text(e));
         return false;
     }
 }
@@ -418,7 +419,7 @@ void TFrm_setup_data::Button_delClick()
     try {
         m_dm->reopenList();
     } catch (const db::DbError &e) {
-        msg::standard_error(this, e.text());
+        msg::standard_error(this, admin::refusal_text(e));
         m_model->reload();
         return;
     }
@@ -440,7 +441,7 @@ void TFrm_setup_data::Button_delClick()
             engine.dropDatabase(n);
     } catch (const db::DbError &e) {
         info(this, QStringLiteral("刚创建的帐套无法删除,你可以重新登陆后在删除!"));
-        msg::standard_error(this, e.text());
+        msg::standard_error(this, admin::refusal_text(e));
         return;
     }
     try {
@@ -448,7 +449,7 @@ void TFrm_setup_data::Button_delClick()
         m_dm->ADOQuery_zhtao.close();
         m_dm->openList();
     } catch (const db::DbError &e) {
-        msg::standard_error(this, e.text());
+        msg::standard_error(this, admin::refusal_text(e));
     }
     refresh(0);
 }
@@ -464,7 +465,7 @@ void TFrm_setup_data::BitBtn_yesClick()
             m_dm->openList();
         }
     } catch (const db::DbError &e) {
-        msg::standard_error(this, e.text());
+        msg::standard_error(this, admin::refusal_text(e));
     }
     refresh(id);
 }
@@ -485,7 +486,7 @@ void TFrm_setup_data::Button1Click()
     try {
         dataPath = m_dm->database_file(n);
     } catch (const db::DbError &e) {
-        msg::standard_error(this, e.text());
+        msg::standard_error(this, admin::refusal_text(e));
         return;
     }
     if (dataPath.isEmpty()) {
@@ -499,7 +500,7 @@ void TFrm_setup_data::Button1Click()
         admin::sets::restore_container(m_dm->ADOC_zhtao, n, m_dm->dataFile(QStringLiteral("yanshi.dat")), mdb, dataPath);
     } catch (const db::DbError &e) {
         info(this, QStringLiteral("恢复没有成功，请断开联接再试。"));
-        msg::standard_error(this, e.text());
+        msg::standard_error(this, admin::refusal_text(e));
         return;
     }
     progress.stepIt();
@@ -530,7 +531,7 @@ void TFrm_setup_data::BitBtn1Click()
                             m_dm->installDir());
     } catch (const db::DbError &e) {
         msg::show(this, admin::caption(), QStringLiteral("服务器没有联接成功，请重试！"), msg::Icon::Information);
-        msg::standard_error(this, e.text());
+        msg::standard_error(this, admin::refusal_text(e));
         return;
     }
     msg::show(this, admin::caption(), QStringLiteral("联接成功!"), msg::Icon::None);

@@ -57,8 +57,9 @@ bool IniFile::load(const QString &path)
         if (eq < 0 || !current)
             continue;
         const QString key = line.left(eq).trimmed();
-        // Values are kept exactly as written after the '='.
-        const QString value = line.mid(eq + 1);
+        // Blanks around the '=' and at the end of the line are not part of
+        // the value, as the Windows INI functions read it ("user = sa").
+        const QString value = line.mid(eq + 1).trimmed();
         bool found = false;
         for (Entry &e : current->entries) {
             if (e.key.compare(key, Qt::CaseInsensitive) == 0) {

@@ -1,6 +1,7 @@
 #include "core/CoreForms.h"
 
 #include "core/FormRegistry.h"
+#include "core/Tfrm_h_chong.h"
 #include "core/sysadmin/Tfrm_csys_log.h"
 #include "core/sysadmin/Tfrm_csys_role.h"
 #include "core/sysadmin/Tfrm_csys_user.h"
@@ -15,4 +16,8 @@ void register_core_forms()
     register_form<Tfrm_csys_up_pass>(QStringLiteral("Tfrm_csys_up_pass"));
     register_form<Tfrm_csys_log>(QStringLiteral("Tfrm_csys_log"));
     register_form<Tfrm_csys_wd>(QStringLiteral("Tfrm_csys_wd"));
+    // The member top-up window has no close handler: closing it only minimises it.
+    FormOptions keep;
+    keep.closeMinimises = true;
+    register_form<Tfrm_h_chong>(QStringLiteral("Tfrm_h_chong"), keep);
 }

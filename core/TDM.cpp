@@ -2,6 +2,7 @@
 
 #include "common/ConfigIni.h"
 #include "core/Startup.h"
+#include "database/backup/BackupContainer.h"
 #include "platform/MessageService.h"
 
 QString default_db_name;
@@ -60,6 +61,11 @@ void TDM::connect_config_db()
         msg::information(nullptr, kCaption, QStringLiteral("连接配置数据库失败!"));
         throw;
     }
+    // What an interrupted restore left behind (copies of a set, lock files)
+    // goes at the start of either program.
+    db::ConnectionParams server = p;
+    server.database.clear();
+    db::backup::remove_restore_leftovers(server, install_dir());
     adoq_dataset.open(QStringLiteral("select * from work_db_sys where db_current=1"));
     default_db_name = adoq_dataset.isEmpty() ? QString() : adoq_dataset.value(0, QStringLiteral("db_name")).toString();
     if (default_db_name.isEmpty())

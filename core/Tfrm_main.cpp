@@ -52,6 +52,9 @@ Tfrm_main::Tfrm_main(QWidget *parent)
 
     m_area = new QMdiArea(this);
     m_area->setObjectName(QStringLiteral("Image1"));
+    // When a window closes, the one used before it comes in front (a list
+    // after its record dialog), not the first one opened (the navigation panel).
+    m_area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     QLinearGradient g(0, 0, 0, 900);
     g.setColorAt(0, QColor(0x2b, 0x5f, 0x9e));
     g.setColorAt(1, QColor(0xb8, 0xd4, 0xf0));

@@ -3,6 +3,7 @@
 #include "database/Connection.h"
 #include "database/DbError.h"
 
+#include <QCollator>
 #include <QDateTime>
 #include <QHash>
 #include <QSqlError>
@@ -39,8 +40,36 @@ bool isNumeric(const QVariant &v)
     }
 }
 
-// Nulls first, numbers by value, everything else as text.
-int compareValues(const QVariant &a, const QVariant &b)
+// Text order of the grids: Chinese in pinyin order (the order of the GBK
+// code page that older installations sorted by) and Latin without regard to
+// case, through the locale's collation (ICU in Qt's builds).
+QCollator text_collator()
+{
+    QCollator c{QLocale(QLocale::Chinese, QLocale::China)};
+    c.setCaseSensitivity(Qt::CaseInsensitive);
+    return c;
+}
+
+// The Chinese collation puts Chinese characters before Latin letters; the
+// code page puts them after, as users of these lists expect: where two texts
+// first differ, a Chinese character against anything else goes last.
+int compareText(const QString &a, const QString &b, const QCollator &collator)
+{
+    const qsizetype n = qMin(a.size(), b.size());
+    qsizetype p = 0;
+    while (p < n && a.at(p).toCaseFolded() == b.at(p).toCaseFolded())
+        ++p;
+    if (p < n) {
+        const bool hanA = a.at(p).script() == QChar::Script_Han;
+        const bool hanB = b.at(p).script() == QChar::Script_Han;
+        if (hanA != hanB)
+            return hanA ? 1 : -1;
+    }
+    return collator.compare(a, b);
+}
+
+// Nulls first, numbers by value, everything else as text in collation order.
+int compareValues(const QVariant &a, const QVariant &b, const QCollator &collator)
 {
     const bool an = a.isNull() || !a.isValid();
     const bool bn = b.isNull() || !b.isValid();
@@ -50,7 +79,7 @@ int compareValues(const QVariant &a, const QVariant &b)
         const double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : (x > y ? 1 : 0);
     }
-    return QString::compare(a.toString(), b.toString());
+    return compareText(a.toString(), b.toString(), collator);
 }
 
 } // namespace
@@ -545,9 +574,10 @@ void Dataset::setSort(const QString &sortText)
         post();
     fetchAll();
     emit aboutToReset();
-    std::stable_sort(d->rows.begin(), d->rows.end(), [&keys](const Row &a, const Row &b) {
+    const QCollator collator = text_collator();
+    std::stable_sort(d->rows.begin(), d->rows.end(), [&keys, &collator](const Row &a, const Row &b) {
         for (const SortKey &k : keys) {
-            const int c = compareValues(a.values.value(k.field), b.values.value(k.field));
+            const int c = compareValues(a.values.value(k.field), b.values.value(k.field), collator);
             if (c != 0)
                 return k.descending ? c > 0 : c < 0;
         }

@@ -92,7 +92,8 @@ public:
 
     // Client-side sort of the rows in memory, in the text form "field ASC" or
     // "field DESC" (several keys separated by ','); every row is fetched
-    // first so the whole result is in order. An empty text keeps the present
+    // first so the whole result is in order. Text compares in pinyin order for
+    // Chinese and without regard to case for Latin. An empty text keeps the present
     // order. What prints and exports follows this order.
     void setSort(const QString &sortText);
     QString sortText() const;

@@ -11,8 +11,11 @@ class DbError : public std::runtime_error
 {
 public:
     // What kind of refusal a driver error is, on either engine, so that a
-    // window can show its own text for a row in use or a duplicate key.
-    enum class Kind { Other, ForeignKey, Unique };
+    // window can show its own text for a row in use or a duplicate key, or
+    // tell the owner what to do about an administration command refused:
+    // a database that a program has open, a file that cannot be opened, a
+    // file that is not a backup.
+    enum class Kind { Other, ForeignKey, Unique, DatabaseInUse, FileAccess, NotBackup };
 
     explicit DbError(const QString &text, const QString &sql = QString(), Kind kind = Kind::Other)
         : std::runtime_error(text.toStdString()), m_text(text), m_sql(sql), m_kind(kind) {}

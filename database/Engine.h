@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace db {
@@ -30,8 +31,16 @@ public:
     virtual void createDatabase(const QString &name) = 0;
     // Refused (DbError) while any program has the database open.
     virtual void dropDatabase(const QString &name) = 0;
-    // Renames a database (used by restore to swap a rebuilt set in).
+    // Renames a database.
     virtual void renameDatabase(const QString &from, const QString &to) = 0;
+    // Puts database `from` in the place of the existing database `to` in one
+    // step: at no moment is there no database named `to`, and a failure (or
+    // a process that dies) leaves `to` as it was. The old database is gone
+    // afterwards, or left under a name starting with "zq_old_" when it could
+    // not be dropped. Refused while a program has either database open.
+    // betweenRenames (tests) runs where the swap's two halves meet.
+    virtual void replaceDatabase(const QString &from, const QString &to,
+                                 const std::function<void()> &betweenRenames = {}) = 0;
 
     // SQL dialect. adaptSql() turns the shared SQL text into the engine's
     // (case-insensitive like on PostgreSQL, identity columns in scripts).

@@ -4,6 +4,8 @@
 #include "database/SqlText.h"
 
 #include <QAtomicInt>
+#include <QDateTime>
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -166,8 +168,11 @@ QSqlDatabase &PostgresEngine::admin()
 void PostgresEngine::adminExec(const QString &sql)
 {
     QSqlQuery q(admin());
-    if (!q.exec(sql))
-        throw DbError(pg_error_text(q.lastError()), sql);
+    if (!q.exec(sql)) {
+        // 55006 object_in_use: other sessions are connected to the database.
+        const bool inUse = q.lastError().nativeErrorCode() == QLatin1String("55006");
+        throw DbError(pg_error_text(q.lastError()), sql, inUse ? DbError::Kind::DatabaseInUse : DbError::Kind::Other);
+    }
 }
 
 QString PostgresEngine::existingName(const QString &name)
@@ -237,6 +242,45 @@ void PostgresEngine::renameDatabase(const QString &from, const QString &to)
         throw DbError(QStringLiteral("Invalid database name '%1'.").arg(to));
     const QString existing = existingName(f);
     adminExec(QStringLiteral("alter database %1 rename to %2").arg(quote_ident(existing.isEmpty() ? f : existing), quote_ident(t)));
+}
+
+void PostgresEngine::replaceDatabase(const QString &from, const QString &to, const std::function<void()> &betweenRenames)
+{
+    const QString f0 = from.trimmed();
+    const QString t0 = to.trimmed();
+    if (!valid_database_name(f0))
+        throw DbError(QStringLiteral("Invalid database name '%1'.").arg(from));
+    if (!valid_database_name(t0))
+        throw DbError(QStringLiteral("Invalid database name '%1'.").arg(to));
+    const QString f = existingName(f0);
+    const QString t = existingName(t0);
+    if (f.isEmpty())
+        throw DbError(QStringLiteral("ERROR:  database \"%1\" does not exist").arg(f0));
+    if (t.isEmpty())
+        throw DbError(QStringLiteral("ERROR:  database \"%1\" does not exist").arg(t0));
+    const QString old = QStringLiteral("zq_old_") + QString::number(QDateTime::currentMSecsSinceEpoch(), 36)
+        + QString::number(QRandomGenerator::global()->bounded(1 << 20), 36);
+    // The server renames in a transaction: both renames are seen at once at
+    // the commit, or neither (a failure or a client that dies rolls back).
+    QSqlDatabase &a = admin();
+    if (!a.transaction())
+        throw DbError(pg_error_text(a.lastError()));
+    try {
+        adminExec(QStringLiteral("alter database %1 rename to %2").arg(quote_ident(t), quote_ident(old)));
+        if (betweenRenames)
+            betweenRenames();
+        adminExec(QStringLiteral("alter database %1 rename to %2").arg(quote_ident(f), quote_ident(t)));
+        if (!a.commit())
+            throw DbError(pg_error_text(a.lastError()));
+    } catch (...) {
+        a.rollback();
+        throw;
+    }
+    try {
+        adminExec(QStringLiteral("drop database %1").arg(quote_ident(old)));
+    } catch (const DbError &) {
+        // A session still leaving: the next start removes the copy.
+    }
 }
 
 QString PostgresEngine::adaptSql(const QString &sql) const

@@ -22,6 +22,7 @@ public:
     void createDatabase(const QString &name) override;
     void dropDatabase(const QString &name) override;
     void renameDatabase(const QString &from, const QString &to) override;
+    void replaceDatabase(const QString &from, const QString &to, const std::function<void()> &betweenRenames = {}) override;
     QString adaptSql(const QString &sql) const override;
     QString identityColumn() const override;
     QString forUpdate() const override { return QStringLiteral(" for update"); }

@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -444,7 +445,8 @@ void SqliteEngine::dropDatabase(const QString &name)
     const QString lockPath = QDir(m_folder).filePath(n + QLatin1String(".lock"));
     FileLock lock(lockPath, LOCK_EX, 0);
     if (!lock.held())
-        throw DbError(QStringLiteral("Cannot drop database \"%1\" because it is currently in use.").arg(n));
+        throw DbError(QStringLiteral("Cannot drop database \"%1\" because it is currently in use.").arg(n), QString(),
+                      DbError::Kind::DatabaseInUse);
     const QString file = databaseFile(n);
     for (const char *suffix : {"-wal", "-shm", "-journal"})
         QFile::remove(file + QLatin1String(suffix));
@@ -465,9 +467,11 @@ void SqliteEngine::renameDatabase(const QString &from, const QString &to)
     const QString f = resolveName(f0);
     if (!QFile::exists(databaseFile(f)))
         throw DbError(QStringLiteral("The database '%1' does not exist.").arg(f0));
-    FileLock lockFrom(QDir(m_folder).filePath(f + QLatin1String(".lock")), LOCK_EX, 0);
+    const QString fromLock = QDir(m_folder).filePath(f + QLatin1String(".lock"));
+    FileLock lockFrom(fromLock, LOCK_EX, 0);
     if (!lockFrom.held())
-        throw DbError(QStringLiteral("The database \"%1\" is currently in use and cannot be renamed.").arg(f));
+        throw DbError(QStringLiteral("The database \"%1\" is currently in use and cannot be renamed.").arg(f), QString(),
+                      DbError::Kind::DatabaseInUse);
     FileLock lockTo(QDir(m_folder).filePath(t + QLatin1String(".lock")), LOCK_EX, 0);
     if (!lockTo.held() || (databaseExists(t) && f.compare(t, Qt::CaseInsensitive) != 0))
         throw DbError(QStringLiteral("The database name '%1' is already in use.").arg(t));
@@ -487,6 +491,83 @@ void SqliteEngine::renameDatabase(const QString &from, const QString &to)
         if (QFile::exists(src + QLatin1String(suffix)))
             ::rename(QFile::encodeName(src + QLatin1String(suffix)).constData(),
                      QFile::encodeName(dst + QLatin1String(suffix)).constData());
+    }
+    // The old name has no database any more: its lock file goes too.
+    if (f.compare(t, Qt::CaseInsensitive) != 0)
+        QFile::remove(fromLock);
+}
+
+namespace {
+
+// Folds a database's write-ahead log into its file and empties the log, so
+// that the file alone is the database. The caller holds its lock exclusively.
+void checkpoint(const QString &file)
+{
+    sqlite3 *h = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        sqlite3_exec(h, "pragma wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+}
+
+} // namespace
+
+void SqliteEngine::replaceDatabase(const QString &from, const QString &to, const std::function<void()> &betweenRenames)
+{
+    const QString f0 = from.trimmed();
+    const QString t0 = to.trimmed();
+    if (!valid_database_name(f0))
+        throw DbError(QStringLiteral("Invalid database name '%1'.").arg(from));
+    if (!valid_database_name(t0))
+        throw DbError(QStringLiteral("Invalid database name '%1'.").arg(to));
+    checkLogin(m_params.user, m_params.password);
+    const QString f = resolveName(f0);
+    const QString t = resolveName(t0);
+    if (!QFile::exists(databaseFile(f)))
+        throw DbError(QStringLiteral("The database '%1' does not exist.").arg(f0));
+    if (!QFile::exists(databaseFile(t)))
+        throw DbError(QStringLiteral("The database '%1' does not exist.").arg(t0));
+    const QString fromLock = QDir(m_folder).filePath(f + QLatin1String(".lock"));
+    FileLock lockTo(QDir(m_folder).filePath(t + QLatin1String(".lock")), LOCK_EX, 0);
+    if (!lockTo.held())
+        throw DbError(QStringLiteral("Exclusive access could not be obtained because the database \"%1\" is in use.").arg(t),
+                      QString(), DbError::Kind::DatabaseInUse);
+    FileLock lockFrom(fromLock, LOCK_EX, 0);
+    if (!lockFrom.held())
+        throw DbError(QStringLiteral("The database \"%1\" is currently in use and cannot be renamed.").arg(f), QString(),
+                      DbError::Kind::DatabaseInUse);
+
+    // Each file alone must be its database: an old log left beside the
+    // replaced file would be read back into the new one.
+    const QString src = databaseFile(f);
+    const QString dst = databaseFile(t);
+    for (const QString &file : {dst, src}) {
+        checkpoint(file);
+        const QFileInfo wal(file + QLatin1String("-wal"));
+        if (wal.exists() && wal.size() > 0)
+            throw DbError(QStringLiteral("The database '%1' cannot replace '%2': a log cannot be folded in.").arg(f, t));
+        QFile::remove(wal.filePath());
+        QFile::remove(file + QLatin1String("-shm"));
+    }
+    if (betweenRenames)
+        betweenRenames();
+    // One rename over the old file: the name never lacks a database, and a
+    // process that dies on either side of it leaves a whole one.
+    if (::rename(QFile::encodeName(src).constData(), QFile::encodeName(dst).constData()) != 0)
+        throw DbError(QStringLiteral("The database '%1' cannot replace '%2'.").arg(f, t));
+    QFile::remove(src + QLatin1String("-journal"));
+    QFile::remove(fromLock);
+}
+
+void SqliteEngine::removeStaleLockFiles()
+{
+    const QDir folder(m_folder);
+    for (const QString &lock : folder.entryList({QStringLiteral("*.lock")}, QDir::Files)) {
+        const QString base = lock.left(lock.size() - 5);
+        if (!valid_database_name(base) || QFile::exists(databaseFile(base)))
+            continue;
+        FileLock held(folder.filePath(lock), LOCK_EX, 0);
+        if (held.held() && !QFile::exists(databaseFile(base)))
+            QFile::remove(folder.filePath(lock));
     }
 }
 

@@ -25,6 +25,7 @@ public:
     void createDatabase(const QString &name) override;
     void dropDatabase(const QString &name) override;
     void renameDatabase(const QString &from, const QString &to) override;
+    void replaceDatabase(const QString &from, const QString &to, const std::function<void()> &betweenRenames = {}) override;
     QString adaptSql(const QString &sql) const override;
     QString identityColumn() const override;
     QString forUpdate() const override { return QString(); }
@@ -34,6 +35,10 @@ public:
     void closed() override;
 
     QString folder() const { return m_folder; }
+    // Removes the lock files of databases that do not exist (left by a
+    // process that died while creating, renaming or dropping one); a lock
+    // that someone holds is kept.
+    void removeStaleLockFiles();
     QString databaseFile(const QString &name) const;
 
     // Checks user and password against the folder's catalogue, recording

@@ -45,11 +45,13 @@ QIcon launcherIcon()
 
 } // namespace
 
+std::function<bool()> TForm1::trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+
 TForm1::TForm1(QWidget *parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::Tool)
+    : QWidget(parent, Qt::FramelessWindowHint | (trayAvailable() ? Qt::Tool : Qt::Window))
 {
     setObjectName(QStringLiteral("TForm1"));
-    // Qt::Tool keeps the window off the taskbar, as it always is.
+    // Qt::Tool keeps the window off the taskbar, where the notification-area icon brings it back.
     setFixedSize(634, 459);
     setWindowIcon(launcherIcon());
     launcher = [](const QString &program, const QString &workDir) {
@@ -251,12 +253,20 @@ void TForm1::showEvent(QShowEvent *e)
 
 void TForm1::minimizeToTray()
 {
-    hide();
+    if (trayAvailable()) {
+        hide();
+        return;
+    }
+    // No notification area (or it went away): a taskbar button brings the
+    // window back.
+    if (windowFlags().testFlag(Qt::Tool))
+        setWindowFlag(Qt::Tool, false);
+    showMinimized();
 }
 
 void TForm1::restoreWindow()
 {
-    show();
+    showNormal();
     raise();
     activateWindow();
 }

@@ -44,6 +44,11 @@ public:
 
     static QString webAddress();
 
+    // Whether the desktop has a notification area; tests replace it. Without
+    // one the window keeps a taskbar button and minimises instead of hiding,
+    // since a hidden window could not be brought back.
+    static std::function<bool()> trayAvailable;
+
 public slots:
     void minimizeToTray();
     void restoreWindow();

@@ -1,10 +1,12 @@
 #include "launcher/TForm1.h"
+#include "platform/QtTranslations.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    install_qt_translations();
     // The window hides into the notification area; only 关闭系统 ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     TForm1 w;

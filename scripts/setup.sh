@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZQ_BUILD_DIR:-$here/build}
 
 packages=(build-essential cmake ninja-build pkg-config
-          qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
+          qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev qt6-translations-l10n
           libxlsxwriter-dev libsqlite3-dev sqlite3
           postgresql
           fonts-noto-cjk fonts-dejavu-core poppler-utils python3-openpyxl xvfb xauth)

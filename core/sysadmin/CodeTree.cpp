@@ -199,9 +199,14 @@ void CodeNodeDialog::Action_showExecute()
         p.close();
         p.open(QStringLiteral("select * from %1  where code=?").arg(T), {C});
         if (!p.isEmpty()) {
-            Edit_name->setText(p.value(0, QStringLiteral("name")).toString());
-            if (Edit_pym)
-                Edit_pym->setText(p.value(0, QStringLiteral("pym")).toString());
+            // A new node starts with the selected node's state and details but
+            // not its name and mnemonic: saved unchanged they would make a
+            // second node of the same name, and names resolve to the first.
+            if (m_mode == QLatin1String("up")) {
+                Edit_name->setText(p.value(0, QStringLiteral("name")).toString());
+                if (Edit_pym)
+                    Edit_pym->setText(p.value(0, QStringLiteral("pym")).toString());
+            }
             (p.value(0, QStringLiteral("bit_en")).toInt() == 1 ? rb_bit_en : rb_bit_noen)->setChecked(true);
         }
         loadExtras(C);

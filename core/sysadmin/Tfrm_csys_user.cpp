@@ -55,6 +55,21 @@ QPushButton *button(QWidget *parent, const char *name, const char *caption)
     return b;
 }
 
+// Every column that names an operator by id (entered by, approved by, voucher maker).
+QList<UseGuard> operatorUses()
+{
+    QList<UseGuard> out{{"cpz_zhu", "zdrid"}, {"cpz_zhu", "shid"}, {"jxc_kucun_csh", "uid"}};
+    static const char *const headers[] = {"jxc_cg_yd_zhu", "jxc_cg_rk_zhu", "jxc_cg_th_zhu", "jxc_xs_bj_zhu",
+                                          "jxc_xs_yd_zhu", "jxc_xs_ck_zhu", "jxc_xs_th_zhu", "jxc_kc_db_zhu",
+                                          "jxc_kc_pd_zhu", "jxc_cg_yy_zhu", "jxc_xs_ss_zhu", "jxc_cg_yf_zhu",
+                                          "jxc_xs_ys_zhu", "a_bank_zhu",    "a_qtsr_zhu",    "a_fykz_zhu"};
+    for (const char *h : headers) {
+        out.append(UseGuard{h, "uid"});
+        out.append(UseGuard{h, "shid"});
+    }
+    return out;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -152,7 +167,16 @@ void Tfrm_csys_user::Action_delExecute()
         hint(this, QString::fromUtf8(kSystemRow));
         return;
     }
-    if (refuse_in_use(this, {{"cpz_zhu", "zdrid"}}, id))
+    // The operator who is logged in, and one whom documents, settlements,
+    // vouchers or the system log name, stay: deleting them would hide those
+    // rows from every list that joins the operator.
+    if (id.toString() == cur_userid
+        || has_rows(QStringLiteral("select count(1) as rows from csys_log where usercode=?"),
+                    {q.field(QStringLiteral("usercode"))})) {
+        hint(this, QString::fromUtf8(kInUse));
+        return;
+    }
+    if (refuse_in_use(this, operatorUses(), id))
         return;
     confirm_run(QStringLiteral("delete from csys_user where autoid=?"), {id}, true);
     Action_activeExecute();

@@ -183,45 +183,47 @@ struct StoredSet
     qint64 imageSize = 0;
 };
 
-QString not_a_backup(const QString &device)
+DbError not_a_backup(const QString &device)
 {
-    return QStringLiteral("The file \"%1\" is not a valid backup of an account set. RESTORE is terminating abnormally.")
-        .arg(device);
+    return DbError(QStringLiteral("The file \"%1\" is not a valid backup of an account set. RESTORE is terminating abnormally.")
+                       .arg(device),
+                   QString(), DbError::Kind::NotBackup);
 }
 
 QList<StoredSet> scan(const QString &device)
 {
     QFile f(device);
     if (!f.open(QIODevice::ReadOnly))
-        throw DbError(QStringLiteral("Cannot open backup device '%1'. %2").arg(device, f.errorString()));
+        throw DbError(QStringLiteral("Cannot open backup device '%1'. %2").arg(device, f.errorString()), QString(),
+                      DbError::Kind::FileAccess);
     if (f.read(kMagic.size()) != kMagic)
-        throw DbError(not_a_backup(device));
+        throw not_a_backup(device);
     QList<StoredSet> sets;
     QDataStream s(&f);
     while (!f.atEnd()) {
         quint32 headerLen = 0;
         s >> headerLen;
         if (s.status() != QDataStream::Ok || headerLen == 0 || headerLen > kMaxHeader)
-            throw DbError(not_a_backup(device));
+            throw not_a_backup(device);
         const QByteArray headerBytes = f.read(headerLen);
         QJsonParseError pe;
         const QJsonDocument doc = QJsonDocument::fromJson(headerBytes, &pe);
         if (headerBytes.size() != qint64(headerLen) || pe.error != QJsonParseError::NoError || !doc.isObject())
-            throw DbError(not_a_backup(device));
+            throw not_a_backup(device);
         quint64 imageLen = 0;
         s >> imageLen;
         if (s.status() != QDataStream::Ok || qint64(imageLen) > f.size() - f.pos())
-            throw DbError(not_a_backup(device));
+            throw not_a_backup(device);
         StoredSet set;
         set.header = doc.object();
         set.imageOffset = f.pos();
         set.imageSize = qint64(imageLen);
         sets.append(set);
         if (!f.seek(f.pos() + qint64(imageLen)))
-            throw DbError(not_a_backup(device));
+            throw not_a_backup(device);
     }
     if (sets.isEmpty())
-        throw DbError(not_a_backup(device));
+        throw not_a_backup(device);
     return sets;
 }
 
@@ -241,7 +243,8 @@ void extract_image(const QString &device, const StoredSet &set, QTemporaryFile &
 {
     QFile f(device);
     if (!f.open(QIODevice::ReadOnly) || !f.seek(set.imageOffset))
-        throw DbError(QStringLiteral("Cannot open backup device '%1'. %2").arg(device, f.errorString()));
+        throw DbError(QStringLiteral("Cannot open backup device '%1'. %2").arg(device, f.errorString()), QString(),
+                      DbError::Kind::FileAccess);
     if (!out.open())
         throw DbError(QStringLiteral("Cannot create a temporary file: %1").arg(out.errorString()));
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -249,7 +252,7 @@ void extract_image(const QString &device, const StoredSet &set, QTemporaryFile &
     while (left > 0) {
         const QByteArray chunk = f.read(qMin<qint64>(left, 1 << 20));
         if (chunk.isEmpty())
-            throw DbError(not_a_backup(device));
+            throw not_a_backup(device);
         hash.addData(chunk);
         out.write(chunk);
         left -= chunk.size();
@@ -257,7 +260,8 @@ void extract_image(const QString &device, const StoredSet &set, QTemporaryFile &
     out.flush();
     if (QString::fromLatin1(hash.result().toHex()) != set.header.value(QLatin1String("sha256")).toString())
         throw DbError(QStringLiteral("The backup set in \"%1\" is damaged (checksum mismatch). RESTORE is terminating abnormally.")
-                          .arg(device));
+                          .arg(device),
+                      QString(), DbError::Kind::NotBackup);
     out.close();
 }
 
@@ -278,7 +282,8 @@ QString read_account_script(const QString &installDir)
     const QString path = QDir(installDir).filePath(QStringLiteral("data/kzv.sql"));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw DbError(QStringLiteral("Cannot open the account-set script \"%1\": %2").arg(path, f.errorString()));
+        throw DbError(QStringLiteral("Cannot open the account-set script \"%1\": %2").arg(path, f.errorString()), QString(),
+                      DbError::Kind::FileAccess);
     return QString::fromUtf8(f.readAll());
 }
 
@@ -486,13 +491,15 @@ void backup_database(const ConnectionParams &server, const QString &installDir, 
         scan(device); // appending to something that is not a backup is refused
         QFile old(device);
         if (!old.open(QIODevice::ReadOnly))
-            throw DbError(QStringLiteral("Cannot open backup device '%1'. %2").arg(device, old.errorString()));
+            throw DbError(QStringLiteral("Cannot open backup device '%1'. %2").arg(device, old.errorString()), QString(),
+                          DbError::Kind::FileAccess);
         earlier = old.readAll();
     }
 
     QSaveFile out(device);
     if (!out.open(QIODevice::WriteOnly))
-        throw DbError(QStringLiteral("Cannot open backup device '%1'. %2").arg(device, out.errorString()));
+        throw DbError(QStringLiteral("Cannot open backup device '%1'. %2").arg(device, out.errorString()), QString(),
+                      DbError::Kind::FileAccess);
     if (earlier.isEmpty())
         out.write(kMagic);
     else
@@ -502,7 +509,8 @@ void backup_database(const ConnectionParams &server, const QString &installDir, 
     write_u64(out, quint64(imageBytes.size()));
     out.write(imageBytes);
     if (!out.commit())
-        throw DbError(QStringLiteral("Write on backup device '%1' failed. %2").arg(device, out.errorString()));
+        throw DbError(QStringLiteral("Write on backup device '%1' failed. %2").arg(device, out.errorString()), QString(),
+                      DbError::Kind::FileAccess);
 }
 
 QList<SetInfo> read_sets(const QString &device)
@@ -520,53 +528,36 @@ QStringList logical_names(const QString &device)
 
 namespace {
 
-// The swap of a restore is two renames: the set to its aside name, then the
-// new set to the set's name. While both are pending, a note in the
-// installation folder names them, so that a process that died between the
-// two renames is recovered the next time (recover_interrupted_restore).
-QString pending_restore_file(const QString &installDir)
+bool leftover_name(const QString &name)
 {
-    return QDir(installDir).filePath(QStringLiteral("data/zq-restore.pending"));
-}
-
-void write_pending_restore(const QString &installDir, const QString &name, const QString &old)
-{
-    QSaveFile f(pending_restore_file(installDir));
-    if (!f.open(QIODevice::WriteOnly))
-        throw DbError(QStringLiteral("Cannot write \"%1\": %2").arg(f.fileName(), f.errorString()));
-    f.write(QJsonDocument(QJsonObject{{QStringLiteral("database"), name}, {QStringLiteral("old"), old}}).toJson());
-    if (!f.commit())
-        throw DbError(QStringLiteral("Cannot write \"%1\": %2").arg(f.fileName(), f.errorString()));
+    return name.startsWith(QLatin1String("zq_rst_"), Qt::CaseInsensitive)
+        || name.startsWith(QLatin1String("zq_old_"), Qt::CaseInsensitive);
 }
 
 } // namespace
 
-bool recover_interrupted_restore(const ConnectionParams &server, const QString &installDir)
+QStringList remove_restore_leftovers(const ConnectionParams &server, const QString &installDir)
 {
-    QFile f(pending_restore_file(installDir));
-    if (!f.exists())
-        return false;
-    QJsonObject note;
-    if (f.open(QIODevice::ReadOnly))
-        note = QJsonDocument::fromJson(f.readAll()).object();
-    f.close();
-    const QString name = note.value(QLatin1String("database")).toString();
-    const QString old = note.value(QLatin1String("old")).toString();
-    bool recovered = false;
-    if (valid_database_name(name) && valid_database_name(old)) {
+    QStringList dropped;
+    try {
         Connection master;
         master.open(with_database(server, QString()), installDir);
         Engine &engine = master.engine();
-        // Died between the renames: the set is only there under its aside
-        // name. (Both there: the swap went through; the leftover copy of the
-        // old set harms nothing, as when its drop fails.)
-        if (!engine.databaseExists(name) && engine.databaseExists(old)) {
-            engine.renameDatabase(old, name);
-            recovered = true;
+        for (const QString &name : engine.databases()) {
+            if (!leftover_name(name))
+                continue;
+            try {
+                engine.dropDatabase(name); // refused while a restore still works on it
+                dropped << name;
+            } catch (const DbError &) {
+            }
         }
+        if (auto *sqlite = dynamic_cast<SqliteEngine *>(&engine))
+            sqlite->removeStaleLockFiles();
+    } catch (const DbError &) {
+        // No server now: the next start tries again.
     }
-    QFile::remove(f.fileName());
-    return recovered;
+    return dropped;
 }
 
 void restore_database(const ConnectionParams &server, const QString &installDir, const QString &name,
@@ -586,7 +577,6 @@ void restore_database(const ConnectionParams &server, const QString &installDir,
     if (pathData.trimmed().isEmpty() || pathLog.trimmed().isEmpty())
         throw DbError(QStringLiteral("No file location was given for the restored database '%1'.").arg(n));
 
-    recover_interrupted_restore(server, installDir);
     const QString script = read_account_script(installDir);
     QTemporaryFile imageFile(QDir(QDir::tempPath()).filePath(QStringLiteral("zq-image-XXXXXX.db")));
     extract_image(device, set, imageFile);
@@ -595,11 +585,10 @@ void restore_database(const ConnectionParams &server, const QString &installDir,
     master.open(with_database(server, QString()), installDir);
     Engine &engine = master.engine();
 
-    const QString suffix = unique_suffix();
-    const QString aside = QStringLiteral("zq_rst_") + suffix;
-    const QString old = QStringLiteral("zq_old_") + suffix;
+    const QString aside = QStringLiteral("zq_rst_") + unique_suffix();
     engine.createDatabase(aside);
     try {
+        step(QStringLiteral("created"));
         {
             Connection target;
             target.open(with_database(server, aside), installDir);
@@ -609,36 +598,11 @@ void restore_database(const ConnectionParams &server, const QString &installDir,
             fill_from_image(target, image);
             step(QStringLiteral("filled"));
         }
-        const bool replacing = engine.databaseExists(n);
-        if (replacing) {
-            write_pending_restore(installDir, n, old);
-            try {
-                engine.renameDatabase(n, old);
-            } catch (...) {
-                QFile::remove(pending_restore_file(installDir));
-                throw;
-            }
-            try {
-                step(QStringLiteral("old-moved"));
-                engine.renameDatabase(aside, n);
-                step(QStringLiteral("swapped"));
-            } catch (...) {
-                if (engine.databaseExists(n) && !engine.databaseExists(aside))
-                    engine.renameDatabase(n, aside);
-                engine.renameDatabase(old, n);
-                QFile::remove(pending_restore_file(installDir));
-                throw;
-            }
-            QFile::remove(pending_restore_file(installDir));
-            try {
-                engine.dropDatabase(old);
-            } catch (const DbError &) {
-                // The restored set is in place; a leftover copy of the old one harms nothing.
-            }
-        } else {
+        if (engine.databaseExists(n))
+            engine.replaceDatabase(aside, n, [] { step(QStringLiteral("old-moved")); });
+        else
             engine.renameDatabase(aside, n);
-            step(QStringLiteral("swapped"));
-        }
+        step(QStringLiteral("swapped"));
     } catch (...) {
         try {
             if (engine.databaseExists(aside))

@@ -48,22 +48,24 @@ QList<SetInfo> read_sets(const QString &device);
 QStringList logical_names(const QString &device);
 
 // Restores the newest set of `device` into the database `name`: the set
-// is rebuilt aside (a fresh database from data/kzv.sql filled with the
-// rows) and swapped in with renameDatabase, so any failure, including a
-// database that a program has open, leaves the old set as it was.
-// logicalData and logicalLog must be logical names of the set; the two
-// paths only need to be given (the engines place their files themselves).
-// Throws DbError.
+// is rebuilt aside (a fresh database "zq_rst_..." from data/kzv.sql filled
+// with the rows) and put in place with Engine::replaceDatabase, so there is
+// no moment without a set of that name, and any failure, including a
+// database that a program has open or a process that dies, leaves the old
+// set as it was. logicalData and logicalLog must be logical names of the
+// set; the two paths only need to be given (the engines place their files
+// themselves). Throws DbError (kinds DatabaseInUse, FileAccess, NotBackup
+// for the refusals the owner can act on).
 void restore_database(const ConnectionParams &server, const QString &installDir, const QString &name,
                       const QString &device, const QString &logicalData, const QString &pathData,
                       const QString &logicalLog, const QString &pathLog);
 
-// Finishes a restore whose process died between its two renames (a note in
-// the installation's data/ folder names them): the set that is only there
-// under its aside name gets its name back. Returns whether it renamed one.
-// Run by every restore and by the administration program's start. Throws
-// DbError when the server refuses the rename.
-bool recover_interrupted_restore(const ConnectionParams &server, const QString &installDir);
+// Removes what interrupted restores left behind: the databases "zq_rst_..."
+// and "zq_old_..." that no program has open, and on the embedded engine the
+// lock files of databases that no longer exist. Run when either program
+// starts; a failure is ignored (the next start tries again). Returns the
+// databases it dropped.
+QStringList remove_restore_leftovers(const ConnectionParams &server, const QString &installDir);
 
 // The physical file of a database as the catalogue shows it: the file of
 // the embedded engine, a "postgresql://host:port/name" locator on a
@@ -80,9 +82,10 @@ QStringList column_names(Connection &c, const QString &table);
 // Registers wx_backup, wx_restore_logical and wx_restore (idempotent).
 void register_backup_procedures();
 
-// Test hook: called with the name of each restore step
-// ("built", "filled", "old-moved", "swapped"); throwing from it simulates
-// a failure at that point.
+// Test hook: called with the name of each restore step ("created",
+// "built", "filled", "old-moved" (between the two halves of the swap),
+// "swapped"); throwing from it simulates a failure at that point, ending
+// the process a crash.
 extern std::function<void(const QString &step)> restore_step_hook;
 
 } // namespace backup

@@ -14,9 +14,13 @@
 #include "admin/TFrm_setup_data.h"
 #include "admin/TFrm_system_Denglu.h"
 #include "common/PasswordCipher.h"
+#include "platform/QtTranslations.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QListView>
 #include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
@@ -281,6 +285,24 @@ private slots:
         createSet(m, QStringLiteral("第三"), QStringLiteral("帐套三"));
         QCOMPARE(m_in->texts(), (QStringList{QStringLiteral("创建成功。"), QStringLiteral("创建成功。")}));
         QVERIFY(hasDb(QStringLiteral("a1")) && hasDb(QStringLiteral("帐套三")));
+
+        // by keyboard alone: Enter moves through the boxes, and on 确定(&O) presses it
+        m_in->clearMessages();
+        on_modal<TFrm_newzt>([](TFrm_newzt *d) {
+            d->Edit_zt_name->setFocus();
+            QTest::keyClicks(d->Edit_zt_name, QStringLiteral("jianpan"));
+            QTest::keyClick(d->Edit_zt_name, Qt::Key_Return);
+            QTest::keyClicks(d->Edit_db_name, QStringLiteral("zt_kb"));
+            QTest::keyClick(d->Edit_db_name, Qt::Key_Return);
+            QTest::keyClick(d->Edit_db_server, Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), d->BitBtn_ok);
+            QTest::keyClick(d->BitBtn_ok, Qt::Key_Return);
+            if (d->isVisible())
+                d->reject();
+        });
+        m.Button_new->click();
+        QCOMPARE(m_in->texts(), QStringList{QStringLiteral("创建成功。")});
+        QVERIFY(hasDb(QStringLiteral("zt_kb")));
     }
 
     void failedCreationLeavesNeitherRowNorDatabase_data()
@@ -462,7 +484,8 @@ private slots:
             auto open = m_in->connect(QStringLiteral("zt_a"));
             r->Button_beifen->click();
             QCOMPARE(m_in->texts().value(0), QStringLiteral("确认将当前帐套“甲”进行数据恢复吗？"));
-            QVERIFY(m_in->messages().value(1).startsWith(QStringLiteral("系统配置|error|")));
+            // what to do first, then the driver's text
+            QVERIFY(m_in->messages().value(1).startsWith(QStringLiteral("系统配置|error|该帐套正在被使用：请先退出所有使用该帐套的程序")));
             QCOMPARE(m_in->texts().size(), 2);
             QVERIFY(r->Button_beifen->isEnabled());
             QVERIFY(!open->hasRows(QStringLiteral("select * from zl_bit where kind = '备份前'")));
@@ -473,6 +496,76 @@ private slots:
         QCOMPARE(m_in->texts(), (QStringList{QStringLiteral("确认将当前帐套“甲”进行数据恢复吗？"), QStringLiteral("数据恢复成功！")}));
         auto c = m_in->connect(QStringLiteral("zt_a"));
         QVERIFY(c->hasRows(QStringLiteral("select * from zl_bit where kind = '备份前'")));
+    }
+
+    // A backup saved under the backup dialog's proposal (备份<date> with its
+    // default suffix .VRX) is listed by the restore dialog's file chooser and
+    // restores.
+    void restoreDialogListsDefaultNamedBackups()
+    {
+        connectedDm();
+        TFrm_setup_data m;
+        m.show();
+        createSet(m, QStringLiteral("甲"), QStringLiteral("zt_a"));
+        selectRow(m, 0);
+        m.BitBtn_yes->click();
+        const QString folder = m_in->path(QStringLiteral("backups"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString saved = QDir(folder).filePath(TFrm_Data_BeiFen::defaultFileName() + QStringLiteral(".VRX"));
+        TFrm_Data_BeiFen *b = new TFrm_Data_BeiFen;
+        b->chooseFile = [&](const QString &) { return saved; };
+        b->SpeedButton1->click();
+        m_in->clearMessages();
+        b->Button_beifen->click();
+        QCOMPARE(m_in->texts(), QStringList{QStringLiteral("备份成功,请保存好您的备份文件.")});
+        {
+            QFile other(QDir(folder).filePath(QStringLiteral("说明.txt")));
+            QVERIFY(other.open(QIODevice::WriteOnly));
+        }
+
+        install_qt_translations(); // as the program does: the file dialog in Chinese
+        const QString oldCwd = QDir::currentPath();
+        QDir::setCurrent(folder);
+        TFrm_Data_HuiFu *r = new TFrm_Data_HuiFu;
+        r->show();
+        QStringList listed;
+        bool shot = false;
+        on_modal<QFileDialog>([&](QFileDialog *d) {
+            d->resize(640, 400);
+            auto *view = d->findChild<QListView *>(QStringLiteral("listView"));
+            if (!view) {
+                QMetaObject::invokeMethod(d, "reject");
+                return;
+            }
+            const auto shown = [view] {
+                QStringList names;
+                for (int i = 0; i < view->model()->rowCount(view->rootIndex()); ++i) {
+                    const QModelIndex ix = view->model()->index(i, 0, view->rootIndex());
+                    if (ix.flags() & Qt::ItemIsEnabled)
+                        names << ix.data().toString();
+                }
+                return names;
+            };
+            // The folder is read in the background.
+            QTest::qWaitFor([&] { return !shown().isEmpty(); }, 20000);
+            listed = shown();
+            const QString dir = qEnvironmentVariable("ZQ_SCREENSHOT_DIR");
+            if (!dir.isEmpty() && current().label == QLatin1String("sqlite"))
+                shot = d->grab().save(QDir(dir).filePath(QStringLiteral("restore-dialog-lists-default-backup.png")));
+            d->selectFile(QFileInfo(saved).fileName());
+            QMetaObject::invokeMethod(d, "accept");
+            if (d->isVisible()) // never leave the test waiting on the dialog
+                QMetaObject::invokeMethod(d, "reject");
+        });
+        QTest::mouseClick(r->SpeedButton1, Qt::LeftButton);
+        QDir::setCurrent(oldCwd);
+        QCOMPARE(listed, QStringList{QFileInfo(saved).fileName()});
+        QCOMPARE(QFileInfo(r->Edit1->text()).fileName(), QFileInfo(saved).fileName());
+        Q_UNUSED(shot);
+        m_in->clearMessages();
+        m_in->setAnswers(QStringLiteral("yes"));
+        r->Button_beifen->click();
+        QCOMPARE(m_in->texts().value(1), QStringLiteral("数据恢复成功！"));
     }
 
     // The refusals of backup, restore, demonstration data and delete that the
@@ -504,7 +597,7 @@ private slots:
         b->Edit1->setText(unwritable);
         b->Button_beifen->click();
         QCOMPARE(m_in->messages().size(), 1);
-        QVERIFY(m_in->messages().constFirst().startsWith(QStringLiteral("系统配置|error|")));
+        QVERIFY(m_in->messages().constFirst().startsWith(QStringLiteral("系统配置|error|无法打开该文件：")));
         QVERIFY(b && b->Button_beifen->isEnabled());
         QVERIFY(!QFile::exists(unwritable));
         b->close();
@@ -525,8 +618,16 @@ private slots:
         r->Button_beifen->click();
         QCOMPARE(m_in->texts().value(0), QStringLiteral("确认将当前帐套“甲”进行数据恢复吗？"));
         QCOMPARE(m_in->texts().size(), 2);
-        QVERIFY(m_in->messages().value(1).startsWith(QStringLiteral("系统配置|error|")));
+        QVERIFY(m_in->messages().value(1).startsWith(QStringLiteral("系统配置|error|该文件不是本系统的帐套备份文件")));
+        QVERIFY(m_in->messages().value(1).contains(QStringLiteral("is not a valid backup")));
         QVERIFY(r && r->Button_beifen->isEnabled());
+        QVERIFY(marked());
+        // a file that is not there
+        m_in->clearMessages();
+        m_in->setAnswers(QStringLiteral("yes"));
+        r->Edit1->setText(m_in->path(QStringLiteral("missing.DAT")));
+        r->Button_beifen->click();
+        QVERIFY(m_in->messages().value(1).startsWith(QStringLiteral("系统配置|error|无法打开该文件：")));
         QVERIFY(marked());
 
         // demonstration data over a set that a program has open: refused, the set stays
@@ -536,7 +637,7 @@ private slots:
             auto open = m_in->connect(QStringLiteral("zt_a"));
             m.Button1->click();
             QCOMPARE(m_in->texts().value(1), QStringLiteral("恢复没有成功，请断开联接再试。"));
-            QVERIFY(m_in->messages().value(2).startsWith(QStringLiteral("系统配置|error|")));
+            QVERIFY(m_in->messages().value(2).startsWith(QStringLiteral("系统配置|error|该帐套正在被使用")));
         }
         QVERIFY(marked());
 

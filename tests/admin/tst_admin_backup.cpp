@@ -126,10 +126,10 @@ private slots:
     void failedRestoreLeavesTheOldSet_data()
     {
         QTest::addColumn<QString>("step");
+        QTest::newRow("copy created") << "created";
         QTest::newRow("after the schema") << "built";
         QTest::newRow("after the rows") << "filled";
-        QTest::newRow("old set moved away") << "old-moved";
-        QTest::newRow("new set swapped in") << "swapped";
+        QTest::newRow("between the halves of the swap") << "old-moved";
     }
 
     void failedRestoreLeavesTheOldSet()
@@ -159,40 +159,40 @@ private slots:
         bk::restore_step_hook = nullptr;
         QVERIFY(failed);
         QCOMPARE(m_in->serverDatabases(), dbsBefore);
-        QVERIFY(!QFile::exists(m_in->dataFile(QStringLiteral("zq-restore.pending"))));
         auto c = m_in->connect(QStringLiteral("fr_a"));
         QCOMPARE(snapshot(*c), before);
     }
 
-    // A process that died between the two renames of the swap left the set
-    // only under its aside name and the note of the pending swap: the next
-    // restore (or the administration program's start) gives the set its
-    // name back, with every row.
-    void interruptedRestoreIsRecovered()
+    // Copies that interrupted restores left (being built, or the old set not
+    // dropped) go, unless a program still has one open; on the embedded
+    // engine so do lock files without a database.
+    void leftoversOfInterruptedRestoresAreRemoved()
     {
-        makeSet(*m_in, QStringLiteral("ir_a"));
-        QMap<QString, QStringList> before;
-        {
-            auto c = m_in->connect(QStringLiteral("ir_a"));
-            before = snapshot(*c);
-        }
-        const QString aside = QStringLiteral("zq_old_ir_test");
+        makeSet(*m_in, QStringLiteral("lo_a"));
         {
             auto e = db::make_engine(m_in->params(QString()), m_in->dir());
-            e->renameDatabase(QStringLiteral("ir_a"), aside);
+            for (const char *n : {"zq_rst_lo1", "zq_old_lo2", "zq_rst_lo3"})
+                e->createDatabase(QString::fromLatin1(n));
         }
-        QFile note(m_in->dataFile(QStringLiteral("zq-restore.pending")));
-        QVERIFY(note.open(QIODevice::WriteOnly));
-        note.write(R"({"database": "ir_a", "old": "zq_old_ir_test"})");
-        note.close();
-
-        QVERIFY(bk::recover_interrupted_restore(m_in->params(QString()), m_in->dir()));
-        QVERIFY(!note.exists());
-        QVERIFY(!m_in->serverDatabases().contains(aside, Qt::CaseInsensitive));
-        auto c = m_in->connect(QStringLiteral("ir_a"));
-        QCOMPARE(snapshot(*c), before);
-        // Nothing pending: nothing to do.
-        QVERIFY(!bk::recover_interrupted_restore(m_in->params(QString()), m_in->dir()));
+        const QString stale = QDir(m_in->dir()).filePath(QStringLiteral("db/zq_rst_gone.lock"));
+        const bool embedded = current().label == QLatin1String("sqlite");
+        if (embedded) {
+            QFile f(stale);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        {
+            auto busy = m_in->connect(QStringLiteral("zq_rst_lo3")); // a restore still building it
+            QStringList dropped = bk::remove_restore_leftovers(m_in->params(QString()), m_in->dir());
+            dropped.sort();
+            QCOMPARE(dropped, (QStringList{QStringLiteral("zq_old_lo2"), QStringLiteral("zq_rst_lo1")}));
+        }
+        QVERIFY(!QFile::exists(stale));
+        const QStringList dbs = m_in->serverDatabases();
+        QVERIFY(dbs.contains(QStringLiteral("lo_a"), Qt::CaseInsensitive));
+        QVERIFY(dbs.contains(QStringLiteral("zq_rst_lo3"), Qt::CaseInsensitive));
+        QCOMPARE(bk::remove_restore_leftovers(m_in->params(QString()), m_in->dir()), QStringList{QStringLiteral("zq_rst_lo3")});
+        if (embedded)
+            QVERIFY(!QFile::exists(QDir(m_in->dir()).filePath(QStringLiteral("db/zq_rst_lo3.lock"))));
     }
 
     void restoreOverAnOpenSetIsRefused()

@@ -19,6 +19,7 @@ private slots:
     void iniCaseInsensitiveAndGbk();
     void configWriteOrder();
     void decimalRounding();
+    void iniBlanksAroundNamesAndValues();
 };
 
 void TestCommon::cipherRoundTrip_data()
@@ -150,6 +151,22 @@ void TestCommon::decimalRounding()
     QCOMPARE(field_number_scale(QStringLiteral("h_sl")), kQuantityScale);
     QCOMPARE(field_number_scale(QStringLiteral("jy_h_dj")), kQuantityScale);
     QCOMPARE(field_number_scale(QStringLiteral("h_name")), -1);
+void TestCommon::iniBlanksAroundNamesAndValues()
+{
+    QTemporaryDir dir;
+    QFile f(ConfigIni::path(dir.path()));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[ server ]\r\n server = (local) \r\n[user]\r\nuser\t=\tsa\r\n[pass]\r\npass =\r\n[mdb]\r\nmdb = caiwu\r\n"
+            "[Columns0]\r\n  Visible = \xE6\x98\xAF  \r\n");
+    f.close();
+    const ConfigIni c = ConfigIni::read(dir.path());
+    QCOMPARE(c.server, QStringLiteral("(local)"));
+    QCOMPARE(c.user, QStringLiteral("sa"));
+    QCOMPARE(c.password(), QString());
+    QCOMPARE(c.mdb, QStringLiteral("caiwu"));
+    IniFile ini(ConfigIni::path(dir.path()));
+    QCOMPARE(ini.value(QStringLiteral("columns0"), QStringLiteral("visible")), QStringLiteral("是"));
+    QCOMPARE(ini.sections().first(), QStringLiteral("server"));
 }
 
 QTEST_GUILESS_MAIN(TestCommon)

@@ -3,10 +3,14 @@
 #include "CoreTestSupport.h"
 
 #include "common/LicenceViewer.h"
+#include "core/CoreForms.h"
 #include "core/MenuTable.h"
 #include "core/Tfrm_abort.h"
 #include "core/Tfrm_daohang.h"
 #include "core/Tfrm_denglu.h"
+#include "core/Tfrm_h_chong.h"
+#include "platform/DataGrid.h"
+#include "platform/DatasetModel.h"
 #include "platform/Desktop.h"
 
 #include <QAction>
@@ -14,6 +18,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -21,6 +26,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 using namespace coretest;
@@ -94,6 +100,7 @@ private slots:
     void minimisedWindowComesBack();
     void logFailureKeepsWindowClosed();
     void hiddenItemsAndUnboundHandler();
+    void memberTopUpWindow();
     void aboutBoxShowsLicence();
     void aboutBoxWithoutLicenceFile();
     void helpAndWebPage();
@@ -257,6 +264,55 @@ void TestCoreMainWindow::hiddenItemsAndUnboundHandler()
     QCOMPARE(log_rows(QStringLiteral("库存报表")), 1);
     QCOMPARE(log_rows(QStringLiteral("采购单据表")), 1);
     QCOMPARE(log_rows(QStringLiteral("销售单据表")), 1);
+}
+
+// 会员充值: a window of controls without commands; closing it only
+// minimises it and the next opening brings the same window back.
+void TestCoreMainWindow::memberTopUpWindow()
+{
+    register_core_forms();
+    QVERIFY(!frm_main->menuAction(QStringLiteral("m_911701"))->isVisible());
+    frm_main->menu_click(QStringLiteral("m_911701"));
+    auto *w = qobject_cast<Tfrm_h_chong *>(form_variable(QStringLiteral("Tfrm_h_chong")));
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), u8("会员充值"));
+    QCOMPARE(log_rows(u8("会员充值")), 1);
+    QStringList captions;
+    for (QToolButton *b : w->ToolBar1->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
+        if (!b->text().isEmpty())
+            captions << b->text();
+    QCOMPARE(captions, (QStringList{u8("增加[&A]"), u8("删除[&D]"), u8("修改[&S]"), u8("打印[&L]"), u8("导出[&Q]"),
+                                    u8("查询[&S]"), u8("重录[&Q]"), u8("列设置"), u8("退出[&C]")}));
+    QCOMPARE(w->GroupBox1->title(), u8("查询条件"));
+
+    // Typing moves along the boxes; no button does anything.
+    const int rows = all_log_rows();
+    QApplication::setActiveWindow(frm_main);
+    w->edit_card->setFocus();
+    QTest::keyClicks(w->edit_card, QStringLiteral("A001"));
+    QTest::keyClick(w->edit_card, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w->edit_name);
+    QTest::keyClicks(w->edit_name, QStringLiteral("zhang"));
+    for (QToolButton *b : w->ToolBar1->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
+        QTest::mouseClick(b, Qt::LeftButton);
+    QTest::keyClick(w, Qt::Key_A, Qt::AltModifier);
+    QTest::keyClick(w, Qt::Key_C, Qt::AltModifier);
+    QCOMPARE(m_log->messages().size(), 0);
+    QCOMPARE(all_log_rows(), rows);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->DBGridEh1->gridModel()->rowCount(), 0);
+
+    // Closing minimises it; the menu item brings back the same window as it was.
+    auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+    QVERIFY(sub);
+    sub->close();
+    QVERIFY(sub->isMinimized());
+    QCOMPARE(form_variable(QStringLiteral("Tfrm_h_chong")), w);
+    frm_main->menu_click(QStringLiteral("m_911701"));
+    QVERIFY(!sub->isMinimized());
+    QCOMPARE(form_variable(QStringLiteral("Tfrm_h_chong")), w);
+    QCOMPARE(w->edit_card->text(), QStringLiteral("A001"));
+    QCOMPARE(w->edit_name->text(), QStringLiteral("zhang"));
 }
 
 void TestCoreMainWindow::aboutBoxShowsLicence()

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
@@ -88,9 +89,8 @@ class TestAdminToLogin : public QObject
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
-    // The trading program's start-up and login on the installation; the
-    // login must pass and leave exactly its one "系统登录" row.
-    void startAndLogIn(const QString &setName, const QString &dbName)
+    // The trading program's start-up and login of admin on the installation's current set.
+    void logIn(const QString &setName, const QString &dbName)
     {
         qputenv("ZQ_INSTALL_DIR", m_dir.toUtf8());
         const StartupOutcome o = start_application();
@@ -109,10 +109,27 @@ class TestAdminToLogin : public QObject
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(login_db_name, dbName);
         QCOMPARE(cur_usercode, QStringLiteral("admin"));
+    }
+
+    // The login must pass and leave exactly its one "系统登录" row.
+    void startAndLogIn(const QString &setName, const QString &dbName)
+    {
+        logIn(setName, dbName);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(DM->adoc_main.scalar(QStringLiteral("select count(*) from csys_log where neirong = ? and usercode = ?"),
                                       {QStringLiteral("系统登录"), QStringLiteral("admin")})
                      .toInt(),
                  1);
+    }
+
+    // A login as above (after any number of earlier ones); then the program ends.
+    void logInAndEnd(const QString &setName, const QString &dbName)
+    {
+        QFile::remove(m_log);
+        logIn(setName, dbName);
+        finish_application();
+        clear_login_context();
     }
 
     // The rows of work_db_sys as "zt_name|db_name|db_current".
@@ -224,6 +241,60 @@ private slots:
         }
         QFile::remove(m_log);
         startAndLogIn(QStringLiteral("门店帐套"), second);
+    }
+
+    // A restore killed (SIGKILL) at each of its steps, between the two halves
+    // of the swap included, leaves the set under its name, old or restored
+    // as a whole: the trading program logs in on it, and its start removes
+    // what the restore left (the copy being built, lock files).
+    void killedRestoreLeavesASetToLogInTo_data() { testdb::add_server_rows(); }
+    void killedRestoreLeavesASetToLogInTo()
+    {
+        QFETCH(testdb::Server, server);
+        const QString dbName = testdb::unique_name(QStringLiteral("kill"));
+        m_dropAtEnd << dbName << QStringLiteral("kzv_dataset");
+        zqsetup::install_through_administration(m_dir, options_for(server, QStringLiteral("演示帐套"), dbName));
+        const QString backup = QDir(m_dir).filePath(QStringLiteral("data/KZV.Dat"));
+        const struct
+        {
+            const char *step;
+            bool restored;
+        } steps[] = {{"created", false}, {"built", false}, {"filled", false}, {"old-moved", false}, {"swapped", true}};
+        int marker = 100;
+        for (const auto &st : steps) {
+            const QString step = QString::fromLatin1(st.step);
+            {
+                db::Connection set;
+                set.open(params_of(m_dir, dbName), m_dir);
+                set.execute(QStringLiteral("insert into zl_bit (kind, bitid, name) values ('恢复前', ?, ?)"), {++marker, step});
+            }
+            QProcess child;
+            child.start(QStringLiteral(ZQ_RESTORE_CHILD), {m_dir, dbName, backup, step});
+            QVERIFY(child.waitForFinished(120000));
+            QVERIFY2(child.exitStatus() == QProcess::CrashExit, qPrintable(step + QString::fromUtf8(child.readAllStandardError())));
+
+            logInAndEnd(QStringLiteral("演示帐套"), dbName);
+            if (QTest::currentTestFailed())
+                return;
+            {
+                db::Connection set;
+                set.open(params_of(m_dir, dbName), m_dir);
+                const bool marked = set.hasRows(QStringLiteral("select * from zl_bit where kind = '恢复前' and name = ?"), {step});
+                QVERIFY2(marked != st.restored, qPrintable(step));
+            }
+            auto engine = db::make_engine(params_of(m_dir, QString()), m_dir);
+            for (const QString &d : engine->databases())
+                QVERIFY2(!d.startsWith(QLatin1String("zq_rst_")) && !d.startsWith(QLatin1String("zq_old_")),
+                         qPrintable(step + QLatin1Char(' ') + d));
+            if (server.label == QLatin1String("sqlite")) {
+                const QDir folder(QDir(m_dir).filePath(QStringLiteral("db")));
+                for (const QString &lock : folder.entryList({QStringLiteral("*.lock")}, QDir::Files)) {
+                    const QString base = lock.left(lock.size() - 5);
+                    QVERIFY2(base == QLatin1String("zq-catalogue") || folder.exists(base + QStringLiteral(".db")),
+                             qPrintable(step + QLatin1Char(' ') + lock));
+                }
+            }
+        }
     }
 };
 

@@ -71,6 +71,7 @@ private slots:
         m_oldCwd = QDir::currentPath();
         QDir::setCurrent(m_cwd);
         m_started.clear();
+        TForm1::trayAvailable = [] { return true; };
     }
 
     void cleanup()
@@ -211,6 +212,20 @@ private slots:
         w->popupMenu()->findChild<QAction *>(QStringLiteral("N_minimize"))->trigger();
         QVERIFY(!w->isVisible());
         QVERIFY(w->trayIcon()->isVisible());
+    }
+
+    void withoutNotificationAreaMinimisesNormally()
+    {
+        TForm1::trayAvailable = [] { return false; };
+        auto w = makeForm();
+        QVERIFY(!w->windowFlags().testFlag(Qt::Tool)); // a taskbar button to come back by
+        w->show();
+        QTest::mouseClick(w->findChild<QLabel *>(QStringLiteral("Label_min")), Qt::LeftButton);
+        QVERIFY(w->isVisible());
+        QVERIFY(w->isMinimized());
+        w->popupMenu()->findChild<QAction *>(QStringLiteral("N_restore"))->trigger();
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->isMinimized());
     }
 
     void popupMenuOffersThePrograms()

@@ -13,7 +13,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
@@ -103,6 +106,7 @@ private slots:
     void staffSaveAndNewKeepsLookups();
     void warehouseClearKeepsName();
     void columnSettingsOfEachList();
+    void closedDialogLeavesTheListInFront();
 
 private:
     std::unique_ptr<MessageLog> m_log;
@@ -375,6 +379,37 @@ void TestMasterdataPartners::columnSettingsOfEachList()
         QFile f(m_prog->dir() + QStringLiteral("/set/%1.ini").arg(QLatin1String(l.file)));
         QVERIFY2(f.open(QIODevice::ReadOnly), l.file);
         QVERIFY(QString::fromUtf8(f.readAll()).contains(u8("第一列")));
+    }
+}
+
+// The record dialog is a window of the main window's area: when it closes,
+// the list it came from is in front again, not the navigation panel.
+void TestMasterdataPartners::closedDialogLeavesTheListInFront()
+{
+    auto *area = frm_main->findChild<QMdiArea *>();
+    QVERIFY(area);
+    auto *list = show_form<MasterListForm>(QStringLiteral("Tfrm_zl_qy_kehu"), nullptr);
+    QVERIFY(list);
+    QMdiSubWindow *listFrame = qobject_cast<QMdiSubWindow *>(list->parentWidget());
+    QVERIFY(listFrame);
+    QCOMPARE(area->activeSubWindow(), listFrame);
+    for (const char *button : {"BitBtn2", "Escape"}) {
+        QTest::mouseClick(list->tb_add, Qt::LeftButton);
+        auto *dlg = form_variable<RecordDialog>(QStringLiteral("Tfrm_zl_qy_kehu_edit"));
+        QVERIFY(dlg);
+        QCOMPARE(area->activeSubWindow()->widget(), dlg);
+        QPointer<QMdiSubWindow> dlgFrame = area->activeSubWindow();
+        if (qstrcmp(button, "Escape") == 0)
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        else
+            QTest::mouseClick(dlg->findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
+        // The dialog frees itself, then its frame goes.
+        for (int i = 0; i < 5 && dlgFrame; ++i)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!dlgFrame);
+        QVERIFY(!form_variable<RecordDialog>(QStringLiteral("Tfrm_zl_qy_kehu_edit")));
+        QCOMPARE(area->activeSubWindow(), listFrame);
+        QCOMPARE(area->subWindowList(QMdiArea::StackingOrder).constLast(), listFrame);
     }
 }
 

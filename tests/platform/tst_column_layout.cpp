@@ -119,7 +119,7 @@ void TstColumnLayout::appliedByIndex_data()
     QTest::newRow("否") << QStringLiteral("否") << false;
     QTest::newRow("0") << QStringLiteral("0") << false;
     QTest::newRow("empty") << QString() << false;
-    QTest::newRow("是 with blank") << QStringLiteral("是 ") << false;
+    QTest::newRow("是 with blanks") << QStringLiteral(" 是 ") << true; // blanks around a value are not part of it
 }
 
 void TstColumnLayout::appliedByIndex()

@@ -6,6 +6,7 @@
 #include "database/Dataset.h"
 #include "database/DbError.h"
 #include "platform/DataGrid.h"
+#include "platform/QtTranslations.h"
 #include "platform/DateEdit.h"
 #include "platform/EnterMovesFocus.h"
 #include "platform/GridRoutines.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -70,6 +72,8 @@ private slots:
     void modelFetchesOnDemand_data() { testdb::add_server_rows(); }
     void modelFetchesOnDemand();
     void titleClickSortsWithMarks();
+    void titleClickSortsTextInPinyinOrder();
+    void qtStandardTextsInChinese();
     void footerSumsFollowEdits();
     void footerNeverCoversCurrentRow();
     void rowColoursAndCellHook();
@@ -178,6 +182,44 @@ void TstGrid::titleClickSortsWithMarks()
     // A closed dataset: nothing happens.
     ds->close();
     grideh_title_sort(ds.get(), &grid, 0);
+}
+
+// Chinese text in pinyin order (as the GBK code page orders it), Latin text
+// without regard to case, Latin before Chinese.
+void TstGrid::titleClickSortsTextInPinyinOrder()
+{
+    QList<QVariantList> rows;
+    const QStringList names{QStringLiteral("刘"), QStringLiteral("张"),    QStringLiteral("李"),     QStringLiteral("杨"),
+                            QStringLiteral("王"), QStringLiteral("陈"),    QStringLiteral("beta"),   QStringLiteral("Alpha"),
+                            QStringLiteral("alpha2"), QStringLiteral("Gamma"), QStringLiteral("陈晓"), QStringLiteral("曹")};
+    for (const QString &n : names)
+        rows << QVariantList{n};
+    auto ds = gridtest::buffer({QStringLiteral("name")}, rows);
+    DataGrid grid;
+    grid.setDataset(ds.get());
+    grid.resize(300, 400);
+    grid.show();
+    QHeaderView *h = grid.horizontalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(0) + 5, h->height() / 2));
+    const QStringList ascending{QStringLiteral("Alpha"), QStringLiteral("alpha2"), QStringLiteral("beta"),
+                                QStringLiteral("Gamma"), QStringLiteral("曹"), QStringLiteral("陈"),
+                                QStringLiteral("陈晓"), QStringLiteral("李"),     QStringLiteral("刘"),
+                                QStringLiteral("王"),   QStringLiteral("杨"),     QStringLiteral("张")};
+    QCOMPARE(columnTexts(grid, 0), ascending);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(0) + 5, h->height() / 2));
+    QStringList descending = ascending;
+    std::reverse(descending.begin(), descending.end());
+    QCOMPARE(columnTexts(grid, 0), descending);
+}
+
+// Qt's own dialogs and buttons speak Chinese once the programs install its
+// translations.
+void TstGrid::qtStandardTextsInChinese()
+{
+    QVERIFY(install_qt_translations());
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes);
+    QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+    QVERIFY(box.button(QDialogButtonBox::Yes)->text().startsWith(QStringLiteral("是")));
 }
 
 void TstGrid::footerSumsFollowEdits()

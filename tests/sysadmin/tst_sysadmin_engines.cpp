@@ -16,6 +16,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
+#include <QToolBar>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -75,6 +78,8 @@ private slots:
     void inlineListRefusals();
     void passwordsAndFilters_data() { testdb::add_server_rows(); }
     void passwordsAndFilters();
+    void operatorDeleteRefusals_data() { testdb::add_server_rows(); }
+    void operatorDeleteRefusals();
 
 private:
     void openAccountSet(const testdb::Server &server);
@@ -235,6 +240,86 @@ void TestSysadminEngines::passwordsAndFilters()
     }
     QCOMPARE(m_log->texts().last(), QStringLiteral("用户编码已经存在，请重新录入！"));
     QCOMPARE(scalar(QStringLiteral("select count(*) from csys_user where usercode='admin'")).toInt(), 1);
+    delete list;
+}
+
+// Operators whom a document, a settlement's approval or the system log
+// names, and the one logged in, are kept; the foreign keys refuse what the
+// checks would let through. The list sorts names in pinyin order.
+void TestSysadminEngines::operatorDeleteRefusals()
+{
+    QFETCH(testdb::Server, server);
+    openAccountSet(server);
+    const QStringList names{QStringLiteral("刘"), QStringLiteral("张"), QStringLiteral("李"),
+                            QStringLiteral("杨"), QStringLiteral("王"), QStringLiteral("陈")};
+    const QStringList codes{QStringLiteral("doc"), QStringLiteral("appr"), QStringLiteral("log"),
+                            QStringLiteral("free"), QStringLiteral("w5"), QStringLiteral("w6")};
+    for (int i = 0; i < codes.size(); ++i)
+        DM->adoc_main.execute(QStringLiteral("insert into csys_user(usercode,username,password,wid,roleid,bit_en) values (?,?,'',1,1,1)"),
+                              {codes.at(i), names.at(i)});
+    const auto id = [](const QString &code) {
+        return scalar(QStringLiteral("select autoid from csys_user where usercode=?"), {code});
+    };
+    DM->adoc_main.execute(QStringLiteral("insert into jxc_xs_ck_zhu(dh,rq,wid,uid) values ('XS1','2026-01-05',1,?)"),
+                          {id(QStringLiteral("doc"))});
+    DM->adoc_main.execute(QStringLiteral("insert into a_bank_zhu(dh,rq,uid,shid) values ('BK1','2026-01-05',1,?)"),
+                          {id(QStringLiteral("appr"))});
+    DM->adoc_main.execute(QStringLiteral("insert into csys_log(usercode,username,neirong) values ('log','李','系统登录')"));
+
+    auto *list = new Tfrm_csys_user;
+    list->resize(700, 400);
+    list->show();
+    DataGrid *grid = list->DBGrid1;
+    db::Dataset &q = DM->adoq_csys_user;
+    const auto clickRow = [&](const QString &code) {
+        for (int r = 0; r < q.rowCount(); ++r)
+            if (q.value(r, QStringLiteral("usercode")).toString() == code) {
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                  grid->visualRect(grid->gridModel()->index(r, 1)).center());
+                return q.field(QStringLiteral("usercode")).toString() == code;
+            }
+        return false;
+    };
+    QWidget *delButton = list->ToolBar1->widgetForAction(list->Action_del);
+    for (const QString &kept : {QStringLiteral("admin"), QStringLiteral("doc"), QStringLiteral("appr"), QStringLiteral("log")}) {
+        QVERIFY2(clickRow(kept), qPrintable(kept));
+        m_log->clear();
+        QTest::mouseClick(delButton, Qt::LeftButton);
+        QCOMPARE(m_log->texts(), QStringList{QStringLiteral("本数据已经使用，不能删除！")});
+        QVERIFY(!id(kept).isNull());
+    }
+    // Past the checks, the database itself keeps a document's operator.
+    bool aborted = false;
+    try {
+        adminkit::confirm_run(QStringLiteral("delete from csys_user where usercode='doc'"), {}, true);
+    } catch (const SilentAbort &) {
+        aborted = true;
+    }
+    QVERIFY(aborted);
+    QCOMPARE(m_log->texts().last(), QStringLiteral("本数据已经使用，不能删除！"));
+    QVERIFY(!id(QStringLiteral("doc")).isNull());
+
+    QVERIFY(clickRow(QStringLiteral("free")));
+    m_log->setAnswers(QStringLiteral("yes"));
+    QTest::mouseClick(delButton, Qt::LeftButton);
+    QVERIFY(id(QStringLiteral("free")).isNull());
+
+    // A click on the name column's title: pinyin order (陈 chen, 李 li, 刘 liu, 王 wang, 系统 xi, 张 zhang).
+    int nameCol = -1;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (grid->columnFieldName(c).compare(QLatin1String("username"), Qt::CaseInsensitive) == 0)
+            nameCol = c;
+    QVERIFY(nameCol >= 0);
+    QHeaderView *h = grid->horizontalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(nameCol) + 5, h->height() / 2));
+    QStringList shown;
+    for (int r = 0; r < grid->gridModel()->rowCount(); ++r)
+        shown << grid->gridModel()->text(r, nameCol);
+    QCOMPARE(shown, (QStringList{QStringLiteral("陈"), QStringLiteral("李"), QStringLiteral("刘"), QStringLiteral("王"),
+                                 QStringLiteral("系统"), QStringLiteral("系统管理员"), QStringLiteral("张")}));
+    const QString dir = qEnvironmentVariable("ZQ_SCREENSHOT_DIR");
+    if (!dir.isEmpty() && server.label == QLatin1String("sqlite"))
+        QVERIFY(list->grab().save(QDir(dir).filePath(QStringLiteral("operators-sorted-by-name.png"))));
     delete list;
 }
 
