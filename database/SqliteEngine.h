@@ -29,6 +29,7 @@ public:
     QString identityColumn() const override;
     QString forUpdate() const override { return QString(); }
     QString beginStatement() const override { return QStringLiteral("begin immediate"); }
+    QString columnTypesSql() const override { return QStringLiteral("select name, type from pragma_table_info(lower(?))"); }
     void registerFunctions(QSqlDatabase &db) override;
     void closed() override;
 
