@@ -6,8 +6,10 @@
 #include "admin/TFrm_Data_HuiFu.h"
 #include "admin/TFrmprogress.h"
 #include "common/ConfigIni.h"
+#include "database/ColumnSizes.h"
 #include "database/Engine.h"
 #include "platform/MessageService.h"
+#include "platform/TextLimits.h"
 
 #include <QApplication>
 #include <QFile>
@@ -124,10 +126,12 @@ TFrm_newzt::TFrm_newzt(TDM_zhtao *dm, QWidget *parent)
     setWindowTitle(QStringLiteral("新建帐套"));
     auto *outer = new QVBoxLayout(this);
     auto *form = new QFormLayout;
-    auto edit = [this, form](const QString &name, const QString &label, int maxLength) {
+    // Each box takes what its column of work_db_sys stores.
+    const QHash<QString, int> sizes = db::text_column_sizes(dm->ADOC_zhtao, QStringLiteral("work_db_sys"));
+    auto edit = [this, form, &sizes](const QString &name, const QString &label, const QString &column) {
         auto *e = new QLineEdit(this);
         e->setObjectName(name);
-        e->setMaxLength(maxLength);
+        textlimit::limit(e, sizes.value(column), label.mid(label.indexOf(QLatin1Char('.')) + 1));
         e->setMinimumWidth(220);
         e->installEventFilter(this);
         auto *l = new QLabel(label, this);
@@ -135,9 +139,9 @@ TFrm_newzt::TFrm_newzt(TDM_zhtao *dm, QWidget *parent)
         form->addRow(l, e);
         return e;
     };
-    Edit_zt_name = edit(QStringLiteral("Edit_zt_name"), QStringLiteral("&A.帐套名称："), 20);
-    Edit_db_name = edit(QStringLiteral("Edit_db_name"), QStringLiteral("&B.数据库名称："), 100);
-    Edit_db_server = edit(QStringLiteral("Edit_db_server"), QStringLiteral("&C.服务器名称："), 20);
+    Edit_zt_name = edit(QStringLiteral("Edit_zt_name"), QStringLiteral("&A.帐套名称："), QStringLiteral("zt_name"));
+    Edit_db_name = edit(QStringLiteral("Edit_db_name"), QStringLiteral("&B.数据库名称："), QStringLiteral("db_name"));
+    Edit_db_server = edit(QStringLiteral("Edit_db_server"), QStringLiteral("&C.服务器名称："), QStringLiteral("db_server"));
     outer->addLayout(form);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

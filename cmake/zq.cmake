@@ -21,13 +21,17 @@ function(zq_add_library name)
   endif()
 endfunction()
 
-# zq_add_qtest(name SOURCES a.cpp b.cpp LINKS libs... [LABELS l...])
+# zq_add_qtest(name SOURCES a.cpp b.cpp LINKS libs... [LABELS l...] [SERVER_COPY])
 #   A Qt Test executable registered with CTest. GUI tests run offscreen.
+#   SERVER_COPY: a window test whose installation (tests/support/TestInstall.h)
+#   also goes on the PostgreSQL test server: the copy <name>_pg (label
+#   engines) runs it with ZQ_TEST_ENGINE=postgres and is skipped when no
+#   server is given (ZQ_TEST_PG_SERVER unset).
 #   Demonstration businesses made by a test end on ZQ_TEST_DEMO_DATE instead of
 #   today, so that their figures do not change from day to day.
 set(ZQ_TEST_DEMO_DATE 2026-03-31)
 function(zq_add_qtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "SERVER_COPY" "" "SOURCES;LINKS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin)
   target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LINKS})
@@ -38,5 +42,11 @@ function(zq_add_qtest name)
                                           TIMEOUT 600)
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_SERVER_COPY)
+    add_test(NAME ${name}_pg COMMAND sh -c "test -n \"$ZQ_TEST_PG_SERVER\" || exit 77; exec \"$0\"" $<TARGET_FILE:${name}>)
+    set_tests_properties(${name}_pg PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZQ_DIST_DIR=${ZQ_DIST_DIR};ZQ_DEMO_DATE=${ZQ_TEST_DEMO_DATE};ZQ_TEST_ENGINE=postgres"
+      SKIP_RETURN_CODE 77 TIMEOUT 900 LABELS engines)
   endif()
 endfunction()

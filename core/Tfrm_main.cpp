@@ -316,13 +316,13 @@ void Tfrm_main::FormShow()
             id = q.isEmpty() ? QString() : q.value(0, QStringLiteral("autoid")).toString();
             name = q.isEmpty() ? QString() : q.value(0, QStringLiteral("name")).toString();
         };
-        first(QStringLiteral("select autoid,name from zl_hk where bit_en=1 and bit_cg=1"), default_cg_hkid,
+        first(QStringLiteral("select autoid,name from zl_hk where bit_en=1 and bit_cg=1 order by autoid"), default_cg_hkid,
             default_cg_hkname);
-        first(QStringLiteral("select autoid,name from zl_hk where bit_en=1 and bit_xs=1"), default_xs_hkid,
+        first(QStringLiteral("select autoid,name from zl_hk where bit_en=1 and bit_xs=1 order by autoid"), default_xs_hkid,
             default_xs_hkname);
-        first(QStringLiteral("select autoid,name from zl_ck where bit_en=1 and bit_cg=1"), default_cg_ckid,
+        first(QStringLiteral("select autoid,name from zl_ck where bit_en=1 and bit_cg=1 order by autoid"), default_cg_ckid,
             default_cg_ckname);
-        first(QStringLiteral("select autoid,name from zl_ck where bit_en=1 and bit_xs=1"), default_xs_ckid,
+        first(QStringLiteral("select autoid,name from zl_ck where bit_en=1 and bit_xs=1 order by autoid"), default_xs_ckid,
             default_xs_ckname);
     });
 }

@@ -127,6 +127,10 @@ QSqlQuery Connection::run(const QString &sql, const QVariantList &binds, bool po
 {
     if (!isOpen())
         throw DbError(QStringLiteral("The connection is not open."), sql);
+    // The unit of work already failed: nothing more runs in it until it is
+    // rolled back (commit and rollback do not come through here).
+    if (m_poisonLevel > 0 && m_depth >= m_poisonLevel)
+        throw DbError(m_poisonText, sql, m_poisonKind);
     const QString text = m_engine->adaptSql(sql);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
@@ -149,8 +153,11 @@ QSqlQuery Connection::run(const QString &sql, const QVariantList &binds, bool po
         // A failed statement spoils the transaction it ran in (PostgreSQL
         // refuses everything after it): its commit then fails instead of
         // silently storing half of the work.
-        if (poison && m_depth > 0 && (m_poisonLevel == 0 || m_poisonLevel > m_depth))
+        if (poison && m_depth > 0 && (m_poisonLevel == 0 || m_poisonLevel > m_depth)) {
             m_poisonLevel = m_depth;
+            m_poisonText = err;
+            m_poisonKind = kind;
+        }
         throw DbError(err, sql, kind);
     }
     return q;
@@ -232,8 +239,10 @@ void Connection::commit()
     if (m_depth <= 0)
         return;
     if (m_poisonLevel > 0) {
+        const QString reason = m_poisonText;
+        const DbError::Kind kind = m_poisonKind;
         rollback();
-        throw DbError(QStringLiteral("The transaction was rolled back because a statement in it failed."));
+        throw DbError(reason, QString(), kind);
     }
     const int level = m_depth;
     try {

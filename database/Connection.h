@@ -68,15 +68,20 @@ private:
     QSqlDatabase m_db;
     int m_depth = 0;
     // Transaction level at which a statement failed (0: none); committing
-    // while it is set rolls back and throws.
+    // while it is set rolls back and throws. Until that level is rolled
+    // back, further statements in it fail at once with the first failure's
+    // text (PostgreSQL would refuse them with "current transaction is aborted").
     int m_poisonLevel = 0;
+    QString m_poisonText;
+    DbError::Kind m_poisonKind = DbError::Kind::Other;
 };
 
 // Scoped unit of work: commits when commit() is called, rolls back when it
 // goes out of scope without it (an exception passing through). Nests as
 // savepoints. A statement that failed inside it (even if the caller caught
-// the DbError) makes commit() roll back and throw, on both engines; a
-// nested Transaction around the statement that may fail keeps the rest.
+// the DbError) makes every further statement in it and commit() throw the
+// first failure's text, on both engines, and commit() rolls back; a nested
+// Transaction around the statement that may fail keeps the rest.
 class Transaction
 {
 public:

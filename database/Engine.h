@@ -48,6 +48,9 @@ public:
     virtual QString identityColumn() const = 0;   // "integer primary key ..." text for IDENTITY
     virtual QString forUpdate() const = 0;        // " for update" or ""
     virtual QString beginStatement() const = 0;   // "begin immediate" / "begin"
+    // A statement listing a table's columns as (name, type) with the declared
+    // type text ("varchar(100)", "character varying(100)"); binds: the table.
+    virtual QString columnTypesSql() const = 0;
 
     // Registers getdate, len, year, month, isnull, concat ... on a connection.
     virtual void registerFunctions(QSqlDatabase &db) = 0;

@@ -27,6 +27,11 @@ public:
     QString identityColumn() const override;
     QString forUpdate() const override { return QStringLiteral(" for update"); }
     QString beginStatement() const override { return QStringLiteral("begin"); }
+    QString columnTypesSql() const override
+    {
+        return QStringLiteral("select a.attname as name, format_type(a.atttypid, a.atttypmod) as type from pg_attribute a "
+                              "where a.attrelid = to_regclass(lower(?)) and a.attnum > 0 and not a.attisdropped");
+    }
     void registerFunctions(QSqlDatabase &db) override;
     QString identityResetSql(const QString &table, const QString &column) const override;
 

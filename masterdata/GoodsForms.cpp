@@ -46,6 +46,7 @@ MasterListDesc goodsList(bool picker)
                            " INNER JOIN czl_bit_en EN ON H.bit_en=EN.bit_en "
                            " LEFT OUTER JOIN zl_qy_gys G ON H.h_gid=G.autoid "
                            " where 1=1 ");
+    s.orderBy = QStringLiteral("H.h_code,H.autoid");
     s.filters = {
         {FK::TreeCode, QStringLiteral("combox_h_kind"), QStringLiteral("类别："), {QStringLiteral("L.code")},
          QStringLiteral("select caption as name from zl_h_kind order by code asc "), true},
@@ -117,22 +118,22 @@ RecordDialogDesc goodsDialog(bool reduced)
         pym.generateAfter = QStringLiteral("h_xh");
     }
     s.fields = {
-        lookup("h_kindid", "类别：", "combox_h_kind", "select caption as name from zl_h_kind ",
+        lookup("h_kindid", "类别：", "combox_h_kind", "select caption as name from zl_h_kind order by code ",
                "select L.caption as zhi from zl_h_kind L,zl_hp H where L.autoid=H.h_kindid and H.autoid=?",
                "select autoid as zhi from zl_h_kind where caption=?", "类别不能为空,请选择！", t),
-        lookup("h_pid", "品牌：", "combox_h_pinpai", "select name from zl_h_pinpai ",
+        lookup("h_pid", "品牌：", "combox_h_pinpai", "select name from zl_h_pinpai order by autoid ",
                "select P.name as zhi from zl_h_pinpai P,zl_hp H where P.autoid=H.h_pid and H.autoid=?",
                "select autoid as zhi from zl_h_pinpai where name=?", "品牌不能为空,请选择！", t),
         code,
         field(EK::Text, "h_name", "名称：", 0, t, "名称不能为空,请重新录入！"),
         field(EK::Text, "h_xh", "型号：", 0, t, "型号不能为空,请重新录入！"),
-        lookup("h_jid", "基本单位：", "combox_h_jldw", "select name from zl_h_jldw ",
+        lookup("h_jid", "基本单位：", "combox_h_jldw", "select name from zl_h_jldw order by autoid ",
                "select J.name as zhi from zl_h_jldw J,zl_hp H where J.autoid=H.h_jid and H.autoid=?",
                "select autoid as zhi from zl_h_jldw where name=?", "基本单位不能为空,请选择！", t),
-        lookup("h_gid", "主供应商：", "combox_h_gys", "select k_name as name from zl_qy_gys",
+        lookup("h_gid", "主供应商：", "combox_h_gys", "select k_name as name from zl_qy_gys order by autoid",
                "select G.k_name as zhi from zl_qy_gys G,zl_hp H where G.autoid=H.h_gid and H.autoid=?",
                "select autoid as zhi from zl_qy_gys where k_name=?", "", false),
-        lookup("h_kmid", "核算方法：", "combox_h_km", "select name from zl_h_km ",
+        lookup("h_kmid", "核算方法：", "combox_h_km", "select name from zl_h_km order by autoid ",
                "select K.name as zhi from zl_h_km K,zl_hp H where K.autoid=H.h_kmid and H.autoid=?",
                "select autoid as zhi from zl_h_km where name=?", "核算方法不能为空,请选择！", t),
     };
@@ -357,7 +358,7 @@ void Tfrm_zl_hp_edit::recordOpened()
     // (none while it is new).
     Edit_h_autoid->setText(recordId());
     run_action(this, [this] {
-        fill_combo(combox_hjname, QStringLiteral("select name from zl_h_jldw "));
+        fill_combo(combox_hjname, QStringLiteral("select name from zl_h_jldw order by autoid "));
         Action_hj_showExecute();
         Action_hk1_showExecute();
         Action_hp_hk_showExecute();
@@ -369,7 +370,7 @@ void Tfrm_zl_hp_edit::Action_hj_showExecute()
 {
     const QString id = md::idOrZero(Edit_h_autoid->text());
     DM_ZL->adoq_zl_hj.close();
-    DM_ZL->adoq_zl_hj.open(QStringLiteral("select HJ.*,J.name hjname from zl_h_jldw J,zl_hp_hj HJ where HJ.hjid=J.autoid and HJ.hid=?"),
+    DM_ZL->adoq_zl_hj.open(QStringLiteral("select HJ.*,J.name hjname from zl_h_jldw J,zl_hp_hj HJ where HJ.hjid=J.autoid and HJ.hid=? order by HJ.autoid"),
                            {id.toLongLong()});
     static const struct { const char *field; const char *title; int width; } cols[] = {
         {"hjname", "计量单位", 93}, {"bv", "比率", 68},      {"bit_en", "有效", 45}, {"bit_cg", "采购默认", 62},
@@ -474,7 +475,7 @@ void Tfrm_zl_hp_edit::Button2Click()
 void Tfrm_zl_hp_edit::Action_hk1_showExecute()
 {
     DM_ZL->adoq_zl_hk1.close();
-    DM_ZL->adoq_zl_hk1.open(QStringLiteral("select * from zl_hk where bit_en=1"));
+    DM_ZL->adoq_zl_hk1.open(QStringLiteral("select * from zl_hk where bit_en=1 order by autoid"));
     fillAttributeGrid(DBGridEh_hk1, DM_ZL->adoq_zl_hk1);
 }
 
@@ -483,7 +484,7 @@ void Tfrm_zl_hp_edit::Action_hp_hk_showExecute()
     const QString id = md::idOrZero(Edit_h_autoid->text());
     DM_ZL->adoq_zl_hp_hk.close();
     DM_ZL->adoq_zl_hp_hk.open(
-        QStringLiteral("select HK.name,HP.*  from zl_hk HK,zl_hp_hk HP where HP.hkid=HK.autoid and HP.hid=?"),
+        QStringLiteral("select HK.name,HP.*  from zl_hk HK,zl_hp_hk HP where HP.hkid=HK.autoid and HP.hid=? order by HP.autoid"),
         {id.toLongLong()});
     fillAttributeGrid(DBGridEh_hp_hk, DM_ZL->adoq_zl_hp_hk);
 }

@@ -304,6 +304,9 @@ void MasterListForm::Action_selectExecute()
                 break;
             }
         }
+        // Rows in the same, stable order on every engine.
+        if (!m_desc.orderBy.isEmpty())
+            st.sql += QStringLiteral(" order by ") + m_desc.orderBy;
         m_ds->close();
         m_ds->open(st.sql, st.binds);
         if (m_desc.layoutName.isEmpty()) {

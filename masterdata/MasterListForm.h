@@ -67,6 +67,7 @@ struct MasterListDesc
     QString caption;
     QString dataset; // query of DM_ZL
     QString sql;     // statement up to the conditions ("... where 1=1 ")
+    QString orderBy; // after the conditions: the key, or the code the list shows
     QList<FilterDesc> filters;
     QStringList clearBoxes; // emptied by 重录 (object names); empty: every box
     QString treeTable;      // code tree on the left ("" none)

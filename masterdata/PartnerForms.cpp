@@ -56,6 +56,7 @@ MasterListDesc partnerList(bool customers)
                          : QStringLiteral("QY.name qyname,EN.bit_name "))
             + QStringLiteral(" from ") + table
             + QStringLiteral(" K,zl_qy QY,czl_bit_en EN  where K.qyid=QY.autoid and K.bit_en=En.bit_en ");
+    s.orderBy = QStringLiteral("K.k_code,K.autoid");
     s.filters = {
         // A chosen area lists its own partners and those of the areas below it.
         {FK::TreeCode, QStringLiteral("combox_qyid"), QStringLiteral("区域："), {QStringLiteral("QY.code")},
@@ -97,7 +98,7 @@ RecordDialogDesc partnerDialog(bool customers)
     code.grey = true;
     s.fields = {
         code,
-        lookup("qyid", "区域：", "combox_qyid", QStringLiteral("select caption as name from zl_qy "),
+        lookup("qyid", "区域：", "combox_qyid", QStringLiteral("select caption as name from zl_qy order by code "),
                QStringLiteral("select QY.caption as zhi from zl_qy QY,") + table
                    + QStringLiteral(" K where QY.autoid=k.qyid and k.autoid=?"),
                false, QStringLiteral("select autoid as zhi from zl_qy where caption=?"), "区域名称不正确，请重新选择！",
@@ -177,11 +178,12 @@ Tfrm_zl_yg::Tfrm_zl_yg(QWidget *owner)
               s.dataset = QStringLiteral("ADOQ_zl_yg");
               s.sql = QStringLiteral("select Y.*,W.name wd,B.name bmname,EN.bit_name from zl_yg Y,csys_wd W,zl_bumen B,"
                                      "czl_bit_en EN where Y.y_wid=W.autoid and Y.y_bid=B.autoid and Y.bit_en=EN.bit_en");
+              s.orderBy = QStringLiteral("Y.y_code,Y.autoid");
               s.filters = {
                   {FK::Combo, QStringLiteral("combox_y_wid"), QStringLiteral("网点："), {QStringLiteral("W.name")},
-                   QStringLiteral("select name from csys_wd ")},
+                   QStringLiteral("select name from csys_wd order by autoid ")},
                   {FK::Combo, QStringLiteral("combox_y_bid"), QStringLiteral("部门："), {QStringLiteral("b.name")},
-                   QStringLiteral("select name from zl_bumen ")},
+                   QStringLiteral("select name from zl_bumen order by autoid ")},
                   {FK::Edit, QStringLiteral("edit_y_code"), QStringLiteral("编号："), {QStringLiteral("y.y_code")}},
                   {FK::Edit, QStringLiteral("edit_y_name"), QStringLiteral("名称："), {QStringLiteral("y.y_name")}},
                   {FK::Edit, QStringLiteral("edit_y_sex"), QStringLiteral("性别："), {QStringLiteral("y.y_sex")}},
@@ -224,11 +226,11 @@ Tfrm_zl_yg_edit::Tfrm_zl_yg_edit(QWidget *owner)
               sex.items = {QStringLiteral("男"), QStringLiteral("女")};
               s.fields = {
                   code,
-                  lookup("y_wid", "网点：", "combox_y_wid", QStringLiteral("select name from csys_wd "),
+                  lookup("y_wid", "网点：", "combox_y_wid", QStringLiteral("select name from csys_wd order by autoid "),
                          QStringLiteral("select W.name as zhi from csys_wd W,zl_yg Y where W.autoid=Y.y_wid and Y.autoid=?"),
                          false, QStringLiteral("select autoid as zhi from csys_wd where name=?"),
                          "网点名称不正确，请重新选择！"),
-                  lookup("y_bid", "部门：", "combox_y_bid", QStringLiteral("select name from zl_bumen "),
+                  lookup("y_bid", "部门：", "combox_y_bid", QStringLiteral("select name from zl_bumen order by autoid "),
                          QStringLiteral("select B.name as zhi  from zl_bumen B,zl_yg Y where B.autoid=Y.y_bid and Y.autoid=?"),
                          false, QStringLiteral("select autoid as zhi from zl_bumen where name=?"),
                          "部门名称不正确，请重新选择！"),
@@ -267,9 +269,10 @@ Tfrm_zl_ck::Tfrm_zl_ck(QWidget *owner)
               s.sql = QStringLiteral("select C.*,W.name wd,EN.bit_name,CG.bit_name bit_cgname,XS.bit_name bit_xsname "
                                      "from zl_ck C,csys_wd W,czl_bit_en EN,czl_bit_en CG,czl_bit_en XS where C.wid=W.autoid "
                                      "and C.bit_en=EN.bit_en and C.bit_cg=CG.bit_en and C.bit_xs=XS.bit_en");
+              s.orderBy = QStringLiteral("C.autoid");
               s.filters = {
                   {FK::Combo, QStringLiteral("combox_wid"), QStringLiteral("网点："), {QStringLiteral("W.name")},
-                   QStringLiteral("select name from csys_wd ")},
+                   QStringLiteral("select name from csys_wd order by autoid ")},
                   {FK::Edit, QStringLiteral("edit_name"), QStringLiteral("仓库："), {QStringLiteral("C.name")}},
                   {FK::YesNo, QStringLiteral("combox_bit_en"), QStringLiteral("有效："), {QStringLiteral("C.bit_en")}},
               };
@@ -299,7 +302,7 @@ Tfrm_zl_ck_edit::Tfrm_zl_ck_edit(QWidget *owner)
               s.listClass = QStringLiteral("Tfrm_zl_ck");
               s.nameColumn = QStringLiteral("name");
               s.fields = {
-                  lookup("wid", "网点：", "combox_wid", QStringLiteral("select name from csys_wd "),
+                  lookup("wid", "网点：", "combox_wid", QStringLiteral("select name from csys_wd order by autoid "),
                          QStringLiteral("select W.name as zhi from csys_wd W,zl_ck C where W.autoid=C.wid and C.autoid=?"),
                          false, QStringLiteral("select autoid as zhi from csys_wd where name=?"),
                          "网点名称不正确，请重新选择！"),

@@ -8,6 +8,8 @@
 #include "platform/DateEdit.h"
 #include "platform/EnterMovesFocus.h"
 #include "platform/MessageService.h"
+#include "platform/TextLimits.h"
+#include "database/ColumnSizes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -203,11 +205,53 @@ void RecordDialog::fillLookups()
     }
 }
 
+void RecordDialog::limitTextBoxes()
+{
+    if (m_limited)
+        return;
+    m_limited = true;
+    m_sizes = db::text_column_sizes(DM->adoc_main, m_desc.table);
+    for (const EditField &f : m_desc.fields) {
+        const int max = m_sizes.value(f.column.toLower());
+        if (f.kind == EditKind::Text)
+            textlimit::limit(static_cast<QLineEdit *>(m_widgets.value(f.column)), max, f.label);
+        else if (f.kind == EditKind::Choice)
+            textlimit::limit(static_cast<QComboBox *>(m_widgets.value(f.column)), max, f.label);
+    }
+}
+
+QString RecordDialog::generatedCode(const QString &column, const QString &name) const
+{
+    // A proposal of the system, not the operator's input: it takes what the column holds.
+    const int max = m_sizes.value(column.toLower());
+    const QString code = pinyin_initials(name);
+    return max > 0 ? code.left(max) : code;
+}
+
+bool RecordDialog::textsFit(const md::Values &values)
+{
+    for (const auto &v : values) {
+        if (v.second.typeId() != QMetaType::QString)
+            continue;
+        QString field = v.first;
+        for (const EditField &f : m_desc.fields)
+            if (f.column.compare(v.first, Qt::CaseInsensitive) == 0)
+                field = f.label;
+        if (!textlimit::fits(this, field, v.second.toString(), m_sizes.value(v.first.toLower()))) {
+            if (QWidget *w = m_widgets.value(v.first))
+                w->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
 void RecordDialog::openRecord(const QString &id)
 {
     build();
     m_id = id.isEmpty() ? QStringLiteral("0") : id;
     run_action(this, [this] {
+        limitTextBoxes();
         fillLookups();
         db::Dataset &q = DM->adoq_pub;
         q.close();
@@ -286,7 +330,7 @@ bool RecordDialog::Action_okExecute(bool addMode)
             // a later refusal already shows them.
             for (const EditField &g : m_desc.fields) {
                 if (g.generateAfter == column && value.value(g.column).trimmed().isEmpty()) {
-                    value[g.column] = pinyin_initials(name);
+                    value[g.column] = generatedCode(g.column, name);
                     setWidgetText(g, value[g.column]);
                 }
             }
@@ -294,7 +338,7 @@ bool RecordDialog::Action_okExecute(bool addMode)
         for (const EditField &g : m_desc.fields) {
             if (!g.generateAfter.isEmpty() && !m_desc.checkOrder.contains(g.generateAfter)
                 && value.value(g.column).trimmed().isEmpty()) {
-                value[g.column] = pinyin_initials(name);
+                value[g.column] = generatedCode(g.column, name);
                 setWidgetText(g, value[g.column]);
             }
         }
@@ -322,6 +366,9 @@ bool RecordDialog::Action_okExecute(bool addMode)
             }
         }
         beforeWrite(values);
+        // Text the columns cannot hold is refused here, on both engines.
+        if (!textsFit(values))
+            return;
         try {
             m_id = md::saveRecord(m_desc.table, m_id, values);
         } catch (const db::DbError &e) {

@@ -116,10 +116,15 @@ private:
     void setWidgetText(const EditField &f, const QString &text);
     void fillLookups();
     void startNew(bool keepChoices);
+    void limitTextBoxes();
+    bool textsFit(const md::Values &values);
+    QString generatedCode(const QString &column, const QString &name) const;
 
     RecordDialogDesc m_desc;
     QString m_id = QStringLiteral("0");
     QHash<QString, QWidget *> m_widgets;
     QHash<int, QFormLayout *> m_pages;
     bool m_built = false;
+    bool m_limited = false;
+    QHash<QString, int> m_sizes; // text column sizes of the table
 };

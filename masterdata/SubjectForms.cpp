@@ -401,7 +401,7 @@ Tfrm_zl_zhanghu::Tfrm_zl_zhanghu(QWidget *owner)
               s.table = QStringLiteral("zl_zhanghu");
               s.dataset = QStringLiteral("adoq_zl_zhanghu");
               s.sql = QStringLiteral("select Z.*,K.caption kmName,W.name wd from zl_zhanghu Z,czl_km K,csys_wd W "
-                                     "where Z.kmid=K.autoid and Z.wid=W.autoid");
+                                     "where Z.kmid=K.autoid and Z.wid=W.autoid order by Z.autoid");
               s.columns = {{"name", "账户名称"}, {"kind", "类别"},    {"bank", "银行名称"}, {"bankno", "银行账号"},
                            {"kmname", "会计科目"}, {"je", "余额"}, {"wd", "分支机构"}};
               s.editClass = QStringLiteral("Tfrm_zl_zhanghu_edit");
@@ -448,7 +448,7 @@ Tfrm_zl_tv::Tfrm_zl_tv(QWidget *owner)
               s.caption = QStringLiteral("税率设置");
               s.table = QStringLiteral("zl_tv");
               s.dataset = QStringLiteral("adoq_zl_tv");
-              s.sql = QStringLiteral("select Z.*,K.caption kmName from zl_tv Z  LEFT OUTER JOIN czl_km K ON Z.kmid=K.autoid");
+              s.sql = QStringLiteral("select Z.*,K.caption kmName from zl_tv Z  LEFT OUTER JOIN czl_km K ON Z.kmid=K.autoid order by Z.autoid");
               s.columns = {{"t_name", "税率名称"}, {"t_lv", "税率"}, {"kmname", "会计科目"}};
               s.editClass = QStringLiteral("Tfrm_zl_tv_edit");
               s.doubleClickEdits = false;
@@ -491,7 +491,7 @@ Tfrm_zl_qt_km::Tfrm_zl_qt_km(QWidget *owner)
               s.table = QStringLiteral("zl_qt_km");
               s.dataset = QStringLiteral("adoq_zl_qt_km");
               s.sql = QStringLiteral("select Z.*,K.caption kmName,W.name wd from zl_qt_km Z,czl_km K,csys_wd W "
-                                     "where Z.kmid=K.autoid and Z.wid=W.autoid");
+                                     "where Z.kmid=K.autoid and Z.wid=W.autoid order by Z.autoid");
               s.columns = {{"name", "辅助业务名称"}, {"kind", "类型"}, {"kmname", "会计科目"}};
               s.editClass = QStringLiteral("Tfrm_zl_qt_km_edit");
               s.canAdd = false;
@@ -531,7 +531,7 @@ Tfrm_zl_h_km::Tfrm_zl_h_km(QWidget *owner)
               s.caption = QStringLiteral("存货核算");
               s.table = QStringLiteral("zl_h_km");
               s.dataset = QStringLiteral("adoq_zl_h_km");
-              s.sql = QStringLiteral("select * from v_zl_h_km");
+              s.sql = QStringLiteral("select * from v_zl_h_km order by autoid");
               s.columns = {{"name", "核算名称"},         {"r_km", "销售成本核算科目"}, {"s_km", "销售/其他出业务科目"},
                            {"c_km", "存货/其他入核算科目"}, {"t_km", "调整科目"},         {"z_km", "赠品成本科目"}};
               s.editClass = QStringLiteral("Tfrm_zl_h_km_edit");

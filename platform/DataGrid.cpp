@@ -1,6 +1,7 @@
 #include "platform/DataGrid.h"
 
 #include "common/Decimal.h"
+#include "platform/TextLimits.h"
 
 #include "database/Dataset.h"
 #include "database/DbError.h"
@@ -174,6 +175,7 @@ public:
             box->setEditable(true);
             box->addItems(items);
             box->setObjectName(QStringLiteral("picklist_editor"));
+            textlimit::limit(box, m_grid->textLimit(index.column()), m_grid->columnTitle(index.column()));
             return box;
         }
         QWidget *w = QStyledItemDelegate::createEditor(parent, option, index);
@@ -183,6 +185,8 @@ public:
             w = new QLineEdit(parent);
             static_cast<QLineEdit *>(w)->setFrame(false);
         }
+        textlimit::limit(static_cast<QLineEdit *>(w), m_grid->textLimit(index.column()),
+            m_grid->columnTitle(index.column()));
         return w;
     }
 
@@ -429,6 +433,18 @@ void DataGrid::setColumnReadOnly(int column, bool readOnly) { m_model->setColumn
 void DataGrid::setPickList(int column, const QStringList &items) { m_model->setPickList(column, items); }
 QStringList DataGrid::pickList(int column) const { return m_model->pickList(column); }
 
+void DataGrid::setTextLimits(const QHash<QString, int> &sizes)
+{
+    m_textLimits.clear();
+    for (auto it = sizes.constBegin(); it != sizes.constEnd(); ++it)
+        m_textLimits.insert(it.key().toLower(), it.value());
+}
+
+int DataGrid::textLimit(int column) const
+{
+    return m_textLimits.value(columnFieldName(column).toLower(), 0);
+}
+
 void DataGrid::setReadOnly(bool readOnly)
 {
     m_model->setReadOnly(readOnly);
@@ -644,22 +660,30 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
         // Leaving an edited row posts it; a refusal keeps the operator on it.
         try {
             m_rowWriter(ds, previous.row());
+        } catch (const RowRefused &) {
+            stayOn(previous);
+            return;
         } catch (const db::DbError &) {
             msg::error(this, QStringLiteral("提示"), QStringLiteral("保存失败！"));
-            const QPersistentModelIndex back = previous;
-            QTimer::singleShot(0, this, [this, back] {
-                if (back.isValid()) {
-                    m_syncing = true;
-                    setCurrentIndex(back);
-                    m_syncing = false;
-                }
-            });
+            stayOn(previous);
             return;
         }
     }
     m_syncing = true;
     ds->setCurrentRow(current.row());
     m_syncing = false;
+}
+
+void DataGrid::stayOn(const QModelIndex &index)
+{
+    const QPersistentModelIndex back = index;
+    QTimer::singleShot(0, this, [this, back] {
+        if (back.isValid()) {
+            m_syncing = true;
+            setCurrentIndex(back);
+            m_syncing = false;
+        }
+    });
 }
 
 void DataGrid::moveToNextColumn()

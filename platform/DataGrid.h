@@ -19,6 +19,12 @@ class GridDelegate;
 // shows static texts and column sums. A click on a title sorts (unless the
 // window takes the click itself), Ctrl+F opens the find dialog, Enter and
 // the arrow keys go first to the window's key hook.
+// Thrown by a grid's row writer that refused a row and said why: the
+// operator stays on the row and no further message is shown.
+struct RowRefused
+{
+};
+
 class DataGrid : public QTableView
 {
     Q_OBJECT
@@ -47,6 +53,11 @@ public:
     void setColumnReadOnly(int column, bool readOnly);
     void setPickList(int column, const QStringList &items);
     QStringList pickList(int column) const;
+    // Text cells hold no more than their column stores: field name (any
+    // case) -> characters, usually db::text_column_sizes of the table that
+    // the rows are written to. A cell's editor takes its field's limit.
+    void setTextLimits(const QHash<QString, int> &sizes);
+    int textLimit(int column) const;
     // Throws std::out_of_range for a column the grid does not have.
     void checkColumn(int column) const;
 
@@ -90,7 +101,8 @@ public:
     void setKeyHook(KeyHook hook) { m_keyHook = std::move(hook); }
 
     // Writes a row to the database when it is posted (inline-edited lists);
-    // throws db::DbError when the database refuses it.
+    // throws db::DbError when the database refuses it, or RowRefused when
+    // the writer refused the row itself and has told the operator why.
     using RowWriter = std::function<void(db::Dataset *, int row)>;
     void setRowWriter(RowWriter writer) { m_rowWriter = std::move(writer); }
     RowWriter rowWriter() const { return m_rowWriter; }
@@ -129,6 +141,7 @@ private:
     void invalidateSums();
     void syncCurrentFromDataset(int row);
     void moveToNextColumn();
+    void stayOn(const QModelIndex &index);
     int footerHeight() const;
     void recomputeSums() const;
     void fetchAllForSums();
@@ -145,6 +158,7 @@ private:
     bool m_syncing = false;
     KeyHook m_keyHook;
     RowWriter m_rowWriter;
+    QHash<QString, int> m_textLimits;
 
     enum class FooterKind { None, Text, Sum };
     struct Footer { FooterKind kind = FooterKind::None; QString text; };

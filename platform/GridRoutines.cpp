@@ -104,6 +104,8 @@ bool grid_append(DataGrid *grid)
     try {
         postPending(grid);
         ds->appendRow();
+    } catch (const RowRefused &) {
+        return false;
     } catch (const db::DbError &) {
         msg::error(grid, QStringLiteral("提示"), QStringLiteral("名称或编码重复！请重新录入名称或编码。"));
         return false;
@@ -121,6 +123,8 @@ bool grid_post(DataGrid *grid)
         if (grid->rowWriter())
             grid->rowWriter()(ds, ds->currentRow());
         ds->post();
+    } catch (const RowRefused &) {
+        return false;
     } catch (const db::DbError &) {
         msg::error(grid, QStringLiteral("提示"), QStringLiteral("保存失败！"));
         return false;

@@ -253,8 +253,8 @@ void FixedRep::showEvent(QShowEvent *e)
 
 void FixedRep::Action_show()
 {
-    const QString accounts = QStringLiteral("select name from zl_zhanghu where bit_en=1");
-    const QString outlets = QStringLiteral("select caption as name from csys_wd where bit_en=1");
+    const QString accounts = QStringLiteral("select name from zl_zhanghu where bit_en=1 order by autoid");
+    const QString outlets = QStringLiteral("select caption as name from csys_wd where bit_en=1 order by code");
     switch (m_kind) {
     case Kind::Bank:
         fill_combo(combox_zhid_r, accounts);
@@ -262,7 +262,7 @@ void FixedRep::Action_show()
         break;
     case Kind::Journal:
         fill_combo(combox_zhid, accounts);
-        fill_combo(combox_fsid, QStringLiteral("select name from zl_fangshi where bit_en=1"));
+        fill_combo(combox_fsid, QStringLiteral("select name from zl_fangshi where bit_en=1 order by autoid"));
         fill_combo(combox_wid, outlets);
         break;
     case Kind::Balance:
@@ -270,10 +270,10 @@ void FixedRep::Action_show()
         fill_combo(combox_wid, outlets);
         break;
     case Kind::PurchaseDocs:
-        fill_combo(combox_kid, QStringLiteral("select caption as name from zl_qy_gys where bit_en=1"));
+        fill_combo(combox_kid, QStringLiteral("select caption as name from zl_qy_gys where bit_en=1 order by k_code"));
         break;
     case Kind::SalesDocs:
-        fill_combo(combox_kid, QStringLiteral("select caption as name from zl_qy_kehu where bit_en=1"));
+        fill_combo(combox_kid, QStringLiteral("select caption as name from zl_qy_kehu where bit_en=1 order by k_code"));
         break;
     }
     if (dtp_begrq)

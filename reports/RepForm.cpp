@@ -299,25 +299,25 @@ void RepForm::Action_show_fillExecute()
     if (combox_kid)
         fill_combo(combox_kid, m_desc.partnerSql);
     if (combox_ckid)
-        fill_combo(combox_ckid, QStringLiteral("select name as name from zl_ck where bit_en=1 and wid=?"),
+        fill_combo(combox_ckid, QStringLiteral("select name as name from zl_ck where bit_en=1 and wid=? order by autoid"),
             { cur_wid.toInt() });
     if (combox_hkid)
-        fill_combo(combox_hkid, QStringLiteral("select name as name from zl_hk where bit_en=1"));
+        fill_combo(combox_hkid, QStringLiteral("select name as name from zl_hk where bit_en=1 order by autoid"));
     if (combox_h_kindid)
-        fill_combo(combox_h_kindid, QStringLiteral("select caption as name from zl_h_kind where bit_en=1"));
+        fill_combo(combox_h_kindid, QStringLiteral("select caption as name from zl_h_kind where bit_en=1 order by code"));
     if (combox_sellid)
-        fill_combo(combox_sellid, QStringLiteral("select y_name as name from zl_yg where bit_en=1 and y_wid=?"),
+        fill_combo(combox_sellid, QStringLiteral("select y_name as name from zl_yg where bit_en=1 and y_wid=? order by autoid"),
             { cur_wid.toInt() });
     if (combox_qyid)
-        fill_combo(combox_qyid, QStringLiteral("select caption as name from zl_qy where bit_en=1"));
+        fill_combo(combox_qyid, QStringLiteral("select caption as name from zl_qy where bit_en=1 order by code"));
     if (combox_zhid)
-        fill_combo(combox_zhid, QStringLiteral("select name as name from zl_zhanghu where bit_en=1"));
+        fill_combo(combox_zhid, QStringLiteral("select name as name from zl_zhanghu where bit_en=1 order by autoid"));
     if (combox_fsid)
-        fill_combo(combox_fsid, QStringLiteral("select name as name from zl_fangshi where bit_en=1"));
+        fill_combo(combox_fsid, QStringLiteral("select name as name from zl_fangshi where bit_en=1 order by autoid"));
     if (combox_wid)
-        fill_combo(combox_wid, QStringLiteral("select caption as name from csys_wd where bit_en=1"));
+        fill_combo(combox_wid, QStringLiteral("select caption as name from csys_wd where bit_en=1 order by code"));
     if (combox_bmid)
-        fill_combo(combox_bmid, QStringLiteral("select name as name from zl_bumen where bit_en=1"));
+        fill_combo(combox_bmid, QStringLiteral("select name as name from zl_bumen where bit_en=1 order by autoid"));
     if (combox_kindid)
         fill_combo(combox_kindid, m_desc.kindSql);
 }

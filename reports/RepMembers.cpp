@@ -10,8 +10,8 @@ namespace {
 
 using F = RepCustomField;
 
-const QString kSuppliers = QStringLiteral("select caption as name from zl_qy_gys where bit_en=1");
-const QString kCustomers = QStringLiteral("select caption as name from zl_qy_kehu where bit_en=1");
+const QString kSuppliers = QStringLiteral("select caption as name from zl_qy_gys where bit_en=1 order by k_code");
+const QString kCustomers = QStringLiteral("select caption as name from zl_qy_kehu where bit_en=1 order by k_code");
 
 QList<RepCustomField> canonical_fields()
 {
@@ -174,7 +174,7 @@ QList<RepDesc> make_members()
         s.lookup = RepLookup::Level;
         s.shape = RepShape::Cash;
         s.dataset = std::move(ds);
-        s.kindSql = QStringLiteral("select (code||name) name from zl_shzhi where bit_en=1 and bit_sh=%1").arg(bitSh);
+        s.kindSql = QStringLiteral("select (code||name) name from zl_shzhi where bit_en=1 and bit_sh=%1 order by code").arg(bitSh);
         return s;
     };
     m << cash(

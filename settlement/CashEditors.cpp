@@ -6,8 +6,8 @@
 
 namespace {
 
-const QString kAccounts = QStringLiteral("select name as name from zl_zhanghu where bit_en=1");
-const QString kMethods = QStringLiteral("select name as name from zl_fangshi where bit_en=1");
+const QString kAccounts = QStringLiteral("select name as name from zl_zhanghu where bit_en=1 order by autoid");
+const QString kMethods = QStringLiteral("select name as name from zl_fangshi where bit_en=1 order by autoid");
 
 QString category_header_sql(const QString &header, const QString &lines, bool customer)
 {
@@ -137,7 +137,7 @@ const CashDocDesc &bank_desc()
                                     " INNER JOIN csys_user U ON ZH.uid = U.autoid "
                                     " LEFT OUTER JOIN csys_user SH ON ZH.shid = SH.autoid "
                                     " where 1=1");
-        const QString accounts = QStringLiteral("select  name as name from zl_zhanghu where bit_en=1");
+        const QString accounts = QStringLiteral("select  name as name from zl_zhanghu where bit_en=1 order by autoid");
         s.list.filters = { { QStringLiteral("Edit_dh"), QStringLiteral("单据编号："), QString(), QStringLiteral(" and ZH.dh like ?") },
             { QStringLiteral("combox_zhid_r"), QStringLiteral("转入账户："), accounts, QStringLiteral(" and R.name like ?") },
             { QStringLiteral("combox_zhid_c"), QStringLiteral("转出账户："), accounts, QStringLiteral(" and C.name like ?") },

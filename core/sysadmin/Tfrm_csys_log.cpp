@@ -150,7 +150,8 @@ QString Tfrm_csys_log::conditions(QVariantList *binds) const
 void Tfrm_csys_log::Action_activeExecute()
 {
     QVariantList binds;
-    const QString sql = QStringLiteral("select * from csys_log where 1=1") + conditions(&binds);
+    const QString sql = QStringLiteral("select * from csys_log where 1=1") + conditions(&binds)
+        + QStringLiteral(" order by autoid");
     open_grid_query(&DM->adoq_csys_log, DBGrid1, sql, binds);
     for (int c = 0; c < DBGrid1->columnCount(); ++c) {
         const QString f = DBGrid1->columnFieldName(c);

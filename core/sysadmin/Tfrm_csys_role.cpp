@@ -1,11 +1,15 @@
 #include "core/sysadmin/Tfrm_csys_role.h"
 
+#include "database/ColumnSizes.h"
+#include "platform/TextLimits.h"
+
 #include "core/Action.h"
 #include "core/ClassPub.h"
 #include "core/DataModules.h"
 #include "core/sysadmin/AdminKit.h"
 #include "platform/DataGrid.h"
 #include "platform/GridRoutines.h"
+#include "platform/MessageService.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
@@ -185,8 +189,9 @@ void Tfrm_csys_role::closeEvent(QCloseEvent *e)
 
 void Tfrm_csys_role::Action_showExecute()
 {
-    open_grid_query(&DM->adoq_csys_role, DBGrid1, QStringLiteral("select * from csys_role "));
+    open_grid_query(&DM->adoq_csys_role, DBGrid1, QStringLiteral("select * from csys_role order by autoid"));
     DBGrid1->setReadOnly(false);
+    DBGrid1->setTextLimits(db::text_column_sizes(DM->adoc_main, QStringLiteral("csys_role")));
     for (int c = 0; c < DBGrid1->columnCount(); ++c) {
         const bool isName = DBGrid1->columnFieldName(c).compare(QLatin1String("name"), Qt::CaseInsensitive) == 0;
         DBGrid1->setColumnVisible(c, isName);
@@ -221,6 +226,15 @@ void Tfrm_csys_role::syncFlagBoxes()
 void Tfrm_csys_role::writeRole(int row)
 {
     db::Dataset &q = DM->adoq_csys_role;
+    // Refused before any statement, with the operator kept on the row.
+    const QString name = q.value(row, QStringLiteral("name")).toString();
+    if (name.trimmed().isEmpty()) {
+        msg::information(this, QStringLiteral("提示"), QStringLiteral("角色名称不能为空，请重新录入！"));
+        throw RowRefused();
+    }
+    if (!textlimit::fits(this, QStringLiteral("角色名称"), name,
+            db::text_column_size(DM->adoc_main, QStringLiteral("csys_role"), QStringLiteral("name"))))
+        throw RowRefused();
     QStringList cols{QStringLiteral("name")};
     QVariantList values{q.value(row, QStringLiteral("name"))};
     for (const Flag &f : kFlags) {
@@ -253,7 +267,11 @@ void Tfrm_csys_role::postRole()
     db::Dataset &q = DM->adoq_csys_role;
     if (!q.isOpen() || !q.isEditing() || q.currentRow() < 0)
         return;
-    writeRole(q.currentRow());
+    try {
+        writeRole(q.currentRow());
+    } catch (const RowRefused &) {
+        throw SilentAbort();
+    }
     q.post();
 }
 

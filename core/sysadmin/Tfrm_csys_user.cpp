@@ -30,7 +30,7 @@ namespace {
 
 const QString kListSql = QStringLiteral(
     "select  U.*,W.name wd,E.bit_name,R.name rolename from csys_user U,czl_bit_en E,csys_wd W,csys_role R "
-    "where U.wid=W.autoid and U.bit_en=E.bit_en and U.roleid=R.autoid ");
+    "where U.wid=W.autoid and U.bit_en=E.bit_en and U.roleid=R.autoid order by U.autoid");
 
 struct Col
 {
@@ -241,8 +241,8 @@ void Tfrm_csys_user_edit::showEvent(QShowEvent *e)
 
 void Tfrm_csys_user_edit::Action_showExecute()
 {
-    fill_combo(combox_wd, QStringLiteral("select name from csys_wd "));
-    fill_combo(combox_role, QStringLiteral("select name from csys_role where bit_en=1 "));
+    fill_combo(combox_wd, QStringLiteral("select name from csys_wd order by autoid "));
+    fill_combo(combox_role, QStringLiteral("select name from csys_role where bit_en=1 order by autoid "));
     const QString id = m_list->currentUserId;
     if (id.isEmpty())
         return;

@@ -6,7 +6,7 @@ create table work_db_sys (
   id IDENTITY,
   zt_name varchar(20) not null,
   db_name varchar(100) not null,
-  db_server varchar(20),
+  db_server varchar(200),
   db_createdate varchar(19),
   db_current integer not null default 0
 );

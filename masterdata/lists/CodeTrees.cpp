@@ -125,7 +125,7 @@ void Tfrm_zl_shzhi_edit::searchSubject(const QString &text)
 
 void Tfrm_zl_shzhi_edit::loadExtras(const QString &code)
 {
-    fill_combo(combox_kmid, QStringLiteral("select caption as name from czl_km "));
+    fill_combo(combox_kmid, QStringLiteral("select caption as name from czl_km order by code "));
     db::Dataset &p = DM->adoq_pub;
     p.close();
     p.open(QStringLiteral("select kmid,bit_sh from zl_shzhi where code=?"), {code});

@@ -1,5 +1,8 @@
 #include "masterdata/lists/InlineGridList.h"
 
+#include "database/ColumnSizes.h"
+#include "platform/TextLimits.h"
+
 #include "core/Action.h"
 #include "core/ClassPub.h"
 #include "core/DataModules.h"
@@ -66,8 +69,9 @@ void InlineGridList::closeEvent(QCloseEvent *e)
 
 void InlineGridList::Action_activeExecute()
 {
-    open_grid_query(query(), DBGrid1, m_desc.listSql);
+    open_grid_query(query(), DBGrid1, m_desc.listSql + QStringLiteral(" order by Z.autoid"));
     DBGrid1->setReadOnly(false);
+    DBGrid1->setTextLimits(db::text_column_sizes(DM->adoc_main, m_desc.table));
     int firstShown = -1;
     for (int c = 0; c < DBGrid1->columnCount(); ++c) {
         const QString f = DBGrid1->columnFieldName(c);
@@ -103,6 +107,9 @@ void InlineGridList::writeRow(db::Dataset *ds, int row)
             if (!ok)
                 throw db::DbError(QStringLiteral("%1: %2").arg(QLatin1String(k.title), text));
             v = n;
+        } else if (!textlimit::fits(this, QString::fromUtf8(k.title), v.toString(),
+                       db::text_column_size(DM->adoc_main, m_desc.table, QLatin1String(k.field)))) {
+            throw RowRefused();
         }
         cols << QLatin1String(k.field);
         values << v;

@@ -517,6 +517,7 @@ void GoodsDocEditor::Action_show_setExecute()
 
 void GoodsDocEditor::Action_show_zhuExecute()
 {
+    limitTextInput();
     const bool trading = m_desc.trading();
     fill_combo(combox_kid,
         QStringLiteral("select caption as name from %1 where bit_en=1 order by caption").arg(m_desc.partner.table));

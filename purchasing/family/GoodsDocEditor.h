@@ -183,6 +183,10 @@ private:
     void setCommandVisible(QToolButton *button, bool visible);
 
     bool validate(QString *kid);
+    // Header boxes and line cells hold no more than their columns store
+    // (GoodsDocTextLimits.cpp): limits while typing, refusal before saving.
+    void limitTextInput();
+    bool textsFit();
     bool writeDocument(const QString &kid);
     void writeLines(const QString &kid);
     void approveCall(const QString &time);

@@ -97,7 +97,7 @@ bool GoodsDocEditor::validate(QString *kid)
             return fail(text);
         }
     }
-    return true;
+    return textsFit();
 }
 
 // Numbering (for a new document), the line delete and one save call per

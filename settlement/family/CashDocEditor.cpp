@@ -327,18 +327,18 @@ void CashDocEditor::Action_showExecute()
         column_layout::apply(DBGridEh1, m_desc.layoutName);
         DBGridEh1->setFooters({ 2 });
     }
-    const QString accounts = QStringLiteral("select name as name from zl_zhanghu where bit_en=1");
+    const QString accounts = QStringLiteral("select name as name from zl_zhanghu where bit_en=1 order by autoid");
     if (categoryLines()) {
         if (combox_kid)
-            fill_combo(combox_kid, QStringLiteral("select caption as name from zl_qy_kehu where bit_en=1"));
+            fill_combo(combox_kid, QStringLiteral("select caption as name from zl_qy_kehu where bit_en=1 order by k_code"));
         fill_combo(combox_zhid, accounts);
-        fill_combo(combox_fsid, QStringLiteral("select name as name from zl_fangshi where bit_en=1"));
+        fill_combo(combox_fsid, QStringLiteral("select name as name from zl_fangshi where bit_en=1 order by autoid"));
     } else {
         fill_combo(combox_zhid_c, accounts);
         fill_combo(combox_zhid_r, accounts);
     }
-    fill_combo(Combox_bmid, QStringLiteral("select name as name from zl_bumen where bit_en=1"));
-    fill_combo(Combox_sellid, QStringLiteral("select y_name as name from zl_yg where bit_en=1 and y_wid=?"), { cur_wid });
+    fill_combo(Combox_bmid, QStringLiteral("select name as name from zl_bumen where bit_en=1 order by autoid"));
+    fill_combo(Combox_sellid, QStringLiteral("select y_name as name from zl_yg where bit_en=1 and y_wid=? order by autoid"), { cur_wid });
     Combox_bmid->setEditText(query_value(QStringLiteral("select name as zhi from zl_bumen where bit_en=1 limit 1")));
     Combox_sellid->setEditText(
         query_value(QStringLiteral("select y_name as zhi from zl_yg where  bit_en=1 and y_wid=? limit 1"), { cur_wid }));

@@ -225,8 +225,8 @@ void PrepaymentList::Action_showExecute()
     load_tree(m_ds, QStringLiteral("select * from zl_qy  order by code asc"), TreeView1);
     fill_combo(combox_qyid, QStringLiteral("select caption as name from zl_qy order by code asc "));
     fill_combo(combox_kid, QStringLiteral("select caption as name from %1 order by k_code asc ").arg(m_desc.partnerTable));
-    fill_combo(combox_zhid, QStringLiteral("select name as name from zl_zhanghu   "));
-    fill_combo(combox_fsid, QStringLiteral("select name as name from zl_fangshi  "));
+    fill_combo(combox_zhid, QStringLiteral("select name as name from zl_zhanghu order by autoid   "));
+    fill_combo(combox_fsid, QStringLiteral("select name as name from zl_fangshi order by autoid  "));
     dtp_begrq->setDate(local_now().date());
     dtp_endrq->setDate(local_now().date());
     Action_selectExecute();
@@ -523,8 +523,8 @@ void PrepaymentDialog::Action_showExecute()
     const PrepaymentDesc &s = m_list->desc();
     combox_kid->setFocus();
     fill_combo(combox_kid, QStringLiteral("select caption as name from %1 where bit_en=1").arg(s.partnerTable));
-    fill_combo(combox_zhid, QStringLiteral("select name as name from zl_zhanghu   "));
-    fill_combo(combox_fsid, QStringLiteral("select name as name from zl_fangshi  "));
+    fill_combo(combox_zhid, QStringLiteral("select name as name from zl_zhanghu order by autoid   "));
+    fill_combo(combox_fsid, QStringLiteral("select name as name from zl_fangshi order by autoid  "));
     if (use_server_date) {
         dtp_rq->setDate(server_date_minus(QStringLiteral("0")).date());
         dtp_rq->setEnabled(false);

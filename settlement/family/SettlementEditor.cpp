@@ -358,10 +358,10 @@ void SettlementEditor::Action_show()
         DBGridEh1->setColumnReadOnly(c, true);
 
     fill_combo(combox_kid, QStringLiteral("select caption as name from %1 where bit_en=1").arg(m_desc.partnerTable));
-    fill_combo(combox_zhid, QStringLiteral("select name as name from zl_zhanghu where bit_en=1"));
-    fill_combo(combox_fsid, QStringLiteral("select name as name from zl_fangshi where bit_en=1"));
-    fill_combo(Combox_bmid, QStringLiteral("select name as name from zl_bumen where bit_en=1"));
-    fill_combo(Combox_sellid, QStringLiteral("select y_name as name from zl_yg where bit_en=1 and y_wid=?"), { cur_wid });
+    fill_combo(combox_zhid, QStringLiteral("select name as name from zl_zhanghu where bit_en=1 order by autoid"));
+    fill_combo(combox_fsid, QStringLiteral("select name as name from zl_fangshi where bit_en=1 order by autoid"));
+    fill_combo(Combox_bmid, QStringLiteral("select name as name from zl_bumen where bit_en=1 order by autoid"));
+    fill_combo(Combox_sellid, QStringLiteral("select y_name as name from zl_yg where bit_en=1 and y_wid=? order by autoid"), { cur_wid });
     Combox_bmid->setEditText(query_value(QStringLiteral("select name as zhi from zl_bumen where bit_en=1 limit 1")));
     Combox_sellid->setEditText(
         query_value(QStringLiteral("select y_name as zhi from zl_yg where  bit_en=1 and y_wid=? limit 1"), { cur_wid }));

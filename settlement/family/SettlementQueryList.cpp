@@ -139,8 +139,8 @@ void SettlementQueryList::showEvent(QShowEvent *e)
 void SettlementQueryList::Action_showExecute()
 {
     fill_combo(combox_kid, QStringLiteral("select caption as name from %1 where bit_en=1").arg(m_desc.partnerTable));
-    fill_combo(combox_zhid, QStringLiteral("select name as name from zl_zhanghu where bit_en=1"));
-    fill_combo(combox_fsid, QStringLiteral("select name as name from zl_fangshi where bit_en=1"));
+    fill_combo(combox_zhid, QStringLiteral("select name as name from zl_zhanghu where bit_en=1 order by autoid"));
+    fill_combo(combox_fsid, QStringLiteral("select name as name from zl_fangshi where bit_en=1 order by autoid"));
     dtp_begrq->setDate(QDate::currentDate());
     dtp_endrq->setDate(QDate::currentDate());
     dtp_begrq->setFocus();

@@ -8,6 +8,7 @@
 
 #include <QRegularExpression>
 #include <QTest>
+#include <functional>
 
 using testdb::ScratchDatabase;
 using testdb::Server;
@@ -260,10 +261,33 @@ void TstDbEngines::failedStatementSpoilsCommit()
     make_items(c);
     db::Transaction t(c);
     c.execute(QStringLiteral("insert into item (name) values ('a')"));
-    QVERIFY_THROWS_EXCEPTION(db::DbError, c.execute(QStringLiteral("insert into item (name) values ('a')")));
-    QVERIFY_THROWS_EXCEPTION(db::DbError, t.commit());
+    QString first;
+    try {
+        c.execute(QStringLiteral("insert into item (name) values ('a')"));
+    } catch (const db::DbError &e) {
+        first = e.text();
+    }
+    QVERIFY(!first.isEmpty());
+    // Nothing more runs in the failed unit (PostgreSQL would answer "current
+    // transaction is aborted"): every further statement and the commit give
+    // the first failure's reason, on both engines.
+    for (const auto &step : std::initializer_list<std::function<void()>> {
+             [&] { c.execute(QStringLiteral("insert into item (name) values ('b')")); },
+             [&] { db::Transaction inner(c); },
+             [&] { t.commit(); } }) {
+        QString text;
+        try {
+            step();
+        } catch (const db::DbError &e) {
+            text = e.text();
+        }
+        QCOMPARE(text, first);
+    }
     QCOMPARE(c.transactionDepth(), 0);
     QCOMPARE(count(c), 0);
+    // The connection works again once the unit has ended.
+    c.execute(QStringLiteral("insert into item (name) values ('c')"));
+    QCOMPARE(count(c), 1);
 }
 
 void TstDbEngines::refusalKinds()

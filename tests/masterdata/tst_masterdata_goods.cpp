@@ -261,14 +261,22 @@ void TestMasterdataGoods::dialogRefusals()
     QCOMPARE(m_log->texts().last(), u8("保存失败，编码重复！"));
     QCOMPARE(dlg->recordId(), QStringLiteral("0"));
     // Any other refusal of the database is reported as what it is, not as a duplicate code.
-    m_prog->db().execute(QStringLiteral("create trigger t_refuse_goods before insert on zl_hp "
-                                        "begin select raise(abort, 'goods refused by a rule'); end"));
+    if (testdb::on_test_server()) {
+        m_prog->db().execute(QStringLiteral("create function zq_refuse_goods() returns trigger language plpgsql as "
+                                            "$$ begin raise exception 'goods refused by a rule'; end $$"));
+        m_prog->db().execute(QStringLiteral("create trigger t_refuse_goods before insert on zl_hp "
+                                            "for each row execute function zq_refuse_goods()"));
+    } else {
+        m_prog->db().execute(QStringLiteral("create trigger t_refuse_goods before insert on zl_hp "
+                                            "begin select raise(abort, 'goods refused by a rule'); end"));
+    }
     dlg->setFieldText(QStringLiteral("h_code"), QStringLiteral("NEW'01"));
     QVERIFY(!dlg->Action_okExecute(false));
     QVERIFY(m_log->texts().last().startsWith(u8("保存失败！")));
     QVERIFY(m_log->texts().last().contains(QStringLiteral("goods refused by a rule")));
     QCOMPARE(dlg->recordId(), QStringLiteral("0"));
-    m_prog->db().execute(QStringLiteral("drop trigger t_refuse_goods"));
+    m_prog->db().execute(testdb::on_test_server() ? QStringLiteral("drop trigger t_refuse_goods on zl_hp")
+                                                  : QStringLiteral("drop trigger t_refuse_goods"));
     QVERIFY(dlg->Action_okExecute(false));
     QCOMPARE(m_prog->scalar(QStringLiteral("select h_cbname from zl_hp where h_code=?"), {QStringLiteral("NEW'01")}).toString(),
              u8("月均加权法"));

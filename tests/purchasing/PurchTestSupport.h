@@ -45,21 +45,8 @@ class Program
 public:
     Program()
     {
-        // ZQ_PURCH_TEST_ON_SERVER=1 with the ZQ_TEST_PG_* variables runs the
-        // windows against the PostgreSQL server instead of the embedded engine.
-        if (qEnvironmentVariableIsSet("ZQ_PURCH_TEST_ON_SERVER") && qEnvironmentVariableIsSet("ZQ_TEST_PG_SERVER")) {
-            zqsetup::InstallOptions o = testdb::quick_install_options();
-            o.server = qEnvironmentVariable("ZQ_TEST_PG_SERVER");
-            o.user = qEnvironmentVariable("ZQ_TEST_PG_USER");
-            o.password = qEnvironmentVariable("ZQ_TEST_PG_PASSWORD");
-            o.dbName = QStringLiteral("purchtest");
-            o.recreate = true;
-            prog = std::make_unique<coretest::InstalledProgram>();
-            prog->inst = std::make_unique<testdb::Installation>(o);
-            qputenv("ZQ_INSTALL_DIR", prog->inst->dir().toUtf8());
-        } else {
-            prog = std::make_unique<coretest::InstalledProgram>();
-        }
+        // On the engine the test runs on (testdb::on_test_engine).
+        prog = std::make_unique<coretest::InstalledProgram>();
         if (!start_application().offerLogin())
             qFatal("start-up failed");
         coretest::set_admin_context();

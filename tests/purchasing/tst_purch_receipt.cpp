@@ -3,6 +3,9 @@
 // delete, the one-unit save, rights, printing and the companion windows.
 #include "PurchTestSupport.h"
 
+#include <QDateTime>
+#include <QToolTip>
+
 #include "database/Procedures.h"
 #include "purchasing/PurchaseReceipt.h"
 
@@ -33,6 +36,8 @@ private slots:
     void rightsAfterStateChanges();
     void withoutEditRightNothingIsStored();
     void baseUnitLineComputes();
+    void textsLimitedToTheirColumns();
+    void failedSaveEndsTheUnitAndSaysWhy();
 
 private:
     Tfrm_jxc_cg_rk_zhu *editor();
@@ -655,6 +660,79 @@ void TestPurchReceipt::baseUnitLineComputes()
     key(Qt::Key_Return);
     QCOMPARE(cell(l, 1, "jy_h_jldw"), QStringLiteral("箱"));
     QCOMPARE(e->DBGridEh1->pickList(3), (QStringList { QStringLiteral("箱"), QStringLiteral("个") }));
+}
+
+void TestPurchReceipt::textsLimitedToTheirColumns()
+{
+    auto *e = editor();
+    e->Action_addExecute();
+    fill_header(e);
+    add_line(e, QStringLiteral("A001"), 1, 12);
+    // zhaiyao and h_memo are varchar(200) in the account set's script.
+    e->Edit_zhaiyao->setFocus();
+    type_unicode(e->Edit_zhaiyao, QString(300, QChar(0x8981))); // 要 x 300
+    QCOMPARE(e->Edit_zhaiyao->text(), QString(200, QChar(0x8981)));
+    QCOMPARE(QToolTip::text(), QStringLiteral("摘要不能超过200个字符，请重新录入！"));
+    int memoCol = -1;
+    for (int c = 0; c < e->DBGridEh1->columnCount(); ++c)
+        if (e->DBGridEh1->columnFieldName(c).compare(QLatin1String("h_memo"), Qt::CaseInsensitive) == 0)
+            memoCol = c;
+    QVERIFY(memoCol >= 0);
+    QCOMPARE(e->DBGridEh1->textLimit(memoCol), 200);
+
+    // A line memo longer than its column (from a source document, say) is
+    // refused before anything is written, naming the column and its limit.
+    e->lines()->setField(QStringLiteral("h_memo"), QString(201, QLatin1Char('x')));
+    QVERIFY(!e->Action_saveExecute());
+    QCOMPARE(e->Panel_err->text(),
+        QStringLiteral("%1不能超过200个字符，请重新录入！").arg(DataGrid::stripSortMark(e->DBGridEh1->columnTitle(memoCol))));
+    QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_cg_rk_zhu")).toInt(), 0);
+    e->lines()->setField(QStringLiteral("h_memo"), QString(200, QLatin1Char('x')));
+    QVERIFY(e->Action_saveExecute());
+    const QString dh = e->edit_dh->text();
+    QCOMPARE(m_p->scalar(QStringLiteral("select zhaiyao from jxc_cg_rk_zhu where dh=?"), { dh }).toString(),
+        QString(200, QChar(0x8981)));
+    QCOMPARE(m_p->scalar(QStringLiteral("select h_memo from jxc_cg_rk_mx where dh=?"), { dh }).toString(),
+        QString(200, QLatin1Char('x')));
+}
+
+void TestPurchReceipt::failedSaveEndsTheUnitAndSaysWhy()
+{
+    const QString dh = saveReceipt(QStringLiteral("A001"), 1, 12);
+    auto *e = editor();
+    add_line(e, QStringLiteral("B002"), 2, 10);
+    // A save procedure that swallows a failed statement and carries on: on
+    // PostgreSQL everything after it would be refused as "current
+    // transaction is aborted". The unit ends at once with the first reason.
+    const db::ProcedureFn original = *db::find_procedure(QStringLiteral("jxc_cg_rk_save"));
+    db::register_procedure(QStringLiteral("jxc_cg_rk_save"), [original](db::Connection &c, const QVariantList &a) {
+        try {
+            c.execute(QStringLiteral("insert into zq_no_such_table values (1)"));
+        } catch (const db::DbError &) {
+        }
+        return original(c, a);
+    });
+    QVERIFY(!e->Action_saveExecute());
+    db::register_procedure(QStringLiteral("jxc_cg_rk_save"), original);
+    QVERIFY2(e->Panel_err->text().startsWith(QStringLiteral("保存失败（原因：")), qPrintable(e->Panel_err->text()));
+    QVERIFY2(e->Panel_err->text().contains(QLatin1String("zq_no_such_table")), qPrintable(e->Panel_err->text()));
+    QCOMPARE(DM->adoc_main.transactionDepth(), 0);
+    QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_cg_rk_mx where dh=?"), { dh }).toInt(), 1);
+
+    // Another workstation approves the document meanwhile: the save is
+    // refused with the procedure's reason and the window goes on working.
+    auto other = m_p->prog->connect(QStringLiteral("yanshi"));
+    other->call(QStringLiteral("jxc_cg_rk_zhu_en"),
+        { dh, 1, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), 0 });
+    other.reset();
+    QVERIFY(!e->Action_saveExecute());
+    QCOMPARE(e->Panel_err->text(), QStringLiteral("保存失败（原因：已审核单据,不能修改,请反审核后再修改！）"));
+    e->Action_addExecute();
+    fill_header(e);
+    add_line(e, QStringLiteral("B002"), 2, 10);
+    QVERIFY(e->Action_saveExecute());
+    QCOMPARE(e->Panel_err->text(), QStringLiteral("保存成功"));
+    QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_cg_rk_zhu")).toInt(), 2);
 }
 
 QTEST_MAIN(TestPurchReceipt)

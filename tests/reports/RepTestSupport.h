@@ -21,9 +21,8 @@ inline void use_test_server(zqsetup::InstallOptions &o, const QString &dbName)
 // the main window with the report forms registered.
 inline std::unique_ptr<coretest::InstalledProgram> start_reports_program(const zqsetup::InstallOptions &o)
 {
-    auto prog = std::make_unique<coretest::InstalledProgram>();
-    prog->inst = std::make_unique<testdb::Installation>(o);
-    qputenv("ZQ_INSTALL_DIR", prog->inst->dir().toUtf8());
+    // One installation: a second one on the test server would drop the first's databases.
+    auto prog = std::make_unique<coretest::InstalledProgram>(o);
     qputenv("ZQ_NO_OPEN", "1");
     if (!start_application().offerLogin())
         qFatal("start-up failed");

@@ -151,10 +151,7 @@ void TestReportsWindows::initTestCase()
 {
     zqsetup::InstallOptions o;
     o.demoData = true;
-    // ZQ_REPORTS_TEST_ON_SERVER=1 with the ZQ_TEST_PG_* variables runs the
-    // windows against the PostgreSQL server instead of the embedded engine.
-    if (qEnvironmentVariableIsSet("ZQ_REPORTS_TEST_ON_SERVER") && qEnvironmentVariableIsSet("ZQ_TEST_PG_SERVER"))
-        reptest::use_test_server(o, QStringLiteral("repstest"));
+    // On the engine the test runs on (testdb::on_test_engine).
     m_prog = reptest::start_reports_program(o);
     // The navigation panel's report buttons, as registration left them.
     for (const char *b :

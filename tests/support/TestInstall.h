@@ -11,8 +11,15 @@
 //   inst.connect("yanshi")                           // a db::Connection on a database
 //
 // The folder and its databases go away with the object (close connections first).
+//
+// With ZQ_TEST_ENGINE=postgres (the window tests' "_pg" copies in CTest,
+// label engines) the databases are made on the PostgreSQL test server named
+// by ZQ_TEST_PG_SERVER / _USER / _PASSWORD instead, afresh (an earlier run's
+// databases of the same names are dropped), and dropped again at the end.
+// The system database's name is fixed, so such tests run one at a time.
 
 #include "database/Connection.h"
+#include "database/Engine.h"
 #include "common/ConfigIni.h"
 #include "tools/zqsetup/Setup.h"
 
@@ -28,13 +35,44 @@ inline zqsetup::InstallOptions quick_install_options()
     return o;
 }
 
+inline bool on_test_server()
+{
+    return qgetenv("ZQ_TEST_ENGINE") == "postgres" && qEnvironmentVariableIsSet("ZQ_TEST_PG_SERVER");
+}
+
+// The options on the engine that the test runs on (see above).
+inline zqsetup::InstallOptions on_test_engine(zqsetup::InstallOptions o)
+{
+    if (on_test_server()) {
+        o.server = qEnvironmentVariable("ZQ_TEST_PG_SERVER");
+        o.user = qEnvironmentVariable("ZQ_TEST_PG_USER");
+        o.password = qEnvironmentVariable("ZQ_TEST_PG_PASSWORD");
+        o.recreate = true;
+    }
+    return o;
+}
+
 class Installation
 {
 public:
     explicit Installation(const zqsetup::InstallOptions &options = quick_install_options())
-        : m_tmp(QDir::tempPath() + QStringLiteral("/zqinst-XXXXXX")), m_options(options)
+        : m_tmp(QDir::tempPath() + QStringLiteral("/zqinst-XXXXXX")), m_options(on_test_engine(options))
     {
         zqsetup::create_installation(m_tmp.path(), m_options);
+    }
+    ~Installation()
+    {
+        if (!on_test_server())
+            return;
+        // The server keeps its databases: drop the account set and the system database.
+        try {
+            auto engine = db::make_engine(params(QString()), dir());
+            for (const QString &d : {m_options.dbName, zqsetup::system_database()})
+                if (engine->databaseExists(d))
+                    engine->dropDatabase(d);
+        } catch (const db::DbError &e) {
+            qWarning("test databases not dropped: %s", qPrintable(e.text()));
+        }
     }
     Installation(const Installation &) = delete;
     Installation &operator=(const Installation &) = delete;

@@ -212,10 +212,9 @@ void create_account_set(const QString &dirIn, const QString &setName, const QStr
     sys.execute(QStringLiteral("delete from work_db_sys where zt_name = ? or db_name = ?"), {setName, dbName});
     if (current)
         sys.execute(QStringLiteral("update work_db_sys set db_current = 0"));
-    // db_server holds at most 20 characters; it only informs the list.
     sys.execute(QStringLiteral("insert into work_db_sys (zt_name, db_name, db_server, db_createdate, db_current) "
                                "values (?, ?, ?, getdate(), ?)"),
-                {setName, dbName, c.server.left(20), current ? 1 : 0});
+                {setName, dbName, c.server, current ? 1 : 0});
     t.commit();
 }
 
@@ -251,8 +250,7 @@ void install_through_administration(const QString &dirIn, const InstallOptions &
         throw SetupError(QStringLiteral("The account set '%1' already exists.").arg(setName));
 
     // 新建: the row, then the database from the script and the template.
-    // db_server holds at most 20 characters; it only informs the list.
-    const int id = admin::sets::add_set_row(sys, setName, dbName, c.server.left(20),
+    const int id = admin::sets::add_set_row(sys, setName, dbName, c.server,
                                             sys.scalar(QStringLiteral("select getdate()")).toString());
     try {
         if (admin::sets::create_set_database(sys, dir, dbName) == admin::sets::NewSet::NoDataFile)
