@@ -449,6 +449,10 @@ Tfrm_csh_kucun_mx::Tfrm_csh_kucun_mx(Tfrm_csh_kucun_zhu *list)
              combox_jy_hjid->lineEdit(), combox_jy_h_bv->lineEdit(), Edit_jy_h_sl, Edit_jy_h_dj, Edit_h_sl, Edit_h_dj,
              Edit_h_pihao })
         o->installEventFilter(this);
+    // Keys typed into an editable combo box reach the combo, which hands them
+    // to its line edit without passing that one's filters.
+    for (QComboBox *c : { combox_ckid, combox_hkid, combox_jy_hjid, combox_jy_h_bv })
+        c->installEventFilter(this);
     // Numbers only; the ratio and quantities keep four decimals, as the prices do.
     cell_input::attach(combox_jy_h_bv->lineEdit(), CellInput::measure(), QStringLiteral("比率"));
     cell_input::attach(Edit_jy_h_sl, CellInput::measure(), QStringLiteral("交易数量"));
@@ -478,6 +482,8 @@ bool Tfrm_csh_kucun_mx::eventFilter(QObject *watched, QEvent *event)
     auto *ke = static_cast<QKeyEvent *>(event);
     if (ke->key() != Qt::Key_Return && ke->key() != Qt::Key_Enter)
         return QDialog::eventFilter(watched, event);
+    if (auto *combo = qobject_cast<QComboBox *>(watched); combo && combo->lineEdit())
+        watched = combo->lineEdit();
     run_action(this, [&] {
         auto go = [](QWidget *w) { w->setFocus(); };
         if (watched == Edit_lr)
