@@ -12,7 +12,10 @@ class DbError : public std::runtime_error
 public:
     // What kind of refusal a driver error is, on either engine, so that a
     // window can show its own text for a row in use or a duplicate key.
-    enum class Kind { Other, ForeignKey, Unique };
+    // Conflict: the engine gave the unit of work up because of another
+    // session (deadlock, serialization failure, database busy); running the
+    // whole unit again may succeed.
+    enum class Kind { Other, ForeignKey, Unique, Conflict };
 
     explicit DbError(const QString &text, const QString &sql = QString(), Kind kind = Kind::Other)
         : std::runtime_error(text.toStdString()), m_text(text), m_sql(sql), m_kind(kind) {}
@@ -23,6 +26,7 @@ public:
     // or changed, or a reference names a row that does not exist.
     bool isForeignKeyViolation() const { return m_kind == Kind::ForeignKey; }
     bool isUniqueViolation() const { return m_kind == Kind::Unique; }
+    bool isConflict() const { return m_kind == Kind::Conflict; }
 
 private:
     QString m_text;

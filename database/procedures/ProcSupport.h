@@ -40,8 +40,9 @@ QString for_update(db::Connection &c);          // " for update" on PostgreSQL
 inline bool is_zero(double v) { return v > -1e-9 && v < 1e-9; }
 
 // Next document number "<prefix><yyyyMMdd><0001>" for the day of rq: unique
-// under concurrency (the counter row is locked until the transaction ends)
-// and never one that the table already holds.
+// under concurrency (counter row sys_dh raised in one statement) and never
+// one that the table already holds. On PostgreSQL the counter commits at
+// once on the connection's side connection (see next_number in the .cpp).
 QString next_number(db::Connection &c, const QString &prefix, const QString &rq, const QString &headerTable);
 
 } // namespace accountdb
