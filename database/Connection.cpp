@@ -369,38 +369,53 @@ void Connection::deferUntilCommit(const QString &key, const std::function<void()
         work();
         return;
     }
-    for (Deferred &d : m_deferred) {
-        if (d.key == key) {
-            d.work = work;
-            d.ran = false;
-            return;
-        }
+    auto it = m_deferred.find(key);
+    if (it != m_deferred.end()) {
+        it->work = work;
+        it->ran = false;
+        return;
     }
-    m_deferred.append({key, m_depth, false, work});
+    m_deferred.insert(key, {m_depth, false, ++m_deferredCount, work});
 }
 
 bool Connection::hasDeferred(const QString &key) const
 {
-    return std::any_of(m_deferred.begin(), m_deferred.end(), [&](const Deferred &d) { return d.key == key && !d.ran; });
+    auto it = m_deferred.constFind(key);
+    return it != m_deferred.constEnd() && !it->ran;
 }
 
 void Connection::runDeferred(const QString &key)
 {
-    for (int i = 0; i < m_deferred.size(); ++i) {
-        if (m_deferred.at(i).key != key)
-            continue;
-        if (m_deferred.at(i).level < m_depth) {
-            // Run inside a savepoint that may still be rolled back: the work
-            // runs again at the commit (it must be repeatable), but no longer
-            // counts as pending.
-            m_deferred[i].ran = true;
-            const std::function<void()> work = m_deferred.at(i).work;
-            work();
-        } else {
-            const std::function<void()> work = m_deferred.takeAt(i).work;
+    auto it = m_deferred.find(key);
+    if (it == m_deferred.end())
+        return;
+    const std::function<void()> work = it->work;
+    if (it->level < m_depth) {
+        // Run inside a savepoint that may still be rolled back: the work
+        // runs again at the commit (it must be repeatable), but no longer
+        // counts as pending.
+        it->ran = true;
+    } else {
+        m_deferred.erase(it);
+    }
+    work();
+}
+
+void Connection::runAllDeferred()
+{
+    while (!m_deferred.isEmpty()) {
+        QList<QPair<qint64, QString>> order;
+        for (auto it = m_deferred.cbegin(); it != m_deferred.cend(); ++it)
+            order.append({it->order, it.key()});
+        std::sort(order.begin(), order.end());
+        for (const auto &[n, key] : order) {
+            auto it = m_deferred.find(key);
+            if (it == m_deferred.end())
+                continue;
+            const std::function<void()> work = it->work;
+            m_deferred.erase(it);
             work();
         }
-        return;
     }
 }
 
@@ -449,10 +464,7 @@ void Connection::commit()
     const int level = m_depth;
     if (level == 1 && m_poisonLevel == 0) {
         try {
-            while (!m_deferred.isEmpty()) {
-                const std::function<void()> work = m_deferred.takeFirst().work;
-                work();
-            }
+            runAllDeferred();
         } catch (const DbError &e) {
             spoil(e);
         } catch (...) {
@@ -494,8 +506,7 @@ void Connection::rollback()
     const int level = m_depth--;
     if (m_poisonLevel >= level)
         m_poisonLevel = 0;
-    m_deferred.erase(std::remove_if(m_deferred.begin(), m_deferred.end(), [&](const Deferred &d) { return d.level >= level; }),
-                     m_deferred.end());
+    m_deferred.removeIf([&](const QHash<QString, Deferred>::iterator &it) { return it->level >= level; });
     if (!isOpen())
         return;
     // Errors are swallowed: the engine may have ended the transaction itself.

@@ -111,12 +111,14 @@ private:
     void spoil(const DbError &e);
     struct Deferred
     {
-        QString key;
         int level = 0;
         bool ran = false;   // already run by runDeferred inside a savepoint
+        qint64 order = 0;
         std::function<void()> work;
     };
-    QVector<Deferred> m_deferred;
+    QHash<QString, Deferred> m_deferred;
+    qint64 m_deferredCount = 0;
+    void runAllDeferred();
     void throwIfSpoiled(const QString &sql);
 
     QString m_name;
