@@ -4,14 +4,24 @@
 #include "database/SqlText.h"
 
 #include <QAtomicInt>
+#include <algorithm>
 #include <QDate>
 #include <QDateTime>
+#include <QLoggingCategory>
+#include <QRandomGenerator>
 #include <QSqlError>
+#include <QThread>
 #include <QTime>
 
 namespace db {
 
+Q_LOGGING_CATEGORY(lcUnit, "zq.db")
+
 namespace {
+
+// Kept prepared statements per connection; past this many the idle ones are
+// dropped (the procedures use a few dozen texts).
+constexpr int kPreparedLimit = 400;
 
 QString next_connection_name()
 {
@@ -29,6 +39,10 @@ DbError::Kind error_kind(const QSqlError &e)
     if (code == QLatin1String("23505") || text.contains(QLatin1String("UNIQUE constraint failed"))
         || text.contains(QLatin1String("PRIMARY KEY constraint failed")))
         return DbError::Kind::Unique;
+    // Deadlock, serialization failure; SQLite's busy and locked.
+    if (code == QLatin1String("40P01") || code == QLatin1String("40001") || text.contains(QLatin1String("database is locked"))
+        || text.contains(QLatin1String("database table is locked")))
+        return DbError::Kind::Conflict;
     return DbError::Kind::Other;
 }
 
@@ -77,8 +91,11 @@ void Connection::open(const ConnectionParams &params, const QString &installDir)
     m_db = m_engine->open(name, params);
     m_name = name;
     m_params = params;
+    m_installDir = installDir;
     m_depth = 0;
     m_poisonLevel = 0;
+    m_procedureDepth = 0;
+    m_deferred.clear();
 }
 
 void Connection::openConnectionString(const QString &connectionString, const QString &installDir)
@@ -97,6 +114,9 @@ void Connection::close()
             m_depth = 0;
         }
     }
+    m_side.reset();
+    qDeleteAll(m_prepared);
+    m_prepared.clear();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_name);
@@ -123,14 +143,35 @@ QSqlDatabase &Connection::qdb()
     return m_db;
 }
 
+void Connection::spoil(const DbError &e)
+{
+    // A failed statement or procedure spoils the transaction it ran in
+    // (PostgreSQL refuses everything after it): no further statement runs in
+    // it, and its commit fails with the first failure's text instead of
+    // silently storing half of the work.
+    if (m_depth > 0 && (m_poisonLevel == 0 || m_poisonLevel > m_depth)) {
+        m_poisonLevel = m_depth;
+        m_spoilText = e.text();
+        m_spoilKind = e.kind();
+        m_spoilRefusal = dynamic_cast<const ProcedureError *>(&e) != nullptr;
+    }
+}
+
+void Connection::throwIfSpoiled(const QString &sql)
+{
+    if (m_poisonLevel > 0 && m_depth >= m_poisonLevel) {
+        if (m_spoilRefusal)
+            throw ProcedureError(m_spoilText, sql, m_spoilKind);
+        throw DbError(m_spoilText, sql, m_spoilKind);
+    }
+}
+
 QSqlQuery Connection::run(const QString &sql, const QVariantList &binds, bool poison)
 {
     if (!isOpen())
         throw DbError(QStringLiteral("The connection is not open."), sql);
-    // The unit of work already failed: nothing more runs in it until it is
-    // rolled back (commit and rollback do not come through here).
-    if (m_poisonLevel > 0 && m_depth >= m_poisonLevel)
-        throw DbError(m_poisonText, sql, m_poisonKind);
+    if (poison)
+        throwIfSpoiled(sql);
     const QString text = m_engine->adaptSql(sql);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
@@ -148,19 +189,84 @@ QSqlQuery Connection::run(const QString &sql, const QVariantList &binds, bool po
         }
     }
     if (!ok) {
-        const QString err = driver_text(q.lastError());
-        const DbError::Kind kind = error_kind(q.lastError());
-        // A failed statement spoils the transaction it ran in (PostgreSQL
-        // refuses everything after it): its commit then fails instead of
-        // silently storing half of the work.
-        if (poison && m_depth > 0 && (m_poisonLevel == 0 || m_poisonLevel > m_depth)) {
-            m_poisonLevel = m_depth;
-            m_poisonText = err;
-            m_poisonKind = kind;
-        }
-        throw DbError(err, sql, kind);
+        const DbError e(driver_text(q.lastError()), sql, error_kind(q.lastError()));
+        if (poison)
+            spoil(e);
+        throw e;
     }
     return q;
+}
+
+Connection::Prepared *Connection::runPrepared(const QString &sql, const QVariantList &binds)
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("The connection is not open."), sql);
+    throwIfSpoiled(sql);
+    Prepared *p = m_prepared.value(sql);
+    if (p && p->busy)
+        return nullptr;   // in use further up the stack: the caller runs it unkept
+    if (!p) {
+        if (m_prepared.size() >= kPreparedLimit)
+            dropIdlePrepared();
+        auto fresh = std::make_unique<Prepared>();
+        fresh->query = QSqlQuery(m_db);
+        fresh->query.setForwardOnly(true);
+        if (!fresh->query.prepare(m_engine->adaptSql(sql))) {
+            const DbError e(driver_text(fresh->query.lastError()), sql, error_kind(fresh->query.lastError()));
+            spoil(e);
+            throw e;
+        }
+        p = fresh.release();
+        m_prepared.insert(sql, p);
+    }
+    for (int i = 0; i < binds.size(); ++i)
+        p->query.bindValue(i, bind_value(binds.at(i)));
+    if (!p->query.exec()) {
+        const DbError e(driver_text(p->query.lastError()), sql, error_kind(p->query.lastError()));
+        p->query.finish();
+        spoil(e);
+        throw e;
+    }
+    p->busy = true;
+    return p;
+}
+
+void Connection::dropIdlePrepared()
+{
+    for (auto it = m_prepared.begin(); it != m_prepared.end();) {
+        if (it.value()->busy) {
+            ++it;
+        } else {
+            delete it.value();
+            it = m_prepared.erase(it);
+        }
+    }
+}
+
+void Connection::done(Prepared *p)
+{
+    p->query.finish();
+    p->busy = false;
+}
+
+void Connection::forEachRow(const QString &sql, const QVariantList &binds, const std::function<void(const QSqlQuery &)> &eachRow)
+{
+    Prepared *p = binds.isEmpty() ? nullptr : runPrepared(sql, binds);
+    if (!p) {
+        QSqlQuery q = exec(sql, binds);
+        while (q.next())
+            eachRow(q);
+        q.finish();
+        return;
+    }
+    struct Release
+    {
+        Connection *c;
+        Prepared *p;
+        ~Release() { c->done(p); }
+    } release{this, p};
+    while (p->query.next())
+        eachRow(p->query);
 }
 
 QSqlQuery Connection::exec(const QString &sql, const QVariantList &binds)
@@ -170,24 +276,30 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantList &binds)
 
 QVariant Connection::scalar(const QString &sql, const QVariantList &binds)
 {
-    QSqlQuery q = exec(sql, binds);
     QVariant v;
-    if (q.next())
-        v = q.value(0);
-    q.finish();
+    bool first = true;
+    forEachRow(sql, binds, [&](const QSqlQuery &q) {
+        if (first)
+            v = q.value(0);
+        first = false;
+    });
     return v;
 }
 
 bool Connection::hasRows(const QString &sql, const QVariantList &binds)
 {
-    QSqlQuery q = exec(sql, binds);
-    const bool any = q.next();
-    q.finish();
+    bool any = false;
+    forEachRow(sql, binds, [&](const QSqlQuery &) { any = true; });
     return any;
 }
 
 int Connection::execute(const QString &sql, const QVariantList &binds)
 {
+    if (Prepared *p = binds.isEmpty() ? nullptr : runPrepared(sql, binds)) {
+        const int n = p->query.numRowsAffected();
+        done(p);
+        return n;
+    }
     QSqlQuery q = exec(sql, binds);
     const int n = q.numRowsAffected();
     q.finish();
@@ -199,15 +311,128 @@ QVariantList Connection::call(const QString &procedure, const QVariantList &args
     const ProcedureFn *fn = find_procedure(procedure);
     if (!fn)
         throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(procedure));
-    Transaction t(*this);
-    QVariantList out = (*fn)(*this, args);
-    t.commit();
-    return out;
+    struct Depth
+    {
+        int &d;
+        explicit Depth(int &v) : d(v) { ++d; }
+        ~Depth() { --d; }
+    };
+    if (m_depth == 0 || m_procedureDepth > 0) {
+        Depth depth(m_procedureDepth);
+        Transaction t(*this);
+        QVariantList out = (*fn)(*this, args);
+        t.commit();
+        return out;
+    }
+    // Inside the caller's unit of work: no savepoint of its own; whatever
+    // stops the procedure stops the unit.
+    Depth depth(m_procedureDepth);
+    try {
+        return (*fn)(*this, args);
+    } catch (const DbError &e) {
+        spoil(e);
+        throw;
+    } catch (const std::exception &e) {
+        spoil(DbError(QString::fromUtf8(e.what())));
+        throw;
+    }
+}
+
+void Connection::runUnit(const std::function<void()> &work, int attempts)
+{
+    if (m_depth > 0) {
+        Transaction t(*this);
+        work();
+        t.commit();
+        return;
+    }
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction t(*this);
+            work();
+            t.commit();
+            return;
+        } catch (const DbError &e) {
+            if (!e.isConflict() || attempt >= attempts)
+                throw;
+            ++m_unitRetries;
+            qCWarning(lcUnit, "unit of work run again (attempt %d of %d) after: %s", attempt + 1, attempts, qPrintable(e.text()));
+            // A short random pause, so that the sessions that met do not meet again.
+            QThread::msleep(1 + QRandomGenerator::global()->bounded(5 * attempt));
+        }
+    }
+}
+
+void Connection::deferUntilCommit(const QString &key, const std::function<void()> &work)
+{
+    if (m_depth == 0) {
+        work();
+        return;
+    }
+    auto it = m_deferred.find(key);
+    if (it != m_deferred.end()) {
+        it->work = work;
+        it->ran = false;
+        return;
+    }
+    m_deferred.insert(key, {m_depth, false, ++m_deferredCount, work});
+}
+
+bool Connection::hasDeferred(const QString &key) const
+{
+    auto it = m_deferred.constFind(key);
+    return it != m_deferred.constEnd() && !it->ran;
+}
+
+void Connection::runDeferred(const QString &key)
+{
+    auto it = m_deferred.find(key);
+    if (it == m_deferred.end())
+        return;
+    const std::function<void()> work = it->work;
+    if (it->level < m_depth) {
+        // Run inside a savepoint that may still be rolled back: the work
+        // runs again at the commit (it must be repeatable), but no longer
+        // counts as pending.
+        it->ran = true;
+    } else {
+        m_deferred.erase(it);
+    }
+    work();
+}
+
+void Connection::runAllDeferred()
+{
+    while (!m_deferred.isEmpty()) {
+        QList<QPair<qint64, QString>> order;
+        for (auto it = m_deferred.cbegin(); it != m_deferred.cend(); ++it)
+            order.append({it->order, it.key()});
+        std::sort(order.begin(), order.end());
+        for (const auto &[n, key] : order) {
+            auto it = m_deferred.find(key);
+            if (it == m_deferred.end())
+                continue;
+            const std::function<void()> work = it->work;
+            m_deferred.erase(it);
+            work();
+        }
+    }
+}
+
+Connection &Connection::sideConnection()
+{
+    if (!m_side || !m_side->isOpen()) {
+        m_side = std::make_unique<Connection>();
+        m_side->open(m_params, m_installDir);
+    }
+    return *m_side;
 }
 
 void Connection::runScript(const QString &scriptText)
 {
     const QStringList statements = split_sql_script(scriptText);
+    // A script may change the tables that kept statements were prepared on.
+    dropIdlePrepared();
     Transaction t(*this);
     for (int i = 0; i < statements.size(); ++i) {
         const QString &s = statements.at(i);
@@ -238,13 +463,28 @@ void Connection::commit()
 {
     if (m_depth <= 0)
         return;
-    if (m_poisonLevel > 0) {
-        const QString reason = m_poisonText;
-        const DbError::Kind kind = m_poisonKind;
-        rollback();
-        throw DbError(reason, QString(), kind);
-    }
     const int level = m_depth;
+    if (level == 1 && m_poisonLevel == 0) {
+        try {
+            runAllDeferred();
+        } catch (const DbError &e) {
+            spoil(e);
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
+    if (m_poisonLevel > 0) {
+        // The first failure's text and kind, so the operator sees what
+        // stopped the unit and a conflict is still known as one.
+        const QString text = m_spoilText;
+        const DbError::Kind kind = m_spoilKind;
+        const bool refusal = m_spoilRefusal;
+        rollback();
+        if (refusal)
+            throw ProcedureError(text, QString(), kind);
+        throw DbError(text, QString(), kind);
+    }
     try {
         if (level == 1)
             run(QStringLiteral("commit"), {}, false).finish();
@@ -253,6 +493,10 @@ void Connection::commit()
     } catch (const DbError &) {
         rollback();
         throw;
+    }
+    for (Deferred &d : m_deferred) {
+        if (d.level >= level)
+            d.level = level - 1;
     }
     --m_depth;
 }
@@ -264,6 +508,7 @@ void Connection::rollback()
     const int level = m_depth--;
     if (m_poisonLevel >= level)
         m_poisonLevel = 0;
+    m_deferred.removeIf([&](const QHash<QString, Deferred>::iterator &it) { return it->level >= level; });
     if (!isOpen())
         return;
     // Errors are swallowed: the engine may have ended the transaction itself.

@@ -8,6 +8,9 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <QVariantList>
+#include <QHash>
+#include <QVector>
+#include <functional>
 #include <memory>
 
 namespace db {
@@ -43,10 +46,45 @@ public:
     // Rows affected by a statement without a result.
     int execute(const QString &sql, const QVariantList &binds = {});
 
-    // Calls a registered procedure by name with positional arguments, in a
-    // transaction of its own (or as a savepoint inside the caller's);
-    // returns its output values. A refusal throws ProcedureError.
+    // Runs a statement with binds through a prepared statement kept on this
+    // connection (prepared once, re-executed with new values) and calls
+    // eachRow for every row; the statement is reset before returning.
+    void forEachRow(const QString &sql, const QVariantList &binds, const std::function<void(const QSqlQuery &)> &eachRow);
+
+    // Calls a registered procedure by name with positional arguments;
+    // returns its output values. A refusal throws ProcedureError. Outside a
+    // transaction it runs in one of its own. Inside the caller's unit of
+    // work it runs without a savepoint and a refusal or failure spoils the
+    // unit (its commit rolls back and throws); a procedure called from
+    // another procedure gets a savepoint, so the caller may catch its refusal.
     QVariantList call(const QString &procedure, const QVariantList &args = {});
+
+    // Runs work as one unit of work (a Transaction committed when work
+    // returns). When the engine gives the unit up for a deadlock, a
+    // serialization failure or a busy database, the whole unit is run again,
+    // up to `attempts` times in all, each retry logged (category zq.db) and
+    // counted; the last failure is thrown. Nested in another transaction it
+    // runs once, as a savepoint: the outermost unit is the one retried.
+    void runUnit(const std::function<void()> &work, int attempts = 5);
+    // Retries made by runUnit on this connection since it was opened.
+    int unitRetries() const { return m_unitRetries; }
+
+    // Work put off until just before the outermost commit of the current
+    // unit of work (a document's header totals after its line saves): run
+    // once per key, in the order first deferred; a later deferUntilCommit
+    // with the same key replaces the work. Dropped with the transaction or
+    // savepoint that deferred it when that is rolled back. Outside a
+    // transaction the work runs at once. runDeferred runs a pending one now
+    // (work must be repeatable: run inside a savepoint, it runs again at the
+    // commit).
+    void deferUntilCommit(const QString &key, const std::function<void()> &work);
+    bool hasDeferred(const QString &key) const;
+    void runDeferred(const QString &key);
+
+    // A second connection to the same database, opened on first use, for
+    // work that must commit on its own at once (document numbering on the
+    // server engine, so a counter row is not held for a whole unit of work).
+    Connection &sideConnection();
 
     // Runs a script of statements separated by ';' (quotes, comments and
     // dollar-quoted bodies respected), one statement at a time, in one transaction.
@@ -61,8 +99,37 @@ private:
     void commit();
     void rollback();
     QSqlQuery run(const QString &sql, const QVariantList &binds, bool poison);
+    // A kept prepared statement, executed with binds; released by done().
+    struct Prepared
+    {
+        QSqlQuery query;
+        bool busy = false;
+    };
+    Prepared *runPrepared(const QString &sql, const QVariantList &binds);
+    void done(Prepared *p);
+    void dropIdlePrepared();
+    void spoil(const DbError &e);
+    struct Deferred
+    {
+        int level = 0;
+        bool ran = false;   // already run by runDeferred inside a savepoint
+        qint64 order = 0;
+        std::function<void()> work;
+    };
+    QHash<QString, Deferred> m_deferred;
+    qint64 m_deferredCount = 0;
+    void runAllDeferred();
+    void throwIfSpoiled(const QString &sql);
 
     QString m_name;
+    QString m_installDir;
+    QHash<QString, Prepared *> m_prepared;
+    std::unique_ptr<Connection> m_side;
+    int m_procedureDepth = 0;
+    int m_unitRetries = 0;
+    QString m_spoilText;
+    DbError::Kind m_spoilKind = DbError::Kind::Other;
+    bool m_spoilRefusal = false;
     ConnectionParams m_params;
     std::unique_ptr<Engine> m_engine;
     QSqlDatabase m_db;
@@ -72,8 +139,6 @@ private:
     // back, further statements in it fail at once with the first failure's
     // text (PostgreSQL would refuse them with "current transaction is aborted").
     int m_poisonLevel = 0;
-    QString m_poisonText;
-    DbError::Kind m_poisonKind = DbError::Kind::Other;
 };
 
 // Scoped unit of work: commits when commit() is called, rolls back when it

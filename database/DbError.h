@@ -15,7 +15,10 @@ public:
     // tell the owner what to do about an administration command refused:
     // a database that a program has open, a file that cannot be opened, a
     // file that is not a backup.
-    enum class Kind { Other, ForeignKey, Unique, DatabaseInUse, FileAccess, NotBackup };
+    // Conflict: the engine gave the unit of work up because of another
+    // session (deadlock, serialization failure, database busy); running the
+    // whole unit again may succeed.
+    enum class Kind { Other, ForeignKey, Unique, DatabaseInUse, FileAccess, NotBackup, Conflict };
 
     explicit DbError(const QString &text, const QString &sql = QString(), Kind kind = Kind::Other)
         : std::runtime_error(text.toStdString()), m_text(text), m_sql(sql), m_kind(kind) {}
@@ -26,6 +29,7 @@ public:
     // or changed, or a reference names a row that does not exist.
     bool isForeignKeyViolation() const { return m_kind == Kind::ForeignKey; }
     bool isUniqueViolation() const { return m_kind == Kind::Unique; }
+    bool isConflict() const { return m_kind == Kind::Conflict; }
 
 private:
     QString m_text;

@@ -735,7 +735,7 @@ bool Tfrm_csh_kucun_mx::Action_okExecute()
     const double je = sl * dj;
     Edit_h_je->setText(general(je));
     try {
-        db::Transaction tr(DM->adoc_main);
+        DM->adoc_main.runUnit([&] {
         // One opening line per goods, warehouse and attribute: another line
         // (a new one, or a change onto the three of another line) is refused.
         if (DM->adoc_main.hasRows(QStringLiteral("select 1 from jxc_kucun_csh where hid=? and ckid=? and hkid=? and dh<>?"),
@@ -747,7 +747,7 @@ bool Tfrm_csh_kucun_mx::Action_okExecute()
                 QString(dtp_h_yxrq->isoText() + QLatin1Char(' ') + time), cur_wid, cur_userid, QStringLiteral("CS"),
                 combox_jy_h_bv->currentText().trimmed(), Edit_jy_h_dj->text().trimmed(),
                 Edit_jy_h_sl->text().trimmed() });
-        tr.commit();
+        });
         m_list->Action_selectExecute();
     } catch (const db::DbError &) {
         return fail(QStringLiteral("保存失败，仓库，属性，货品 相同的信息已经录入过了"));

@@ -6,7 +6,11 @@
 //      (number, delete the lines, 10 line saves, approval, one transaction)
 //      against plain inserts of the same rows into the same tables, in the
 //      same run, and prints the ratio;
-//  (c) times a full read of the current-stock view and look-ups by goods.
+//  (c) times a full read of the current-stock view and look-ups by goods;
+//  (d) times a 1,000-line document saved and approved against plain
+//      inserts of the same 1,000 lines;
+//  (e) on PostgreSQL, documents/s of 8 clients against one client, on
+//      distinct goods and on 10 hot goods.
 //
 //   bench_posting [--scale F] [--engine sqlite|postgres|all] [--docs N]
 //                 [--lookups N] [--dir FOLDER] [--keep] [--analyze]
@@ -26,7 +30,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QVector>
+#include <atomic>
+#include <functional>
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -45,6 +52,7 @@ struct Options
     QString dir;
     bool keep = false;
     bool analyze = false;   // refresh the planner's statistics after the generation
+    int clientDocs = 60;    // documents per client in (e)
 };
 
 struct Target
@@ -139,13 +147,13 @@ QVariantList save_args(const QString &dh, const LineValues &l, const QString &rq
 void window_save_and_approve(db::Connection &c, const QString &base, const QVector<LineValues> &lines, const QString &rq, int kid,
                              const QString &ywKind)
 {
-    db::Transaction t(c);
-    const QString dh = c.call(base + QStringLiteral("_zhu_dh"), {kid, rq, 1, 1, QString()}).value(0).toString();
-    c.execute(QStringLiteral("delete from %1_mx where dh = ?").arg(base), {dh});
-    for (const LineValues &l : lines)
-        c.call(base + QStringLiteral("_save"), save_args(dh, l, rq, kid, ywKind));
-    c.call(base + QStringLiteral("_zhu_en"), {dh, 1, rq, 0});
-    t.commit();
+    c.runUnit([&] {
+        const QString dh = c.call(base + QStringLiteral("_zhu_dh"), {kid, rq, 1, 1, QString()}).value(0).toString();
+        c.execute(QStringLiteral("delete from %1_mx where dh = ?").arg(base), {dh});
+        for (const LineValues &l : lines)
+            c.call(base + QStringLiteral("_save"), save_args(dh, l, rq, kid, ywKind));
+        c.call(base + QStringLiteral("_zhu_en"), {dh, 1, rq, 0});
+    });
 }
 
 // The same header and lines, written by plain inserts in one transaction.
@@ -210,7 +218,7 @@ struct Kind
     double qty;
 };
 
-Comparison compare_posting(db::Connection &c, const Kind &kind, const QVector<LineValues> &pool, int docs, int kid)
+Comparison compare_posting(db::Connection &c, const Kind &kind, const QVector<LineValues> &pool, int docs, int kid, int linesPerDoc = 10)
 {
     const QString base = QString::fromLatin1(kind.base);
     const QString ywKind = QString::fromUtf8(kind.ywKind);
@@ -219,19 +227,20 @@ Comparison compare_posting(db::Connection &c, const Kind &kind, const QVector<Li
     const QString rq = QStringLiteral("2026-12-29 10:00:00");
     auto lines_for = [&](int d) {
         QVector<LineValues> lines;
-        for (int i = 0; i < 10; ++i) {
-            LineValues l = pool.at((d * 10 + i) % pool.size());
+        for (int i = 0; i < linesPerDoc; ++i) {
+            LineValues l = pool.at((d * linesPerDoc + i) % pool.size());
             l.qty = qty;
             lines.append(l);
         }
         return lines;
     };
-    const int warmup = std::min(10, docs);
+    const int warmup = linesPerDoc > 10 ? 1 : std::min(10, docs);
     QVector<double> posted, plain;
     QElapsedTimer t;
     for (int d = 0; d < warmup + docs; ++d) {
         const QVector<LineValues> lines = lines_for(d);
-        const QString dh = QString::fromLatin1(kind.plainPrefix) + QString::number(d).rightJustified(6, QLatin1Char('0'));
+        const QString dh = QString::fromLatin1(kind.plainPrefix) + QString::number(linesPerDoc) + QLatin1Char('-')
+                           + QString::number(d).rightJustified(6, QLatin1Char('0'));
         double a = 0, b = 0;
         // Alternate which one runs first so neither gets the warmer cache.
         if (d % 2 == 0) {
@@ -349,6 +358,90 @@ void stock_view(db::Connection &c, int lookups)
         int(each.size()), found, s.mean, s.median, s.p95);
 }
 
+// ---------------------------------------------------------------- (e)
+
+struct Throughput
+{
+    double docsPerSec = 0;
+    int failed = 0, retried = 0;
+};
+
+// `clients` connections, each in a thread of its own, post `docsEach`
+// documents of 5 lines (receipts and shipments in turn) as windows do, each
+// one unit of work; goods from `goodsOf(client)`.
+Throughput run_clients(const db::ConnectionParams &params, const QString &installDir, int clients, int docsEach,
+                       const std::function<QVector<LineValues>(int)> &goodsOf)
+{
+    std::atomic<int> failed{0}, retried{0}, ready{0};
+    std::atomic<bool> go{false};
+    QList<QThread *> threads;
+    for (int k = 0; k < clients; ++k) {
+        threads << QThread::create([&, k] {
+            db::Connection c;
+            c.open(params, installDir);
+            const QVector<LineValues> goods = goodsOf(k);
+            ++ready;
+            while (!go)
+                QThread::usleep(100);
+            for (int d = 0; d < docsEach; ++d) {
+                QVector<LineValues> lines;
+                for (int i = 0; i < 5; ++i) {
+                    LineValues l = goods.at((d * 5 + i * 3 + k) % goods.size());
+                    l.qty = 1;
+                    lines.append(l);
+                }
+                const bool receipt = d % 2 == 0;
+                try {
+                    window_save_and_approve(c, receipt ? QStringLiteral("jxc_cg_rk") : QStringLiteral("jxc_xs_ck"), lines,
+                                            QStringLiteral("2026-12-30 10:00:00"), 1, receipt ? QStringLiteral("采购入库") : QStringLiteral("销售出库"));
+                } catch (const db::DbError &e) {
+                    if (failed++ == 0)
+                        out("        first failure: %s\n", qPrintable(e.text().simplified()));
+                }
+            }
+            retried += c.unitRetries();
+        });
+    }
+    for (QThread *t : threads)
+        t->start();
+    while (ready < clients)
+        QThread::usleep(200);
+    QElapsedTimer timer;
+    timer.start();
+    go = true;
+    for (QThread *t : threads) {
+        t->wait();
+        delete t;
+    }
+    Throughput r;
+    r.docsPerSec = clients * docsEach / (timer.nsecsElapsed() / 1e9);
+    r.failed = failed;
+    r.retried = retried;
+    return r;
+}
+
+void concurrent_clients(const db::ConnectionParams &params, const QString &installDir, const QVector<LineValues> &pool, int docsEach)
+{
+    const int clients = 8;
+    const int slice = int(pool.size()) / clients;
+    if (slice < 5) {
+        out("  (e) skipped: too few stocked goods for distinct slices\n");
+        return;
+    }
+    // Distinct goods: each client its own slice of the pool (the one client
+    // works on slice 0, as each of the eight does on its own).
+    auto distinct = [&](int k) { return pool.mid(k * slice, slice); };
+    auto hot = [&](int) { return pool.mid(0, 10); };
+    struct Case { const char *what; std::function<QVector<LineValues>(int)> goods; };
+    const Case cases[] = {{"distinct goods", distinct}, {"10 hot goods", hot}};
+    for (const Case &cs : cases) {
+        const Throughput one = run_clients(params, installDir, 1, docsEach, cs.goods);
+        const Throughput eight = run_clients(params, installDir, clients, docsEach, cs.goods);
+        out("  (e) %s: 1 client %.1f documents/s; %d clients %.1f documents/s (%.2fx); failed %d/%d, units retried %d/%d\n", cs.what,
+            one.docsPerSec, clients, eight.docsPerSec, eight.docsPerSec / one.docsPerSec, one.failed, eight.failed, one.retried, eight.retried);
+    }
+}
+
 // ---------------------------------------------------------------- driver
 
 void run_on(const Target &target, const Options &o)
@@ -396,8 +489,16 @@ void run_on(const Target &target, const Options &o)
             out("        RATIO (means) %.2fx, (medians) %.2fx\n", r.posted.mean / r.plain.mean, r.posted.median / r.plain.median);
         }
         out("  (b) one bound key look-up through db::Connection: %.3f ms (mean of 2000)\n", std::abs(statement_floor_ms(c, pool)));
+        const Kind big[] = {{"jxc_cg_rk", "PLRK", "采购入库", "purchase receipt", 5}, {"jxc_xs_ck", "PLXS", "销售出库", "sales shipment", 0.01}};
+        for (const Kind &k : big) {
+            const Comparison r = compare_posting(c, k, pool, 4, 1, 1000);
+            out("  (d) 1,000-line %s (%s), 4 documents: save+approve mean %.1f ms, plain inserts mean %.1f ms, RATIO %.2fx\n", k.what, k.base,
+                r.posted.mean, r.plain.mean, r.posted.mean / r.plain.mean);
+        }
         stock_view(c, o.lookups);
         out("  peak memory of this process so far: %ld MB\n", peak_rss_mb());
+        if (engine->kind() == db::ServerAddress::Kind::Postgres && o.clientDocs > 0)
+            concurrent_clients(p, target.installDir, pool, o.clientDocs);
     }
     if (!o.keep)
         engine->dropDatabase(name);
@@ -430,12 +531,15 @@ int main(int argc, char **argv)
         } else if (a == QLatin1String("--dir")) {
             o.dir = next;
             ++i;
+        } else if (a == QLatin1String("--client-docs")) {
+            o.clientDocs = next.toInt();
+            ++i;
         } else if (a == QLatin1String("--analyze")) {
             o.analyze = true;
         } else if (a == QLatin1String("--keep")) {
             o.keep = true;
         } else {
-            std::fprintf(stderr, "usage: bench_posting [--scale F] [--engine sqlite|postgres|all] [--docs N] [--lookups N] [--dir FOLDER] [--keep] [--analyze]\n");
+            std::fprintf(stderr, "usage: bench_posting [--scale F] [--engine sqlite|postgres|all] [--docs N] [--lookups N] [--dir FOLDER] [--keep] [--analyze] [--client-docs N]\n");
             return 2;
         }
     }

@@ -161,6 +161,16 @@ void recompute_totals(db::Connection &c, const DocType &t, const QString &dh)
               {hje, tje, zkje, htje, htje, dh});
 }
 
+// Key of a document's header update put off to the end of the unit of work.
+QString pending_header(const DocType &t, const QString &dh)
+{
+    return QStringLiteral("header:%1:%2").arg(t.header(), dh);
+}
+
+// One line: the header is checked (and locked) at the first line of the
+// document in a unit of work; the header fields and the totals of the lines
+// are written once, just before the unit commits (or when the document is
+// approved in the same unit), not once per line.
 QVariantList save_line(db::Connection &c, const DocType &t, const QVariantList &args)
 {
     const Args a(args);
@@ -168,9 +178,12 @@ QVariantList save_line(db::Connection &c, const DocType &t, const QVariantList &
     const QString dh = a.text(0).trimmed();
     if (dh.isEmpty())
         refuse(QStringLiteral("单据编号为空，请先保存单据编号。"));
-    const HeaderState h = existing_header(c, t, dh);
-    if (h.bitEn == 1)
-        refuse(kApproved);
+    const QString pending = pending_header(t, dh);
+    if (!c.hasDeferred(pending)) {
+        const HeaderState h = existing_header(c, t, dh);
+        if (h.bitEn == 1)
+            refuse(kApproved);
+    }
     for (const char *required : {"hid", "ckid", "hkid"}) {
         const int i = s.parameters.indexOf(QLatin1String(required));
         if (a.id(i) == 0)
@@ -182,14 +195,16 @@ QVariantList save_line(db::Connection &c, const DocType &t, const QVariantList &
         headerBinds << parameter_value(a, s.parameters.at(i), i);
     const QString rq = a.text(s.parameters.indexOf(QLatin1String("rq"))).trimmed();
     headerBinds << (rq.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(rq)) << dh;
-    c.execute(s.updateHeader, headerBinds);
 
     QVariantList lineBinds{dh};
     for (int i : s.lineIdx)
         lineBinds << parameter_value(a, s.parameters.at(i), i);
     c.execute(s.insertLine, lineBinds);
 
-    recompute_totals(c, t, dh);
+    c.deferUntilCommit(pending, [cp = &c, t, dh, headerBinds] {
+        cp->execute(save_statements(t).updateHeader, headerBinds);
+        recompute_totals(*cp, t, dh);
+    });
     return {};
 }
 
@@ -235,78 +250,60 @@ QVector<Line> document_lines(db::Connection &c, const DocType &t, const QString 
     return lines;
 }
 
-double return_cost(db::Connection &c, const Line &l)
+double return_cost(db::Connection &c, const Line &l, const StockPosting &p)
 {
     // A sales return comes back at what the shipment drew it at, else at the
     // goods' current average cost, else at the line's price.
     if (!l.oldDh.isEmpty()) {
-        QSqlQuery q = c.exec(QStringLiteral("select sum(h_je), sum(h_sl) from jxc_kucun_qu where dh = ? and hid = ?"), {l.oldDh, l.hid});
-        if (q.next() && q.value(1).toDouble() > 1e-9) {
-            const double v = q.value(0).toDouble() / q.value(1).toDouble();
-            q.finish();
+        double v = -1;
+        c.forEachRow(QStringLiteral("select sum(h_je), sum(h_sl) from jxc_kucun_qu where dh = ? and hid = ?"), {l.oldDh, l.hid},
+                     [&](const QSqlQuery &q) {
+                         if (q.value(1).toDouble() > 1e-9)
+                             v = q.value(0).toDouble() / q.value(1).toDouble();
+                     });
+        if (v >= 0)
             return v;
-        }
-        q.finish();
     }
-    const double avg = c.scalar(QStringLiteral("select kc_dj from zl_hp where autoid = ?"), {l.hid}).toDouble();
+    const double avg = p.averageCost(l.hid);
     return avg > 0 ? avg : l.price;
 }
 
-struct TransferCtx
+// Every goods and stock row the document's lines name (a transfer's
+// receiving side too), declared before the posting takes its locks.
+void touch_lines(StockPosting &p, const DocType &t, const QVector<Line> &lines)
 {
-    db::Connection *c;
-    const Line *line;
-    QString dh;
-    QString ywKind;
-    int wid;
-    int n;
-};
-
-void transfer_in(void *p, const QString &, double qty, double cost, const QString &rq, const QString &pihao)
-{
-    auto *ctx = static_cast<TransferCtx *>(p);
-    Batch b;
-    b.picino = QStringLiteral("%1-%2-%3").arg(ctx->dh).arg(ctx->line->autoid).arg(++ctx->n);
-    b.dh = ctx->dh;
-    b.ywKind = ctx->ywKind;
-    b.rq = rq;   // keeps its age, so first-in-first-out still sees it as old stock
-    b.hid = ctx->line->hid;
-    b.ckid = ctx->line->ckidM;
-    b.hkid = ctx->line->hkidM;
-    b.qty = qty;
-    b.cost = cost;
-    b.pihao = pihao;
-    b.scrq = ctx->line->scrq;
-    b.yxrq = ctx->line->yxrq;
-    b.wid = ctx->wid;
-    add_batch(*ctx->c, b);
-}
-
-// A transfer or a stock-taking touches stock rows of more than one warehouse
-// or attribute per goods, in an order of its own (issuing side before
-// receiving side, surplus before deficit). Taking all of its rows' locks
-// first, in goods/warehouse/attribute order, keeps two such documents that
-// cross (one from A to B, the other from B to A) from waiting on each other.
-void lock_stock_rows(db::Connection &c, const QVector<Line> &lines, bool transfer)
-{
-    QVector<std::tuple<int, int, int>> keys;
     for (const Line &l : lines) {
-        if (!is_stock_tracked(c, l.hid))
-            continue;
-        keys.append({l.hid, l.ckid, l.hkid});
-        if (transfer && l.ckidM != 0 && l.hkidM != 0)
-            keys.append({l.hid, l.ckidM, l.hkidM});
+        p.touch(l.hid, l.ckid, l.hkid);
+        if (t.stock == DocType::Stock::Transfer && l.ckidM != 0 && l.hkidM != 0)
+            p.touch(l.hid, l.ckidM, l.hkidM);
     }
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    for (const auto &[hid, ckid, hkid] : keys)
-        lock_stock(c, hid, ckid, hkid);
 }
 
-void post_stock(db::Connection &c, const DocType &t, const QString &dh, const HeaderState &h, const QVector<Line> &lines)
+// Lines' picino = "<dh>-<autoid>", the number of the batch each line made.
+void set_line_batches(db::Connection &c, const DocType &t, const QString &dh, const QVector<int> &autoids)
 {
+    for (int first = 0; first < autoids.size(); first += 64) {
+        const int count = std::min<int>(64, int(autoids.size()) - first);
+        int size = 1;
+        while (size < count)
+            size *= 2;
+        QVariantList binds{dh, dh};
+        QStringList marks;
+        for (int i = 0; i < size; ++i) {
+            binds << autoids.at(first + std::min(i, count - 1));
+            marks << QStringLiteral("?");
+        }
+        c.execute(QStringLiteral("update %1 set picino = ? || '-' || cast(autoid as varchar(20)) where dh = ? and autoid in (%2)")
+                      .arg(t.lines(), marks.join(QLatin1String(", "))),
+                  binds);
+    }
+}
+
+void post_stock(db::Connection &c, const DocType &t, const QString &dh, const HeaderState &h, const QVector<Line> &lines, StockPosting &p)
+{
+    QVector<int> batchLines;
     for (const Line &l : lines) {
-        if (!is_stock_tracked(c, l.hid))
+        if (!p.tracked(l.hid))
             continue;
         Batch b;
         b.picino = QStringLiteral("%1-%2").arg(dh).arg(l.autoid);
@@ -327,36 +324,47 @@ void post_stock(db::Connection &c, const DocType &t, const QString &dh, const He
         case DocType::Stock::In:
             if (l.qty <= 1e-9)
                 refuse(QStringLiteral("入库数量必须大于0，请检查单据明细。"));
-            b.cost = t.sign > 0 ? (!is_zero(l.qty) && !is_zero(l.amount) ? l.amount / l.qty : l.price) : return_cost(c, l);
-            add_batch(c, b);
-            c.execute(QStringLiteral("update %1 set picino = ? where autoid = ?").arg(t.lines()), {b.picino, l.autoid});
+            b.cost = t.sign > 0 ? (!is_zero(l.qty) && !is_zero(l.amount) ? l.amount / l.qty : l.price) : return_cost(c, l, p);
+            p.addBatch(b);
+            batchLines << l.autoid;
             break;
         case DocType::Stock::Out:
             if (l.qty < -1e-9)
                 refuse(QStringLiteral("出库数量不能小于0，请检查单据明细。"));
-            draw_stock(c, dh, t.ywKind, l.autoid, l.hid, l.ckid, l.hkid, l.qty, l.pihao);
+            p.draw(dh, t.ywKind, l.autoid, l.hid, l.ckid, l.hkid, l.qty, l.pihao);
             break;
         case DocType::Stock::Transfer: {
             if (l.ckidM == 0 || l.hkidM == 0)
                 refuse(QStringLiteral("调入仓库或属性为空或不正确,请重新选择"));
-            TransferCtx ctx{&c, &l, dh, t.ywKind, h.wid, 0};
-            draw_stock(c, dh, t.ywKind, l.autoid, l.hid, l.ckid, l.hkid, l.qty, l.pihao, &transfer_in, &ctx);
+            QVector<DrawnBatch> drawn;
+            p.draw(dh, t.ywKind, l.autoid, l.hid, l.ckid, l.hkid, l.qty, l.pihao, [&](const DrawnBatch &d) { drawn.append(d); });
+            int n = 0;
+            for (const DrawnBatch &d : drawn) {
+                Batch in = b;
+                in.picino = QStringLiteral("%1-%2-%3").arg(dh).arg(l.autoid).arg(++n);
+                in.rq = d.rq;   // keeps its age, so first-in-first-out still sees it as old stock
+                in.ckid = l.ckidM;
+                in.hkid = l.hkidM;
+                in.qty = d.qty;
+                in.cost = d.cost;
+                in.pihao = d.pihao;
+                p.addBatch(in);
+            }
             break;
         }
         case DocType::Stock::Count:
             if (l.qty > 1e-9) {
-                if (l.price > 0)
-                    b.cost = l.price;
-                else
-                    b.cost = c.scalar(QStringLiteral("select kc_dj from zl_hp where autoid = ?"), {l.hid}).toDouble();
-                add_batch(c, b);
-                c.execute(QStringLiteral("update %1 set picino = ? where autoid = ?").arg(t.lines()), {b.picino, l.autoid});
+                b.cost = l.price > 0 ? l.price : p.averageCost(l.hid);
+                p.addBatch(b);
+                batchLines << l.autoid;
             } else if (l.qty < -1e-9) {
-                draw_stock(c, dh, t.ywKind, l.autoid, l.hid, l.ckid, l.hkid, -l.qty, l.pihao);
+                p.draw(dh, t.ywKind, l.autoid, l.hid, l.ckid, l.hkid, -l.qty, l.pihao);
             }
             break;
         }
     }
+    p.write();
+    set_line_batches(c, t, dh, batchLines);
 }
 
 QString settlement_table(const DocType &t, bool lines)
@@ -483,13 +491,17 @@ void approve_document(db::Connection &c, const DocType &t, const QString &dh, in
     const HeaderState h = existing_header(c, t, dh);
     if (h.bitEn == 1)
         refuse(QStringLiteral("本单据已经审核，不能重复审核。"));
+    c.runDeferred(pending_header(t, dh));
     const QVector<Line> lines = document_lines(c, t, dh);
     if (lines.isEmpty())
         refuse(QStringLiteral("单据没有货品明细，不能审核。"));
     refuse_over_return(c, t, dh, lines);
-    if (t.stock == DocType::Stock::Transfer)
-        lock_stock_rows(c, lines, true);
-    post_stock(c, t, dh, h, lines);
+    if (t.stock != DocType::Stock::None) {
+        StockPosting p(c);
+        touch_lines(p, t, lines);
+        p.lock();
+        post_stock(c, t, dh, h, lines, p);
+    }
     // The approval time is the database's clock, whatever the workstation sent.
     c.execute(QStringLiteral("update %1 set bit_en = 1, shid = ?, shrq = getdate() where dh = ?").arg(t.header()), {uid, dh});
 }
@@ -505,24 +517,23 @@ void unapprove_document(db::Connection &c, const DocType &t, const QString &dh)
         refuse(QStringLiteral("本数据存在应付冲款中使用，请删除应付后才能操作。"));
     if (t.side == DocType::Side::Receivable && c.hasRows(QStringLiteral("select 1 from jxc_xs_ss_mx where yw_dh = ?"), {dh}))
         refuse(QStringLiteral("本数据存在应收冲款中使用，请删除应收后才能操作。"));
-    switch (t.stock) {
-    case DocType::Stock::None:
-        break;
-    case DocType::Stock::In:
-        remove_batches(c, dh, kSold);
-        c.execute(QStringLiteral("update %1 set picino = null where dh = ?").arg(t.lines()), {dh});
-        break;
-    case DocType::Stock::Out:
-        undo_draws(c, dh);
-        break;
-    case DocType::Stock::Transfer:
-    case DocType::Stock::Count:
-        lock_stock_rows(c, document_lines(c, t, dh), t.stock == DocType::Stock::Transfer);
-        remove_batches(c, dh, t.stock == DocType::Stock::Transfer ? QStringLiteral("调入的货品已经出库，无法反审核。")
-                                                                 : QStringLiteral("盘盈的货品已经出库，无法反审核。"));
-        undo_draws(c, dh);
-        c.execute(QStringLiteral("update %1 set picino = null where dh = ?").arg(t.lines()), {dh});
-        break;
+    if (t.stock != DocType::Stock::None) {
+        // The rows to lock come from the lines (an approved document's lines
+        // cannot change); the batches and draws are read after the locks.
+        StockPosting p(c);
+        touch_lines(p, t, document_lines(c, t, dh));
+        p.lock();
+        if (t.stock == DocType::Stock::In)
+            p.removeBatches(dh, kSold);
+        else if (t.stock == DocType::Stock::Transfer)
+            p.removeBatches(dh, QStringLiteral("调入的货品已经出库，无法反审核。"));
+        else if (t.stock == DocType::Stock::Count)
+            p.removeBatches(dh, QStringLiteral("盘盈的货品已经出库，无法反审核。"));
+        if (t.stock != DocType::Stock::In)
+            p.undoDraws(dh);
+        p.write();
+        if (t.stock != DocType::Stock::Out)
+            c.execute(QStringLiteral("update %1 set picino = null where dh = ?").arg(t.lines()), {dh});
     }
     c.execute(QStringLiteral("update %1 set bit_en = 0, shid = null, shrq = null where dh = ?").arg(t.header()), {dh});
 }
@@ -538,6 +549,7 @@ void delete_document(db::Connection &c, const DocType &t, const QString &dh)
         refuse(kClosed);
     if (h.bitEn == 1)
         refuse(kApprovedDelete);
+    c.runDeferred(pending_header(t, dh));
     c.execute(QStringLiteral("delete from %1 where dh = ?").arg(t.lines()), {dh});
     c.execute(QStringLiteral("delete from %1 where dh = ?").arg(t.header()), {dh});
 }

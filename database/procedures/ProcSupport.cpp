@@ -92,11 +92,19 @@ QString next_number(db::Connection &c, const QString &prefix, const QString &rq,
     else
         day = now_text(c).left(10).remove(QLatin1Char('-'));
 
-    c.execute(QStringLiteral("insert into sys_dh(prefix, ymd, last_no) values (?, ?, 0) on conflict (prefix, ymd) do nothing"),
-              {prefix, day});
+    // On the server engine the counter is raised by a statement of its own
+    // on a second connection, committed at once, so the counter row is not
+    // held while the caller's unit of work goes on (a number taken by a unit
+    // that is then rolled back is not used again: a gap). On the embedded
+    // engine writers take turns anyway and the counter is part of the unit.
+    const bool apart = c.engine().kind() == db::ServerAddress::Kind::Postgres && c.transactionDepth() > 0;
+    db::Connection &counter = apart ? c.sideConnection() : c;
     for (;;) {
-        c.execute(QStringLiteral("update sys_dh set last_no = last_no + 1 where prefix = ? and ymd = ?"), {prefix, day});
-        const int n = c.scalar(QStringLiteral("select last_no from sys_dh where prefix = ? and ymd = ?"), {prefix, day}).toInt();
+        const int n = counter
+                          .scalar(QStringLiteral("insert into sys_dh(prefix, ymd, last_no) values (?, ?, 1) on conflict (prefix, ymd) "
+                                                 "do update set last_no = sys_dh.last_no + 1 returning last_no"),
+                                  {prefix, day})
+                          .toInt();
         const QString dh = prefix + day + QString::number(n).rightJustified(4, QLatin1Char('0'));
         // A restored or hand-edited set may already hold the number.
         if (!c.hasRows(QStringLiteral("select 1 from %1 where dh = ?").arg(headerTable), {dh}))

@@ -53,8 +53,9 @@ inline double round_for_column(const QString &column, double v)
 }
 
 // Next document number "<prefix><yyyyMMdd><0001>" for the day of rq: unique
-// under concurrency (the counter row is locked until the transaction ends)
-// and never one that the table already holds.
+// under concurrency (counter row sys_dh raised in one statement) and never
+// one that the table already holds. On PostgreSQL the counter commits at
+// once on the connection's side connection (see next_number in the .cpp).
 QString next_number(db::Connection &c, const QString &prefix, const QString &rq, const QString &headerTable);
 
 } // namespace accountdb

@@ -228,7 +228,9 @@ void post_settlement(db::Connection &c, const SettleType &t, const QString &dh, 
     const bool receivable = t.cash.accountSign > 0;
     struct L { QString ywDh; double zk, fk; };
     QList<L> lines;
-    QSqlQuery q = c.exec(QStringLiteral("select yw_dh, zk_je, fk_je from %1 where dh = ? order by autoid").arg(t.cash.lines), {dh});
+    // In document-number order, so two settlements of the same documents
+    // take those headers' row locks in the same order.
+    QSqlQuery q = c.exec(QStringLiteral("select yw_dh, zk_je, fk_je from %1 where dh = ? order by yw_dh, autoid").arg(t.cash.lines), {dh});
     while (q.next())
         lines.append({q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble()});
     q.finish();

@@ -2,172 +2,476 @@
 
 #include "database/procedures/ProcSupport.h"
 
+#include <QLoggingCategory>
 #include <QSqlQuery>
-#include <QVector>
+
+#include <algorithm>
 
 namespace accountdb {
 
 namespace {
 
-// value is rounded to the cent here, so that what a posting adds and what its
-// undoing takes away are the same amount.
-void move_totals(db::Connection &c, int hid, int ckid, int hkid, double qty, double value)
+// Set-based statements take at most this many rows or keys; chunk sizes are
+// powers of two (short lists padded by repeating their last item, which
+// changes nothing in an "in" list or a "case"), so that few statement texts
+// are kept prepared per connection.
+constexpr int kChunk = 64;
+
+int padded_size(int n)
 {
-    qty = round_quantity(qty);
-    value = round_money(value);
-    c.execute(QStringLiteral("update jxc_kucun_hz set kc_sl = kc_sl + ?, kc_je = kc_je + ? where hid = ? and ckid = ? and hkid = ?"),
-              {qty, value, hid, ckid, hkid});
-    c.execute(QStringLiteral("update zl_hp set kc_sl = kc_sl + ?, kc_je = kc_je + ? where autoid = ?"), {qty, value, hid});
-    c.execute(QStringLiteral("update zl_hp set kc_dj = case when kc_sl > 0.0000001 then kc_je / kc_sl else kc_dj end where autoid = ?"),
-              {hid});
+    int size = 1;
+    while (size < n)
+        size *= 2;
+    return size;
+}
+
+// Calls f(first, count, size) for consecutive chunks of n items; count items
+// are real, size - count are padding (lists) or zero (inserts, see below).
+template<typename F>
+void for_lists(int n, F f)
+{
+    for (int i = 0; i < n; i += kChunk) {
+        const int count = std::min(kChunk, n - i);
+        f(i, count, padded_size(count));
+    }
+}
+
+// Inserts cannot be padded: chunk sizes are the powers of two that add up to n.
+template<typename F>
+void for_inserts(int n, F f)
+{
+    for (int i = 0; i < n;) {
+        int size = kChunk;
+        while (size > n - i)
+            size /= 2;
+        f(i, size);
+        i += size;
+    }
+}
+
+QString repeated(const QString &piece, int n, const QString &separator)
+{
+    QStringList parts;
+    parts.reserve(n);
+    for (int i = 0; i < n; ++i)
+        parts << piece;
+    return parts.join(separator);
+}
+
+QString lock_clause(db::Connection &c)
+{
+    // "No key update": a line or batch insert elsewhere only holds a key-share
+    // lock on the goods row it refers to, which this does not wait for.
+    return for_update(c).isEmpty() ? QString() : QStringLiteral(" for no key update");
+}
+
+QString key_condition()
+{
+    return QStringLiteral("(hid = ? and ckid = ? and hkid = ?)");
 }
 
 } // namespace
 
-bool is_stock_tracked(db::Connection &c, int hid)
+void StockPosting::touch(int hid, int ckid, int hkid)
 {
-    return c.scalar(QStringLiteral("select bit_sell from zl_hp where autoid = ?"), {hid}).toInt() != 1;
+    m_hids.insert(hid);
+    m_keys.insert({hid, ckid, hkid});
 }
 
-double lock_stock(db::Connection &c, int hid, int ckid, int hkid, double *value)
+void StockPosting::lock()
 {
-    c.execute(QStringLiteral("insert into jxc_kucun_hz(hid, ckid, hkid, kc_sl, kc_je) values (?, ?, ?, 0, 0) "
-                             "on conflict (hid, ckid, hkid) do nothing"),
-              {hid, ckid, hkid});
-    QSqlQuery q = c.exec(QStringLiteral("select kc_sl, kc_je from jxc_kucun_hz where hid = ? and ckid = ? and hkid = ?") + for_update(c),
-                         {hid, ckid, hkid});
-    double sl = 0;
-    if (q.next()) {
-        sl = q.value(0).toDouble();
-        if (value)
-            *value = q.value(1).toDouble();
+    if (m_locked)
+        return;
+    m_locked = true;
+    const QVector<int> hids(m_hids.begin(), m_hids.end());
+    for_lists(int(hids.size()), [&](int first, int count, int size) {
+        QVariantList binds;
+        for (int i = 0; i < size; ++i)
+            binds << hids.at(first + std::min(i, count - 1));
+        m_c.forEachRow(QStringLiteral("select autoid, bit_sell, h_cbname, kc_sl, kc_je, kc_dj from zl_hp where autoid in (%1) order by autoid")
+                               .arg(repeated(QStringLiteral("?"), size, QStringLiteral(", ")))
+                           + lock_clause(m_c),
+                       binds, [&](const QSqlQuery &q) {
+                           Goods g;
+                           g.tracked = q.value(1).toInt() != 1;
+                           g.method = q.value(2).toString();
+                           g.sl = q.value(3).toDouble();
+                           g.je = q.value(4).toDouble();
+                           g.dj = q.value(5).toDouble();
+                           if (!m_goods.contains(q.value(0).toInt()))
+                               m_goods.insert(q.value(0).toInt(), g);
+                       });
+    });
+    QVector<StockKey> keys;
+    for (const StockKey &k : m_keys) {
+        if (tracked(k.hid))
+            keys.append(k);
     }
-    q.finish();
-    return sl;
+    for_lists(int(keys.size()), [&](int first, int count, int size) {
+        QVariantList binds;
+        for (int i = 0; i < size; ++i) {
+            const StockKey &k = keys.at(first + std::min(i, count - 1));
+            binds << k.hid << k.ckid << k.hkid;
+        }
+        m_c.forEachRow(QStringLiteral("select hid, ckid, hkid, kc_sl, kc_je from jxc_kucun_hz where %1 order by hid, ckid, hkid")
+                               .arg(repeated(key_condition(), size, QStringLiteral(" or ")))
+                           + for_update(m_c),
+                       binds, [&](const QSqlQuery &q) {
+                           Totals t;
+                           t.sl = q.value(3).toDouble();
+                           t.je = q.value(4).toDouble();
+                           m_totals.try_emplace({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}, t);
+                       });
+    });
+    QVector<StockKey> missing;
+    for (const StockKey &k : keys) {
+        if (m_totals.find(k) == m_totals.end()) {
+            missing.append(k);
+            m_totals[k] = Totals();
+        }
+    }
+    for_inserts(int(missing.size()), [&](int first, int size) {
+        QVariantList binds;
+        for (int i = 0; i < size; ++i) {
+            const StockKey &k = missing.at(first + i);
+            binds << k.hid << k.ckid << k.hkid;
+        }
+        m_c.execute(QStringLiteral("insert into jxc_kucun_hz(hid, ckid, hkid, kc_sl, kc_je) values %1 on conflict (hid, ckid, hkid) do nothing")
+                        .arg(repeated(QStringLiteral("(?, ?, ?, 0, 0)"), size, QStringLiteral(", "))),
+                    binds);
+    });
 }
 
-void add_batch(db::Connection &c, const Batch &batch)
+void StockPosting::lockLate(const StockKey &k)
+{
+    if (m_locked && m_goods.contains(k.hid) && m_totals.find(k) != m_totals.end())
+        return;
+    // A row the caller did not declare: take it now (out of the global
+    // order, so declare every row before lock() in new code).
+    qWarning("stock row %d/%d/%d locked late", k.hid, k.ckid, k.hkid);
+    m_locked = false;
+    m_hids = {k.hid};
+    m_keys = {k};
+    lock();
+}
+
+bool StockPosting::tracked(int hid) const
+{
+    auto it = m_goods.find(hid);
+    return it == m_goods.end() || it->tracked;
+}
+
+double StockPosting::averageCost(int hid) const
+{
+    auto it = m_goods.find(hid);
+    if (it == m_goods.end())
+        return 0;
+    const double sl = it->sl + it->dSl;
+    if (it->dSl == 0 && it->dJe == 0)
+        return it->dj;
+    return sl > 0.0000001 ? (it->je + it->dJe) / sl : it->dj;
+}
+
+// Every movement counts to four decimals of quantity and to the cent of
+// value, so that what a posting adds and what its undoing takes away are the
+// same amounts.
+void StockPosting::move(const StockKey &k, double qty, double value)
+{
+    qty = round_quantity(qty);
+    value = round_money(value);
+    Totals &t = m_totals[k];
+    t.dSl += qty;
+    t.dJe += value;
+    Goods &g = m_goods[k.hid];
+    g.dSl += qty;
+    g.dJe += value;
+}
+
+void StockPosting::loadOpen(const QVector<StockKey> &keys)
+{
+    for_lists(int(keys.size()), [&](int first, int count, int size) {
+        QVariantList binds;
+        for (int i = 0; i < size; ++i) {
+            const StockKey &key = keys.at(first + std::min(i, count - 1));
+            binds << key.hid << key.ckid << key.hkid;
+        }
+        m_c.forEachRow(QStringLiteral("select picino, hid, ckid, hkid, h_sl - h_sl_c, h_dj, rq, h_pihao, autoid from jxc_kucun "
+                                      "where (%1) and h_sl - h_sl_c > 0.0000001 order by hid, ckid, hkid, rq, autoid")
+                           .arg(repeated(key_condition(), size, QStringLiteral(" or "))),
+                       binds, [&](const QSqlQuery &q) {
+                           Open o{q.value(0).toString(), q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).toString(),
+                                  q.value(7).toString(), q.value(8).toLongLong()};
+                           m_open[{q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()}].append(o);
+                       });
+    });
+    // Batches this posting made and has not written yet, after the stored ones of their date.
+    for (const StockKey &k : keys) {
+        m_openKeys.insert(k);
+        QVector<Open> &v = m_open[k];
+        for (const Batch &b : std::as_const(m_newBatches)) {
+            if (StockKey{b.hid, b.ckid, b.hkid} == k)
+                v.append({b.picino, b.qty, b.cost, b.rq, b.pihao, ++m_nextOrder});
+        }
+        std::stable_sort(v.begin(), v.end(), [](const Open &a, const Open &b) { return a.rq != b.rq ? a.rq < b.rq : a.order < b.order; });
+    }
+}
+
+QVector<StockPosting::Open> &StockPosting::openBatches(const StockKey &k)
+{
+    if (m_openKeys.empty()) {
+        // First draw: the open batches of every row of the posting at once.
+        QVector<StockKey> keys;
+        for (const auto &entry : m_totals)
+            keys.append(entry.first);
+        loadOpen(keys);
+    }
+    if (m_openKeys.find(k) == m_openKeys.end())
+        loadOpen({k});
+    return m_open[k];
+}
+
+void StockPosting::addBatch(const Batch &batch)
 {
     // The batch keeps its cost to four decimals; its value is counted at that cost.
     Batch b = batch;
     b.qty = round_quantity(b.qty);
     b.cost = round_quantity(b.cost);
-    lock_stock(c, b.hid, b.ckid, b.hkid);
-    c.execute(QStringLiteral("insert into jxc_kucun(picino, dh, yw_kind, rq, hid, ckid, hkid, h_sl, h_sl_c, h_dj, h_pihao, h_scrq, h_yxrq, wid) "
-                             "values (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?)"),
-              {b.picino, b.dh, b.ywKind, b.rq, b.hid, b.ckid, b.hkid, b.qty, b.cost, b.pihao, b.scrq, b.yxrq, id_or_null(b.wid)});
-    move_totals(c, b.hid, b.ckid, b.hkid, b.qty, b.qty * b.cost);
+    const StockKey k{b.hid, b.ckid, b.hkid};
+    lockLate(k);
+    m_newBatches.append(b);
+    move(k, b.qty, b.qty * b.cost);
+    if (m_openKeys.find(k) != m_openKeys.end()) {
+        QVector<Open> &v = m_open[k];
+        const Open o{b.picino, b.qty, b.cost, b.rq, b.pihao, ++m_nextOrder};
+        auto at = std::upper_bound(v.begin(), v.end(), o, [](const Open &a, const Open &x) {
+            return a.rq != x.rq ? a.rq < x.rq : a.order < x.order;
+        });
+        v.insert(at, o);
+    }
 }
 
-void remove_batches(db::Connection &c, const QString &dh, const QString &refusedText)
-{
-    struct Row { int hid, ckid, hkid; double qty, cost; };
-    QVector<Row> rows;
-    bool drawn = false;
-    {
-        QSqlQuery q = c.exec(QStringLiteral("select hid, ckid, hkid, h_sl, h_dj, h_sl_c from jxc_kucun where dh = ? order by hid, ckid, hkid")
-                                 + for_update(c),
-                             {dh});
-        while (q.next()) {
-            if (!is_zero(q.value(5).toDouble()))
-                drawn = true;
-            rows.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toDouble(), q.value(4).toDouble()});
-        }
-        q.finish();
-    }
-    if (drawn)
-        refuse(refusedText);
-    for (const Row &r : rows) {
-        lock_stock(c, r.hid, r.ckid, r.hkid);
-        move_totals(c, r.hid, r.ckid, r.hkid, -r.qty, -r.qty * r.cost);
-    }
-    c.execute(QStringLiteral("delete from jxc_kucun where dh = ?"), {dh});
-}
-
-DrawResult draw_stock(db::Connection &c, const QString &dh, const QString &ywKind, int mxid, int hid, int ckid, int hkid, double qty,
-                      const QString &pihao, DrawCallback onDraw, void *ctx)
+DrawResult StockPosting::draw(const QString &dh, const QString &ywKind, int mxid, int hid, int ckid, int hkid, double qty,
+                              const QString &pihao, const std::function<void(const DrawnBatch &)> &onDraw)
 {
     DrawResult result;
     if (qty <= 0)
         return result;
-    double stockValue = 0;
-    const double inStock = lock_stock(c, hid, ckid, hkid, &stockValue);
+    const StockKey k{hid, ckid, hkid};
+    lockLate(k);
+    const Totals &t = m_totals[k];
+    const double inStock = t.sl + t.dSl;
+    const double stockValue = t.je + t.dJe;
     if (inStock + 1e-9 < qty) {
-        const QString code = c.scalar(QStringLiteral("select h_code from zl_hp where autoid = ?"), {hid}).toString();
-        const QString ck = c.scalar(QStringLiteral("select name from zl_ck where autoid = ?"), {ckid}).toString();
+        const QString code = m_c.scalar(QStringLiteral("select h_code from zl_hp where autoid = ?"), {hid}).toString();
+        const QString ck = m_c.scalar(QStringLiteral("select name from zl_ck where autoid = ?"), {ckid}).toString();
         refuse(QStringLiteral("货品 %1 在仓库 %2 的库存数量不够（库存 %3，需要 %4），无法审核。")
                    .arg(code, ck, QString::number(inStock), QString::number(qty)));
     }
-    const QString method = c.scalar(QStringLiteral("select h_cbname from zl_hp where autoid = ?"), {hid}).toString();
+    const QString method = m_goods.value(hid).method;
     const bool average = method == QStringLiteral("移动加权法") || method == QStringLiteral("月均加权法");
     const bool specific = method == QStringLiteral("个别指定法") && !pihao.isEmpty();
     const double avgCost = inStock > 1e-9 ? stockValue / inStock : 0;
 
-    struct Open { QString picino; double rem; double cost; QString rq; QString pihao; };
-    QVector<Open> open;
-    {
-        // Oldest first; for specific identification the named batch number first.
-        const QString order = specific ? QStringLiteral(" order by case when h_pihao = ? then 0 else 1 end, rq, autoid")
-                                       : QStringLiteral(" order by rq, autoid");
-        QVariantList binds{hid, ckid, hkid};
-        if (specific)
-            binds << pihao;
-        QSqlQuery q = c.exec(QStringLiteral("select picino, h_sl - h_sl_c, h_dj, rq, h_pihao from jxc_kucun "
-                                            "where hid = ? and ckid = ? and hkid = ? and h_sl - h_sl_c > 0.0000001")
-                                 + order,
-                             binds);
-        double need = qty;
-        while (need > 1e-9 && q.next()) {
-            Open o{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toString(), q.value(4).toString()};
-            need -= o.rem;
-            open.append(o);
-        }
-        q.finish();
-    }
+    QVector<Open> &open = openBatches(k);
+    // Oldest first; for specific identification the named batch number first.
+    QVector<int> order;
+    for (int i = 0; i < open.size(); ++i)
+        order.append(i);
+    if (specific)
+        std::stable_partition(order.begin(), order.end(), [&](int i) { return open.at(i).pihao == pihao; });
     double need = qty;
-    for (const Open &o : open) {
+    for (int i : order) {
         if (need <= 1e-9)
             break;
+        Open &o = open[i];
+        if (o.rem <= 0.0000001)
+            continue;
         const double take = need < o.rem ? need : o.rem;
         need -= take;
+        o.rem -= take;
         const double drawCost = round_quantity(average ? avgCost : o.cost);
-        c.execute(QStringLiteral("update jxc_kucun set h_sl_c = h_sl_c + ? where picino = ?"), {take, o.picino});
-        c.execute(QStringLiteral("insert into jxc_kucun_qu(dh, yw_kind, mxid, picino, hid, ckid, hkid, h_sl, h_dj, h_je) "
-                                 "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {dh, ywKind, id_or_null(mxid), o.picino, hid, ckid, hkid, take, drawCost, round_money(take * drawCost)});
-        // Each draw counts at its batch's value to the cent, as undo_draws gives it back.
+        m_drawnDelta[o.picino] += take;
+        m_draws.append({dh, ywKind, o.picino, mxid, k, take, drawCost});
+        // Each draw counts at its batch's value to the cent, as undoDraws gives it back.
         result.value += round_money(take * o.cost);
         result.cost += round_money(take * drawCost);
         if (onDraw)
-            onDraw(ctx, o.picino, take, o.cost, o.rq, o.pihao);
+            onDraw({o.picino, take, o.cost, o.rq, o.pihao});
     }
     if (need > 1e-9)
         refuse(QStringLiteral("库存批次与库存数量不一致，无法审核。"));
     result.value = round_money(result.value);
     result.cost = round_money(result.cost);
-    move_totals(c, hid, ckid, hkid, -qty, -result.value);
+    move(k, -qty, -result.value);
     return result;
 }
 
-void undo_draws(db::Connection &c, const QString &dh)
+void StockPosting::removeBatches(const QString &dh, const QString &refusedText)
 {
-    struct Row { QString picino; int hid, ckid, hkid; double qty, cost; };
+    struct Row { QString picino; StockKey key; double qty, cost; };
     QVector<Row> rows;
-    {
-        QSqlQuery q = c.exec(QStringLiteral("select D.picino, D.hid, D.ckid, D.hkid, D.h_sl, K.h_dj from jxc_kucun_qu D "
-                                            "join jxc_kucun K on K.picino = D.picino where D.dh = ? order by D.hid, D.ckid, D.hkid"),
-                             {dh});
-        while (q.next())
-            rows.append({q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toDouble(),
-                         q.value(5).toDouble()});
-        q.finish();
-    }
+    bool drawn = false;
+    m_c.forEachRow(QStringLiteral("select picino, hid, ckid, hkid, h_sl, h_dj, h_sl_c from jxc_kucun where dh = ? order by hid, ckid, hkid"), {dh},
+                   [&](const QSqlQuery &q) {
+                       const QString picino = q.value(0).toString();
+                       if (!is_zero(q.value(6).toDouble() + m_drawnDelta.value(picino)))
+                           drawn = true;
+                       rows.append({picino, {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()}, q.value(4).toDouble(),
+                                    q.value(5).toDouble()});
+                   });
+    if (drawn)
+        refuse(refusedText);
     for (const Row &r : rows) {
-        lock_stock(c, r.hid, r.ckid, r.hkid);
-        c.execute(QStringLiteral("update jxc_kucun set h_sl_c = h_sl_c - ? where picino = ?"), {r.qty, r.picino});
-        move_totals(c, r.hid, r.ckid, r.hkid, r.qty, r.qty * r.cost);
+        lockLate(r.key);
+        move(r.key, -r.qty, -r.qty * r.cost);
+        if (m_openKeys.find(r.key) != m_openKeys.end()) {
+            for (Open &o : m_open[r.key]) {
+                if (o.picino == r.picino)
+                    o.rem = 0;
+            }
+        }
     }
-    c.execute(QStringLiteral("delete from jxc_kucun_qu where dh = ?"), {dh});
+    m_removedBatchesOf << dh;
+}
+
+void StockPosting::undoDraws(const QString &dh)
+{
+    struct Row { QString picino; StockKey key; double qty, cost; };
+    QVector<Row> rows;
+    m_c.forEachRow(QStringLiteral("select D.picino, D.hid, D.ckid, D.hkid, D.h_sl, K.h_dj from jxc_kucun_qu D "
+                                  "join jxc_kucun K on K.picino = D.picino where D.dh = ? order by D.hid, D.ckid, D.hkid"),
+                   {dh}, [&](const QSqlQuery &q) {
+                       rows.append({q.value(0).toString(), {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()},
+                                    q.value(4).toDouble(), q.value(5).toDouble()});
+                   });
+    for (const Row &r : rows) {
+        lockLate(r.key);
+        m_drawnDelta[r.picino] -= r.qty;
+        move(r.key, r.qty, r.qty * r.cost);
+        if (m_openKeys.find(r.key) != m_openKeys.end()) {
+            for (Open &o : m_open[r.key]) {
+                if (o.picino == r.picino)
+                    o.rem += r.qty;
+            }
+        }
+    }
+    m_undoneDrawsOf << dh;
+}
+
+void StockPosting::write()
+{
+    for (const QString &dh : std::as_const(m_undoneDrawsOf))
+        m_c.execute(QStringLiteral("delete from jxc_kucun_qu where dh = ?"), {dh});
+    for (const QString &dh : std::as_const(m_removedBatchesOf))
+        m_c.execute(QStringLiteral("delete from jxc_kucun where dh = ?"), {dh});
+
+    for_inserts(int(m_newBatches.size()), [&](int first, int size) {
+        QVariantList binds;
+        for (int i = 0; i < size; ++i) {
+            const Batch &b = m_newBatches.at(first + i);
+            binds << b.picino << b.dh << b.ywKind << b.rq << b.hid << b.ckid << b.hkid << b.qty << b.cost << b.pihao << b.scrq << b.yxrq
+                  << id_or_null(b.wid);
+        }
+        m_c.execute(QStringLiteral("insert into jxc_kucun(picino, dh, yw_kind, rq, hid, ckid, hkid, h_sl, h_sl_c, h_dj, h_pihao, h_scrq, h_yxrq, wid) "
+                                   "values %1")
+                        .arg(repeated(QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?)"), size, QStringLiteral(", "))),
+                    binds);
+    });
+
+    QVector<QPair<QString, double>> remainders;
+    for (auto it = m_drawnDelta.cbegin(); it != m_drawnDelta.cend(); ++it) {
+        if (!is_zero(it.value()))
+            remainders.append({it.key(), it.value()});
+    }
+    std::sort(remainders.begin(), remainders.end());
+    for_lists(int(remainders.size()), [&](int first, int count, int size) {
+        QVariantList cases, keys;
+        for (int i = 0; i < size; ++i) {
+            const auto &r = remainders.at(first + std::min(i, count - 1));
+            cases << r.first << r.second;
+            keys << r.first;
+        }
+        m_c.execute(QStringLiteral("update jxc_kucun set h_sl_c = case picino %1 else h_sl_c end where picino in (%2)")
+                        .arg(repeated(QStringLiteral("when ? then h_sl_c + ?"), size, QStringLiteral(" ")),
+                             repeated(QStringLiteral("?"), size, QStringLiteral(", "))),
+                    cases + keys);
+    });
+
+    for_inserts(int(m_draws.size()), [&](int first, int size) {
+        QVariantList binds;
+        for (int i = 0; i < size; ++i) {
+            const Draw &d = m_draws.at(first + i);
+            binds << d.dh << d.ywKind << id_or_null(d.mxid) << d.picino << d.key.hid << d.key.ckid << d.key.hkid << d.qty << d.cost
+                  << round_money(d.qty * d.cost);
+        }
+        m_c.execute(QStringLiteral("insert into jxc_kucun_qu(dh, yw_kind, mxid, picino, hid, ckid, hkid, h_sl, h_dj, h_je) values %1")
+                        .arg(repeated(QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"), size, QStringLiteral(", "))),
+                    binds);
+    });
+
+    QVector<QPair<StockKey, Totals>> totals;
+    for (const auto &entry : m_totals) {
+        if (!is_zero(entry.second.dSl) || !is_zero(entry.second.dJe))
+            totals.append({entry.first, entry.second});
+    }
+    for_lists(int(totals.size()), [&](int first, int count, int size) {
+        QVariantList sl, je, where;
+        for (int i = 0; i < size; ++i) {
+            const auto &[k, t] = totals.at(first + std::min(i, count - 1));
+            sl << k.hid << k.ckid << k.hkid << round_quantity(t.dSl);
+            je << k.hid << k.ckid << k.hkid << round_money(t.dJe);
+            where << k.hid << k.ckid << k.hkid;
+        }
+        m_c.execute(QStringLiteral("update jxc_kucun_hz set kc_sl = case %1 else kc_sl end, kc_je = case %2 else kc_je end where %3")
+                        .arg(repeated(QStringLiteral("when hid = ? and ckid = ? and hkid = ? then kc_sl + ?"), size, QStringLiteral(" ")),
+                             repeated(QStringLiteral("when hid = ? and ckid = ? and hkid = ? then kc_je + ?"), size, QStringLiteral(" ")),
+                             repeated(key_condition(), size, QStringLiteral(" or "))),
+                    sl + je + where);
+    });
+
+    QVector<QPair<int, Goods>> goods;
+    for (auto it = m_goods.cbegin(); it != m_goods.cend(); ++it) {
+        if (!is_zero(it->dSl) || !is_zero(it->dJe))
+            goods.append({it.key(), it.value()});
+    }
+    std::sort(goods.begin(), goods.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for_lists(int(goods.size()), [&](int first, int count, int size) {
+        QVariantList sl, je, ids;
+        for (int i = 0; i < size; ++i) {
+            const auto &[hid, g] = goods.at(first + std::min(i, count - 1));
+            sl << hid << round_quantity(g.dSl);
+            je << hid << round_money(g.dJe);
+            ids << hid;
+        }
+        const QString in = repeated(QStringLiteral("?"), size, QStringLiteral(", "));
+        m_c.execute(QStringLiteral("update zl_hp set kc_sl = case autoid %1 else kc_sl end, kc_je = case autoid %2 else kc_je end where autoid in (%3)")
+                        .arg(repeated(QStringLiteral("when ? then kc_sl + ?"), size, QStringLiteral(" ")),
+                             repeated(QStringLiteral("when ? then kc_je + ?"), size, QStringLiteral(" ")), in),
+                    sl + je + ids);
+        m_c.execute(QStringLiteral("update zl_hp set kc_dj = case when kc_sl > 0.0000001 then kc_je / kc_sl else kc_dj end where autoid in (%1)").arg(in),
+                    ids);
+    });
+
+    // Queued work is written; the in-memory totals now hold the stored values.
+    for (auto &entry : m_totals) {
+        entry.second.sl += entry.second.dSl;
+        entry.second.je += entry.second.dJe;
+        entry.second.dSl = entry.second.dJe = 0;
+    }
+    for (auto it = m_goods.begin(); it != m_goods.end(); ++it) {
+        it->sl += it->dSl;
+        it->je += it->dJe;
+        if (!is_zero(it->dSl) || !is_zero(it->dJe))
+            it->dj = it->sl > 0.0000001 ? it->je / it->sl : it->dj;
+        it->dSl = it->dJe = 0;
+    }
+    m_undoneDrawsOf.clear();
+    m_removedBatchesOf.clear();
+    m_newBatches.clear();
+    m_drawnDelta.clear();
+    m_draws.clear();
+    m_open.clear();
+    m_openKeys.clear();
 }
 
 } // namespace accountdb

@@ -2,13 +2,27 @@
 
 #include "database/Connection.h"
 
+#include <QHash>
 #include <QString>
+#include <QVector>
+
+#include <compare>
+#include <functional>
+#include <map>
+#include <set>
 
 // The stock ledger: batches (jxc_kucun), draws from batches (jxc_kucun_qu)
 // and the running totals per goods, warehouse and attribute (jxc_kucun_hz)
 // and per goods (zl_hp.kc_sl, kc_je, kc_dj). Every change of a batch goes
-// through here, inside the caller's transaction, so the totals always equal
-// what the batches say.
+// through a StockPosting, inside the caller's transaction, so the totals
+// always equal what the batches say.
+//
+// Lock order (the same for every posting and unposting of every document
+// type, so two workstations cannot wait on each other): the document's own
+// header row first, then every goods row (zl_hp) the posting touches in
+// ascending autoid, then every stock-total row (jxc_kucun_hz) in ascending
+// (hid, ckid, hkid), then the batches. Nothing is changed before the goods
+// and stock-total rows are all locked.
 namespace accountdb {
 
 struct Batch
@@ -28,15 +42,11 @@ struct Batch
     int wid = 0;
 };
 
-// False for goods with bit_sell = 1 (not stock-tracked).
-bool is_stock_tracked(db::Connection &c, int hid);
-
-// Creates a batch and raises the totals.
-void add_batch(db::Connection &c, const Batch &b);
-
-// Removes every batch that document dh created; refuses with
-// refusedText when any of them has been drawn from.
-void remove_batches(db::Connection &c, const QString &dh, const QString &refusedText);
+struct StockKey
+{
+    int hid = 0, ckid = 0, hkid = 0;
+    auto operator<=>(const StockKey &) const = default;
+};
 
 struct DrawResult
 {
@@ -44,19 +54,100 @@ struct DrawResult
     double cost = 0;        // value by the goods' inventory method
 };
 
-// Draws qty of goods hid from warehouse ckid and attribute hkid for document
-// dh, by the goods' method (zl_hp.h_cbname); refuses when the stock does not
-// cover it. Each batch touched is recorded in jxc_kucun_qu. When onDraw is
-// given it is called per batch drawn (picino, quantity, batch cost, batch rq).
-using DrawCallback = void (*)(void *ctx, const QString &picino, double qty, double cost, const QString &rq, const QString &pihao);
-DrawResult draw_stock(db::Connection &c, const QString &dh, const QString &ywKind, int mxid, int hid, int ckid, int hkid,
-                      double qty, const QString &pihao, DrawCallback onDraw = nullptr, void *ctx = nullptr);
+// One batch drawn from: its number, the quantity taken, its cost, date and batch number.
+struct DrawnBatch
+{
+    QString picino;
+    double qty = 0;
+    double cost = 0;
+    QString rq;
+    QString pihao;
+};
 
-// Gives back everything document dh drew.
-void undo_draws(db::Connection &c, const QString &dh);
+// The stock changes of one posting (or unposting): declare the rows with
+// touch(), take the locks with lock(), queue the changes, then write() them
+// with a few set-based statements.
+class StockPosting
+{
+public:
+    explicit StockPosting(db::Connection &c) : m_c(c) {}
 
-// Takes the row lock of the stock total of a goods/warehouse/attribute
-// (creating the row when missing) so concurrent postings serialise on it.
-double lock_stock(db::Connection &c, int hid, int ckid, int hkid, double *value = nullptr);
+    void touch(int hid, int ckid, int hkid);
+    // Locks every goods row and stock-total row touched, in the order above,
+    // creating the missing stock-total rows.
+    void lock();
+
+    // False for goods with bit_sell = 1 (not stock-tracked).
+    bool tracked(int hid) const;
+    // The goods' current average cost (zl_hp.kc_dj, as this posting leaves it).
+    double averageCost(int hid) const;
+
+    // Creates a batch and raises the totals.
+    void addBatch(const Batch &b);
+    // Draws qty of goods hid from warehouse ckid and attribute hkid for
+    // document dh, by the goods' method (zl_hp.h_cbname); refuses when the
+    // stock does not cover it. Each batch touched is recorded in
+    // jxc_kucun_qu; onDraw is called per batch drawn.
+    DrawResult draw(const QString &dh, const QString &ywKind, int mxid, int hid, int ckid, int hkid, double qty, const QString &pihao,
+                    const std::function<void(const DrawnBatch &)> &onDraw = {});
+    // Removes every batch that document dh created; refuses with
+    // refusedText when any of them has been drawn from.
+    void removeBatches(const QString &dh, const QString &refusedText);
+    // Gives back everything document dh drew.
+    void undoDraws(const QString &dh);
+
+    // Writes the queued changes: removals, new batches, batch remainders,
+    // draws, stock totals and goods totals.
+    void write();
+
+private:
+    struct Goods
+    {
+        bool tracked = true;
+        QString method;
+        double sl = 0, je = 0, dj = 0;   // zl_hp as locked
+        double dSl = 0, dJe = 0;         // this posting's change
+    };
+    struct Totals
+    {
+        double sl = 0, je = 0;
+        double dSl = 0, dJe = 0;
+    };
+    struct Open
+    {
+        QString picino;
+        double rem = 0;
+        double cost = 0;
+        QString rq;
+        QString pihao;
+        qint64 order = 0;
+    };
+    struct Draw
+    {
+        QString dh, ywKind, picino;
+        int mxid = 0;
+        StockKey key;
+        double qty = 0, cost = 0;
+    };
+
+    void lockLate(const StockKey &k);
+    void move(const StockKey &k, double qty, double value);
+    QVector<Open> &openBatches(const StockKey &k);
+    void loadOpen(const QVector<StockKey> &keys);
+
+    db::Connection &m_c;
+    std::set<int> m_hids;
+    std::set<StockKey> m_keys;
+    bool m_locked = false;
+    QHash<int, Goods> m_goods;
+    std::map<StockKey, Totals> m_totals;
+    std::set<StockKey> m_openKeys;   // rows whose open batches are in m_open
+    std::map<StockKey, QVector<Open>> m_open;
+    qint64 m_nextOrder = Q_INT64_C(1) << 60;   // after every stored autoid
+    QVector<Batch> m_newBatches;
+    QHash<QString, double> m_drawnDelta;   // picino -> change of h_sl_c
+    QVector<Draw> m_draws;
+    QStringList m_removedBatchesOf, m_undoneDrawsOf;
+};
 
 } // namespace accountdb

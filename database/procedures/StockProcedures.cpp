@@ -35,20 +35,33 @@ QVariantList opening_stock_save(db::Connection &c, const QVariantList &args)
 
     const QVariantList values{rq, hid, ckid, hkid, id_or_null(jyHjid), bv, a.num(17), a.num(16), sl, dj, je,
                               a.text(9), a.text(10), a.text(11), id_or_null(wid), id_or_null(uid)};
-    if (dh.isEmpty() || !c.hasRows(QStringLiteral("select 1 from jxc_kucun_csh where dh = ?"), {dh})) {
+    // The stock rows of the line as stored (a changed line may move its
+    // batch to other goods or another warehouse) and as sent, locked first.
+    StockPosting p(c);
+    bool stored = false;
+    if (!dh.isEmpty()) {
+        c.forEachRow(QStringLiteral("select hid, ckid, hkid from jxc_kucun_csh where dh = ?"), {dh}, [&](const QSqlQuery &q) {
+            stored = true;
+            p.touch(q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt());
+        });
+    }
+    p.touch(hid, ckid, hkid);
+    p.lock();
+    if (!stored) {
         if (dh.isEmpty())
             dh = next_number(c, prefix, rq, QStringLiteral("jxc_kucun_csh"));
         c.execute(QStringLiteral("insert into jxc_kucun_csh(rq, hid, ckid, hkid, jy_hjid, jy_h_bv, jy_h_sl, jy_h_dj, h_sl, h_dj, h_je, "
                                  "h_pihao, h_scrq, h_yxrq, wid, uid, dh) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                   QVariantList(values) << dh);
     } else {
-        remove_batches(c, dh, QStringLiteral("本数据已经被使用，不能修改！"));
+        p.removeBatches(dh, QStringLiteral("本数据已经被使用，不能修改！"));
         c.execute(QStringLiteral("update jxc_kucun_csh set rq = ?, hid = ?, ckid = ?, hkid = ?, jy_hjid = ?, jy_h_bv = ?, jy_h_sl = ?, "
                                  "jy_h_dj = ?, h_sl = ?, h_dj = ?, h_je = ?, h_pihao = ?, h_scrq = ?, h_yxrq = ?, wid = ?, uid = ?, "
                                  "picino = null where dh = ?"),
                   QVariantList(values) << dh);
     }
-    if (sl > 1e-9 && is_stock_tracked(c, hid)) {
+    const bool batch = sl > 1e-9 && p.tracked(hid);
+    if (batch) {
         Batch b;
         b.picino = dh;
         b.dh = dh;
@@ -63,9 +76,11 @@ QVariantList opening_stock_save(db::Connection &c, const QVariantList &args)
         b.scrq = a.text(10);
         b.yxrq = a.text(11);
         b.wid = wid;
-        add_batch(c, b);
-        c.execute(QStringLiteral("update jxc_kucun_csh set picino = ? where dh = ?"), {dh, dh});
+        p.addBatch(b);
     }
+    p.write();
+    if (batch)
+        c.execute(QStringLiteral("update jxc_kucun_csh set picino = ? where dh = ?"), {dh, dh});
     return {dh};
 }
 

@@ -287,16 +287,15 @@ bool CashSettleDialog::Action_okExecute()
     const GoodsDocDesc &doc = m_editor->desc();
     bool shortage = false;
     try {
-        db::Transaction tr(DM->adoc_main);
-        // The stock is checked again inside the settlement's unit of work.
-        if (m_desc.stockCheck && m_editor->countShortLines() > 0) {
-            shortage = true;
-        } else {
-            DM->adoc_main.call(doc.header() + QStringLiteral("_xk"),
-                { Edit_dh->text(), rq, rqYm, cur_wid.toDouble(), cur_userid.toDouble(), m_kid.toDouble(),
-                    m_bmid.toDouble(), m_sellid.toDouble(), zhid.toDouble(), fsid.toDouble(), zk, fk, paid, change });
-            tr.commit();
-        }
+        // The stock is checked again inside the settlement's unit of work
+        // (a shortage leaves it with nothing written).
+        DM->adoc_main.runUnit([&] {
+            shortage = m_desc.stockCheck && m_editor->countShortLines() > 0;
+            if (!shortage)
+                DM->adoc_main.call(doc.header() + QStringLiteral("_xk"),
+                    { Edit_dh->text(), rq, rqYm, cur_wid.toDouble(), cur_userid.toDouble(), m_kid.toDouble(),
+                        m_bmid.toDouble(), m_sellid.toDouble(), zhid.toDouble(), fsid.toDouble(), zk, fk, paid, change });
+        });
     } catch (const db::ProcedureError &e) {
         // A refusal says why (a settlement beyond what is open, ...).
         msg::information(this, QStringLiteral("提示"), QStringLiteral("执行失败,请检测录入数据！") + QLatin1Char('\n') + e.text());

@@ -1,11 +1,16 @@
-// Several workstations numbering, saving and approving shipments of the same
-// goods at once: numbers stay unique and the stock never goes below zero.
+// Several workstations posting at once over a few hot goods: every kind of
+// stock document, multi-line and in random line order, approved and
+// unapproved, each command one unit of work as the windows run it. Nothing
+// may fail (a deadlock or serialization failure is retried by the unit of
+// work, and counted), numbers stay unique, and afterwards the stock totals,
+// the batches and a replay of the approved documents agree.
 // Each workstation is a process of its own (this program started again with
 // --posting-worker), with its own connection to the same database.
 #include "AccountFixture.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRandomGenerator>
 #include <QTextStream>
 #include <QThread>
 #include <QtTest>
@@ -15,16 +20,41 @@ using namespace accttest;
 namespace {
 
 const char kWorkerFlag[] = "--posting-worker";
+const QStringList kHotGoods{QStringLiteral("G1"), QStringLiteral("G3"), QStringLiteral("G4"), QStringLiteral("G5"), QStringLiteral("G6")};
 
-// One workstation: perWorker shipments of one unit each, each numbered and
-// saved as one unit of work, then approved. Prints a line per event:
-// "N <number>", "A" (approved), "R <text>" (refused), "F <text>" (failed),
-// "NEG" (saw stock below zero).
+// Runs one command as the window does: the whole of it in one unit of work
+// (retried by the layer on a deadlock or serialization failure).
+void run_command(db::Connection &c, const std::function<void()> &work)
+{
+#ifdef ZQ_OLD_UNIT_OF_WORK
+    db::Transaction t(c);
+    work();
+    t.commit();
+#else
+    c.runUnit(work);
+#endif
+}
+
+int retries(db::Connection &c)
+{
+#ifdef ZQ_OLD_UNIT_OF_WORK
+    Q_UNUSED(c);
+    return 0;
+#else
+    return c.unitRetries();
+#endif
+}
+
+// One workstation: `commands` random commands. Prints a line per command:
+// "N <base> <number>" (saved and approved), "U <base> <number>"
+// (unapproved), "S" (refused: short of stock), "K" (unapproval refused: the
+// stock it made is drawn), "F <text>" (failed), and at the end "RETRIES n".
 int run_worker(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int w = QString::fromLocal8Bit(argv[2]).toInt();
-    const int perWorker = QString::fromLocal8Bit(argv[3]).toInt();
+    const int commands = QString::fromLocal8Bit(argv[3]).toInt();
+    QRandomGenerator rng(quint32(1000 + w));
     QTextStream out(stdout);
     try {
         accountdb::register_account_procedures();
@@ -35,39 +65,113 @@ int run_worker(int argc, char **argv)
         p.database = qEnvironmentVariable("ZQ_WORKER_DATABASE");
         db::Connection c;
         c.open(p, qEnvironmentVariable("ZQ_WORKER_INSTALL"));
-        for (int i = 0; i < perWorker; ++i) {
-            Line l;
-            l.qty = 1;
-            l.price = 9;
-            QString dh;
-            for (int attempt = 0; attempt < 20 && dh.isEmpty(); ++attempt) {
-                try {
-                    dh = make_document(c, "jxc_xs_ck", {l}, QStringLiteral("2026-02-01 10:%1:00").arg(w, 2, 10, QLatin1Char('0')));
-                } catch (const db::DbError &) {
-                    QThread::msleep(5);   // busy or serialisation failure: try again
-                }
+        QList<QPair<QString, QString>> approved;   // (base, number) of this workstation's approved documents
+        const QString rq = QStringLiteral("2026-02-01 10:%1:00").arg(w, 2, 10, QLatin1Char('0'));
+        auto randomLines = [&](int minLines, int maxLines, int maxQty, bool spread) {
+            QList<Line> lines;
+            const int n = minLines + int(rng.bounded(maxLines - minLines + 1));
+            for (int i = 0; i < n; ++i) {
+                Line l;
+                l.code = kHotGoods.at(int(rng.bounded(qsizetype(kHotGoods.size()))));
+                l.qty = 1 + int(rng.bounded(maxQty));
+                l.price = 5 + int(rng.bounded(10));
+                l.ckid = spread ? 1 + (i % 2) : 1 + int(rng.bounded(2));
+                l.hkid = 1 + int(rng.bounded(2));
+                l.ckidM = l.ckid == 1 ? 2 : 1;
+                l.hkidM = l.hkid;
+                lines << l;
             }
-            if (dh.isEmpty()) {
-                out << "F numbering\n";
-                continue;
+            // Lines in random order: the procedures must not depend on it.
+            for (int i = int(lines.size()) - 1; i > 0; --i)
+                lines.swapItemsAt(i, int(rng.bounded(i + 1)));
+            return lines;
+        };
+        for (int i = 0; i < commands; ++i) {
+            const int r = int(rng.bounded(100));
+            QString base;
+            QList<Line> lines;
+            if (r < 28) {
+                base = QStringLiteral("jxc_cg_rk");
+                lines = randomLines(2, 5, 6, false);
+            } else if (r < 58) {
+                base = QStringLiteral("jxc_xs_ck");
+                lines = randomLines(2, 4, 3, true);   // two warehouses in one shipment
+            } else if (r < 66) {
+                base = QStringLiteral("jxc_cg_th");
+                lines = randomLines(1, 3, 2, false);
+            } else if (r < 74) {
+                base = QStringLiteral("jxc_xs_th");
+                lines = randomLines(1, 3, 2, false);
+            } else if (r < 86) {
+                base = QStringLiteral("jxc_kc_db");
+                lines = randomLines(1, 3, 2, false);
             }
-            out << "N " << dh << '\n';
             try {
-                approve(c, "jxc_xs_ck", dh);
-                out << "A\n";
+                if (!base.isEmpty()) {
+                    QString dh;
+                    run_command(c, [&] {
+                        dh = c.call(base + "_zhu_dh", {1, rq, 1, 1, ""}).value(0).toString();
+                        c.execute(QStringLiteral("delete from %1_mx where dh = ?").arg(base), {dh});
+                        for (const Line &l : lines)
+                            c.call(base + "_save", save_args(c, base, dh, l, rq, QString()));
+                        c.call(base + "_zhu_en", {dh, 1, rq, 0});
+                    });
+                    approved.append({base, dh});
+                    out << "N " << base << ' ' << dh << '\n';
+                } else if (!approved.isEmpty()) {
+                    const int k = int(rng.bounded(qsizetype(approved.size())));
+                    const auto doc = approved.at(k);
+                    run_command(c, [&] { c.call(doc.first + "_zhu_en_f", {doc.second, 1, rq}); });
+                    approved.removeAt(k);
+                    out << "U " << doc.first << ' ' << doc.second << '\n';
+                } else {
+                    out << "S\n";
+                }
+            } catch (const db::ProcedureError &e) {
+                if (e.text().contains(QStringLiteral("库存数量不够")))
+                    out << "S\n";
+                else if (e.text().contains(QStringLiteral("已经被销售")) || e.text().contains(QStringLiteral("已经出库")))
+                    out << "K\n";
+                else
+                    out << "F " << e.text().simplified() << '\n';
             } catch (const db::DbError &e) {
-                out << "R " << e.text().simplified() << '\n';
+                out << "F " << e.text().simplified() << '\n';
             }
-            if (c.hasRows("select 1 from jxc_kucun_hz where kc_sl < -0.000001 union all "
-                          "select 1 from jxc_kucun where h_sl_c > h_sl + 0.000001"))
-                out << "NEG\n";
             out.flush();
         }
+        out << "RETRIES " << retries(c) << '\n';
     } catch (const db::DbError &e) {
         out << "F " << e.text().simplified() << '\n';
     }
     out.flush();
     return 0;
+}
+
+// Stock per goods/warehouse/attribute as the approved documents say it,
+// computed from their lines (not from the ledger): opening stock, receipts
+// and sales returns in, shipments and purchase returns out, transfers from
+// one row to another.
+QMap<QString, double> replayed_stock(db::Connection &c)
+{
+    QMap<QString, double> stock;
+    auto add = [&](const QString &sql, double sign) {
+        QSqlQuery q = c.exec(sql);
+        while (q.next()) {
+            const QString key = QStringLiteral("%1/%2/%3").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toInt());
+            stock[key] += sign * q.value(3).toDouble();
+        }
+        q.finish();
+    };
+    const QString tracked = QStringLiteral(" and M.hid in (select autoid from zl_hp where coalesce(bit_sell, 0) <> 1)");
+    add(QStringLiteral("select hid, ckid, hkid, h_sl from jxc_kucun_csh M where 1 = 1") + tracked, 1);
+    const QList<QPair<QString, double>> kinds{{"jxc_cg_rk", 1}, {"jxc_xs_th", 1}, {"jxc_xs_ck", -1}, {"jxc_cg_th", -1}, {"jxc_kc_db", -1}};
+    for (const auto &[base, sign] : kinds)
+        add(QStringLiteral("select M.hid, M.ckid, M.hkid, M.h_sl from %1_mx M join %1_zhu H on H.dh = M.dh where H.bit_en = 1").arg(base) + tracked,
+            sign);
+    add(QStringLiteral("select M.hid, M.ckid_m, M.hkid_m, M.h_sl from jxc_kc_db_mx M join jxc_kc_db_zhu H on H.dh = M.dh where H.bit_en = 1")
+            + tracked,
+        1);
+    return stock;
 }
 
 } // namespace
@@ -77,21 +181,28 @@ class TestPostingConcurrency : public QObject
     Q_OBJECT
 
 private slots:
-    void concurrentShipments_data() { testdb::add_server_rows(); }
-    void concurrentShipments();
+    void mixedPostingOnHotGoods_data() { testdb::add_server_rows(); }
+    void mixedPostingOnHotGoods();
     void crossingTransfersDoNotDeadlock_data() { testdb::add_server_rows(); }
     void crossingTransfersDoNotDeadlock();
 };
 
-void TestPostingConcurrency::concurrentShipments()
+void TestPostingConcurrency::mixedPostingOnHotGoods()
 {
     QFETCH(testdb::Server, server);
     const int workers = 8;
-    const int perWorker = server.label == QLatin1String("postgres") ? 100 : 25;
-    const double stockQty = workers * perWorker * 0.6;   // room for about 60% of them
+    const int commands = server.label == QLatin1String("postgres") ? 300 : 200;
     AccountSet set(server);
-    opening_stock(set.conn(), "G1", stockQty / 2, 5, 1, 1, "2026-01-01 08:00:00");
-    opening_stock(set.conn(), "G1", stockQty / 2, 6, 1, 1, "2026-01-02 08:00:00");
+    db::Connection &c = set.conn();
+    for (const char *code : {"G5", "G6"})
+        c.execute("insert into zl_hp(h_code, h_name, h_cbname, bit_sell) values (?, ?, '先进先出法', 0)",
+                  QVariantList{QString::fromLatin1(code), QString(QStringLiteral("货品") + QString::fromLatin1(code))});
+    for (const QString &code : kHotGoods) {
+        for (int ckid : {1, 2}) {
+            for (int hkid : {1, 2})
+                opening_stock(c, code, 40, 5 + ckid, ckid, hkid);
+        }
+    }
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ZQ_WORKER_SERVER"), server.params.server);
@@ -99,16 +210,17 @@ void TestPostingConcurrency::concurrentShipments()
     env.insert(QStringLiteral("ZQ_WORKER_PASSWORD"), server.params.password);
     env.insert(QStringLiteral("ZQ_WORKER_DATABASE"), set.scratch.name());
     env.insert(QStringLiteral("ZQ_WORKER_INSTALL"), server.installDir);
+    QElapsedTimer clock;
+    clock.start();
     QList<QProcess *> processes;
     for (int w = 0; w < workers; ++w) {
         auto *p = new QProcess(this);
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QString::fromLatin1(kWorkerFlag), QString::number(w), QString::number(perWorker)});
+        p->start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kWorkerFlag), QString::number(w), QString::number(commands)});
         processes << p;
     }
-    int approved = 0, refused = 0, negative = 0;
+    int posted = 0, unapproved = 0, short_ = 0, kept = 0, retried = 0;
     QStringList numbers, failures;
     for (QProcess *p : processes) {
         QVERIFY(p->waitForFinished(540000));
@@ -116,31 +228,60 @@ void TestPostingConcurrency::concurrentShipments()
         QCOMPARE(p->exitCode(), 0);
         const QStringList lines = QString::fromUtf8(p->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const QString &line : lines) {
-            if (line.startsWith(QLatin1String("N ")))
-                numbers << line.mid(2);
-            else if (line == QLatin1String("A"))
-                ++approved;
-            else if (line.startsWith(QLatin1String("R ")) && line.contains(QStringLiteral("库存数量不够")))
-                ++refused;   // the stock check of the approval itself
-            else if (line == QLatin1String("NEG"))
-                ++negative;
-            else
+            if (line.startsWith(QLatin1String("N "))) {
+                numbers << line.section(QLatin1Char(' '), 2);
+                ++posted;
+            } else if (line.startsWith(QLatin1String("U "))) {
+                ++unapproved;
+            } else if (line == QLatin1String("S")) {
+                ++short_;
+            } else if (line == QLatin1String("K")) {
+                ++kept;
+            } else if (line.startsWith(QLatin1String("RETRIES "))) {
+                retried += line.mid(8).toInt();
+            } else {
                 failures << line;
+            }
         }
         delete p;
     }
-    db::Connection &c = set.conn();
-    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1String("; "))));
-    QCOMPARE(negative, 0);
-    QCOMPARE(numbers.size(), workers * perWorker);
+    qInfo("%d commands in %lld ms: %d posted, %d unapproved, %d short of stock, %d unapprovals refused, %d units retried, %lld failed",
+          workers * commands, clock.elapsed(), posted, unapproved, short_, kept, retried, qint64(failures.size()));
+    failures.removeDuplicates();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.mid(0, 10).join(QLatin1String("; "))));
+    QCOMPARE(posted + unapproved + short_ + kept, workers * commands);
+    QVERIFY(posted > workers * commands / 2);
+
+    // Numbers: unique across the workstations and in the tables.
     QCOMPARE(QSet<QString>(numbers.begin(), numbers.end()).size(), numbers.size());
-    QVERIFY(std::all_of(numbers.begin(), numbers.end(), [](const QString &n) { return n.startsWith(QLatin1String("XC20260201")); }));
-    QCOMPARE(approved + refused, workers * perWorker);
-    QCOMPARE(double(approved), stockQty);   // every approval that fitted went through
-    QCOMPARE(c.scalar("select count(*) from jxc_xs_ck_zhu where bit_en = 1").toInt(), approved);
-    QCOMPARE(stock(c, "G1"), 0.0);
+    for (const char *base : {"jxc_cg_rk", "jxc_xs_ck", "jxc_cg_th", "jxc_xs_th", "jxc_kc_db"})
+        QVERIFY(!c.hasRows(QStringLiteral("select dh from %1_zhu group by dh having count(*) > 1").arg(QLatin1String(base))));
+
+    // Stock: never below zero; totals == batches (verify_ledger) == replay.
     QVERIFY(!c.hasRows("select 1 from jxc_kucun_hz where kc_sl < -0.000001"));
+    QVERIFY(!c.hasRows("select 1 from zl_hp where kc_sl < -0.000001"));
     verify_ledger(c);
+    const QMap<QString, double> replay = replayed_stock(c);
+    QMap<QString, double> ledger;
+    {
+        QSqlQuery q = c.exec("select hid, ckid, hkid, kc_sl from jxc_kucun_hz");
+        while (q.next())
+            ledger[QStringLiteral("%1/%2/%3").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toInt())] = q.value(3).toDouble();
+        q.finish();
+    }
+    QStringList keys = replay.keys() + ledger.keys();
+    keys.removeDuplicates();
+    for (const QString &k : keys)
+        QVERIFY2(qAbs(replay.value(k) - ledger.value(k)) < 1e-6,
+                 qPrintable(QStringLiteral("%1: replay %2, ledger %3").arg(k).arg(replay.value(k)).arg(ledger.value(k))));
+    // Draws and batches belong to approved documents only.
+    QVERIFY(!c.hasRows("select 1 from jxc_kucun_qu Q where not exists (select 1 from jxc_xs_ck_zhu H where H.dh = Q.dh and H.bit_en = 1) "
+                       "and not exists (select 1 from jxc_cg_th_zhu H where H.dh = Q.dh and H.bit_en = 1) "
+                       "and not exists (select 1 from jxc_kc_db_zhu H where H.dh = Q.dh and H.bit_en = 1)"));
+    QVERIFY(!c.hasRows("select 1 from jxc_kucun B where not exists (select 1 from jxc_cg_rk_zhu H where H.dh = B.dh and H.bit_en = 1) "
+                       "and not exists (select 1 from jxc_xs_th_zhu H where H.dh = B.dh and H.bit_en = 1) "
+                       "and not exists (select 1 from jxc_kc_db_zhu H where H.dh = B.dh and H.bit_en = 1) "
+                       "and not exists (select 1 from jxc_kucun_csh H where H.dh = B.dh)"));
 }
 
 // Two workstations moving the same goods between two warehouses in opposite
