@@ -151,6 +151,8 @@ void TestCommon::decimalRounding()
     QCOMPARE(field_number_scale(QStringLiteral("h_sl")), kQuantityScale);
     QCOMPARE(field_number_scale(QStringLiteral("jy_h_dj")), kQuantityScale);
     QCOMPARE(field_number_scale(QStringLiteral("h_name")), -1);
+}
+
 void TestCommon::iniBlanksAroundNamesAndValues()
 {
     QTemporaryDir dir;
