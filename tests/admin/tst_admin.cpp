@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolButton>
@@ -289,6 +290,12 @@ private slots:
         // by keyboard alone: Enter moves through the boxes, and on 确定(&O) presses it
         m_in->clearMessages();
         on_modal<TFrm_newzt>([](TFrm_newzt *d) {
+            // never leave the test waiting on the dialog, whatever fails below
+            const auto guard = qScopeGuard([d] {
+                if (d->isVisible())
+                    d->reject();
+            });
+            QApplication::setActiveWindow(d);
             d->Edit_zt_name->setFocus();
             QTest::keyClicks(d->Edit_zt_name, QStringLiteral("jianpan"));
             QTest::keyClick(d->Edit_zt_name, Qt::Key_Return);
@@ -297,8 +304,6 @@ private slots:
             QTest::keyClick(d->Edit_db_server, Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget(), d->BitBtn_ok);
             QTest::keyClick(d->BitBtn_ok, Qt::Key_Return);
-            if (d->isVisible())
-                d->reject();
         });
         m.Button_new->click();
         QCOMPARE(m_in->texts(), QStringList{QStringLiteral("创建成功。")});
@@ -547,7 +552,7 @@ private slots:
                 return names;
             };
             // The folder is read in the background.
-            QTest::qWaitFor([&] { return !shown().isEmpty(); }, 20000);
+            (void)QTest::qWaitFor([&] { return !shown().isEmpty(); }, 20000);
             listed = shown();
             const QString dir = qEnvironmentVariable("ZQ_SCREENSHOT_DIR");
             if (!dir.isEmpty() && current().label == QLatin1String("sqlite"))
