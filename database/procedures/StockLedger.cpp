@@ -70,6 +70,15 @@ QString key_condition()
     return QStringLiteral("(hid = ? and ckid = ? and hkid = ?)");
 }
 
+// The value a batch holds: what is left of it at its cost, to the cent. Every
+// movement changes the totals by exactly the change of this value, so the
+// totals always equal the sum of their batches' values, whatever order
+// partial draws and their undoing come in.
+double batch_value(double rem, double cost)
+{
+    return round_money(rem * cost);
+}
+
 } // namespace
 
 void StockPosting::touch(int hid, int ckid, int hkid)
@@ -288,12 +297,12 @@ DrawResult StockPosting::draw(const QString &dh, const QString &ywKind, int mxid
             continue;
         const double take = need < o.rem ? need : o.rem;
         need -= take;
+        const double before = o.rem;
         o.rem -= take;
         const double drawCost = round_quantity(average ? avgCost : o.cost);
         m_drawnDelta[o.picino] += take;
         m_draws.append({dh, ywKind, o.picino, mxid, k, take, drawCost});
-        // Each draw counts at its batch's value to the cent, as undoDraws gives it back.
-        result.value += round_money(take * o.cost);
+        result.value += batch_value(before, o.cost) - batch_value(o.rem, o.cost);
         result.cost += round_money(take * drawCost);
         if (onDraw)
             onDraw({o.picino, take, o.cost, o.rq, o.pihao});
@@ -336,18 +345,19 @@ void StockPosting::removeBatches(const QString &dh, const QString &refusedText)
 
 void StockPosting::undoDraws(const QString &dh)
 {
-    struct Row { QString picino; StockKey key; double qty, cost; };
+    struct Row { QString picino; StockKey key; double qty, cost, storedRem; };
     QVector<Row> rows;
-    m_c.forEachRow(QStringLiteral("select D.picino, D.hid, D.ckid, D.hkid, D.h_sl, K.h_dj from jxc_kucun_qu D "
+    m_c.forEachRow(QStringLiteral("select D.picino, D.hid, D.ckid, D.hkid, D.h_sl, K.h_dj, K.h_sl - K.h_sl_c from jxc_kucun_qu D "
                                   "join jxc_kucun K on K.picino = D.picino where D.dh = ? order by D.hid, D.ckid, D.hkid"),
                    {dh}, [&](const QSqlQuery &q) {
                        rows.append({q.value(0).toString(), {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()},
-                                    q.value(4).toDouble(), q.value(5).toDouble()});
+                                    q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).toDouble()});
                    });
     for (const Row &r : rows) {
         lockLate(r.key);
+        const double rem = r.storedRem - m_drawnDelta.value(r.picino);
         m_drawnDelta[r.picino] -= r.qty;
-        move(r.key, r.qty, r.qty * r.cost);
+        move(r.key, r.qty, batch_value(rem + r.qty, r.cost) - batch_value(rem, r.cost));
         if (m_openKeys.find(r.key) != m_openKeys.end()) {
             for (Open &o : m_open[r.key]) {
                 if (o.picino == r.picino)

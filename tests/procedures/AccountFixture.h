@@ -9,9 +9,13 @@
 #include "support/TestDb.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
 
 namespace accttest {
 
@@ -138,10 +142,30 @@ inline QString ledger_snapshot(db::Connection &c)
 // The totals must say what the batches say.
 inline void verify_ledger(db::Connection &c)
 {
-    const double diffHz = c.scalar("select coalesce(max(abs(S.kc_sl - coalesce(B.sl, 0)) + abs(S.kc_je - coalesce(B.je, 0))), 0) "
-                                   "from jxc_kucun_hz S left join (select hid, ckid, hkid, sum(h_sl - h_sl_c) sl, sum((h_sl - h_sl_c) * h_dj) je "
-                                   "from jxc_kucun group by hid, ckid, hkid) B on B.hid = S.hid and B.ckid = S.ckid and B.hkid = S.hkid")
-                              .toDouble();
+    // A batch is worth what is left of it at its cost, to the cent; the
+    // totals hold the sum of those values.
+    QHash<QString, QPair<double, double>> batches;
+    {
+        QSqlQuery q = c.exec("select hid, ckid, hkid, h_sl - h_sl_c, h_dj from jxc_kucun");
+        while (q.next()) {
+            const QString key = q.value(0).toString() + QLatin1Char('/') + q.value(1).toString() + QLatin1Char('/') + q.value(2).toString();
+            const double rem = q.value(3).toDouble();
+            // Quantity and cost keep four decimals: their product is exact in 1e-8 units.
+            const qint64 units = qRound64(rem * q.value(4).toDouble() * 1e8);
+            const double cents = double((units >= 0 ? units + 500000 : units - 500000) / 1000000) / 100.0;
+            batches[key].first += rem;
+            batches[key].second += cents;
+        }
+    }
+    double diffHz = 0;
+    {
+        QSqlQuery q = c.exec("select hid, ckid, hkid, kc_sl, kc_je from jxc_kucun_hz");
+        while (q.next()) {
+            const QString key = q.value(0).toString() + QLatin1Char('/') + q.value(1).toString() + QLatin1Char('/') + q.value(2).toString();
+            const QPair<double, double> b = batches.value(key);
+            diffHz = std::max(diffHz, std::abs(q.value(3).toDouble() - b.first) + std::abs(q.value(4).toDouble() - b.second));
+        }
+    }
     QVERIFY2(diffHz < 1e-6, qPrintable(QString::number(diffHz)));
     const double diffHp = c.scalar("select coalesce(max(abs(H.kc_sl - coalesce(B.sl, 0))), 0) from zl_hp H left join "
                                    "(select hid, sum(h_sl - h_sl_c) sl from jxc_kucun group by hid) B on B.hid = H.autoid")
