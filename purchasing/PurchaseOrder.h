@@ -1,8 +1,8 @@
 #pragma once
 
-#include "purchasing/family/DocColumnSettings.h"
-#include "purchasing/family/DocQueryList.h"
-#include "purchasing/family/GoodsDocEditor.h"
+#include "documents/lists/DocColumnSettings.h"
+#include "documents/lists/DocQueryList.h"
+#include "documents/goods/GoodsDocEditor.h"
 
 // The purchase order (采购订单): the order shape of the family, with a
 // delivery date and address, no invoice type, no cash settlement and an

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "purchasing/family/CashSettleDialog.h"
-#include "purchasing/family/DocColumnSettings.h"
-#include "purchasing/family/DocQueryList.h"
-#include "purchasing/family/GoodsDocEditor.h"
-#include "purchasing/family/PickSourceDialog.h"
+#include "documents/goods/CashSettleDialog.h"
+#include "documents/lists/DocColumnSettings.h"
+#include "documents/lists/DocQueryList.h"
+#include "documents/goods/GoodsDocEditor.h"
+#include "documents/goods/PickSourceDialog.h"
 
 // The purchase receipt (采购入库) and its companion windows: the goods
 // document family's canonical member.

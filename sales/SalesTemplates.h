@@ -1,6 +1,6 @@
 #pragma once
 
-#include "purchasing/family/DocTemplates.h"
+#include "documents/goods/DocTemplates.h"
 
 // The default templates of the sales documents and their query lists,
 // shipped under rep/ (made with the report engine's default-template maker

@@ -1,7 +1,7 @@
 #include "settlement/SettlementEditors.h"
 
 #include "core/DataModules.h"
-#include "purchasing/family/DocColumnSettings.h"
+#include "documents/lists/DocColumnSettings.h"
 #include "settlement/family/SettlementQueryList.h"
 
 namespace {

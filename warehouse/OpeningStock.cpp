@@ -15,9 +15,9 @@
 #include "platform/GridRoutines.h"
 #include "platform/MessageService.h"
 #include "platform/SpreadsheetExport.h"
-#include "purchasing/family/DocColumnSettings.h"
-#include "purchasing/family/GoodsUnits.h"
-#include "purchasing/family/LineArithmetic.h"
+#include "documents/lists/DocColumnSettings.h"
+#include "documents/goods/GoodsUnits.h"
+#include "documents/goods/LineArithmetic.h"
 #include "report/ReportRunner.h"
 
 #include <QAction>

@@ -12,8 +12,8 @@
 #include "platform/GridRoutines.h"
 #include "platform/MessageService.h"
 #include "platform/SpreadsheetExport.h"
-#include "purchasing/family/GoodsUnits.h"
-#include "purchasing/family/LineArithmetic.h"
+#include "documents/goods/GoodsUnits.h"
+#include "documents/goods/LineArithmetic.h"
 #include "report/ReportRunner.h"
 
 #include <QAction>

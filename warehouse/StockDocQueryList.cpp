@@ -12,8 +12,8 @@
 #include "platform/EnterMovesFocus.h"
 #include "platform/GridRoutines.h"
 #include "platform/SpreadsheetExport.h"
-#include "purchasing/family/DocColumnSettings.h"
-#include "purchasing/family/DocListFilters.h"
+#include "documents/lists/DocColumnSettings.h"
+#include "documents/lists/DocListFilters.h"
 #include "report/ReportRunner.h"
 
 #include <QAction>

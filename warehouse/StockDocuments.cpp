@@ -1,7 +1,7 @@
 #include "warehouse/StockDocuments.h"
 
 #include "core/DataModules.h"
-#include "purchasing/family/DocColumnSettings.h"
+#include "documents/lists/DocColumnSettings.h"
 
 StockDocDesc Tfrm_jxc_kc_db_zhu::documentDesc()
 {

@@ -11,7 +11,7 @@
 #include "platform/EnterMovesFocus.h"
 #include "platform/GridRoutines.h"
 #include "platform/SpreadsheetExport.h"
-#include "purchasing/family/DocColumnSettings.h"
+#include "documents/lists/DocColumnSettings.h"
 #include "report/ReportRunner.h"
 
 #include <QAction>

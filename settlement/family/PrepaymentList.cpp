@@ -16,7 +16,7 @@
 #include "platform/MessageService.h"
 #include "platform/SpreadsheetExport.h"
 #include "platform/TreeLoader.h"
-#include "purchasing/family/DocColumnSettings.h"
+#include "documents/lists/DocColumnSettings.h"
 #include "report/ReportRunner.h"
 #include "settlement/family/SettlementSql.h"
 

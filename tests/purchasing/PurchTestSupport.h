@@ -11,7 +11,7 @@
 #include "database/Dataset.h"
 #include "platform/DataGrid.h"
 #include "purchasing/PurchasingForms.h"
-#include "purchasing/family/GoodsDocEditor.h"
+#include "documents/goods/GoodsDocEditor.h"
 
 #include <QApplication>
 #include <QComboBox>

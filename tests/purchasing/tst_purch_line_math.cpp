@@ -1,5 +1,5 @@
 // The line arithmetic of the goods documents: unit kinds and amounts.
-#include "purchasing/family/LineArithmetic.h"
+#include "documents/goods/LineArithmetic.h"
 
 #include <QTest>
 

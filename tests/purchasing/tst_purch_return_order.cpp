@@ -10,7 +10,7 @@
 #include "purchasing/PurchaseOrder.h"
 #include "purchasing/PurchaseReceipt.h"
 #include "purchasing/PurchaseReturn.h"
-#include "purchasing/family/DocListFilters.h"
+#include "documents/lists/DocListFilters.h"
 
 #include "common/ChineseText.h"
 

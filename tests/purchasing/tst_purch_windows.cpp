@@ -7,8 +7,8 @@
 #include "platform/SpreadsheetExport.h"
 #include "purchasing/PurchaseOrder.h"
 #include "purchasing/PurchaseReceipt.h"
-#include "purchasing/family/DocListFilters.h"
-#include "purchasing/family/DocTemplates.h"
+#include "documents/lists/DocListFilters.h"
+#include "documents/goods/DocTemplates.h"
 #include "report/ReportRunner.h"
 #include "report/TemplateFiles.h"
 

@@ -12,7 +12,7 @@
 #include "platform/DateEdit.h"
 #include "platform/SpreadsheetExport.h"
 #include "purchasing/PurchasingForms.h"
-#include "purchasing/family/GoodsDocEditor.h"
+#include "documents/goods/GoodsDocEditor.h"
 #include "report/DatasetSource.h"
 #include "report/DefaultTemplate.h"
 #include "reports/FixedRep.h"

@@ -8,7 +8,7 @@
 #include "core/Tfrm_main.h"
 #include "database/Procedures.h"
 #include "platform/DateEdit.h"
-#include "purchasing/family/DocListFilters.h"
+#include "documents/lists/DocListFilters.h"
 
 #include <QAction>
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include "platform/ColumnSettingsDialog.h"
 #include "platform/DateEdit.h"
 #include "platform/SpreadsheetExport.h"
-#include "purchasing/family/DocListFilters.h"
+#include "documents/lists/DocListFilters.h"
 #include "report/ReportRunner.h"
 #include "report/ReportTemplate.h"
 #include "report/TemplateFiles.h"

@@ -12,7 +12,7 @@
 #include "platform/DateEdit.h"
 #include <QTableWidget>
 #include "platform/ColumnSettingsDialog.h"
-#include "purchasing/family/DocListFilters.h"
+#include "documents/lists/DocListFilters.h"
 #include "report/ReportRunner.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "purchasing/family/GoodsUnits.h"
+#include "documents/goods/GoodsUnits.h"
 
 #include "core/ClassPub.h"
-#include "purchasing/family/LineArithmetic.h"
+#include "documents/goods/LineArithmetic.h"
 
 namespace goods_units {
 

@@ -1,4 +1,4 @@
-#include "purchasing/family/GoodsDocEditor.h"
+#include "documents/goods/GoodsDocEditor.h"
 
 #include "common/ConfigIni.h"
 #include "core/Action.h"
@@ -12,8 +12,8 @@
 #include "platform/GridRoutines.h"
 #include "platform/MessageService.h"
 #include "platform/SpreadsheetExport.h"
-#include "purchasing/family/GoodsUnits.h"
-#include "purchasing/family/LineArithmetic.h"
+#include "documents/goods/GoodsUnits.h"
+#include "documents/goods/LineArithmetic.h"
 #include "report/ReportRunner.h"
 
 #include <QAction>

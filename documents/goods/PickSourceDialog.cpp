@@ -1,4 +1,4 @@
-#include "purchasing/family/PickSourceDialog.h"
+#include "documents/goods/PickSourceDialog.h"
 
 #include "core/Action.h"
 #include "core/ClassPub.h"
@@ -10,8 +10,8 @@
 #include "platform/EnterMovesFocus.h"
 #include "platform/GridRoutines.h"
 #include "platform/SpreadsheetExport.h"
-#include "purchasing/family/DocListFilters.h"
-#include "purchasing/family/GoodsDocEditor.h"
+#include "documents/lists/DocListFilters.h"
+#include "documents/goods/GoodsDocEditor.h"
 
 #include <QComboBox>
 #include <QLineEdit>

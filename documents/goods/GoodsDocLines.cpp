@@ -1,7 +1,7 @@
 // The line engine of the goods editors: the Enter path through the columns,
 // the goods look-up with its hint panel, the defaults of a filled line, the
 // stock and price hints, and the line arithmetic.
-#include "purchasing/family/GoodsDocEditor.h"
+#include "documents/goods/GoodsDocEditor.h"
 
 #include "core/ClassPub.h"
 #include "core/DataModules.h"
@@ -9,8 +9,8 @@
 #include "platform/DataGrid.h"
 #include "platform/GridRoutines.h"
 #include "platform/MessageService.h"
-#include "purchasing/family/GoodsUnits.h"
-#include "purchasing/family/LineArithmetic.h"
+#include "documents/goods/GoodsUnits.h"
+#include "documents/goods/LineArithmetic.h"
 
 #include <QComboBox>
 #include <QFrame>

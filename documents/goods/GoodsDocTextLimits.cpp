@@ -2,7 +2,7 @@
 // cells take no more than the header and line tables store, and a save
 // refuses longer text (from a source document, say) before anything is
 // written, naming the field and its limit.
-#include "purchasing/family/GoodsDocEditor.h"
+#include "documents/goods/GoodsDocEditor.h"
 
 #include "core/DataModules.h"
 #include "database/ColumnSizes.h"

@@ -1,4 +1,4 @@
-#include "purchasing/family/DocColumnSettings.h"
+#include "documents/lists/DocColumnSettings.h"
 
 #include "core/Action.h"
 #include "core/FormRegistry.h"

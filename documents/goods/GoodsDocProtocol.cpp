@@ -1,7 +1,7 @@
 // The document procedure protocol of the goods editors: validation, save,
 // approval, unapproval, delete and the approval stock check. Each command
 // that writes is one unit of work on the account-set connection.
-#include "purchasing/family/GoodsDocEditor.h"
+#include "documents/goods/GoodsDocEditor.h"
 
 #include "core/Action.h"
 #include "core/ClassPub.h"
@@ -11,7 +11,7 @@
 #include "platform/DataGrid.h"
 #include "platform/DateEdit.h"
 #include "platform/MessageService.h"
-#include "purchasing/family/LineArithmetic.h"
+#include "documents/goods/LineArithmetic.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "purchasing/family/GoodsDocDesc.h"
+#include "documents/goods/GoodsDocDesc.h"
 
 // The statements of the goods documents, one text per shape. Every value
 // an operator typed or picked is bound; only table names (fixed by the

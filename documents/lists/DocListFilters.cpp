@@ -1,4 +1,4 @@
-#include "purchasing/family/DocListFilters.h"
+#include "documents/lists/DocListFilters.h"
 
 #include "core/ClassPub.h"
 #include "platform/DateEdit.h"

@@ -1,4 +1,4 @@
-#include "purchasing/family/CashSettleDialog.h"
+#include "documents/goods/CashSettleDialog.h"
 
 #include "core/Action.h"
 #include "core/ClassPub.h"
@@ -7,8 +7,8 @@
 #include "core/LoginContext.h"
 #include "database/Connection.h"
 #include "platform/MessageService.h"
-#include "purchasing/family/GoodsDocEditor.h"
-#include "purchasing/family/LineArithmetic.h"
+#include "documents/goods/GoodsDocEditor.h"
+#include "documents/goods/LineArithmetic.h"
 
 #include <QComboBox>
 #include <QGridLayout>

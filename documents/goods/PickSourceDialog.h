@@ -1,6 +1,6 @@
 #pragma once
 
-#include "purchasing/family/GoodsDocDesc.h"
+#include "documents/goods/GoodsDocDesc.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "purchasing/family/DocQueryList.h"
+#include "documents/lists/DocQueryList.h"
 
 #include "common/ConfigIni.h"
 #include "core/Action.h"
@@ -11,9 +11,9 @@
 #include "platform/EnterMovesFocus.h"
 #include "platform/GridRoutines.h"
 #include "platform/SpreadsheetExport.h"
-#include "purchasing/family/DocColumnSettings.h"
-#include "purchasing/family/DocListFilters.h"
-#include "purchasing/family/GoodsDocEditor.h"
+#include "documents/lists/DocColumnSettings.h"
+#include "documents/lists/DocListFilters.h"
+#include "documents/goods/GoodsDocEditor.h"
 #include "report/ReportRunner.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/EditSnapshot.h"
-#include "purchasing/family/GoodsDocDesc.h"
+#include "documents/goods/GoodsDocDesc.h"
 
 #include <QDateTime>
 #include <QHash>

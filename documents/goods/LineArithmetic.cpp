@@ -1,4 +1,4 @@
-#include "purchasing/family/LineArithmetic.h"
+#include "documents/goods/LineArithmetic.h"
 
 namespace line_math {
 

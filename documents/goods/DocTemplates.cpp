@@ -1,4 +1,4 @@
-#include "purchasing/family/DocTemplates.h"
+#include "documents/goods/DocTemplates.h"
 
 #include "report/DefaultTemplate.h"
 
