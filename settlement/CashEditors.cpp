@@ -44,10 +44,9 @@ QList<CashListFilter> category_filters()
         { QStringLiteral("edit_zhaiyao"), QStringLiteral("备注摘要："), QString(), QStringLiteral(" and ZH.zhaiyao like ?") } };
 }
 
-CashDocDesc category_desc(bool income)
+CategoryDocDesc category_desc(bool income)
 {
-    CashDocDesc s;
-    s.shape = CashDocDesc::Shape::CategoryLines;
+    CategoryDocDesc s;
     const QString base = income ? QStringLiteral("a_qtsr") : QStringLiteral("a_fykz");
     s.className = QStringLiteral("Tfrm_%1_zhu").arg(base);
     s.caption = income ? QStringLiteral("其他收入") : QStringLiteral("费用开支");
@@ -103,7 +102,6 @@ const CashDocDesc &bank_desc()
 {
     static const CashDocDesc s = [] {
         CashDocDesc s;
-        s.shape = CashDocDesc::Shape::HeaderOnly;
         s.className = QStringLiteral("Tfrm_a_bank_zhu");
         s.caption = QStringLiteral("银行存取款");
         s.header = QStringLiteral("a_bank_zhu");
@@ -147,9 +145,9 @@ const CashDocDesc &bank_desc()
     return s;
 }
 
-const CashDocDesc &income_desc()
+const CategoryDocDesc &income_desc()
 {
-    static const CashDocDesc s = category_desc(true);
+    static const CategoryDocDesc s = category_desc(true);
     return s;
 }
 
@@ -161,11 +159,11 @@ bool expense_customer_column()
     return DM && DM->adoc_main.isOpen() && DM->adoc_main.qdb().record(QStringLiteral("a_fykz_zhu")).contains(QStringLiteral("kid"));
 }
 
-const CashDocDesc &expense_desc()
+const CategoryDocDesc &expense_desc()
 {
-    static const CashDocDesc with = category_desc(false);
-    static const CashDocDesc without = [] {
-        CashDocDesc s = category_desc(false);
+    static const CategoryDocDesc with = category_desc(false);
+    static const CategoryDocDesc without = [] {
+        CategoryDocDesc s = category_desc(false);
         s.customer = false;
         s.loadSql = category_header_sql(s.header, s.lines, false);
         s.loadSql.replace(QStringLiteral("select W.name wd,"), QStringLiteral("select '' k_name,W.name wd,"));
@@ -176,6 +174,6 @@ const CashDocDesc &expense_desc()
     return expense_customer_column() ? with : without;
 }
 
-Tfrm_a_bank_zhu::Tfrm_a_bank_zhu(QWidget *owner) : CashDocEditor(bank_desc(), owner) {}
-Tfrm_a_qtsr_zhu::Tfrm_a_qtsr_zhu(QWidget *owner) : CashDocEditor(income_desc(), owner) {}
-Tfrm_a_fykz_zhu::Tfrm_a_fykz_zhu(QWidget *owner) : CashDocEditor(expense_desc(), owner) {}
+Tfrm_a_bank_zhu::Tfrm_a_bank_zhu(QWidget *owner) : BankDocEditor(bank_desc(), owner) {}
+Tfrm_a_qtsr_zhu::Tfrm_a_qtsr_zhu(QWidget *owner) : CategoryDocEditor(income_desc(), owner) {}
+Tfrm_a_fykz_zhu::Tfrm_a_fykz_zhu(QWidget *owner) : CategoryDocEditor(expense_desc(), owner) {}

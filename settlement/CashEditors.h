@@ -1,9 +1,10 @@
 #pragma once
 
-#include "settlement/family/CashDocEditor.h"
+#include "settlement/family/BankDocEditor.h"
+#include "settlement/family/CategoryDocEditor.h"
 
 // 银行存取款: an amount moved from one account to another.
-class Tfrm_a_bank_zhu : public CashDocEditor
+class Tfrm_a_bank_zhu : public BankDocEditor
 {
     Q_OBJECT
 public:
@@ -11,7 +12,7 @@ public:
 };
 
 // 其他收入: income other than sales, by income category.
-class Tfrm_a_qtsr_zhu : public CashDocEditor
+class Tfrm_a_qtsr_zhu : public CategoryDocEditor
 {
     Q_OBJECT
 public:
@@ -19,7 +20,7 @@ public:
 };
 
 // 费用开支: expenses by expense category, optionally naming a customer.
-class Tfrm_a_fykz_zhu : public CashDocEditor
+class Tfrm_a_fykz_zhu : public CategoryDocEditor
 {
     Q_OBJECT
 public:

@@ -34,27 +34,35 @@ struct CashListDesc
     std::function<db::Dataset *()> dataset;
 };
 
-// What a header-only (bank) or category-line (income, expense) cash
-// document editor states about itself.
+// What every cash document editor states about itself: the bank transfer
+// (header only) uses these values as they are, the income and expense
+// editors add their lines (CategoryDocDesc).
 struct CashDocDesc
 {
-    enum class Shape { HeaderOnly, CategoryLines };
-    Shape shape = Shape::CategoryLines;
     QString className, caption;
-    QString header, lines;          // a_qtsr_zhu, a_qtsr_mx
-    QString numbering, save;        // A_qtsr_zhu_dh, a_qtsr_save
-    QString prefix, ywKind;         // QT, 其他收入
+    QString header;                 // a_bank_zhu: procedures <header>_en, _en_f, _del
+    QString numbering, save;        // a_bank_zhu_dh, a_bank_save
+    QString prefix;                 // BK
+    QString templateName;
+    QString loadSql;                // header (joined with lines), bind: number
+    std::function<db::Dataset *()> printDataset;
+    CashListDesc list;
+};
+
+// What an income or expense editor states besides: its lines of categories.
+struct CategoryDocDesc : CashDocDesc
+{
+    QString lines;                  // a_qtsr_mx
+    QString ywKind;                 // 其他收入
     int bitSh = 1;                  // categories offered: 1 income, 0 expense
     bool customer = false;          // expense: header names a customer
     bool saveWithKid = false;       // the save procedure takes kid after memo
     QString kindMissing, kindBad, noLines;
-    QString layoutName, templateName;
-    QString loadSql;                // header (joined with lines), bind: number
+    QString layoutName;
     QString linesSql;               // bind: number
-    std::function<db::Dataset *()> lineDataset, printDataset;
-    CashListDesc list;
+    std::function<db::Dataset *()> lineDataset;
 };
 
 const CashDocDesc &bank_desc();
-const CashDocDesc &income_desc();
-const CashDocDesc &expense_desc();
+const CategoryDocDesc &income_desc();
+const CategoryDocDesc &expense_desc();

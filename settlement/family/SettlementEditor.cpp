@@ -7,6 +7,7 @@
 #include "core/FormRegistry.h"
 #include "core/LoginContext.h"
 #include "core/Tfrm_main.h"
+#include "database/ColumnSizes.h"
 #include "database/Connection.h"
 #include "database/Dataset.h"
 #include "platform/ColumnLayout.h"
@@ -15,6 +16,7 @@
 #include "platform/GridRoutines.h"
 #include "platform/MessageService.h"
 #include "platform/SpreadsheetExport.h"
+#include "platform/TextLimits.h"
 #include "report/ReportRunner.h"
 #include "settlement/family/SettlementSql.h"
 
@@ -356,6 +358,7 @@ void SettlementEditor::Action_show()
     DBGridEh1->setFooters({ 7, 8 });
     for (int c = 1; c <= 6; ++c)
         DBGridEh1->setColumnReadOnly(c, true);
+    limitTextInput();
 
     fill_combo(combox_kid, QStringLiteral("select caption as name from %1 where bit_en=1").arg(m_desc.partnerTable));
     fill_combo(combox_zhid, QStringLiteral("select name as name from zl_zhanghu where bit_en=1 order by autoid"));
@@ -407,6 +410,16 @@ void SettlementEditor::Action_show()
     Action_show_qx();
     m_report->loadTemplate(m_desc.templateName);
     m_header.take();
+}
+
+// Boxes and cells that keep text take no more than the tables store.
+void SettlementEditor::limitTextInput()
+{
+    const QHash<QString, int> head = db::text_column_sizes(DM->adoc_main, m_desc.header());
+    textlimit::limit(edit_rq_ym, head.value(QStringLiteral("rq_ym")), QStringLiteral("终止帐月"));
+    textlimit::limit(edit_fp_no, head.value(QStringLiteral("fp_no")), QStringLiteral("发票号码"));
+    textlimit::limit(Edit_zhaiyao, head.value(QStringLiteral("zhaiyao")), QStringLiteral("摘要"));
+    DBGridEh1->setTextLimits(db::text_column_sizes(DM->adoc_main, m_desc.lineTable()));
 }
 
 void SettlementEditor::Action_show_qx()

@@ -104,6 +104,7 @@ private:
     QString fail(const QString &text);
     bool validate(QString *kid, QString *bmid, QString *sellid, QString *zhid, QString *fsid, int *bitYf);
     void preparePrint();
+    void limitTextInput();
 
     SettlementDesc m_desc;
     db::Dataset *m_lines = nullptr;

@@ -246,23 +246,25 @@ inline void fill_document(DocProgram &p, QWidget *w, const QString &cls, int n)
         e->Edit_zhaiyao->setText(memo);
         return;
     }
-    if (auto *e = qobject_cast<CashDocEditor *>(w)) {
+    if (auto *e = qobject_cast<BankDocEditor *>(w)) {
         e->Action_addExecute();
-        if (cls == QLatin1String("Tfrm_a_bank_zhu")) {
-            e->combox_zhid_c->setEditText(QStringLiteral("现金"));
-            e->combox_zhid_r->setEditText(QStringLiteral("工行"));
-            e->edit_je->setText(QString::number(100 * n));
-        } else {
-            const bool income = cls == QLatin1String("Tfrm_a_qtsr_zhu");
-            e->combox_zhid->setEditText(QStringLiteral("工行"));
-            e->combox_fsid->setEditText(QStringLiteral("转账"));
-            if (e->combox_kid)
-                e->combox_kid->setEditText(salestest::kCustomer);
-            for (int i = 0; i < n; ++i) {
-                e->Action_rowaddExecute();
-                e->lines()->setField(QStringLiteral("kind_name"), income ? QStringLiteral("其他收入") : QStringLiteral("日常费用"));
-                e->lines()->setField(QStringLiteral("je"), 10.0 * (i + 1));
-            }
+        e->combox_zhid_c->setEditText(QStringLiteral("现金"));
+        e->combox_zhid_r->setEditText(QStringLiteral("工行"));
+        e->edit_je->setText(QString::number(100 * n));
+        e->Edit_zhaiyao->setText(memo);
+        return;
+    }
+    if (auto *e = qobject_cast<CategoryDocEditor *>(w)) {
+        e->Action_addExecute();
+        const bool income = cls == QLatin1String("Tfrm_a_qtsr_zhu");
+        e->combox_zhid->setEditText(QStringLiteral("工行"));
+        e->combox_fsid->setEditText(QStringLiteral("转账"));
+        if (e->combox_kid)
+            e->combox_kid->setEditText(salestest::kCustomer);
+        for (int i = 0; i < n; ++i) {
+            e->Action_rowaddExecute();
+            e->lines()->setField(QStringLiteral("kind_name"), income ? QStringLiteral("其他收入") : QStringLiteral("日常费用"));
+            e->lines()->setField(QStringLiteral("je"), 10.0 * (i + 1));
         }
         e->Edit_zhaiyao->setText(memo);
         return;

@@ -205,9 +205,9 @@ void TestCashWindows::prepaymentListFilters()
 
 void TestCashWindows::bankTransferMovesBalances()
 {
-    auto *e = open_editor<CashDocEditor>(QStringLiteral("Tfrm_a_bank_zhu"));
+    auto *e = open_editor<BankDocEditor>(QStringLiteral("Tfrm_a_bank_zhu"));
     QVERIFY(e);
-    QVERIFY(!e->tb_excel && !e->tb_addrow);
+    QVERIFY(!e->findChild<QToolButton *>(QStringLiteral("tb_excel")) && !e->findChild<QToolButton *>(QStringLiteral("tb_addrow")));
     e->combox_zhid_c->setEditText(QStringLiteral("现金"));
     e->combox_zhid_r->setEditText(QStringLiteral("现金"));
     e->edit_je->setText(QStringLiteral("500"));
@@ -276,7 +276,7 @@ void TestCashWindows::incomeAndExpense()
     QFETCH(QString, cls);
     QFETCH(double, sign);
     const bool income = sign > 0;
-    auto *e = open_editor<CashDocEditor>(cls);
+    auto *e = open_editor<CategoryDocEditor>(cls);
     QVERIFY(e);
     QVERIFY(!e->Action_saveExecute());
     QCOMPARE(e->Panel_err->text(), QStringLiteral("账户名称为空或不正确,请重新选择"));
@@ -368,7 +368,7 @@ void TestCashWindows::menuItemsEnabled()
     QVERIFY(l);
     QCOMPARE(l->windowTitle(), QStringLiteral("预收管理"));
     frm_main->menuAction(QStringLiteral("m_910703"))->trigger();
-    auto *e = form_variable<CashDocEditor>(QStringLiteral("Tfrm_a_fykz_zhu"));
+    auto *e = form_variable<CategoryDocEditor>(QStringLiteral("Tfrm_a_fykz_zhu"));
     QVERIFY(e);
     QCOMPARE(e->windowTitle(), QStringLiteral("费用开支"));
 }

@@ -8,7 +8,9 @@
 #include "settlement/CashEditors.h"
 #include "settlement/PrepaymentLists.h"
 
+#include <QFrame>
 #include <QToolButton>
+#include <QToolTip>
 
 using namespace settletest;
 
@@ -45,6 +47,10 @@ private slots:
     void newSettlementStartsClean();
     void expenseTyped();
     void bankTransferTyped();
+    void incomeCategoriesByKeys();
+    void textBoxesTakeTheirColumnsSize_data();
+    void textBoxesTakeTheirColumnsSize();
+    void longTextsStoredToTheLimit();
     void prepaymentTyped();
 
 private:
@@ -227,7 +233,7 @@ void TestSettlementTyping::newSettlementStartsClean()
 void TestSettlementTyping::expenseTyped()
 {
     m_p->c().execute("insert into zl_shzhi(pid,code,name,kmid,bit_sh,bit_en) values (0,'1003','差旅费',13,0,1)");
-    auto *e = open_editor<CashDocEditor>(QStringLiteral("Tfrm_a_fykz_zhu"));
+    auto *e = open_editor<CategoryDocEditor>(QStringLiteral("Tfrm_a_fykz_zhu"));
     QVERIFY(e);
     DataGrid *g = e->DBGridEh1;
     db::Dataset *l = e->lines();
@@ -294,7 +300,7 @@ void TestSettlementTyping::expenseTyped()
 void TestSettlementTyping::bankTransferTyped()
 {
     m_p->c().execute("insert into zl_zhanghu(name, kind, je) values ('工行', '银行类', 0)");
-    auto *e = open_editor<CashDocEditor>(QStringLiteral("Tfrm_a_bank_zhu"));
+    auto *e = open_editor<BankDocEditor>(QStringLiteral("Tfrm_a_bank_zhu"));
     QVERIFY(e);
     type_into(e->combox_zhid_c, QStringLiteral("现金"));
     key(Qt::Key_Return);
@@ -319,6 +325,185 @@ void TestSettlementTyping::bankTransferTyped()
     const QString dh = e->edit_dh->text();
     QCOMPARE(m_p->scalar("select je from a_bank_zhu where dh=?", { dh }).toDouble(), 300.25);
     QCOMPARE(m_p->scalar("select zhaiyao from a_bank_zhu where dh=?", { dh }).toString(), QStringLiteral("存现"));
+    e->grab().save(shot_dir() + QStringLiteral("/typed-Tfrm_a_bank_zhu.png"));
+}
+
+// An income typed line by line: a code that finds nothing is refused and
+// stays in column 0; one that finds several opens the category hint, which
+// Esc leaves for column 1 and ↓ in column 0 shows again; ↓ and Enter in the
+// hint pick a row. Enter walks columns 1, 2, 3 and appends a line.
+void TestSettlementTyping::incomeCategoriesByKeys()
+{
+    m_p->c().execute("insert into zl_shzhi(pid,code,name,kmid,bit_sh,bit_en) values (0,'1011','利息收入',10,1,1)");
+    m_p->c().execute("insert into zl_shzhi(pid,code,name,kmid,bit_sh,bit_en) values (0,'1012','租金收入',10,1,1)");
+    auto *e = open_editor<CategoryDocEditor>(QStringLiteral("Tfrm_a_qtsr_zhu"));
+    QVERIFY(e);
+    QVERIFY(!e->combox_kid);
+    DataGrid *g = e->DBGridEh1;
+    db::Dataset *l = e->lines();
+    type_into(e->combox_zhid, QStringLiteral("现金"));
+    key(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), e->combox_fsid);
+    type_unicode(QApplication::focusWidget(), QStringLiteral("现金"));
+    key(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), e->edit_fp_no);
+    key(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), g);
+    QCOMPARE(g->selectedColumn(), 0);
+
+    type_text(QStringLiteral("zz"));
+    key(Qt::Key_Return);
+    QCOMPARE(last_message(*m_log), QStringLiteral("其他收入不存在，请重新录入！"));
+    QCOMPARE(g->selectedColumn(), 0);
+    QVERIFY(e->Panel_tishi->isHidden());
+
+    type_text(QStringLiteral("10"));
+    key(Qt::Key_Return);   // 1001, 1011, 1012: the hint opens
+    QVERIFY(e->Panel_tishi->isVisible());
+    QCOMPARE(QApplication::focusWidget(), e->DBGridEh_tishi);
+    QCOMPARE(e->DBGridEh_tishi->model()->rowCount(), 3);
+    key(Qt::Key_Escape);
+    QVERIFY(e->Panel_tishi->isHidden());
+    QCOMPARE(QApplication::focusWidget(), g);
+    QCOMPARE(g->selectedColumn(), 1);
+    QCOMPARE(cell(l, 0, "kind_name"), QString());
+
+    key(Qt::Key_Left);
+    QCOMPARE(g->selectedColumn(), 0);
+    key(Qt::Key_Down);   // the hint as it was left
+    QVERIFY(e->Panel_tishi->isVisible());
+    QCOMPARE(QApplication::focusWidget(), e->DBGridEh_tishi);
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    QCOMPARE(cell(l, 0, "kind_name"), QStringLiteral("利息收入"));
+    QVERIFY(e->Panel_tishi->isHidden());
+    QCOMPARE(g->selectedColumn(), 2);
+    key(Qt::Key_Left);
+    key(Qt::Key_Return);
+    QCOMPARE(g->selectedColumn(), 2);
+    type_text(QStringLiteral("88.5"));
+    key(Qt::Key_Return);
+    QCOMPARE(g->selectedColumn(), 3);
+    type_text(QStringLiteral("rent"));
+    key(Qt::Key_Return);   // a new line
+    QCOMPARE(l->rowCount(), 2);
+    QCOMPARE(g->selectedColumn(), 0);
+
+    type_text(QStringLiteral("1012"));
+    key(Qt::Key_Return);   // one match: filled, on to column 1
+    QCOMPARE(cell(l, 1, "kind_name"), QStringLiteral("租金收入"));
+    QCOMPARE(g->selectedColumn(), 1);
+    key(Qt::Key_Return);
+    type_text(QStringLiteral("20"));
+    key(Qt::Key_Return);
+    QCOMPARE(g->selectedColumn(), 3);
+    QCOMPARE(g->footerSum(2), 108.5);
+
+    type_into(e->Edit_zhaiyao, QStringLiteral("利息"));
+    key(Qt::Key_Return);
+    QCOMPARE(e->Panel_err->text(), QStringLiteral("保存成功"));
+    const QString dh = e->edit_dh->text();
+    db::Dataset rows;
+    rows.setConnection(&m_p->c());
+    rows.open(QStringLiteral("select K.code,M.je,M.memo from a_qtsr_mx M join zl_shzhi K on K.autoid=M.kindid where M.dh=? order by M.autoid"),
+        { dh });
+    QCOMPARE(rows.rowCount(), 2);
+    QCOMPARE(rows.value(0, 0).toString(), QStringLiteral("1011"));
+    QCOMPARE(rows.value(0, 1).toDouble(), 88.5);
+    QCOMPARE(rows.value(0, 2).toString(), QStringLiteral("rent"));
+    QCOMPARE(rows.value(1, 0).toString(), QStringLiteral("1012"));
+    QCOMPARE(rows.value(1, 1).toDouble(), 20.0);
+    QCOMPARE(m_p->scalar("select je from a_qtsr_zhu where dh=?", { dh }).toDouble(), 108.5);
+}
+
+void TestSettlementTyping::textBoxesTakeTheirColumnsSize_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QStringList>("boxes");   // object name, its column's size, the caption of the refusal
+    QTest::addColumn<bool>("memo");           // the line grid's memo cell: 200
+    const QStringList common{ "edit_fp_no=50=发票号码", "Edit_zhaiyao=200=摘要" };
+    QTest::newRow("payable settlement") << "Tfrm_jxc_cg_yy_zhu" << (QStringList{ "edit_rq_ym=6=终止帐月" } + common) << true;
+    QTest::newRow("receivable settlement") << "Tfrm_jxc_xs_ss_zhu" << (QStringList{ "edit_rq_ym=6=终止帐月" } + common) << true;
+    QTest::newRow("bank") << "Tfrm_a_bank_zhu" << common << false;
+    QTest::newRow("income") << "Tfrm_a_qtsr_zhu" << common << true;
+    QTest::newRow("expense") << "Tfrm_a_fykz_zhu" << common << true;
+}
+
+// Every header box that keeps text stops at its column's size while the
+// operator types and says so; the memo cells take what their column does.
+void TestSettlementTyping::textBoxesTakeTheirColumnsSize()
+{
+    QFETCH(QString, cls);
+    QFETCH(QStringList, boxes);
+    QFETCH(bool, memo);
+    auto *w = open_editor<QWidget>(cls);
+    QVERIFY(w);
+    for (const QString &b : boxes) {
+        const QStringList part = b.split(QLatin1Char('='));
+        auto *box = w->findChild<QLineEdit *>(part[0]);
+        QVERIFY2(box, qPrintable(part[0]));
+        const int max = part[1].toInt();
+        box->setFocus();
+        box->selectAll();
+        QToolTip::hideText();
+        type_unicode(box, QString(max + 20, QChar(0x8981)));   // 要
+        QCOMPARE(box->text(), QString(max, QChar(0x8981)));
+        QCOMPARE(QToolTip::text(), QStringLiteral("%1不能超过%2个字符，请重新录入！").arg(part[2]).arg(max));
+    }
+    auto *g = w->findChild<DataGrid *>(QStringLiteral("DBGridEh1"));
+    QCOMPARE(g != nullptr, memo);
+    if (!memo)
+        return;
+    int memoCol = -1;
+    for (int c = 0; c < g->columnCount(); ++c)
+        if (g->columnFieldName(c).compare(QLatin1String("memo"), Qt::CaseInsensitive) == 0)
+            memoCol = c;
+    QVERIFY(memoCol >= 0);
+    QCOMPARE(g->textLimit(memoCol), 200);
+}
+
+// What the boxes let through is stored whole on either engine: a transfer
+// with a 200-character summary, an income line whose memo was typed past
+// its 200 characters.
+void TestSettlementTyping::longTextsStoredToTheLimit()
+{
+    m_p->c().execute("insert into zl_zhanghu(name, kind, je) values ('工行', '银行类', 0)");
+    auto *b = open_editor<BankDocEditor>(QStringLiteral("Tfrm_a_bank_zhu"));
+    QVERIFY(b);
+    type_into(b->combox_zhid_c, QStringLiteral("现金"));
+    key(Qt::Key_Return);
+    b->edit_je->selectAll();
+    QTest::keyClicks(b->edit_je, QStringLiteral("10"));
+    key(Qt::Key_Return);
+    type_unicode(QApplication::focusWidget(), QStringLiteral("工行"));
+    key(Qt::Key_Return);
+    type_text(QString(60, QLatin1Char('f')));
+    key(Qt::Key_Return);
+    type_unicode(QApplication::focusWidget(), QString(250, QChar(0x8981)));
+    QTest::mouseClick(b->tb_save, Qt::LeftButton);
+    QCOMPARE(b->Panel_err->text(), QStringLiteral("保存成功"));
+    const QString bank = b->edit_dh->text();
+    QCOMPARE(m_p->scalar("select zhaiyao from a_bank_zhu where dh=?", { bank }).toString(), QString(200, QChar(0x8981)));
+    QCOMPARE(m_p->scalar("select fp_no from a_bank_zhu where dh=?", { bank }).toString(), QString(50, QLatin1Char('f')));
+    b->close();
+
+    auto *e = open_editor<CategoryDocEditor>(QStringLiteral("Tfrm_a_qtsr_zhu"));
+    QVERIFY(e);
+    type_into(e->combox_zhid, QStringLiteral("现金"));
+    key(Qt::Key_Return);
+    type_unicode(QApplication::focusWidget(), QStringLiteral("现金"));
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    type_text(QStringLiteral("1001"));
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    type_text(QStringLiteral("5"));
+    key(Qt::Key_Return);
+    type_text(QString(230, QLatin1Char('m')));
+    e->Edit_zhaiyao->setFocus();   // the cell is left
+    key(Qt::Key_Return);           // Enter in 摘要 saves
+    QCOMPARE(e->Panel_err->text(), QStringLiteral("保存成功"));
+    QCOMPARE(m_p->scalar("select memo from a_qtsr_mx where dh=?", { e->edit_dh->text() }).toString(), QString(200, QLatin1Char('m')));
 }
 
 // The prepayment dialog by keys: Enter walks the boxes, the amount box
