@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settlement/family/PrepaymentDialog.h"
 #include "settlement/family/PrepaymentList.h"
 
 // 采购预付款: money paid to suppliers in advance.

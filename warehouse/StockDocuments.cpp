@@ -61,12 +61,37 @@ Tfrm_jxc_kc_pd_zhu::Tfrm_jxc_kc_pd_zhu(QWidget *owner)
 {
 }
 
+DocListDesc Tfrm_jxc_kc_db_select::listDesc()
+{
+    DocListDesc s;
+    s.className = QStringLiteral("Tfrm_jxc_kc_db_select");
+    s.dataset = [] { return &DM_JXC_KC->ADOQ_jxc_kc_db_select; };
+    s.layoutName = QStringLiteral("jxc_kc_db_select");
+    s.templateName = QStringLiteral("JXC_KC_DB_SELECT.frf");
+    s.setClassName = QStringLiteral("Tfrm_jxc_kc_db_select_set");
+    s.sql = [](const ListFilters &f, QVariantList *binds) { return stock_doc_list_sql(StockDocKind::Transfer, f, binds); };
+    return s;
+}
+
 Tfrm_jxc_kc_db_select::Tfrm_jxc_kc_db_select(StockDocEditor *editor)
-    : StockDocQueryList(QStringLiteral("Tfrm_jxc_kc_db_select"), editor)
+    : StockDocQueryList(listDesc(), editor)
 {
 }
 
+DocListDesc Tfrm_jxc_kc_pd_select::listDesc()
+{
+    DocListDesc s;
+    s.className = QStringLiteral("Tfrm_jxc_kc_pd_select");
+    s.dataset = [] { return &DM_JXC_KC->adoq_jxc_kc_pd_select; };
+    s.layoutName = QStringLiteral("jxc_kc_pd_select");
+    s.templateName = QStringLiteral("JXC_KC_PD_SELECT.frf");
+    s.setClassName = QStringLiteral("Tfrm_jxc_kc_pd_select_set");
+    s.footers = { 3 };
+    s.sql = [](const ListFilters &f, QVariantList *binds) { return stock_doc_list_sql(StockDocKind::Count, f, binds); };
+    return s;
+}
+
 Tfrm_jxc_kc_pd_select::Tfrm_jxc_kc_pd_select(StockDocEditor *editor)
-    : StockDocQueryList(QStringLiteral("Tfrm_jxc_kc_pd_select"), editor)
+    : StockDocQueryList(listDesc(), editor)
 {
 }

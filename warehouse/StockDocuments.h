@@ -26,6 +26,7 @@ class Tfrm_jxc_kc_db_select : public StockDocQueryList
     Q_OBJECT
 public:
     explicit Tfrm_jxc_kc_db_select(StockDocEditor *editor);
+    static DocListDesc listDesc();
 };
 
 class Tfrm_jxc_kc_pd_select : public StockDocQueryList
@@ -33,4 +34,5 @@ class Tfrm_jxc_kc_pd_select : public StockDocQueryList
     Q_OBJECT
 public:
     explicit Tfrm_jxc_kc_pd_select(StockDocEditor *editor);
+    static DocListDesc listDesc();
 };

@@ -1,81 +1,48 @@
 #pragma once
 
 #include "documents/goods/GoodsDocDesc.h"
+#include "documents/lists/DocumentQueryList.h"
 
-#include <QDialog>
-#include <functional>
-
-class DataGrid;
 class DocListFilters;
 class DocQueryList;
 class GoodsDocEditor;
-class QAction;
-class QMenu;
-class QPrinter;
-class QToolBar;
-class QToolButton;
-namespace report {
-class ReportRunner;
-}
 
-// What a document query list states about itself.
-struct DocListDesc
+// What a goods or stock document query list states about itself: the
+// common values, its tables and partner, and the statement for the filter
+// values (by default document_list_sql over base, shape and partner).
+struct DocListDesc : QueryListDesc
 {
-    QString className; // Tfrm_jxc_cg_rk_select
-    QString caption = QStringLiteral("单据查询");
+    DocListDesc();
+
     QString base; // document tables
     DocShape shape = DocShape::Trading;
     QString partnerTable = QStringLiteral("zl_qy_gys");
     QString partnerLabel = QStringLiteral("供应商名：");
-    std::function<db::Dataset *()> dataset;
-    QString layoutName; // set/<name>.ini
-    QString templateName; // rep/<name>
-    QString setClassName; // its column dialog
+    std::function<QString(const ListFilters &, QVariantList *)> sql; // empty: document_list_sql
     std::function<QDialog *(DocQueryList *)> makeColumnSettings; // the member's class of it
 };
 
-// The query list (单据查询): finds stored documents of one type by date range
-// and text filters, prints or exports the list, sets its columns and opens
-// one document in the editor that opened it.
-class DocQueryList : public QDialog
+// The query list (单据查询) of a goods or stock document type: finds stored
+// documents by date range and the text filters of DocListFilters, prints or
+// exports the list, sets its columns and opens one document in the editor
+// that opened it.
+class DocQueryList : public DocumentQueryList
 {
     Q_OBJECT
 public:
     DocQueryList(const DocListDesc &desc, GoodsDocEditor *editor);
-    ~DocQueryList() override;
 
     DocListFilters *filters = nullptr;
-    DataGrid *DBGridEh1 = nullptr;
-    QToolBar *ToolBar1 = nullptr;
-    QToolButton *tb_select = nullptr, *tb_add = nullptr, *tb_print = nullptr, *tb_excel = nullptr, *tb_set = nullptr,
-                *tb_close = nullptr;
-    QMenu *PopupMenu_print = nullptr;
-    QAction *N_print = nullptr, *N_prive = nullptr, *N_sheji = nullptr, *N3 = nullptr;
-
-    db::Dataset *dataset() const { return m_ds; }
-    report::ReportRunner *report() const { return m_report; }
-    bool printTo(QPrinter *printer);
-    bool exportPdf(const QString &path);
-
-public slots:
-    void Action_showExecute();
-    void Action_selectExecute();
-    void Action_chongExecute();
-    void Action_printExecute();
-    void Action_prieveExecute();
-    void Action_shejiExecute();
-    void Action_okExecute();
-    QString Action_excelExecute();
-    void tb_setClick();
-    void Action_closeExecute();
 
 protected:
-    void showEvent(QShowEvent *e) override;
+    // A list whose editor is not a goods editor: `open` shows the number.
+    DocQueryList(const DocListDesc &desc, QWidget *editor, OpenDocument open);
+
+    void showFilters() override;
+    void resetFilters() override;
+    QString listSql(QVariantList &binds) const override;
+    QDialog *makeColumnSettings() override;
 
 private:
     DocListDesc m_desc;
-    GoodsDocEditor *m_editor;
-    db::Dataset *m_ds = nullptr;
-    report::ReportRunner *m_report = nullptr;
-    bool m_shown = false;
 };

@@ -1,4 +1,5 @@
 #include "settlement/family/PrepaymentList.h"
+#include "settlement/family/PrepaymentDialog.h"
 
 #include "common/ConfigIni.h"
 #include "core/Action.h"
@@ -8,7 +9,6 @@
 #include "core/LoginContext.h"
 #include "database/Connection.h"
 #include "database/Dataset.h"
-#include "platform/CellInput.h"
 #include "platform/ColumnLayout.h"
 #include "platform/DataGrid.h"
 #include "platform/DateEdit.h"
@@ -17,19 +17,13 @@
 #include "platform/SpreadsheetExport.h"
 #include "platform/TreeLoader.h"
 #include "documents/lists/DocColumnSettings.h"
+#include "documents/lists/ListFilterBox.h"
 #include "report/ReportRunner.h"
-#include "settlement/family/SettlementSql.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
@@ -37,22 +31,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QComboBox *combo(QWidget *parent, const char *name)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
-}
-
-QLineEdit *edit(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
 
 // Type-ahead: the first item after the selected one whose text contains the
 // box's text (no wrap-around).
@@ -131,33 +109,22 @@ PrepaymentList::PrepaymentList(const PrepaymentDesc &desc, QWidget *owner)
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->addWidget(ToolBar1);
-    auto *box = new QGroupBox(QStringLiteral("查询条件"), this);
-    auto *g = new QGridLayout(box);
-    combox_qyid = combo(box, "combox_qyid");
-    combox_kid = combo(box, "combox_kid");
-    dtp_begrq = new DateEdit(box);
-    dtp_begrq->setObjectName(QStringLiteral("dtp_begrq"));
-    dtp_endrq = new DateEdit(box);
-    dtp_endrq->setObjectName(QStringLiteral("dtp_endrq"));
-    combox_zhid = combo(box, "combox_zhid");
-    combox_fsid = combo(box, "combox_fsid");
-    edit_zhaiyao = edit(box, "edit_zhaiyao");
-    Edit_rq_ym = edit(box, "Edit_rq_ym");
+    auto *box = new ListFilterBox(QStringLiteral("查询条件"), 5, this);
+    combox_qyid = box->addCombo(QStringLiteral("区域"), QStringLiteral("combox_qyid"));
+    combox_kid = box->addCombo(desc.partnerListLabel, QStringLiteral("combox_kid"));
+    dtp_begrq = box->addDate(QStringLiteral("起始日期"), QStringLiteral("dtp_begrq"));
+    dtp_endrq = box->addDate(QStringLiteral("终止日期"), QStringLiteral("dtp_endrq"));
+    combox_zhid = box->addCombo(QStringLiteral("账户"), QStringLiteral("combox_zhid"));
+    combox_fsid = box->addCombo(QStringLiteral("方式"), QStringLiteral("combox_fsid"));
+    edit_zhaiyao = box->addEdit(QStringLiteral("摘要"), QStringLiteral("edit_zhaiyao"));
+    Edit_rq_ym = box->addEdit(QStringLiteral("终止帐月"), QStringLiteral("Edit_rq_ym"));
+    // 审核 is made before 单号 (the tab order) but placed after it.
     combox_bit_en = new QComboBox(box);
     combox_bit_en->setObjectName(QStringLiteral("combox_bit_en"));
     combox_bit_en->addItems({ QString(), QStringLiteral("是"), QStringLiteral("否") });
-    QList<QPair<QString, QWidget *>> fields = { { QStringLiteral("区域"), combox_qyid }, { desc.partnerListLabel, combox_kid },
-        { QStringLiteral("起始日期"), dtp_begrq }, { QStringLiteral("终止日期"), dtp_endrq }, { QStringLiteral("账户"), combox_zhid },
-        { QStringLiteral("方式"), combox_fsid }, { QStringLiteral("摘要"), edit_zhaiyao }, { QStringLiteral("终止帐月"), Edit_rq_ym } };
-    if (desc.numberFilter) {
-        Edit_dh = edit(box, "Edit_dh");
-        fields.append({ QStringLiteral("单号"), Edit_dh });
-    }
-    fields.append({ QStringLiteral("审核"), combox_bit_en });
-    for (int i = 0; i < fields.size(); ++i) {
-        g->addWidget(new QLabel(fields[i].first, box), i / 5, (i % 5) * 2, Qt::AlignRight);
-        g->addWidget(fields[i].second, i / 5, (i % 5) * 2 + 1);
-    }
+    if (desc.numberFilter)
+        Edit_dh = box->addEdit(QStringLiteral("单号"), QStringLiteral("Edit_dh"));
+    box->add(QStringLiteral("审核"), combox_bit_en);
     v->addWidget(box);
     for (QComboBox *c : { combox_qyid, combox_kid }) {
         connect(c, &QComboBox::editTextChanged, this, [c] { type_ahead(c); });
@@ -429,202 +396,4 @@ void PrepaymentList::Action_setExecute()
     DocColumnSettings d(m_desc.setClass, this, DBGridEh1, m_desc.layoutName,
         [this] { m_desc.setRerunsOpening ? Action_showExecute() : Action_selectExecute(); });
     d.exec();
-}
-
-// ---------------------------------------------------------------------------
-// Dialog
-
-PrepaymentDialog::PrepaymentDialog(PrepaymentList *list)
-    : QDialog(list)
-    , m_list(list)
-{
-    const PrepaymentDesc &s = list->desc();
-    setObjectName(form_variable_name(s.dialogClass));
-    setWindowTitle(s.dialogCaption);
-    auto *g = new QGridLayout(this);
-    combox_kid = combo(this, "combox_kid");
-    combox_zhid = combo(this, "combox_zhid");
-    combox_fsid = combo(this, "combox_fsid");
-    Edit_je = edit(this, "Edit_je");
-    Edit_rq_ym = edit(this, "Edit_rq_ym");
-    Edit_zhaiyao = edit(this, "Edit_zhaiyao");
-    Edit_dh = edit(this, "Edit_dh");
-    Edit_dh->setReadOnly(true);
-    dtp_rq = new DateEdit(this);
-    dtp_rq->setObjectName(QStringLiteral("dtp_rq"));
-    const QList<QPair<QString, QWidget *>> fields = { { s.partnerDialogLabel, combox_kid }, { QStringLiteral("账户"), combox_zhid },
-        { QStringLiteral("方式"), combox_fsid }, { QStringLiteral("金额"), Edit_je }, { QStringLiteral("终止帐月"), Edit_rq_ym },
-        { QStringLiteral("摘要"), Edit_zhaiyao }, { QStringLiteral("单号"), Edit_dh }, { QStringLiteral("日期"), dtp_rq } };
-    for (int i = 0; i < fields.size(); ++i) {
-        g->addWidget(new QLabel(fields[i].first, this), i / 2, (i % 2) * 2, Qt::AlignRight);
-        g->addWidget(fields[i].second, i / 2, (i % 2) * 2 + 1);
-    }
-    auto *buttons = new QHBoxLayout;
-    btn_save = new QPushButton(QStringLiteral("确定"), this);
-    btn_save->setObjectName(QStringLiteral("btn_save"));
-    btn_en = new QPushButton(QStringLiteral("审核"), this);
-    btn_en->setObjectName(QStringLiteral("btn_en"));
-    btn_close = new QPushButton(QStringLiteral("退出"), this);
-    btn_close->setObjectName(QStringLiteral("btn_close"));
-    btn_save->setAutoDefault(false);
-    btn_en->setAutoDefault(false);
-    btn_close->setAutoDefault(false);
-    btn_save->setDefault(s.dialogStateFromList);
-    buttons->addStretch(1);
-    buttons->addWidget(btn_save);
-    buttons->addWidget(btn_en);
-    buttons->addWidget(btn_close);
-    g->addLayout(buttons, 4, 0, 1, 4);
-    Panel_err = new QLabel(this);
-    Panel_err->setObjectName(QStringLiteral("Panel_err"));
-    Panel_err->setStyleSheet(QStringLiteral("color:red;font-weight:bold;padding:3px"));
-    g->addWidget(Panel_err, 5, 0, 1, 4);
-    connect(btn_save, &QPushButton::clicked, this, [this] { run_action(this, [&] { Action_saveExecute(); }); });
-    connect(btn_en, &QPushButton::clicked, this, [this] { run_action(this, [&] { Action_enExecute(); }); });
-    connect(btn_close, &QPushButton::clicked, this, &QDialog::reject);
-    for (QWidget *w : { static_cast<QWidget *>(combox_kid), static_cast<QWidget *>(combox_zhid), static_cast<QWidget *>(combox_fsid),
-             static_cast<QWidget *>(Edit_je), static_cast<QWidget *>(Edit_zhaiyao) })
-        w->installEventFilter(this);
-    cell_input::attach(Edit_je, CellInput::amount(), QStringLiteral("金额"));
-}
-
-bool PrepaymentDialog::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            const QHash<QObject *, QWidget *> next = { { combox_kid, combox_zhid }, { combox_zhid, combox_fsid },
-                { combox_fsid, Edit_je }, { Edit_je, Edit_zhaiyao } };
-            if (watched == Edit_zhaiyao) {
-                if (btn_save->isEnabled())
-                    btn_save->click();
-                return true;
-            }
-            if (QWidget *w = next.value(watched)) {
-                w->setFocus();
-                return true;
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void PrepaymentDialog::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
-    run_action(this, [&] { Action_showExecute(); });
-}
-
-void PrepaymentDialog::Action_showExecute()
-{
-    const PrepaymentDesc &s = m_list->desc();
-    combox_kid->setFocus();
-    fill_combo(combox_kid, QStringLiteral("select caption as name from %1 where bit_en=1").arg(s.partnerTable));
-    fill_combo(combox_zhid, QStringLiteral("select name as name from zl_zhanghu order by autoid   "));
-    fill_combo(combox_fsid, QStringLiteral("select name as name from zl_fangshi order by autoid  "));
-    if (use_server_date) {
-        dtp_rq->setDate(server_date_minus(QStringLiteral("0")).date());
-        dtp_rq->setEnabled(false);
-    } else {
-        dtp_rq->setDate(local_now().date());
-    }
-    Edit_rq_ym->setText(dtp_rq->date().toString(QStringLiteral("yyyyMM")));
-    db::Dataset &q = DM->adoq_pub;
-    q.close();
-    q.open(s.listSql() + QStringLiteral(" and ZH.dh=?"), { m_list->number });
-    int state = 0;
-    if (!q.isEmpty()) {
-        q.first();
-        combox_kid->setEditText(q.field(QStringLiteral("K_name")).toString());
-        combox_zhid->setEditText(q.field(QStringLiteral("zhname")).toString());
-        combox_fsid->setEditText(q.field(QStringLiteral("fsname")).toString());
-        Edit_je->setText(q.field(QStringLiteral("je")).toString());
-        Edit_zhaiyao->setText(q.field(QStringLiteral("zhaiyao")).toString());
-        Edit_dh->setText(q.field(QStringLiteral("dh")).toString());
-        state = q.field(QStringLiteral("bit_en")).toInt();
-        // query_value runs on adoq_pub too: only after the row has been read.
-        const QString ym = query_value(QStringLiteral("select rq_ym as zhi from %1 where dh=?").arg(s.header), { m_list->number });
-        if (!ym.isEmpty())
-            Edit_rq_ym->setText(ym);
-    } else {
-        for (QLineEdit *e : { Edit_je, Edit_zhaiyao, Edit_dh })
-            e->clear();
-    }
-    q.close();
-    if (s.dialogStateFromList)
-        state = m_list->bit_en;
-    btn_save->setEnabled(state != 1);
-    btn_en->setEnabled(state != 1);
-}
-
-bool PrepaymentDialog::Action_saveExecute()
-{
-    const PrepaymentDesc &s = m_list->desc();
-    if (!settlement_sql::valid_month(Edit_rq_ym->text())) {
-        msg::information(this, QStringLiteral("提示"), QStringLiteral("终止帐月格式为yyyymm格式！"));
-        return false;
-    }
-    const QString kid = query_value(QStringLiteral("select autoid as zhi from %1 where caption=?").arg(s.partnerTable), { combox_kid->currentText() });
-    if (kid.isEmpty())
-        return Panel_err->setText(s.partnerBad), false;
-    const QString zhid = query_value(QStringLiteral("select autoid as zhi from zl_zhanghu where name=?"), { combox_zhid->currentText() });
-    if (zhid.isEmpty())
-        return Panel_err->setText(QStringLiteral("账户为空或不正确,请重新选择")), false;
-    const QString fsid = query_value(QStringLiteral("select autoid as zhi from zl_fangshi where name=?"), { combox_fsid->currentText() });
-    if (fsid.isEmpty())
-        return Panel_err->setText(QStringLiteral("方式为空或不正确,请重新选择")), false;
-    bool ok = false;
-    const double je = Edit_je->text().trimmed().toDouble(&ok);
-    if (!ok || !cell_input::box_text_valid(Edit_je))
-        return Panel_err->setText(QStringLiteral("金额为空或不正确,请重新选择")), false;
-    const QString before = Edit_dh->text();
-    db::Connection &c = DM->adoc_main;
-    try {
-        // Numbering and save: one unit of work.
-        db::Transaction tx(c);
-        QString rq;
-        QString dh = before;
-        if (!dh.isEmpty()) {
-            rq = query_value(QStringLiteral("select rq as zhi from %1 where dh=?").arg(s.header), { dh });
-        } else {
-            rq = use_server_date ? server_date_minus(QStringLiteral("0")).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                                 : dtp_rq->isoText() + QLatin1Char(' ') + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-            dh = c.call(s.numbering, { kid, rq, cur_wid, cur_userid, s.prefix }).value(0).toString();
-            Edit_dh->setText(dh);
-        }
-        c.call(s.save, { dh, rq, Edit_rq_ym->text(), kid, Edit_zhaiyao->text(), je, zhid, fsid });
-        tx.commit();
-    } catch (const db::DbError &e) {
-        Edit_dh->setText(before);
-        Panel_err->setText(failure_with_reason(QStringLiteral("保存失败"), e));
-        return false;
-    }
-    Panel_err->setText(QStringLiteral("保存成功"));
-    m_list->number = Edit_dh->text();
-    m_list->Action_showExecute();
-    return true;
-}
-
-bool PrepaymentDialog::Action_enExecute()
-{
-    if (!msg::question(this, QStringLiteral("提示信息"), QStringLiteral("真的要审核吗？请确认数据是否正确")))
-        return false;
-    const QDateTime t = use_server_date ? server_date_minus(QStringLiteral("0")) : QDateTime(dtp_rq->date(), QTime::currentTime());
-    dtp_rq->setDate(t.date());
-    try {
-        DM->adoc_main.call(m_list->desc().header + QStringLiteral("_en"),
-            { Edit_dh->text(), cur_userid, t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) });
-    } catch (const db::DbError &e) {
-        Panel_err->setText(failure_with_reason(QStringLiteral("审核失败,请重新操作"), e));
-        return false;
-    }
-    Panel_err->setText(QStringLiteral("审核成功"));
-    btn_save->setEnabled(false);
-    btn_en->setEnabled(false);
-    m_list->bit_en = 1;
-    m_list->Action_qx_showExecute();
-    return true;
 }

@@ -85,31 +85,3 @@ private:
     QHash<QToolButton *, QAction *> m_toolActions;
     bool m_shownOnce = false;
 };
-
-// The single-record dialog (采购预付编辑 / 预收管理编辑): numbers, saves and
-// approves one prepayment; reads the number and flag from its list.
-class PrepaymentDialog : public QDialog
-{
-    Q_OBJECT
-public:
-    explicit PrepaymentDialog(PrepaymentList *list);
-
-    QComboBox *combox_kid = nullptr, *combox_zhid = nullptr, *combox_fsid = nullptr;
-    QLineEdit *Edit_je = nullptr, *Edit_rq_ym = nullptr, *Edit_zhaiyao = nullptr, *Edit_dh = nullptr;
-    DateEdit *dtp_rq = nullptr;
-    class QPushButton *btn_save = nullptr, *btn_en = nullptr, *btn_close = nullptr;
-    class QLabel *Panel_err = nullptr;
-
-public slots:
-    void Action_showExecute();
-    bool Action_saveExecute();
-    bool Action_enExecute();
-
-protected:
-    void showEvent(QShowEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    PrepaymentList *m_list;
-    bool m_shown = false;
-};
