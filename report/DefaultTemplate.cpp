@@ -1,5 +1,6 @@
 #include "report/DefaultTemplate.h"
 
+#include "common/Decimal.h"
 #include "report/Expression.h"
 #include "report/Renderer.h"
 
@@ -40,9 +41,16 @@ bool figure(ColumnKind k)
     return k == ColumnKind::Quantity || k == ColumnKind::Amount || k == ColumnKind::Rate;
 }
 
+// Amounts print with two decimals; quantities, prices and ratios with the
+// decimals they carry, up to four and without binary noise (12.3456, 2.5,
+// 3), as the grids show them. The field's name decides, else the kind.
 QString numberFormat(const DefaultColumn &c)
 {
-    return c.format.isEmpty() && c.numeric ? QStringLiteral("0.00") : c.format;
+    if (!c.format.isEmpty() || !c.numeric)
+        return c.format;
+    const int scale = field_number_scale(c.field);
+    const bool money = scale == kMoneyScale || (scale < 0 && columnKind(c) == ColumnKind::Amount);
+    return money ? QStringLiteral("0.00") : QStringLiteral("0.####");
 }
 
 // The widest value a column of the kind prints, as the column prints it.
@@ -280,7 +288,9 @@ ReportTemplate makeDefaultTemplate(const DefaultTemplateDesc &desc)
             ReportObject cell = text(name(), QRectF(x, 0, widths[i], 6.5),
                                      c.sum ? QStringLiteral("[SUM([%1])]").arg(c.field) : QString(), fontSize, c.sum,
                                      Qt::AlignRight | Qt::AlignVCenter, FrameAll);
-            cell.format = c.format.isEmpty() ? QStringLiteral("0.00") : c.format;
+            DefaultColumn summed = c;
+            summed.numeric = true; // a total is a figure, also of a column whose sample had no rows
+            cell.format = c.sum ? numberFormat(summed) : QString();
             cell.stretch = false;
             cell.wordWrap = false;
             total.objects << cell;

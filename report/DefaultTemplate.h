@@ -42,7 +42,7 @@ struct DefaultColumn
     double width = 0; // mm wished for; the column gets at least what its title and kind need
     bool numeric = false;
     bool sum = false;
-    QString format; // numeric columns default to "0.00"
+    QString format; // numeric columns default to "0.00" for amounts, "0.####" for quantities, prices, ratios
     ColumnKind kind = ColumnKind::Auto;
     QStringList samples; // printed values to measure (the widest counts)
 };

@@ -255,7 +255,7 @@ QString title_of(const QString &field)
 // With ZQ_WRITE_REP_FILES set to the source tree, writes the default
 // template and the column layout of each report type that ships none yet.
 void write_shipped(const QString &tplName, const QString &iniName, db::Dataset *ds, DataGrid *grid,
-    const QString &title, const QStringList &sumFields = {})
+    const QString &title, const QStringList &sumFields = {}, const QStringList &percentFields = {})
 {
     const QString root = qEnvironmentVariable("ZQ_WRITE_REP_FILES");
     if (root.isEmpty())
@@ -270,6 +270,9 @@ void write_shipped(const QString &tplName, const QString &iniName, db::Dataset *
                 c.sum = sumFields.contains(c.field); // the row's footer columns, no others
             if (c.sum)
                 c.numeric = true; // also when the sample has no rows
+            // A computed percentage (the grid shows it whole) prints to two decimals, not as carried.
+            if (percentFields.contains(c.field, Qt::CaseInsensitive))
+                c.format = QStringLiteral("0.00");
         }
         report::makeDefaultTemplate(desc).save(tpl);
     }
@@ -291,11 +294,14 @@ void write_shipped(const QString &tplName, const QString &iniName, db::Dataset *
 
 void TestReportsWindows::writeShippedFiles(RepForm *w)
 {
-    QStringList sums;
+    QStringList sums, percents;
     for (int c : w->sumColumns())
         sums << w->DBGridEh1->columnFieldName(c);
+    for (int c = 0; c < w->DBGridEh1->columnCount(); ++c)
+        if (qobject_cast<RepPercentDelegate *>(w->DBGridEh1->itemDelegateForColumn(c)))
+            percents << w->DBGridEh1->columnFieldName(c);
     write_shipped(w->templateName(), w->layoutName(), w->dataset(), w->DBGridEh1,
-        w->desc().caption + QStringLiteral("——") + w->loadedType(), sums);
+        w->desc().caption + QStringLiteral("——") + w->loadedType(), sums, percents);
 }
 
 void TestReportsWindows::stockReportEqualsStockView()
