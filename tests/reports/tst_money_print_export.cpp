@@ -1,11 +1,11 @@
 // Money as the operator reads it on paper and in a spreadsheet. A purchase
-// receipt is typed with a price of four decimals, saved and approved by its
-// buttons; its printout (预览, 导出PDF) and the receipt report's show prices
-// and quantities with the decimals they carry and amounts with two; the
-// 导出 of the receipt and of the report reads back (openpyxl) with numbers
-// in every numeric column, equal to the grid as shown, in a file the save
-// dialog proposes under the window's caption; the settlement of the receipt
-// shows its amounts with two decimals. Every figure is checked against the
+// receipt is typed with a price of four decimals; its 导出 while the typed
+// lines are unsaved, and the receipt report's 导出, read back (openpyxl) with
+// numbers in every numeric column, equal to the grid as shown, in a file the
+// save dialog proposes under the window's caption. Saved and approved by its
+// buttons, its printout (预览, 导出PDF) and the report's show prices and
+// quantities with the decimals they carry and amounts with two; the
+// settlement of the receipt shows its amounts with two decimals. Every figure is checked against the
 // arithmetic of the typed values: 3 箱 at 12.3456 is 37.04, 2.5 at 7.1 is
 // 17.75, together 54.79.
 #include "../settlement/SettleTestSupport.h"
@@ -23,9 +23,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -201,7 +203,7 @@ private slots:
     void settlementShowsTwoDecimals();
 
 private:
-    QString typeReceipt();
+    GoodsDocEditor *typeReceipt();
     // Exports the grid of `window` with its 导出 button; checks the proposed
     // name and that every column of `numeric` reads back as the number shown
     // (amounts, `money`, with two decimals), every other as the text shown.
@@ -236,8 +238,8 @@ void TestMoneyPrintExport::init()
     set_full_rights();
 }
 
-// The receipt by keys: header, then two lines typed into the grid.
-QString TestMoneyPrintExport::typeReceipt()
+// The receipt by keys, not yet saved: header, then two lines typed into the grid.
+GoodsDocEditor *TestMoneyPrintExport::typeReceipt()
 {
     auto *e = open_editor<GoodsDocEditor>(QStringLiteral("Tfrm_jxc_cg_rk_zhu"));
     if (!e)
@@ -276,14 +278,7 @@ QString TestMoneyPrintExport::typeReceipt()
     key(Qt::Key_Return);
     type_text(QStringLiteral("7.1"));
     key(Qt::Key_Return);
-    QTest::mouseClick(e->tb_save, Qt::LeftButton);
-    if (e->Panel_err->text() != QStringLiteral("保存成功"))
-        return {};
-    m_log->setAnswers(QStringLiteral("yes"));
-    QTest::mouseClick(e->tb_bit_en, Qt::LeftButton);
-    if (e->Panel_err->text() != QStringLiteral("审核成功"))
-        return {};
-    return e->edit_dh->text();
+    return e;
 }
 
 void TestMoneyPrintExport::exportReadsBackAsShown(QWidget *window, QToolButton *excel, DataGrid *grid,
@@ -338,14 +333,12 @@ void TestMoneyPrintExport::exportReadsBackAsShown(QWidget *window, QToolButton *
 
 void TestMoneyPrintExport::receiptPrintsAndExportsAsShown()
 {
-    m_receipt = typeReceipt();
-    QVERIFY2(!m_receipt.isEmpty(), qPrintable(m_log->texts().join(QLatin1Char('|'))));
-    auto *e = form_variable<GoodsDocEditor>(QStringLiteral("Tfrm_jxc_cg_rk_zhu"));
-    QVERIFY(e);
+    GoodsDocEditor *e = typeReceipt();
+    QVERIFY2(e, qPrintable(m_log->texts().join(QLatin1Char('|'))));
     DataGrid *g = e->DBGridEh1;
     QCOMPARE(g->model()->rowCount(), 2);
 
-    // The grid: quantities and prices as typed, amounts to the cent.
+    // The grid as typed: quantities and prices as carried, amounts to the cent.
     struct Shown { const char *field; QString first, second; };
     const Shown expected[] = {
         { "jy_h_sl", QStringLiteral("3"), QStringLiteral("2.5") },
@@ -359,8 +352,6 @@ void TestMoneyPrintExport::receiptPrintsAndExportsAsShown()
         QCOMPARE(shown(g, 0, QLatin1String(s.field)), s.first);
         QCOMPARE(shown(g, 1, QLatin1String(s.field)), s.second);
     }
-    QCOMPARE(m_p->scalar(QStringLiteral("select sum(h_je) from jxc_cg_rk_mx where dh=?"), { m_receipt }).toDouble(), 54.79);
-
     // The line grid's figures, shown or hidden: ratios, quantities, prices, rates and amounts.
     const QStringList money{ QStringLiteral("zk_je"), QStringLiteral("h_je"), QStringLiteral("t_je"),
                              QStringLiteral("ht_je"), QStringLiteral("fy_je") };
@@ -370,6 +361,15 @@ void TestMoneyPrintExport::receiptPrintsAndExportsAsShown()
                                                 QStringLiteral("zk_bl"), QStringLiteral("zk_dj"), QStringLiteral("t_lv"),
                                                 QStringLiteral("t_dj"), QStringLiteral("old_sl"), QStringLiteral("h_dj_zl") },
                            money);
+
+    // Saved and approved by its buttons: stored to the cent.
+    QTest::mouseClick(e->tb_save, Qt::LeftButton);
+    QCOMPARE(e->Panel_err->text(), QStringLiteral("保存成功"));
+    m_log->setAnswers(QStringLiteral("yes"));
+    QTest::mouseClick(e->tb_bit_en, Qt::LeftButton);
+    QCOMPARE(e->Panel_err->text(), QStringLiteral("审核成功"));
+    m_receipt = e->edit_dh->text();
+    QCOMPARE(m_p->scalar(QStringLiteral("select sum(h_je) from jxc_cg_rk_mx where dh=?"), { m_receipt }).toDouble(), 54.79);
 
     // The printout through the preview's 导出PDF.
     click_menu_item(e->tb_print, e->N_prive);
@@ -414,8 +414,14 @@ void TestMoneyPrintExport::reportPrintsAndExportsAsShown()
     QCOMPARE(shown(g, 1 - first, QStringLiteral("h_sl")), QStringLiteral("2.5"));
     QCOMPARE(shown(g, 1 - first, QStringLiteral("h_je")), QStringLiteral("17.75"));
     QCOMPARE(g->footerText(column_of(g, QStringLiteral("h_je"))), QStringLiteral("54.79"));
-    if (qEnvironmentVariableIsSet("ZQ_SCREENSHOT_DIR"))
+    if (qEnvironmentVariableIsSet("ZQ_SCREENSHOT_DIR")) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+            sub->resize(1100, 560);
+        QCoreApplication::processEvents();
+        g->horizontalScrollBar()->setValue(g->horizontalScrollBar()->maximum()); // the amounts
+        QCoreApplication::processEvents();
         w->grab().save(shot_dir() + QStringLiteral("/report-window.png"));
+    }
 
     QStringList numeric, money;
     for (int c = 0; c < g->columnCount(); ++c) {
