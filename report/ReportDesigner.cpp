@@ -405,7 +405,7 @@ void ReportDesigner::buildUi()
     form->addRow(QString(), m_frame);
     m_format = new QLineEdit(panel);
     m_format->setObjectName(QStringLiteral("edit_format"));
-    m_format->setToolTip(QStringLiteral("数字：#,##0.00 或 0.00；日期：yyyy-MM-dd"));
+    m_format->setToolTip(QStringLiteral("数字：#,##0.00、0.00 或 0.####（最多四位小数）；日期：yyyy-MM-dd"));
     form->addRow(QStringLiteral("格式"), m_format);
     m_lineWidth = spin("spin_line_width", 0.05, 5, 0.1);
     m_lineWidth->setDecimals(2);
