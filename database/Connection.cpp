@@ -46,12 +46,6 @@ DbError::Kind error_kind(const QSqlError &e)
     return DbError::Kind::Other;
 }
 
-QString driver_text(const QSqlError &e)
-{
-    const QString t = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    return t.trimmed();
-}
-
 // Values travel as the types both engines store: flags as integers, dates
 // and times as ISO text.
 QVariant bind_value(const QVariant &v)
@@ -189,7 +183,7 @@ QSqlQuery Connection::run(const QString &sql, const QVariantList &binds, bool po
         }
     }
     if (!ok) {
-        const DbError e(driver_text(q.lastError()), sql, error_kind(q.lastError()));
+        const DbError e(driver_error_text(q.lastError()), sql, error_kind(q.lastError()));
         if (poison)
             spoil(e);
         throw e;
@@ -212,7 +206,7 @@ Connection::Prepared *Connection::runPrepared(const QString &sql, const QVariant
         fresh->query = QSqlQuery(m_db);
         fresh->query.setForwardOnly(true);
         if (!fresh->query.prepare(m_engine->adaptSql(sql))) {
-            const DbError e(driver_text(fresh->query.lastError()), sql, error_kind(fresh->query.lastError()));
+            const DbError e(driver_error_text(fresh->query.lastError()), sql, error_kind(fresh->query.lastError()));
             spoil(e);
             throw e;
         }
@@ -222,7 +216,7 @@ Connection::Prepared *Connection::runPrepared(const QString &sql, const QVariant
     for (int i = 0; i < binds.size(); ++i)
         p->query.bindValue(i, bind_value(binds.at(i)));
     if (!p->query.exec()) {
-        const DbError e(driver_text(p->query.lastError()), sql, error_kind(p->query.lastError()));
+        const DbError e(driver_error_text(p->query.lastError()), sql, error_kind(p->query.lastError()));
         p->query.finish();
         spoil(e);
         throw e;

@@ -1,5 +1,6 @@
 #include "database/Engine.h"
 
+#include "database/DbError.h"
 #include "database/PostgresEngine.h"
 #include "database/SqliteEngine.h"
 
@@ -25,6 +26,19 @@ bool valid_database_name(const QString &name)
             return false;
     }
     return true;
+}
+
+QString driver_error_text(const QSqlError &e)
+{
+    return (e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed();
+}
+
+QString checked_database_name(const QString &name)
+{
+    const QString n = name.trimmed();
+    if (!valid_database_name(n))
+        throw DbError(QStringLiteral("Invalid database name '%1'.").arg(name));
+    return n;
 }
 
 bool is_master_database(const QString &name)

@@ -3,6 +3,7 @@
 #include "database/ConnectionString.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -85,6 +86,10 @@ std::unique_ptr<Engine> make_engine(const ConnectionParams &params, const QStrin
 // Letters (CJK included), digits and '_', starting with a letter or '_',
 // at most 63 bytes in UTF-8 (what both engines accept).
 bool valid_database_name(const QString &name);
+// The driver's own text of an error (the engine's message), trimmed.
+QString driver_error_text(const QSqlError &e);
+// The name trimmed; throws DbError "Invalid database name" when it is not valid.
+QString checked_database_name(const QString &name);
 
 // "master" (any case), the name under which the programs ask for the
 // server's own database, opens the login's default database like an empty

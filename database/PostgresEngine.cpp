@@ -46,12 +46,6 @@ const char *const kFunctions[] = {
     "create or replace function public.zq_functions_v2() returns integer language sql immutable as $$ select 1 $$",
 };
 
-QString pg_error_text(const QSqlError &e)
-{
-    QString t = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    return t.trimmed();
-}
-
 QString quote_ident(const QString &name)
 {
     QString s = name;
@@ -108,7 +102,7 @@ QSqlDatabase PostgresEngine::open(const QString &connectionName, const Connectio
             }
             return db;
         } else {
-            err = pg_error_text(db.lastError());
+            err = driver_error_text(db.lastError());
         }
     }
     QSqlDatabase::removeDatabase(connectionName);
@@ -122,7 +116,7 @@ void PostgresEngine::registerFunctions(QSqlDatabase &db)
         "select 1 from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
         "where n.nspname = 'public' and p.proname = '%1'").arg(QLatin1String(kFunctionsMarker));
     if (!q.exec(check))
-        throw DbError(pg_error_text(q.lastError()));
+        throw DbError(driver_error_text(q.lastError()));
     if (q.next())
         return;
     q.finish();
@@ -130,7 +124,7 @@ void PostgresEngine::registerFunctions(QSqlDatabase &db)
     const QStringList stmts = {QStringLiteral("begin"), QStringLiteral("select pg_advisory_xact_lock(73110591)")};
     for (const QString &s : stmts) {
         if (!q.exec(s))
-            throw DbError(pg_error_text(q.lastError()));
+            throw DbError(driver_error_text(q.lastError()));
     }
     q.finish();
     if (q.exec(check) && q.next()) {
@@ -141,13 +135,13 @@ void PostgresEngine::registerFunctions(QSqlDatabase &db)
     q.finish();
     for (const char *f : kFunctions) {
         if (!q.exec(QString::fromUtf8(f))) {
-            const QString err = pg_error_text(q.lastError());
+            const QString err = driver_error_text(q.lastError());
             QSqlQuery(db).exec(QStringLiteral("rollback"));
             throw DbError(err);
         }
     }
     if (!q.exec(QStringLiteral("commit")))
-        throw DbError(pg_error_text(q.lastError()));
+        throw DbError(driver_error_text(q.lastError()));
 }
 
 QSqlDatabase &PostgresEngine::admin()
@@ -171,7 +165,7 @@ void PostgresEngine::adminExec(const QString &sql)
     if (!q.exec(sql)) {
         // 55006 object_in_use: other sessions are connected to the database.
         const bool inUse = q.lastError().nativeErrorCode() == QLatin1String("55006");
-        throw DbError(pg_error_text(q.lastError()), sql, inUse ? DbError::Kind::DatabaseInUse : DbError::Kind::Other);
+        throw DbError(driver_error_text(q.lastError()), sql, inUse ? DbError::Kind::DatabaseInUse : DbError::Kind::Other);
     }
 }
 
@@ -181,7 +175,7 @@ QString PostgresEngine::existingName(const QString &name)
     q.prepare(QStringLiteral("select datname from pg_database where lower(datname) = lower(?) and not datistemplate"));
     q.addBindValue(name.trimmed());
     if (!q.exec())
-        throw DbError(pg_error_text(q.lastError()));
+        throw DbError(driver_error_text(q.lastError()));
     return q.next() ? q.value(0).toString() : QString();
 }
 
@@ -189,7 +183,7 @@ QStringList PostgresEngine::databases()
 {
     QSqlQuery q(admin());
     if (!q.exec(QStringLiteral("select datname from pg_database where not datistemplate and datname <> 'postgres' order by datname")))
-        throw DbError(pg_error_text(q.lastError()));
+        throw DbError(driver_error_text(q.lastError()));
     QStringList out;
     while (q.next())
         out.append(q.value(0).toString());
@@ -205,9 +199,7 @@ bool PostgresEngine::databaseExists(const QString &name)
 
 void PostgresEngine::createDatabase(const QString &name)
 {
-    const QString n = name.trimmed();
-    if (!valid_database_name(n))
-        throw DbError(QStringLiteral("Invalid database name '%1'.").arg(name));
+    const QString n = checked_database_name(name);
     if (databaseExists(n))
         throw DbError(QStringLiteral("ERROR:  database \"%1\" already exists").arg(existingName(n)));
     adminExec(QStringLiteral("create database %1 encoding 'UTF8' template template0").arg(quote_ident(n)));
@@ -224,9 +216,7 @@ void PostgresEngine::createDatabase(const QString &name)
 
 void PostgresEngine::dropDatabase(const QString &name)
 {
-    const QString n = name.trimmed();
-    if (!valid_database_name(n))
-        throw DbError(QStringLiteral("Invalid database name '%1'.").arg(name));
+    const QString n = checked_database_name(name);
     const QString existing = existingName(n);
     // The server refuses by itself while other sessions are connected.
     adminExec(QStringLiteral("drop database %1").arg(quote_ident(existing.isEmpty() ? n : existing)));
@@ -234,24 +224,16 @@ void PostgresEngine::dropDatabase(const QString &name)
 
 void PostgresEngine::renameDatabase(const QString &from, const QString &to)
 {
-    const QString f = from.trimmed();
-    const QString t = to.trimmed();
-    if (!valid_database_name(f))
-        throw DbError(QStringLiteral("Invalid database name '%1'.").arg(from));
-    if (!valid_database_name(t))
-        throw DbError(QStringLiteral("Invalid database name '%1'.").arg(to));
+    const QString f = checked_database_name(from);
+    const QString t = checked_database_name(to);
     const QString existing = existingName(f);
     adminExec(QStringLiteral("alter database %1 rename to %2").arg(quote_ident(existing.isEmpty() ? f : existing), quote_ident(t)));
 }
 
 void PostgresEngine::replaceDatabase(const QString &from, const QString &to, const std::function<void()> &betweenRenames)
 {
-    const QString f0 = from.trimmed();
-    const QString t0 = to.trimmed();
-    if (!valid_database_name(f0))
-        throw DbError(QStringLiteral("Invalid database name '%1'.").arg(from));
-    if (!valid_database_name(t0))
-        throw DbError(QStringLiteral("Invalid database name '%1'.").arg(to));
+    const QString f0 = checked_database_name(from);
+    const QString t0 = checked_database_name(to);
     const QString f = existingName(f0);
     const QString t = existingName(t0);
     if (f.isEmpty())
@@ -264,14 +246,14 @@ void PostgresEngine::replaceDatabase(const QString &from, const QString &to, con
     // the commit, or neither (a failure or a client that dies rolls back).
     QSqlDatabase &a = admin();
     if (!a.transaction())
-        throw DbError(pg_error_text(a.lastError()));
+        throw DbError(driver_error_text(a.lastError()));
     try {
         adminExec(QStringLiteral("alter database %1 rename to %2").arg(quote_ident(t), quote_ident(old)));
         if (betweenRenames)
             betweenRenames();
         adminExec(QStringLiteral("alter database %1 rename to %2").arg(quote_ident(f), quote_ident(t)));
         if (!a.commit())
-            throw DbError(pg_error_text(a.lastError()));
+            throw DbError(driver_error_text(a.lastError()));
     } catch (...) {
         a.rollback();
         throw;

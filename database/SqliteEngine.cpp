@@ -232,11 +232,6 @@ void fn_like(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_int(ctx, like_match(pat, str, esc) ? 1 : 0);
 }
 
-QString sqlite_error_text(const QSqlError &e)
-{
-    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
-}
-
 } // namespace
 
 SqliteEngine::SqliteEngine(const QString &folder, const ConnectionParams &params)
@@ -361,7 +356,7 @@ QSqlDatabase SqliteEngine::open(const QString &connectionName, const ConnectionP
             const char *pragmas[] = {"pragma journal_mode=WAL", "pragma foreign_keys=ON", "pragma synchronous=FULL"};
             for (const char *p : pragmas) {
                 if (!q.exec(QLatin1String(p))) {
-                    err = sqlite_error_text(q.lastError());
+                    err = driver_error_text(q.lastError());
                     break;
                 }
             }
@@ -372,7 +367,7 @@ QSqlDatabase SqliteEngine::open(const QString &connectionName, const ConnectionP
             }
             db.close();
         } else {
-            err = sqlite_error_text(db.lastError());
+            err = driver_error_text(db.lastError());
         }
     }
     QSqlDatabase::removeDatabase(connectionName);
@@ -411,9 +406,7 @@ bool SqliteEngine::databaseExists(const QString &name)
 
 void SqliteEngine::createDatabase(const QString &name)
 {
-    const QString n = name.trimmed();
-    if (!valid_database_name(n))
-        throw DbError(QStringLiteral("Invalid database name '%1'.").arg(name));
+    const QString n = checked_database_name(name);
     checkLogin(m_params.user, m_params.password);
     if (databaseExists(n))
         throw DbError(QStringLiteral("Database '%1' already exists. Choose a different database name.").arg(n));
@@ -435,9 +428,7 @@ void SqliteEngine::createDatabase(const QString &name)
 
 void SqliteEngine::dropDatabase(const QString &name)
 {
-    const QString n0 = name.trimmed();
-    if (!valid_database_name(n0))
-        throw DbError(QStringLiteral("Invalid database name '%1'.").arg(name));
+    const QString n0 = checked_database_name(name);
     checkLogin(m_params.user, m_params.password);
     const QString n = resolveName(n0);
     if (!QFile::exists(databaseFile(n)))
@@ -457,12 +448,8 @@ void SqliteEngine::dropDatabase(const QString &name)
 
 void SqliteEngine::renameDatabase(const QString &from, const QString &to)
 {
-    const QString f0 = from.trimmed();
-    const QString t = to.trimmed();
-    if (!valid_database_name(f0))
-        throw DbError(QStringLiteral("Invalid database name '%1'.").arg(from));
-    if (!valid_database_name(t))
-        throw DbError(QStringLiteral("Invalid database name '%1'.").arg(to));
+    const QString f0 = checked_database_name(from);
+    const QString t = checked_database_name(to);
     checkLogin(m_params.user, m_params.password);
     const QString f = resolveName(f0);
     if (!QFile::exists(databaseFile(f)))
@@ -513,12 +500,8 @@ void checkpoint(const QString &file)
 
 void SqliteEngine::replaceDatabase(const QString &from, const QString &to, const std::function<void()> &betweenRenames)
 {
-    const QString f0 = from.trimmed();
-    const QString t0 = to.trimmed();
-    if (!valid_database_name(f0))
-        throw DbError(QStringLiteral("Invalid database name '%1'.").arg(from));
-    if (!valid_database_name(t0))
-        throw DbError(QStringLiteral("Invalid database name '%1'.").arg(to));
+    const QString f0 = checked_database_name(from);
+    const QString t0 = checked_database_name(to);
     checkLogin(m_params.user, m_params.password);
     const QString f = resolveName(f0);
     const QString t = resolveName(t0);

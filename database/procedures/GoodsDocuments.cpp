@@ -118,7 +118,13 @@ const SaveStatements &save_statements(const DocType &t)
             marks << QStringLiteral("?");
         }
     }
-    s.updateHeader = QStringLiteral("update %1 set %2, rq = coalesce(?, rq) where dh = ?").arg(t.header(), headerSets.join(QLatin1String(", ")));
+    // The header fields the lines carry and the totals of the lines, in one statement.
+    s.updateHeader = QStringLiteral("update %1 set %2, rq = coalesce(?, rq), h_je = S.h, t_je = S.t, zk_je = S.z, ys_je = S.y, "
+                                    "ws_je = S.y - ss_je - dhzk_je "
+                                    "from (select round(coalesce(sum(h_je), 0), 2) as h, round(coalesce(sum(t_je), 0), 2) as t, "
+                                    "round(coalesce(sum(zk_je), 0), 2) as z, round(coalesce(sum(ht_je), 0), 2) as y from %3 where dh = ?) S "
+                                    "where %1.dh = ?")
+                         .arg(t.header(), headerSets.join(QLatin1String(", ")), t.lines());
     s.insertLine = QStringLiteral("insert into %1(dh, %2) values (?, %3)").arg(t.lines(), lineCols.join(QLatin1String(", ")),
                                                                               marks.join(QLatin1String(", ")));
     return cache.insert(t.base, s).value();
@@ -141,24 +147,6 @@ QVariant parameter_value(const Args &a, const QString &p, int i)
     if (p == QLatin1String("jy_h_bv") && a.text(i).trimmed().isEmpty())
         return 1.0;
     return round_for_column(column_of(p), a.num(i));
-}
-
-void recompute_totals(db::Connection &c, const DocType &t, const QString &dh)
-{
-    QSqlQuery q = c.exec(QStringLiteral("select coalesce(sum(h_je), 0), coalesce(sum(t_je), 0), coalesce(sum(zk_je), 0), coalesce(sum(ht_je), 0) "
-                                        "from %1 where dh = ?")
-                             .arg(t.lines()),
-                         {dh});
-    double hje = 0, tje = 0, zkje = 0, htje = 0;
-    if (q.next()) {
-        hje = round_money(q.value(0).toDouble());
-        tje = round_money(q.value(1).toDouble());
-        zkje = round_money(q.value(2).toDouble());
-        htje = round_money(q.value(3).toDouble());
-    }
-    q.finish();
-    c.execute(QStringLiteral("update %1 set h_je = ?, t_je = ?, zk_je = ?, ys_je = ?, ws_je = ? - ss_je - dhzk_je where dh = ?").arg(t.header()),
-              {hje, tje, zkje, htje, htje, dh});
 }
 
 // Key of a document's header update put off to the end of the unit of work.
@@ -194,17 +182,14 @@ QVariantList save_line(db::Connection &c, const DocType &t, const QVariantList &
     for (int i : s.headerIdx)
         headerBinds << parameter_value(a, s.parameters.at(i), i);
     const QString rq = a.text(s.parameters.indexOf(QLatin1String("rq"))).trimmed();
-    headerBinds << (rq.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(rq)) << dh;
+    headerBinds << (rq.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(rq)) << dh << dh;
 
     QVariantList lineBinds{dh};
     for (int i : s.lineIdx)
         lineBinds << parameter_value(a, s.parameters.at(i), i);
     c.execute(s.insertLine, lineBinds);
 
-    c.deferUntilCommit(pending, [cp = &c, t, dh, headerBinds] {
-        cp->execute(save_statements(t).updateHeader, headerBinds);
-        recompute_totals(*cp, t, dh);
-    });
+    c.deferUntilCommit(pending, [cp = &c, sql = s.updateHeader, headerBinds] { cp->execute(sql, headerBinds); });
     return {};
 }
 
@@ -447,10 +432,13 @@ QStringList save_parameters(DocType::Layout layout)
 QString number_document(db::Connection &c, const DocType &t, int kid, const QString &rq, int wid, int uid, const QString &prefix)
 {
     const QString when = rq.trimmed().isEmpty() ? now_text(c) : rq.trimmed();
-    const QString dh = next_number(c, prefix.trimmed().isEmpty() ? t.prefix : prefix.trimmed(), when, t.header());
-    c.execute(QStringLiteral("insert into %1(dh, rq, kid, wid, uid, yw_kind, bit_en, bit_jz) values (?, ?, ?, ?, ?, ?, 0, 0)").arg(t.header()),
-              {dh, when, id_or_null(kid), wid, uid, t.ywKind});
-    return dh;
+    // The header goes in under the number unless the table holds it already.
+    const QString insert = QStringLiteral("insert into %1(dh, rq, kid, wid, uid, yw_kind, bit_en, bit_jz) values (?, ?, ?, ?, ?, ?, 0, 0) "
+                                          "on conflict (dh) do nothing")
+                               .arg(t.header());
+    return next_number(c, prefix.trimmed().isEmpty() ? t.prefix : prefix.trimmed(), when, [&](const QString &dh) {
+        return c.execute(insert, {dh, when, id_or_null(kid), wid, uid, t.ywKind}) == 1;
+    });
 }
 
 // A return picked from a receipt or shipment (old_dh) gives back at most what
@@ -488,10 +476,27 @@ static void refuse_over_return(db::Connection &c, const DocType &t, const QStrin
 
 void approve_document(db::Connection &c, const DocType &t, const QString &dh, int uid)
 {
-    const HeaderState h = existing_header(c, t, dh);
-    if (h.bitEn == 1)
-        refuse(QStringLiteral("本单据已经审核，不能重复审核。"));
+    // Header fields and totals still pending from this unit's line saves
+    // (the header is then locked by this unit already, and open).
     c.runDeferred(pending_header(t, dh));
+    // The header is marked approved first, which locks it; a refusal below
+    // rolls that back with the rest. The approval time is the database's
+    // clock, whatever the workstation sent.
+    HeaderState h;
+    c.forEachRow(QStringLiteral("update %1 set bit_en = 1, shid = ?, shrq = getdate() where dh = ? and bit_en = 0 and bit_jz = 0 "
+                                "returning kid, wid, rq")
+                     .arg(t.header()),
+                 {uid, dh}, [&](const QSqlQuery &q) {
+                     h.found = true;
+                     h.kid = q.value(0).toInt();
+                     h.wid = q.value(1).toInt();
+                     h.rq = q.value(2).toString();
+                 });
+    if (!h.found) {
+        // Why not: missing, closed or approved already.
+        existing_header(c, t, dh);
+        refuse(QStringLiteral("本单据已经审核，不能重复审核。"));
+    }
     const QVector<Line> lines = document_lines(c, t, dh);
     if (lines.isEmpty())
         refuse(QStringLiteral("单据没有货品明细，不能审核。"));
@@ -502,8 +507,6 @@ void approve_document(db::Connection &c, const DocType &t, const QString &dh, in
         p.lock();
         post_stock(c, t, dh, h, lines, p);
     }
-    // The approval time is the database's clock, whatever the workstation sent.
-    c.execute(QStringLiteral("update %1 set bit_en = 1, shid = ?, shrq = getdate() where dh = ?").arg(t.header()), {uid, dh});
 }
 
 void unapprove_document(db::Connection &c, const DocType &t, const QString &dh)

@@ -84,6 +84,12 @@ QString for_update(db::Connection &c)
 
 QString next_number(db::Connection &c, const QString &prefix, const QString &rq, const QString &headerTable)
 {
+    const QString taken = QStringLiteral("select 1 from %1 where dh = ?").arg(headerTable);
+    return next_number(c, prefix, rq, [&](const QString &dh) { return !c.hasRows(taken, {dh}); });
+}
+
+QString next_number(db::Connection &c, const QString &prefix, const QString &rq, const std::function<bool(const QString &)> &claim)
+{
     static const QRegularExpression dateRe(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})"));
     QString day;
     auto m = dateRe.match(rq.trimmed());
@@ -107,7 +113,7 @@ QString next_number(db::Connection &c, const QString &prefix, const QString &rq,
                           .toInt();
         const QString dh = prefix + day + QString::number(n).rightJustified(4, QLatin1Char('0'));
         // A restored or hand-edited set may already hold the number.
-        if (!c.hasRows(QStringLiteral("select 1 from %1 where dh = ?").arg(headerTable), {dh}))
+        if (claim(dh))
             return dh;
     }
 }

@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+
 // Small helpers shared by the account set's procedures.
 namespace accountdb {
 
@@ -57,5 +59,9 @@ inline double round_for_column(const QString &column, double v)
 // one that the table already holds. On PostgreSQL the counter commits at
 // once on the connection's side connection (see next_number in the .cpp).
 QString next_number(db::Connection &c, const QString &prefix, const QString &rq, const QString &headerTable);
+// The same, where claim(dh) stores the caller's row under the number and
+// returns false when the table already holds it (one statement instead of a
+// look-up and an insert, e.g. an insert with "on conflict (dh) do nothing").
+QString next_number(db::Connection &c, const QString &prefix, const QString &rq, const std::function<bool(const QString &)> &claim);
 
 } // namespace accountdb

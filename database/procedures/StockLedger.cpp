@@ -36,17 +36,13 @@ void for_lists(int n, F f)
     }
 }
 
-// Inserts cannot be padded: chunk sizes are the powers of two that add up to n.
+// Inserts cannot be padded: full chunks, then one of the rows left (at most
+// kChunk statement texts per table).
 template<typename F>
 void for_inserts(int n, F f)
 {
-    for (int i = 0; i < n;) {
-        int size = kChunk;
-        while (size > n - i)
-            size /= 2;
-        f(i, size);
-        i += size;
-    }
+    for (int i = 0; i < n; i += kChunk)
+        f(i, std::min(kChunk, n - i));
 }
 
 QString repeated(const QString &piece, int n, const QString &separator)
@@ -446,20 +442,26 @@ void StockPosting::write()
     }
     std::sort(goods.begin(), goods.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for_lists(int(goods.size()), [&](int first, int count, int size) {
-        QVariantList sl, je, ids;
+        QVariantList sl, je, dj, ids;
         for (int i = 0; i < size; ++i) {
             const auto &[hid, g] = goods.at(first + std::min(i, count - 1));
-            sl << hid << round_quantity(g.dSl);
-            je << hid << round_money(g.dJe);
+            const double dSl = round_quantity(g.dSl), dJe = round_money(g.dJe);
+            sl << hid << dSl;
+            je << hid << dJe;
+            dj << hid << dSl << dJe << dSl;
             ids << hid;
         }
-        const QString in = repeated(QStringLiteral("?"), size, QStringLiteral(", "));
-        m_c.execute(QStringLiteral("update zl_hp set kc_sl = case autoid %1 else kc_sl end, kc_je = case autoid %2 else kc_je end where autoid in (%3)")
+        // The average cost from the new quantity and value as the columns
+        // keep them (four decimals, to the cent), in the same statement.
+        m_c.execute(QStringLiteral("update zl_hp set kc_sl = case autoid %1 else kc_sl end, kc_je = case autoid %2 else kc_je end, "
+                                   "kc_dj = case autoid %3 else kc_dj end where autoid in (%4)")
                         .arg(repeated(QStringLiteral("when ? then kc_sl + ?"), size, QStringLiteral(" ")),
-                             repeated(QStringLiteral("when ? then kc_je + ?"), size, QStringLiteral(" ")), in),
-                    sl + je + ids);
-        m_c.execute(QStringLiteral("update zl_hp set kc_dj = case when kc_sl > 0.0000001 then kc_je / kc_sl else kc_dj end where autoid in (%1)").arg(in),
-                    ids);
+                             repeated(QStringLiteral("when ? then kc_je + ?"), size, QStringLiteral(" ")),
+                             repeated(QStringLiteral("when ? then case when round(kc_sl + ?, 4) > 0.0000001 then round(kc_je + ?, 2) / round(kc_sl + ?, 4) "
+                                                     "else kc_dj end"),
+                                      size, QStringLiteral(" ")),
+                             repeated(QStringLiteral("?"), size, QStringLiteral(", "))),
+                    sl + je + dj + ids);
     });
 
     // Queued work is written; the in-memory totals now hold the stored values.
