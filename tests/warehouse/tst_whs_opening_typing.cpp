@@ -85,7 +85,10 @@ void TestWhsOpeningTyping::openingStockTyped()
     on_modal([&](QDialog *d) {
         auto *m = qobject_cast<Tfrm_csh_kucun_mx *>(d);
         QVERIFY(m);
+        // Keys go to the focus widget: the dialog must be the active window first.
+        QVERIFY(QTest::qWaitForWindowActive(m));
         QTest::mouseClick(m->Edit_lr, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), m->Edit_lr);
         QTest::keyClicks(m->Edit_lr, QStringLiteral("A001"));
         key(Qt::Key_Return);   // the look-up opens on the matches
         QVERIFY(m->Panel_tishi->isVisible());
