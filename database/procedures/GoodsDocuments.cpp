@@ -65,16 +65,15 @@ struct HeaderState
 HeaderState lock_header(db::Connection &c, const DocType &t, const QString &dh)
 {
     HeaderState h;
-    QSqlQuery q = c.exec(QStringLiteral("select bit_en, bit_jz, kid, wid, rq from %1 where dh = ?").arg(t.header()) + for_update(c), {dh});
-    if (q.next()) {
-        h.found = true;
-        h.bitEn = q.value(0).toInt();
-        h.bitJz = q.value(1).toInt();
-        h.kid = q.value(2).toInt();
-        h.wid = q.value(3).toInt();
-        h.rq = q.value(4).toString();
-    }
-    q.finish();
+    c.forEachRow(QStringLiteral("select bit_en, bit_jz, kid, wid, rq from %1 where dh = ?").arg(t.header()) + for_update(c), {dh},
+                 [&](const QSqlQuery &q) {
+                     h.found = true;
+                     h.bitEn = q.value(0).toInt();
+                     h.bitJz = q.value(1).toInt();
+                     h.kid = q.value(2).toInt();
+                     h.wid = q.value(3).toInt();
+                     h.rq = q.value(4).toString();
+                 });
     return h;
 }
 
@@ -203,14 +202,13 @@ struct Line
 QVector<Line> document_lines(db::Connection &c, const DocType &t, const QString &dh)
 {
     const bool transfer = t.stock == DocType::Stock::Transfer;
-    QSqlQuery q = c.exec(QStringLiteral("select autoid, hid, ckid, hkid, h_sl, h_dj, h_je, h_dj_zl, h_pihao, h_scrq, h_yxrq, %1 from %2 "
-                                        "where dh = ? order by hid, ckid, hkid, autoid")
-                             .arg(transfer ? QStringLiteral("ckid_m, hkid_m") : t.layout == DocType::Layout::Count ? QStringLiteral("'' , 0")
-                                                                                                                      : QStringLiteral("old_dh, 0"),
-                                  t.lines()),
-                         {dh});
     QVector<Line> lines;
-    while (q.next()) {
+    c.forEachRow(QStringLiteral("select autoid, hid, ckid, hkid, h_sl, h_dj, h_je, h_dj_zl, h_pihao, h_scrq, h_yxrq, %1 from %2 "
+                                "where dh = ? order by hid, ckid, hkid, autoid")
+                     .arg(transfer ? QStringLiteral("ckid_m, hkid_m") : t.layout == DocType::Layout::Count ? QStringLiteral("'' , 0")
+                                                                                                              : QStringLiteral("old_dh, 0"),
+                          t.lines()),
+                 {dh}, [&](const QSqlQuery &q) {
         Line l;
         l.autoid = q.value(0).toInt();
         l.hid = q.value(1).toInt();
@@ -230,8 +228,7 @@ QVector<Line> document_lines(db::Connection &c, const DocType &t, const QString 
             l.oldDh = q.value(11).toString();
         }
         lines.append(l);
-    }
-    q.finish();
+    });
     return lines;
 }
 
