@@ -12,6 +12,8 @@
 #include "platform/GridRoutines.h"
 #include "platform/MessageService.h"
 #include "platform/SpreadsheetExport.h"
+#include "documents/DocumentCommands.h"
+#include "documents/ReportActions.h"
 #include "documents/goods/GoodsUnits.h"
 #include "documents/goods/LineArithmetic.h"
 #include "report/ReportRunner.h"
@@ -90,9 +92,13 @@ GoodsDocEditor::GoodsDocEditor(const GoodsDocDesc &desc, QWidget *owner)
     setWindowTitle(desc.caption);
     m_lines = desc.lineDataset ? desc.lineDataset() : nullptr;
     m_print = desc.printDataset ? desc.printDataset() : nullptr;
-    m_report = new report::ReportRunner(this);
-    m_report->setRepDir(install_dir() + QStringLiteral("/rep"));
-    m_report->setUserFunction(report::smallToBigFunction());
+    // The header joined with its lines, for the number shown (an unsaved
+    // document prints from an empty result).
+    m_printSet = std::make_unique<ReportActions>(this,
+        ReportActions::reopen(
+            m_print,
+            [this] { return document_header_sql(m_desc.base, m_desc.shape, m_desc.partner.table, false); },
+            [this] { return QVariantList { edit_dh->text() }; }));
     buildWindow();
     resize(1000, 620);
 }
@@ -107,108 +113,70 @@ GoodsDocEditor::~GoodsDocEditor()
 // ---------------------------------------------------------------------------
 // Window
 
-QToolButton *GoodsDocEditor::addButton(const QString &name, const QString &text, void (GoodsDocEditor::*handler)())
-{
-    auto *b = new QToolButton(ToolBar1);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    if (handler)
-        connect(b, &QToolButton::clicked, this, [this, handler] { run_action(this, [&] { (this->*handler)(); }); });
-    m_toolActions.insert(b, ToolBar1->addWidget(b));
-    return b;
-}
-
-void GoodsDocEditor::setCommandVisible(QToolButton *button, bool visible)
-{
-    if (QAction *a = m_toolActions.value(button))
-        a->setVisible(visible);
-}
-
 bool GoodsDocEditor::isCommandVisible(QToolButton *button) const
 {
-    const QAction *a = m_toolActions.value(button);
-    return a && a->isVisible();
+    return m_commands->isCommandVisible(button);
+}
+
+report::ReportRunner *GoodsDocEditor::report() const
+{
+    return m_printSet->runner();
 }
 
 void GoodsDocEditor::buildToolBar()
 {
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    using E = GoodsDocEditor;
-    tb_select = addButton(QStringLiteral("tb_select"), QStringLiteral("查询[&S]"), &E::Action_selectExecute);
-    ToolBar1->addSeparator();
-    tb_add = addButton(QStringLiteral("tb_add"), QStringLiteral("增加[&A]"), &E::Action_addExecute);
-    tb_del = addButton(QStringLiteral("tb_del"), QStringLiteral("删除[&D]"), nullptr);
-    connect(tb_del, &QToolButton::clicked, this, [this] { run_action(this, [&] { Action_delExecute(); }); });
-    tb_save = addButton(QStringLiteral("tb_save"), QStringLiteral("保存[&S]"), nullptr);
-    connect(tb_save, &QToolButton::clicked, this, [this] { run_action(this, [&] { Action_saveExecute(); }); });
-    tb_xk = addButton(QStringLiteral("tb_xk"), m_desc.cashButtonText, &E::Action_xkExecute);
-    setCommandVisible(tb_xk, m_desc.cash);
-    ToolBar1->addSeparator();
-    tb_bit_en = addButton(QStringLiteral("tb_bit_en"), QStringLiteral("审核[&O]"), nullptr);
-    connect(tb_bit_en, &QToolButton::clicked, this, [this] { run_action(this, [&] { Action_enExecute(); }); });
-    tb_bit_shf = addButton(QStringLiteral("tb_bit_shf"), QStringLiteral("反审核"), nullptr);
-    connect(tb_bit_shf, &QToolButton::clicked, this, [this] {
-        run_action(this, [&] {
-            if (m_desc.unapproveGuards == UnapproveGuards::None)
-                Action_shfExecute();
-            else
-                tb_bit_shfClick();
-        });
+    m_commands = std::make_unique<DocumentCommands>(this);
+    DocumentCommands &c = *m_commands;
+    ToolBar1 = c.toolBar();
+    tb_select = c.addButton(QStringLiteral("tb_select"), QStringLiteral("查询[&S]"), [this] { Action_selectExecute(); });
+    c.addSeparator();
+    tb_add = c.addButton(QStringLiteral("tb_add"), QStringLiteral("增加[&A]"), [this] { Action_addExecute(); });
+    tb_del = c.addButton(QStringLiteral("tb_del"), QStringLiteral("删除[&D]"), [this] { Action_delExecute(); });
+    tb_save = c.addButton(QStringLiteral("tb_save"), QStringLiteral("保存[&S]"), [this] { Action_saveExecute(); });
+    tb_xk = c.addButton(QStringLiteral("tb_xk"), m_desc.cashButtonText, [this] { Action_xkExecute(); });
+    c.setCommandVisible(tb_xk, m_desc.cash);
+    c.addSeparator();
+    tb_bit_en = c.addButton(QStringLiteral("tb_bit_en"), QStringLiteral("审核[&O]"), [this] { Action_enExecute(); });
+    tb_bit_shf = c.addButton(QStringLiteral("tb_bit_shf"), QStringLiteral("反审核"), [this] {
+        if (m_desc.unapproveGuards == UnapproveGuards::None)
+            Action_shfExecute();
+        else
+            tb_bit_shfClick();
     });
-    tb_print = addButton(QStringLiteral("tb_print"), QStringLiteral("打印[&P]"), &E::Action_printExecute);
-    PopupMenu_print = new QMenu(tb_print);
-    PopupMenu_print->setObjectName(QStringLiteral("PopupMenu_print"));
-    N_print = PopupMenu_print->addAction(QStringLiteral("打印"));
-    N_print->setObjectName(QStringLiteral("N_print"));
-    PopupMenu_print->addSeparator();
-    N_prive = PopupMenu_print->addAction(QStringLiteral("预览"));
-    N_prive->setObjectName(QStringLiteral("N_prive"));
-    N_sheji = PopupMenu_print->addAction(QStringLiteral("设计"));
-    N_sheji->setObjectName(QStringLiteral("N_sheji"));
-    tb_print->setMenu(PopupMenu_print);
-    tb_print->setPopupMode(QToolButton::MenuButtonPopup);
-    connect(N_print, &QAction::triggered, this, [this] { run_action(this, [&] { Action_printExecute(); }); });
-    connect(N_prive, &QAction::triggered, this, [this] { run_action(this, [&] { Action_prieveExecute(); }); });
-    connect(N_sheji, &QAction::triggered, this, [this] { run_action(this, [&] { Action_shejiExecute(); }); });
-    ToolBar1->addSeparator();
-    tb_excel = addButton(QStringLiteral("tb_excel"), QStringLiteral("导出[&E]"), nullptr);
-    connect(tb_excel, &QToolButton::clicked, this, [this] { run_action(this, [&] { Action_excelExecute(); }); });
-    ToolBar1->addSeparator();
-    tb_addrow = addButton(QStringLiteral("tb_addrow"), QStringLiteral("增加行"), &E::Action_rowaddExecute);
-    tb_delrow = addButton(QStringLiteral("tb_delrow"), QStringLiteral("删除行"), &E::Action_rowdelExecute);
-    ToolBar1->addSeparator();
-    tb_link = addButton(QStringLiteral("tb_link"), QStringLiteral("关联项"), nullptr);
-    setCommandVisible(tb_link, false);
-    ToolBar1->addSeparator();
-    tb_set = addButton(QStringLiteral("tb_set"), QStringLiteral("列设置"), &E::Action_col_setExecute);
-    ToolBar1->addSeparator();
-    tb_close = addButton(QStringLiteral("tb_close"), QStringLiteral("退出[&C]"), &E::Action_closeExecute);
+    tb_print = c.addButton(QStringLiteral("tb_print"), QStringLiteral("打印[&P]"), [this] { Action_printExecute(); });
+    const DocumentCommands::PrintMenu pm = c.addPrintMenu(tb_print, [this] { Action_printExecute(); },
+        [this] { Action_prieveExecute(); }, [this] { Action_shejiExecute(); });
+    PopupMenu_print = pm.menu;
+    N_print = pm.print;
+    N_prive = pm.preview;
+    N_sheji = pm.design;
+    c.addSeparator();
+    tb_excel = c.addButton(QStringLiteral("tb_excel"), QStringLiteral("导出[&E]"), [this] { Action_excelExecute(); });
+    c.addSeparator();
+    tb_addrow = c.addButton(QStringLiteral("tb_addrow"), QStringLiteral("增加行"), [this] { Action_rowaddExecute(); });
+    tb_delrow = c.addButton(QStringLiteral("tb_delrow"), QStringLiteral("删除行"), [this] { Action_rowdelExecute(); });
+    c.addSeparator();
+    tb_link = c.addButton(QStringLiteral("tb_link"), QStringLiteral("关联项"));
+    c.setCommandVisible(tb_link, false);
+    c.addSeparator();
+    tb_set = c.addButton(QStringLiteral("tb_set"), QStringLiteral("列设置"), [this] { Action_col_setExecute(); });
+    c.addSeparator();
+    tb_close = c.addButton(QStringLiteral("tb_close"), QStringLiteral("退出[&C]"), [this] { Action_closeExecute(); });
 
-    PopupMenu_main = new QMenu(this);
-    PopupMenu_main->setObjectName(QStringLiteral("PopupMenu_main"));
-    auto item = [this](const char *name, const QString &text, void (GoodsDocEditor::*handler)()) {
-        QAction *a = PopupMenu_main->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [this, handler] { run_action(this, [&] { (this->*handler)(); }); });
-        return a;
-    };
-    N_addrow = item("N_addrow", QStringLiteral("增加行"), &E::Action_rowaddExecute);
-    N_delrow = item("N_delrow", QStringLiteral("删除行"), &E::Action_rowdelExecute);
-    PopupMenu_main->addSeparator();
-    N_save = PopupMenu_main->addAction(QStringLiteral("保存"));
-    N_save->setObjectName(QStringLiteral("N_save"));
-    connect(N_save, &QAction::triggered, this, [this] { run_action(this, [&] { Action_saveExecute(); }); });
-    PopupMenu_main->addSeparator();
-    N12 = item("N12", QStringLiteral("查看货品"), &E::Action_lk_hpExecute);
-    N13 = item("N13", QStringLiteral("查看库存"), &E::Action_lk_kcExecute);
+    PopupMenu_main = c.lineMenu();
+    N_addrow = c.addMenuItem(QStringLiteral("N_addrow"), QStringLiteral("增加行"), [this] { Action_rowaddExecute(); });
+    N_delrow = c.addMenuItem(QStringLiteral("N_delrow"), QStringLiteral("删除行"), [this] { Action_rowdelExecute(); });
+    c.addMenuSeparator();
+    N_save = c.addMenuItem(QStringLiteral("N_save"), QStringLiteral("保存"), [this] { Action_saveExecute(); });
+    c.addMenuSeparator();
+    N12 = c.addMenuItem(QStringLiteral("N12"), QStringLiteral("查看货品"), [this] { Action_lk_hpExecute(); });
+    N13 = c.addMenuItem(QStringLiteral("N13"), QStringLiteral("查看库存"), [this] { Action_lk_kcExecute(); });
     if (!m_desc.source.base.isEmpty()) {
-        PopupMenu_main->addSeparator();
-        N4 = item("N4", m_desc.source.menuText, &E::Action_lk_dhExecute);
+        c.addMenuSeparator();
+        N4 = c.addMenuItem(QStringLiteral("N4"), m_desc.source.menuText, [this] { Action_lk_dhExecute(); });
     }
-    PopupMenu_main->addSeparator();
-    N_printz = item("N_printz", QStringLiteral("打印"), &E::Action_printExecute);
+    c.addMenuSeparator();
+    N_printz = c.addMenuItem(QStringLiteral("N_printz"), QStringLiteral("打印"), [this] { Action_printExecute(); });
 }
 
 void GoodsDocEditor::buildHeader(QWidget *top, QWidget *bottom)
@@ -493,7 +461,7 @@ void GoodsDocEditor::Action_showExecute()
     Action_show_setExecute();
     Action_show_zhuExecute();
     Action_show_qxExecute();
-    m_report->loadTemplate(m_desc.templateName);
+    m_printSet->loadTemplate(m_desc.templateName);
     m_header.take();
 }
 
@@ -610,27 +578,22 @@ void GoodsDocEditor::Action_show_zhuExecute()
 
 void GoodsDocEditor::Action_show_qxExecute()
 {
-    const bool approved = bit_en == 1;
-    for (QToolButton *b : { tb_del, tb_save, tb_bit_en, tb_addrow, tb_delrow })
-        b->setEnabled(!approved);
-    for (QAction *a : { N_addrow, N_delrow, N_save })
-        a->setEnabled(!approved);
-    // Once hidden for an operator without the right, 反审核 stays hidden.
-    if (!approved && !right_shf)
-        setCommandVisible(tb_bit_shf, false);
-    tb_add->setEnabled(right_add);
-    if (!right_edit) {
-        tb_del->setEnabled(false);
-        tb_save->setEnabled(false);
-        N_save->setEnabled(false);
-    }
-    tb_select->setEnabled(right_select);
-    tb_excel->setEnabled(right_excel);
-    for (QAction *a : { N_print, N_prive, N_sheji, N_printz })
-        a->setEnabled(right_print);
-    tb_print->setEnabled(right_print);
-    if (!right_sh)
-        tb_bit_en->setEnabled(false);
+    RightsTargets t;
+    t.add = tb_add;
+    t.del = tb_del;
+    t.save = tb_save;
+    t.approve = tb_bit_en;
+    t.unapprove = tb_bit_shf;
+    t.select = tb_select;
+    t.excel = tb_excel;
+    t.print = tb_print;
+    t.addRow = tb_addrow;
+    t.delRow = tb_delrow;
+    t.addRowItem = N_addrow;
+    t.delRowItem = N_delrow;
+    t.saveItem = N_save;
+    t.printItems = { N_print, N_prive, N_sheji, N_printz };
+    apply_document_rights(*m_commands, t, bit_en == 1, RightsPass::Grant);
 }
 
 void GoodsDocEditor::Action_addExecute()
@@ -722,55 +685,34 @@ void GoodsDocEditor::Action_xkExecute()
 // ---------------------------------------------------------------------------
 // Printing and export
 
-void GoodsDocEditor::preparePrint()
-{
-    // The header joined with its lines, for the number shown (an unsaved
-    // document prints from an empty result).
-    m_print->close();
-    m_print->open(document_header_sql(m_desc.base, m_desc.shape, m_desc.partner.table, false), { edit_dh->text() });
-    m_report->setDataset(m_print);
-}
-
 bool GoodsDocEditor::printTo(QPrinter *printer)
 {
-    if (!m_print)
-        return false;
-    preparePrint();
-    return m_report->print(printer);
+    return m_printSet->printTo(printer);
 }
 
 bool GoodsDocEditor::exportPdf(const QString &path)
 {
-    if (!m_print)
-        return false;
-    preparePrint();
-    return m_report->exportPdf(path);
+    return m_printSet->exportPdf(path);
 }
 
 void GoodsDocEditor::Action_printExecute()
 {
-    printTo(nullptr);
+    m_printSet->print();
 }
 
 void GoodsDocEditor::Action_prieveExecute()
 {
-    if (!m_print)
-        return;
-    preparePrint();
-    m_report->preview();
+    m_printSet->preview();
 }
 
 void GoodsDocEditor::Action_shejiExecute()
 {
-    if (!m_print)
-        return;
-    preparePrint();
-    m_report->design();
+    m_printSet->design();
 }
 
 QString GoodsDocEditor::Action_excelExecute()
 {
-    return grideh_to_excel({ DBGridEh1 }, this);
+    return export_grids({ DBGridEh1 }, this);
 }
 
 // ---------------------------------------------------------------------------

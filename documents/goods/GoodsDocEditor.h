@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/EditSnapshot.h"
+#include "documents/DocumentGuards.h"
 #include "documents/goods/GoodsDocDesc.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QWidget>
+#include <memory>
 
 #if __has_include("masterdata/GoodsPickTarget.h")
 #include "masterdata/GoodsPickTarget.h"
@@ -21,6 +23,8 @@ public:
 
 class DataGrid;
 class DateEdit;
+class DocumentCommands;
+class ReportActions;
 class QAction;
 class QComboBox;
 class QFrame;
@@ -146,7 +150,7 @@ public:
     bool printTo(QPrinter *printer);
     // The same printout written as a PDF file.
     bool exportPdf(const QString &path);
-    report::ReportRunner *report() const { return m_report; }
+    report::ReportRunner *report() const;
 
     // The approval stock check over the document's stored lines: the number
     // of short lines (listed in Panel_err); sets stock_short when above 0
@@ -174,13 +178,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void preparePrint();
     void buildWindow();
     void buildHeader(QWidget *top, QWidget *bottom);
     void buildToolBar();
     void buildHintPanels();
-    QToolButton *addButton(const QString &name, const QString &text, void (GoodsDocEditor::*handler)());
-    void setCommandVisible(QToolButton *button, bool visible);
+    GuardContext guardContext() const;
 
     bool validate(QString *kid);
     // Header boxes and line cells hold no more than their columns store
@@ -190,6 +192,8 @@ private:
     bool writeDocument(const QString &kid);
     void writeLines(const QString &kid);
     void approveCall(const QString &time);
+    // The unapproval procedure in its own unit; `third` is its time argument.
+    bool unapprove(const QString &third);
     bool lineKey(QKeyEvent *e);
     void goodsLookUp();
     void showGoodsPanel(bool query);
@@ -210,8 +214,8 @@ private:
     GoodsDocDesc m_desc;
     db::Dataset *m_lines = nullptr;
     db::Dataset *m_print = nullptr;
-    report::ReportRunner *m_report = nullptr;
-    QHash<QToolButton *, QAction *> m_toolActions;
+    std::unique_ptr<DocumentCommands> m_commands;
+    std::unique_ptr<ReportActions> m_printSet;
     QHash<QObject *, QWidget *> m_enterNext;
     QWidget *m_enterToGrid = nullptr;
     QWidget *m_enterSaves = nullptr;

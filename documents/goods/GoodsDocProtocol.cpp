@@ -11,6 +11,7 @@
 #include "platform/DataGrid.h"
 #include "platform/DateEdit.h"
 #include "platform/MessageService.h"
+#include "documents/DocumentUnit.h"
 #include "documents/goods/LineArithmetic.h"
 
 #include <QComboBox>
@@ -19,11 +20,6 @@
 
 namespace {
 
-QString caption_info()
-{
-    return QStringLiteral("提示信息");
-}
-
 int count_of(const QString &sql, const QVariantList &binds)
 {
     return query_value(sql, binds).toInt();
@@ -31,17 +27,21 @@ int count_of(const QString &sql, const QVariantList &binds)
 
 } // namespace
 
+GuardContext GoodsDocEditor::guardContext() const
+{
+    GuardContext c;
+    c.window = const_cast<GoodsDocEditor *>(this);
+    c.header = m_desc.header();
+    c.lines = m_desc.lines();
+    c.dh = edit_dh->text();
+    c.settlementTable = m_desc.settlementTable;
+    c.settlementMessage = m_desc.settlementMessage;
+    return c;
+}
+
 bool GoodsDocEditor::periodClosed()
 {
-    if (!m_desc.closedPeriodGuard)
-        return false;
-    const QString v = query_value(
-        QStringLiteral("select bit_jz as zhi from %1 where dh=?").arg(m_desc.header()), { edit_dh->text() });
-    if (v == QLatin1String("1")) {
-        msg::information(this, caption_info(), QStringLiteral("本数据已经结帐，如要操作请进行反结帐。"));
-        return true;
-    }
-    return false;
+    return m_desc.closedPeriodGuard && guard_refuses(Guard::ClosedPeriod, guardContext());
 }
 
 bool GoodsDocEditor::hasUnsavedChanges() const
@@ -158,20 +158,12 @@ void GoodsDocEditor::writeLines(const QString &kid)
 
 bool GoodsDocEditor::writeDocument(const QString &kid)
 {
-    const QString before = edit_dh->text();
-    try {
-        db::Transaction tr(DM->adoc_main);
-        writeLines(kid);
-        tr.commit();
-    } catch (const db::DbError &e) {
-        // Nothing of the save was stored, not even a new number.
-        edit_dh->setText(before);
-        Panel_err->setText(failure_with_reason(QStringLiteral("保存失败"), e));
+    // Nothing of a failed save is stored, not even a new number.
+    if (!run_document_unit(edit_dh, Panel_err, doc_text::saveFailed(), [&] { writeLines(kid); }))
         return false;
-    }
     m_lines->markSaved();
     m_header.take();
-    Panel_err->setText(QStringLiteral("保存成功"));
+    Panel_err->setText(doc_text::saved());
     return true;
 }
 
@@ -241,7 +233,7 @@ int GoodsDocEditor::countShortLines()
 
 void GoodsDocEditor::showShortageBox()
 {
-    msg::error(this, QStringLiteral("提示"), QStringLiteral("存在库存不够的商品，请重新录入后再审核。"));
+    msg::error(this, doc_text::hint(), doc_text::shortageBox());
 }
 
 int GoodsDocEditor::stock_check()
@@ -263,35 +255,29 @@ bool GoodsDocEditor::Action_enExecute()
     // Storing the lines is the edit right's: without it, approval does not
     // become a way round a disabled 保存.
     if (needSave && !right_edit) {
-        msg::information(this, QStringLiteral("提示"), QStringLiteral("数据已修改，请先保存后再审核! "));
+        msg::information(this, doc_text::hint(), doc_text::saveFirst());
         return false;
     }
     QString kid;
     if (needSave && !validate(&kid))
         return false;
-    if (!msg::question(this, caption_info(), QStringLiteral("真的要审核吗？请确认数据是否正确")))
+    if (!msg::question(this, doc_text::info(), doc_text::approveQuestion()))
         return false;
-    const QString before = edit_dh->text();
     bool shortage = false;
-    try {
-        db::Transaction tr(DM->adoc_main);
+    const bool done = run_document_unit(edit_dh, Panel_err, doc_text::approveFailed(), [&] {
         if (needSave)
             writeLines(kid);
+        // A shortage rolls the unit back: the stored document is as it was,
+        // the list of short lines stays.
         if (m_desc.stockCheck && countShortLines() > 0) {
             shortage = true;
-        } else {
-            approveCall(resetApprovalTime());
-            tr.commit();
+            throw AbandonUnit();
         }
-    } catch (const db::DbError &e) {
-        edit_dh->setText(before);
-        Panel_err->setText(failure_with_reason(QStringLiteral("审核失败,请重新操作"), e));
-        return false;
-    }
-    if (shortage) {
-        // Rolled back: the stored document is as it was, the list of short lines stays.
-        edit_dh->setText(before);
-        showShortageBox();
+        approveCall(resetApprovalTime());
+    });
+    if (!done) {
+        if (shortage)
+            showShortageBox();
         return false;
     }
     if (needSave) {
@@ -300,68 +286,41 @@ bool GoodsDocEditor::Action_enExecute()
     }
     bit_en = 1;
     Action_show_qxExecute();
-    Panel_err->setText(QStringLiteral("审核成功"));
+    Panel_err->setText(doc_text::approved());
     return true;
 }
 
 bool GoodsDocEditor::tb_bit_shfClick()
 {
-    if (periodClosed())
+    QList<Guard> guards { Guard::Voucher, Guard::SettlementLines };
+    if (m_desc.closedPeriodGuard)
+        guards.prepend(Guard::ClosedPeriod);
+    if (m_desc.batchGuard)
+        guards.append(Guard::DrawnBatch);
+    if (!guards_pass(guards, guardContext()))
         return false;
-    const QString dh = edit_dh->text();
-    if (count_of(QStringLiteral("select count(1) as zhi from cpz_zhu where yw_dh=?"), { dh }) > 0) {
-        msg::information(this, caption_info(), QStringLiteral("本数据已生成凭证，请删除凭证后才能操作。"));
+    if (!msg::question(this, doc_text::info(), doc_text::unapproveQuestion()))
         return false;
-    }
-    if (count_of(QStringLiteral("select count(1) as zhi from %1 where yw_dh=?").arg(m_desc.settlementTable), { dh })
-        > 0) {
-        msg::information(this, caption_info(), m_desc.settlementMessage);
-        return false;
-    }
-    if (m_desc.batchGuard
-        && count_of(QStringLiteral(
-                        "select count(1) as zhi from jxc_kucun where h_sl_c<>0 and exists (select 1 from %1 where "
-                        "picino=jxc_kucun.picino and dh=?)")
-                        .arg(m_desc.lines()),
-               { dh })
-            > 0) {
-        msg::information(this, caption_info(), QStringLiteral("本数据已经被销售，无法反审核。"));
-        return false;
-    }
-    if (!msg::question(this, caption_info(), QStringLiteral("真的要反审核吗？请确认数据是否正确")))
-        return false;
-    const QString time = resetApprovalTime();
-    try {
-        db::Transaction tr(DM->adoc_main);
-        DM->adoc_main.call(m_desc.header() + QStringLiteral("_en_f"), { dh, cur_userid, time });
-        tr.commit();
-    } catch (const db::DbError &e) {
-        Panel_err->setText(failure_with_reason(QStringLiteral("反审核失败,请重新操作"), e));
-        return false;
-    }
-    bit_en = 0;
-    Action_show_qxExecute();
-    Panel_err->setText(QStringLiteral("反审核成功"));
-    return true;
+    return unapprove(resetApprovalTime());
 }
 
 bool GoodsDocEditor::Action_shfExecute()
 {
-    if (!msg::question(this, caption_info(), m_desc.unapproveQuestion))
+    if (!msg::question(this, doc_text::info(), m_desc.unapproveQuestion))
         return false;
     const QString time = resetApprovalTime();
-    const QString third = m_desc.trading() ? time : dtp_jh_rq->isoText() + QStringLiteral(" 00:00:00");
-    try {
-        db::Transaction tr(DM->adoc_main);
-        DM->adoc_main.call(m_desc.header() + QStringLiteral("_en_f"), { edit_dh->text(), cur_userid, third });
-        tr.commit();
-    } catch (const db::DbError &e) {
-        Panel_err->setText(failure_with_reason(QStringLiteral("反审核失败,请重新操作"), e));
+    return unapprove(m_desc.trading() ? time : dtp_jh_rq->isoText() + QStringLiteral(" 00:00:00"));
+}
+
+bool GoodsDocEditor::unapprove(const QString &third)
+{
+    const QString dh = edit_dh->text();
+    if (!run_document_unit(nullptr, Panel_err, doc_text::unapproveFailed(),
+            [&] { DM->adoc_main.call(m_desc.header() + QStringLiteral("_en_f"), { dh, cur_userid, third }); }))
         return false;
-    }
     bit_en = 0;
     Action_show_qxExecute();
-    Panel_err->setText(QStringLiteral("反审核成功"));
+    Panel_err->setText(doc_text::unapproved());
     return true;
 }
 
@@ -370,16 +329,13 @@ bool GoodsDocEditor::Action_delExecute()
     if (periodClosed())
         return false;
     if (bit_en == 1) {
-        msg::information(this, QStringLiteral("提示"), QStringLiteral("已审核单据,无法删除,请反审核后再删除！"));
+        msg::information(this, doc_text::hint(), doc_text::approvedNoDelete());
         return false;
     }
-    if (!msg::question(this, caption_info(), QStringLiteral("真的要删除吗？删除数据将不能恢复")))
+    if (!msg::question(this, doc_text::info(), doc_text::deleteQuestion()))
         return false;
-    {
-        db::Transaction tr(DM->adoc_main);
-        DM->adoc_main.call(m_desc.header() + QStringLiteral("_del"), { edit_dh->text() });
-        tr.commit();
-    }
+    const QString dh = edit_dh->text();
+    DM->adoc_main.runUnit([&] { DM->adoc_main.call(m_desc.header() + QStringLiteral("_del"), { dh }); });
     Action_addExecute();
     return true;
 }
