@@ -1,5 +1,7 @@
 #pragma once
 
+#include "documents/DocumentDesc.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -52,22 +54,12 @@ struct SourceDesc
     bool dueDateFromDelivery = false;
 };
 
-struct GoodsDocDesc
+// Names, tables, datasets, template and layout come with DocumentDesc.
+struct GoodsDocDesc : DocumentDesc
 {
-    // Names.
-    QString className; // Tfrm_jxc_cg_rk_zhu
-    QString caption; // 采购入库
-    QString base; // jxc_cg_rk: tables <base>_zhu, <base>_mx; procedures <base>_zhu_dh, <base>_save ...
-    QString prefix; // number prefix, "CR"
-    QString ywKind; // business kind of the save procedure, "采购入库"
-    QString pickerKind; // goods-picker caller kind
     DocShape shape = DocShape::Trading;
     PartnerDesc partner;
     bool sales = false; // sales defaults (units bit_xs, xs warehouse/attribute, selling price)
-
-    // Data module queries (line buffer, print rows).
-    std::function<db::Dataset *()> lineDataset;
-    std::function<db::Dataset *()> printDataset;
 
     // Header texts that differ.
     QString paymentDateLabel = QStringLiteral("付款日期：");
@@ -88,14 +80,10 @@ struct GoodsDocDesc
     bool hintShowsColour = true; // goods hint grid has the h_color column
     UnapproveGuards unapproveGuards = UnapproveGuards::Documents;
     QString unapproveQuestion = QStringLiteral("真的要反审核吗？"); // asked without guards
-    QString settlementTable = QStringLiteral("jxc_cg_yy_mx");
-    QString settlementMessage = QStringLiteral("本数据存在应付冲款中使用，请删除应付后才能操作。");
+    // settlementTable / settlementMessage (DocumentDesc): the unapproval's settlement guard.
     bool batchGuard = true; // unapproval refused once a batch was drawn from
     bool stockCheck = false; // approval (and cash settlement) checks the stock first
 
-    // Printing and layout.
-    QString templateName; // rep/<name>
-    QString layoutName; // set/<name>.ini of the line grid
     bool linkColumns = true; // the line grid carries old_sl, old_dh, old_rq (30 columns; else 27)
 
     // Commands that exist for this type.
@@ -109,8 +97,6 @@ struct GoodsDocDesc
     std::function<QDialog *(GoodsDocEditor *)> makeCash;
     std::function<QDialog *(GoodsDocEditor *)> makePick;
 
-    QString header() const { return base + QStringLiteral("_zhu"); }
-    QString lines() const { return base + QStringLiteral("_mx"); }
     bool trading() const { return shape == DocShape::Trading; }
 };
 

@@ -11,7 +11,6 @@
 #include "platform/DataGrid.h"
 #include "platform/DateEdit.h"
 #include "platform/MessageService.h"
-#include "documents/DocumentUnit.h"
 #include "documents/goods/LineArithmetic.h"
 
 #include <QComboBox>
@@ -27,31 +26,12 @@ int count_of(const QString &sql, const QVariantList &binds)
 
 } // namespace
 
-GuardContext GoodsDocEditor::guardContext() const
-{
-    GuardContext c;
-    c.window = const_cast<GoodsDocEditor *>(this);
-    c.header = m_desc.header();
-    c.lines = m_desc.lines();
-    c.dh = edit_dh->text();
-    c.settlementTable = m_desc.settlementTable;
-    c.settlementMessage = m_desc.settlementMessage;
-    return c;
-}
-
 bool GoodsDocEditor::periodClosed()
 {
     return m_desc.closedPeriodGuard && guard_refuses(Guard::ClosedPeriod, guardContext());
 }
 
-bool GoodsDocEditor::hasUnsavedChanges() const
-{
-    if (edit_dh->text().isEmpty())
-        return m_lines && !m_lines->isEmpty();
-    return m_header.changed() || (m_lines && (m_lines->isEditing() || m_lines->isDirty()));
-}
-
-bool GoodsDocEditor::validate(QString *kid)
+bool GoodsDocEditor::validate()
 {
     if (m_lines)
         m_lines->post();
@@ -59,9 +39,9 @@ bool GoodsDocEditor::validate(QString *kid)
         Panel_err->setText(text);
         return false;
     };
-    *kid = query_value(QStringLiteral("select autoid as zhi from %1 where caption=?").arg(m_desc.partner.table),
+    m_kid = query_value(QStringLiteral("select autoid as zhi from %1 where caption=?").arg(m_desc.partner.table),
         { combox_kid->currentText() });
-    if (kid->isEmpty())
+    if (m_kid.isEmpty())
         return fail(m_desc.partner.saveError);
     if (count_of(QStringLiteral("select count(1) as zhi from zl_ck where name=?"), { combox_ckid->currentText() }) == 0)
         return fail(QStringLiteral("仓库名称为空或不正确,请重新选择"));
@@ -103,8 +83,9 @@ bool GoodsDocEditor::validate(QString *kid)
 // Numbering (for a new document), the line delete and one save call per
 // line, on the caller's transaction. Sets edit_dh when numbering; throws
 // db::DbError on any refusal.
-void GoodsDocEditor::writeLines(const QString &kid)
+void GoodsDocEditor::write()
 {
+    const QString &kid = m_kid;
     db::Connection &c = DM->adoc_main;
     const QString rq = documentDateText();
     if (edit_dh->text().isEmpty()) {
@@ -154,27 +135,6 @@ void GoodsDocEditor::writeLines(const QString &kid)
         a << textOr(v("jy_h_bv"), "1") << textOr(v("jy_h_dj"), "0") << textOr(v("jy_h_sl"), "0");
         c.call(m_desc.base + QStringLiteral("_save"), a);
     }
-}
-
-bool GoodsDocEditor::writeDocument(const QString &kid)
-{
-    // Nothing of a failed save is stored, not even a new number.
-    if (!run_document_unit(edit_dh, Panel_err, doc_text::saveFailed(), [&] { writeLines(kid); }))
-        return false;
-    m_lines->markSaved();
-    m_header.take();
-    Panel_err->setText(doc_text::saved());
-    return true;
-}
-
-bool GoodsDocEditor::Action_saveExecute()
-{
-    if (periodClosed())
-        return false;
-    QString kid;
-    if (!validate(&kid))
-        return false;
-    return writeDocument(kid);
 }
 
 bool GoodsDocEditor::saveIfChanged()
@@ -231,11 +191,6 @@ int GoodsDocEditor::countShortLines()
     return count;
 }
 
-void GoodsDocEditor::showShortageBox()
-{
-    msg::error(this, doc_text::hint(), doc_text::shortageBox());
-}
-
 int GoodsDocEditor::stock_check()
 {
     const int n = countShortLines();
@@ -244,64 +199,9 @@ int GoodsDocEditor::stock_check()
     return n;
 }
 
-bool GoodsDocEditor::Action_enExecute()
+bool GoodsDocEditor::stockShort()
 {
-    if (periodClosed())
-        return false;
-    // What is approved is what the screen shows: changed lines (or a new
-    // document) are saved first, in the same unit of work, and a save that
-    // does not get through stops the approval.
-    const bool needSave = hasUnsavedChanges() || edit_dh->text().isEmpty();
-    // Storing the lines is the edit right's: without it, approval does not
-    // become a way round a disabled 保存.
-    if (needSave && !right_edit) {
-        msg::information(this, doc_text::hint(), doc_text::saveFirst());
-        return false;
-    }
-    QString kid;
-    if (needSave && !validate(&kid))
-        return false;
-    if (!msg::question(this, doc_text::info(), doc_text::approveQuestion()))
-        return false;
-    bool shortage = false;
-    const bool done = run_document_unit(edit_dh, Panel_err, doc_text::approveFailed(), [&] {
-        if (needSave)
-            writeLines(kid);
-        // A shortage rolls the unit back: the stored document is as it was,
-        // the list of short lines stays.
-        if (m_desc.stockCheck && countShortLines() > 0) {
-            shortage = true;
-            throw AbandonUnit();
-        }
-        approveCall(resetApprovalTime());
-    });
-    if (!done) {
-        if (shortage)
-            showShortageBox();
-        return false;
-    }
-    if (needSave) {
-        m_lines->markSaved();
-        m_header.take();
-    }
-    bit_en = 1;
-    Action_show_qxExecute();
-    Panel_err->setText(doc_text::approved());
-    return true;
-}
-
-bool GoodsDocEditor::tb_bit_shfClick()
-{
-    QList<Guard> guards { Guard::Voucher, Guard::SettlementLines };
-    if (m_desc.closedPeriodGuard)
-        guards.prepend(Guard::ClosedPeriod);
-    if (m_desc.batchGuard)
-        guards.append(Guard::DrawnBatch);
-    if (!guards_pass(guards, guardContext()))
-        return false;
-    if (!msg::question(this, doc_text::info(), doc_text::unapproveQuestion()))
-        return false;
-    return unapprove(resetApprovalTime());
+    return m_desc.stockCheck && countShortLines() > 0;
 }
 
 bool GoodsDocEditor::Action_shfExecute()
@@ -309,33 +209,6 @@ bool GoodsDocEditor::Action_shfExecute()
     if (!msg::question(this, doc_text::info(), m_desc.unapproveQuestion))
         return false;
     const QString time = resetApprovalTime();
-    return unapprove(m_desc.trading() ? time : dtp_jh_rq->isoText() + QStringLiteral(" 00:00:00"));
+    return unapproveUnit(m_desc.trading() ? time : dtp_jh_rq->isoText() + QStringLiteral(" 00:00:00"));
 }
 
-bool GoodsDocEditor::unapprove(const QString &third)
-{
-    const QString dh = edit_dh->text();
-    if (!run_document_unit(nullptr, Panel_err, doc_text::unapproveFailed(),
-            [&] { DM->adoc_main.call(m_desc.header() + QStringLiteral("_en_f"), { dh, cur_userid, third }); }))
-        return false;
-    bit_en = 0;
-    Action_show_qxExecute();
-    Panel_err->setText(doc_text::unapproved());
-    return true;
-}
-
-bool GoodsDocEditor::Action_delExecute()
-{
-    if (periodClosed())
-        return false;
-    if (bit_en == 1) {
-        msg::information(this, doc_text::hint(), doc_text::approvedNoDelete());
-        return false;
-    }
-    if (!msg::question(this, doc_text::info(), doc_text::deleteQuestion()))
-        return false;
-    const QString dh = edit_dh->text();
-    DM->adoc_main.runUnit([&] { DM->adoc_main.call(m_desc.header() + QStringLiteral("_del"), { dh }); });
-    Action_addExecute();
-    return true;
-}

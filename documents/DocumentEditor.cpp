@@ -1,0 +1,607 @@
+#include "documents/DocumentEditor.h"
+
+#include "core/Action.h"
+#include "core/ClassPub.h"
+#include "core/DataModules.h"
+#include "core/FormRegistry.h"
+#include "core/LoginContext.h"
+#include "database/Connection.h"
+#include "database/Dataset.h"
+#include "documents/DocumentUnit.h"
+#include "documents/ReportActions.h"
+#include "platform/DateEdit.h"
+#include "platform/GridRoutines.h"
+#include "platform/MessageService.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString date_time_text(const QDateTime &dt)
+{
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// An editor larger than a small multiple-document area would lose its
+// header's right edge: it opens maximised there instead.
+void fit_into_workspace(QWidget *form)
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    if (!sub || !sub->mdiArea())
+        return;
+    const QSize space = sub->mdiArea()->viewport()->size();
+    if (sub->width() > space.width() || sub->height() > space.height())
+        sub->showMaximized();
+}
+
+} // namespace
+
+DocumentEditor::DocumentEditor(const DocumentDesc &desc, const EditorRules &rules, QWidget *owner)
+    : QWidget(owner, Qt::Window)
+    , m_doc(desc)
+    , m_rules(rules)
+{
+    setObjectName(form_variable_name(desc.className));
+    setWindowTitle(desc.caption);
+    m_lines = desc.lineDataset ? desc.lineDataset() : nullptr;
+    m_print = desc.printDataset ? desc.printDataset() : nullptr;
+    // The header joined with its lines, for the number shown (an unsaved
+    // document prints from an empty result).
+    m_printSet = std::make_unique<ReportActions>(this,
+        ReportActions::reopen(
+            m_print, [this] { return printSql(); }, [this] { return QVariantList { edit_dh->text() }; }));
+}
+
+DocumentEditor::~DocumentEditor()
+{
+    // The line buffer belongs to the data module; unsaved lines die with the window.
+    if (m_lines)
+        m_lines->close();
+}
+
+// ---------------------------------------------------------------------------
+// Window
+
+QLineEdit *DocumentEditor::makeEdit(QWidget *parent, const char *name, bool readOnly)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(readOnly);
+    if (readOnly)
+        e->setStyleSheet(QStringLiteral("background:#e8e8e8"));
+    return e;
+}
+
+QComboBox *DocumentEditor::makeCombo(QWidget *parent, const char *name)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setMinimumWidth(m_rules.comboMinWidth);
+    return c;
+}
+
+DateEdit *DocumentEditor::makeDate(QWidget *parent, const char *name)
+{
+    auto *d = new DateEdit(parent);
+    d->setObjectName(QString::fromLatin1(name));
+    return d;
+}
+
+void DocumentEditor::buildWindow()
+{
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    buildCommands();
+    v->addWidget(ToolBar1);
+
+    auto *top = new QWidget(this);
+    top->setObjectName(QStringLiteral("Panel2"));
+    top->setAutoFillBackground(true);
+    QPalette pal = top->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    top->setPalette(pal);
+    auto *bottom = new QWidget(this);
+    bottom->setObjectName(QStringLiteral("Panel3"));
+    buildHeader(top);
+    buildFooter(bottom);
+    m_header.watch({ top, bottom });
+    v->addWidget(top);
+    buildBody(v);
+    v->addWidget(bottom);
+
+    Panel_err = new QLabel(this);
+    Panel_err->setObjectName(QStringLiteral("Panel_err"));
+    Panel_err->setStyleSheet(QStringLiteral("color:red;font-weight:bold;padding:3px"));
+    Panel_err->setMinimumHeight(22);
+    v->addWidget(Panel_err);
+
+    afterBuild();
+    resize(m_rules.size);
+}
+
+void DocumentEditor::buildCommands()
+{
+    m_commands = std::make_unique<DocumentCommands>(this);
+    DocumentCommands &c = *m_commands;
+    ToolBar1 = c.toolBar();
+    tb_select = c.addButton(QStringLiteral("tb_select"), QStringLiteral("查询[&S]"), [this] { Action_selectExecute(); });
+    c.addSeparator();
+    tb_add = c.addButton(QStringLiteral("tb_add"), QStringLiteral("增加[&A]"), [this] { Action_addExecute(); });
+    tb_del = c.addButton(QStringLiteral("tb_del"), QStringLiteral("删除[&D]"), [this] { Action_delExecute(); });
+    tb_save = c.addButton(QStringLiteral("tb_save"), QStringLiteral("保存[&S]"), [this] { Action_saveExecute(); });
+    documentButtons(c);
+    c.addSeparator();
+    tb_bit_en = c.addButton(QStringLiteral("tb_bit_en"), QStringLiteral("审核[&O]"), [this] { Action_enExecute(); });
+    tb_bit_shf = c.addButton(QStringLiteral("tb_bit_shf"), QStringLiteral("反审核"), [this] { unapproveClicked(); });
+    tb_print = c.addButton(QStringLiteral("tb_print"), QStringLiteral("打印[&P]"), [this] { Action_printExecute(); });
+    const DocumentCommands::PrintMenu pm = c.addPrintMenu(tb_print, [this] { Action_printExecute(); },
+        [this] { Action_prieveExecute(); }, [this] { Action_shejiExecute(); });
+    PopupMenu_print = pm.menu;
+    N_print = pm.print;
+    N_prive = pm.preview;
+    N_sheji = pm.design;
+    c.addSeparator();
+    tb_excel = c.addButton(QStringLiteral("tb_excel"), QStringLiteral("导出[&E]"), [this] { Action_excelExecute(); });
+    c.addSeparator();
+    lineButtons(c);
+    tb_set = c.addButton(QStringLiteral("tb_set"), QStringLiteral("列设置"), [this] { Action_col_setExecute(); });
+    c.addSeparator();
+    tb_close = c.addButton(QStringLiteral("tb_close"), QStringLiteral("退出[&C]"), [this] { Action_closeExecute(); });
+}
+
+void DocumentEditor::buildFooter(QWidget *bottom)
+{
+    staffRow(bottom, 1);
+}
+
+void DocumentEditor::staffRow(QWidget *bottom, int memoSpan)
+{
+    auto *b = new QGridLayout(bottom);
+    b->setContentsMargins(8, 4, 8, 4);
+    auto label = [bottom](const QString &text) {
+        auto *l = new QLabel(text, bottom);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return l;
+    };
+    Edit_wid = makeEdit(bottom, "Edit_wid", true);
+    Combox_bmid = makeCombo(bottom, "Combox_bmid");
+    Combox_sellid = makeCombo(bottom, "Combox_sellid");
+    Edit_zhaiyao = makeEdit(bottom, "Edit_zhaiyao");
+    Edit_uid = makeEdit(bottom, "Edit_uid", true);
+    Edit_shid = makeEdit(bottom, "Edit_shid", true);
+    Edit_shrq = makeEdit(bottom, "Edit_shrq", true);
+    b->addWidget(label(QStringLiteral("网点：")), 0, 0);
+    b->addWidget(Edit_wid, 0, 1);
+    b->addWidget(label(QStringLiteral("部门：")), 0, 2);
+    b->addWidget(Combox_bmid, 0, 3);
+    b->addWidget(label(QStringLiteral("经办人员：")), 0, 4);
+    b->addWidget(Combox_sellid, 0, 5);
+    b->addWidget(label(QStringLiteral("摘要：")), 0, 6);
+    b->addWidget(Edit_zhaiyao, 0, 7, 1, memoSpan);
+    b->addWidget(label(QStringLiteral("制单人：")), 1, 0);
+    b->addWidget(Edit_uid, 1, 1);
+    b->addWidget(label(QStringLiteral("审核人：")), 1, 2);
+    b->addWidget(Edit_shid, 1, 3);
+    b->addWidget(label(QStringLiteral("审核日期：")), 1, 4);
+    b->addWidget(Edit_shrq, 1, 5);
+}
+
+void DocumentEditor::chainEnter(const QList<QWidget *> &upper, const QList<QWidget *> &lower)
+{
+    auto chain = [this](const QList<QWidget *> &ws) {
+        for (int i = 0; i + 1 < ws.size(); ++i)
+            m_enterNext.insert(ws[i], ws[i + 1]);
+        for (QWidget *w : ws) {
+            w->installEventFilter(this);
+            if (auto *c = qobject_cast<QComboBox *>(w); c && c->lineEdit()) {
+                c->lineEdit()->installEventFilter(this);
+                if (m_enterNext.contains(w))
+                    m_enterNext.insert(c->lineEdit(), m_enterNext.value(w));
+            }
+        }
+    };
+    chain(upper);
+    chain(lower);
+    m_enterToBody = upper.isEmpty() ? nullptr : upper.last();
+    m_enterSaves = Edit_zhaiyao;
+}
+
+bool DocumentEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+            auto *w = qobject_cast<QWidget *>(watched);
+            // The box and its line edit both end the upper row.
+            if (w && m_enterToBody && (w == m_enterToBody || w->parentWidget() == m_enterToBody)) {
+                run_action(this, [&] { enterBody(); });
+                return true;
+            }
+            if (w && w == m_enterSaves) {
+                // 保存 only while it is enabled: an approved document or an
+                // operator without the edit right cannot save this way.
+                tb_save->click();
+                return true;
+            }
+            if (QWidget *next = m_enterNext.value(watched)) {
+                next->setFocus();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DocumentEditor::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    if (m_rules.fitIntoWorkspace)
+        fit_into_workspace(this);
+    run_action(this, [&] { Action_showExecute(); });
+}
+
+bool DocumentEditor::isCommandVisible(QToolButton *button) const
+{
+    return m_commands->isCommandVisible(button);
+}
+
+// ---------------------------------------------------------------------------
+// Showing
+
+void DocumentEditor::Action_showExecute()
+{
+    beforeShow();
+    showLines();
+    showLayout();
+    showHeader();
+    Action_show_qxExecute();
+    m_printSet->loadTemplate(m_doc.templateName);
+    m_header.take();
+}
+
+QString DocumentEditor::headerNumber() const
+{
+    return edit_dh->text();
+}
+
+void DocumentEditor::showHeader()
+{
+    fillHeaderCombos();
+    fill_combo(Combox_bmid, QStringLiteral("select name as name from zl_bumen where bit_en=1 order by autoid"));
+    fill_combo(Combox_sellid,
+        QStringLiteral("select y_name as name from zl_yg where bit_en=1 and y_wid=? order by autoid"), { cur_wid });
+    Combox_bmid->setEditText(
+        query_value(QStringLiteral("select name as zhi from zl_bumen where bit_en=1 order by autoid limit 1")));
+    Combox_sellid->setEditText(query_value(
+        QStringLiteral("select y_name as zhi from zl_yg where bit_en=1 and y_wid=? order by autoid limit 1"),
+        { cur_wid }));
+    const QDateTime now = use_server_date ? server_date_minus(QStringLiteral("0")) : local_now();
+    dtp_rq->setEnabled(!use_server_date);
+    dtp_rq->setDate(now.date());
+    setDefaultDates(now.date());
+    Edit_wid->setText(cur_wd);
+    Edit_uid->setText(cur_username);
+
+    const QString number = headerNumber();
+    bit_en = 0;
+    if (number.isEmpty()) {
+        clearForNew();
+    } else {
+        db::Dataset &h = DM->ADOQ_pub1;
+        h.open(headerSql(), { number });
+        if (!h.isEmpty()) {
+            h.first();
+            auto t = [&h](const char *f) {
+                const QString name = QString::fromLatin1(f);
+                return h.fieldIndex(name) < 0 ? QString() : h.field(name).toString();
+            };
+            dtp_rq->setIsoText(t("rq"));
+            Edit_wid->setText(t("wd"));
+            Combox_bmid->setEditText(t("bmname"));
+            Combox_sellid->setEditText(t("y_name"));
+            Edit_zhaiyao->setText(t("zhaiyao"));
+            Edit_uid->setText(t("username"));
+            Edit_shid->setText(t("shname"));
+            Edit_shrq->setText(t("shrq"));
+            bit_en = readHeader(t);
+        }
+    }
+    afterHeader();
+}
+
+int DocumentEditor::readHeader(const std::function<QString(const char *)> &t)
+{
+    return t("bit_en").toInt();
+}
+
+RightsTargets DocumentEditor::rightsTargets()
+{
+    RightsTargets t;
+    t.add = tb_add;
+    t.del = tb_del;
+    t.save = tb_save;
+    t.approve = tb_bit_en;
+    t.unapprove = tb_bit_shf;
+    t.select = tb_select;
+    t.excel = tb_excel;
+    t.print = tb_print;
+    t.printItems = { N_print, N_prive, N_sheji };
+    return t;
+}
+
+void DocumentEditor::Action_show_qxExecute()
+{
+    apply_document_rights(*m_commands, rightsTargets(), bit_en == 1, m_rules.rights);
+}
+
+void DocumentEditor::Action_addExecute()
+{
+    edit_dh->clear();
+    Action_showExecute();
+}
+
+// ---------------------------------------------------------------------------
+// Companion windows, printing and export
+
+void DocumentEditor::setCompanions(std::function<QDialog *()> select, std::function<QDialog *()> columns)
+{
+    m_makeSelect = std::move(select);
+    m_makeColumns = std::move(columns);
+}
+
+void DocumentEditor::Action_selectExecute()
+{
+    if (!m_makeSelect)
+        return;
+    std::unique_ptr<QDialog> d(m_makeSelect());
+    if (d)
+        d->exec();
+}
+
+void DocumentEditor::Action_col_setExecute()
+{
+    if (!m_makeColumns)
+        return;
+    std::unique_ptr<QDialog> d(m_makeColumns());
+    if (d)
+        d->exec();
+}
+
+void DocumentEditor::Action_closeExecute()
+{
+    close();
+}
+
+report::ReportRunner *DocumentEditor::report() const
+{
+    return m_printSet->runner();
+}
+
+bool DocumentEditor::printTo(QPrinter *printer)
+{
+    return m_printSet->printTo(printer);
+}
+
+bool DocumentEditor::exportPdf(const QString &path)
+{
+    return m_printSet->exportPdf(path);
+}
+
+void DocumentEditor::Action_printExecute()
+{
+    m_printSet->print();
+}
+
+void DocumentEditor::Action_prieveExecute()
+{
+    m_printSet->preview();
+}
+
+void DocumentEditor::Action_shejiExecute()
+{
+    m_printSet->design();
+}
+
+QString DocumentEditor::Action_excelExecute()
+{
+    const QList<DataGrid *> grids = exportGrids();
+    return grids.isEmpty() ? QString() : export_grids(grids, this);
+}
+
+// ---------------------------------------------------------------------------
+// Save, approval, unapproval, delete
+
+GuardContext DocumentEditor::guardContext() const
+{
+    GuardContext c;
+    c.window = const_cast<DocumentEditor *>(this);
+    c.header = m_doc.header();
+    c.lines = m_doc.lines();
+    c.dh = edit_dh->text();
+    c.settlementTable = m_doc.settlementTable;
+    c.settlementMessage = m_doc.settlementMessage;
+    return c;
+}
+
+bool DocumentEditor::guardsPass(const QList<Guard> &guards)
+{
+    return guards_pass(guards, guardContext());
+}
+
+bool DocumentEditor::hasUnsavedChanges() const
+{
+    if (edit_dh->text().isEmpty())
+        return m_lines && !m_lines->isEmpty();
+    return m_header.changed() || (m_lines && (m_lines->isEditing() || m_lines->isDirty()));
+}
+
+bool DocumentEditor::changedSinceSave() const
+{
+    return m_header.changed() || (m_lines && (m_lines->isEditing() || m_lines->isDirty()));
+}
+
+void DocumentEditor::markSaved()
+{
+    if (m_lines)
+        m_lines->markSaved();
+    m_header.take();
+}
+
+QString DocumentEditor::documentDateText()
+{
+    if (!edit_dh->text().isEmpty())
+        return query_value(
+            QStringLiteral("select rq as zhi from %1 where dh=?").arg(m_doc.header()), { edit_dh->text() });
+    if (use_server_date)
+        return date_time_text(server_date_minus(QStringLiteral("0")));
+    return dtp_rq->isoText() + QLatin1Char(' ') + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+}
+
+QString DocumentEditor::resetApprovalTime()
+{
+    const QDateTime t
+        = use_server_date ? server_date_minus(QStringLiteral("0")) : QDateTime(dtp_rq->date(), QTime::currentTime());
+    // The date box follows the approval; that is not an edit of the header.
+    const bool edited = m_header.changed();
+    dtp_rq->setDate(t.date());
+    if (!edited)
+        m_header.take();
+    return date_time_text(t);
+}
+
+bool DocumentEditor::Action_saveExecute()
+{
+    if (!guardsPass(m_rules.guards.save) || !validate())
+        return false;
+    // Nothing of a failed save is stored, not even a new number.
+    if (!run_document_unit(edit_dh, Panel_err, doc_text::saveFailed(), [&] { write(); }))
+        return false;
+    markSaved();
+    Panel_err->setText(doc_text::saved());
+    return true;
+}
+
+void DocumentEditor::approveCall(const QString &time)
+{
+    DM->adoc_main.call(m_doc.header() + QStringLiteral("_en"), { edit_dh->text(), cur_userid, time });
+}
+
+void DocumentEditor::showShortageBox()
+{
+    msg::error(this, doc_text::hint(), doc_text::shortageBox());
+}
+
+bool DocumentEditor::Action_enExecute()
+{
+    if (!guardsPass(m_rules.guards.approve))
+        return false;
+    // What is approved is what the screen shows: changed lines (or a new
+    // document) are saved first, in the same unit of work.
+    bool save = false;
+    switch (m_rules.approval) {
+    case ApprovalPolicy::SaveThenApprove:
+        save = hasUnsavedChanges() || edit_dh->text().isEmpty();
+        // Storing the lines is the edit right's: without it, approval does
+        // not become a way round a disabled 保存.
+        if (save && !right_edit) {
+            msg::information(this, doc_text::hint(), doc_text::saveFirst());
+            return false;
+        }
+        if (save && !validate())
+            return false;
+        break;
+    case ApprovalPolicy::ValidateThenApprove:
+        save = hasUnsavedChanges();
+        if (save && !validate()) {
+            msg::information(this, doc_text::hint(), doc_text::saveFirst());
+            return false;
+        }
+        if (edit_dh->text().isEmpty() && !save)
+            return false;
+        break;
+    case ApprovalPolicy::RefuseWhenDirty:
+        if (changedSinceSave()) {
+            msg::information(this, doc_text::hint(), doc_text::saveFirst());
+            return false;
+        }
+        break;
+    }
+    if (!msg::question(this, doc_text::info(), doc_text::approveQuestion()))
+        return false;
+    bool shortage = false;
+    const bool done = run_document_unit(edit_dh, Panel_err, doc_text::approveFailed(), [&] {
+        if (save)
+            write();
+        // A shortage rolls the unit back: the stored document is as it was,
+        // the list of short lines stays in Panel_err.
+        if (stockShort()) {
+            shortage = true;
+            throw AbandonUnit();
+        }
+        approveCall(resetApprovalTime());
+    });
+    if (!done) {
+        if (shortage)
+            showShortageBox();
+        return false;
+    }
+    if (save)
+        markSaved();
+    bit_en = 1;
+    Action_show_qxExecute();
+    Panel_err->setText(doc_text::approved());
+    return true;
+}
+
+bool DocumentEditor::tb_bit_shfClick()
+{
+    if (!guardsPass(m_rules.guards.unapprove))
+        return false;
+    if (!msg::question(this, doc_text::info(), doc_text::unapproveQuestion()))
+        return false;
+    return unapproveUnit(resetApprovalTime());
+}
+
+bool DocumentEditor::unapproveUnit(const QString &third)
+{
+    const QString dh = edit_dh->text();
+    if (!run_document_unit(nullptr, Panel_err, doc_text::unapproveFailed(),
+            [&] { DM->adoc_main.call(m_doc.header() + QStringLiteral("_en_f"), { dh, cur_userid, third }); }))
+        return false;
+    bit_en = 0;
+    Action_show_qxExecute();
+    Panel_err->setText(doc_text::unapproved());
+    return true;
+}
+
+bool DocumentEditor::Action_delExecute()
+{
+    if (!guardsPass(m_rules.guards.remove))
+        return false;
+    if (bit_en == 1) {
+        msg::information(this, doc_text::hint(), doc_text::approvedNoDelete());
+        return false;
+    }
+    if (!msg::question(this, doc_text::info(), doc_text::deleteQuestion()))
+        return false;
+    const QString dh = edit_dh->text();
+    DM->adoc_main.runUnit([&] { DM->adoc_main.call(m_doc.header() + QStringLiteral("_del"), { dh }); });
+    Action_addExecute();
+    return true;
+}

@@ -1,0 +1,207 @@
+#pragma once
+
+#include "documents/DocumentDesc.h"
+#include "platform/EditSnapshot.h"
+
+#include <QHash>
+#include <QVariantList>
+#include <QWidget>
+#include <memory>
+
+class DataGrid;
+class DateEdit;
+class QAction;
+class QComboBox;
+class QDialog;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPrinter;
+class QToolBar;
+class QToolButton;
+class QVBoxLayout;
+class ReportActions;
+namespace db {
+class Dataset;
+}
+namespace report {
+class ReportRunner;
+}
+
+// The one base of the document editors: a business document that an
+// operator enters, numbers, saves, approves, unapproves, deletes, prints
+// and exports. It owns the window frame (ToolBar1, the header panels Panel2
+// and Panel3, Panel_err), the show sequence, the rights pass, the print set,
+// the Enter navigation along the header and the save / approve / unapprove /
+// delete protocol: each command that writes is one unit of work
+// (run_document_unit). A family states its header, its validation and its
+// procedure calls through the hooks below; a member states its values.
+//
+// A derived constructor calls buildWindow() once it is constructed (the
+// hooks are virtual).
+class DocumentEditor : public QWidget
+{
+    Q_OBJECT
+public:
+    DocumentEditor(const DocumentDesc &desc, const EditorRules &rules, QWidget *owner);
+    ~DocumentEditor() override;
+
+    const DocumentDesc &document() const { return m_doc; }
+    const EditorRules &rules() const { return m_rules; }
+    db::Dataset *lines() const { return m_lines; }
+
+    // Header boxes every document has.
+    QLineEdit *edit_dh = nullptr;
+    DateEdit *dtp_rq = nullptr;
+    QLineEdit *Edit_wid = nullptr;
+    QComboBox *Combox_bmid = nullptr;
+    QComboBox *Combox_sellid = nullptr;
+    QLineEdit *Edit_zhaiyao = nullptr;
+    QLineEdit *Edit_uid = nullptr;
+    QLineEdit *Edit_shid = nullptr;
+    QLineEdit *Edit_shrq = nullptr;
+    QLabel *Panel_err = nullptr;
+
+    // Commands.
+    QToolBar *ToolBar1 = nullptr;
+    QToolButton *tb_select = nullptr, *tb_add = nullptr, *tb_del = nullptr, *tb_save = nullptr,
+                *tb_bit_en = nullptr, *tb_bit_shf = nullptr, *tb_print = nullptr, *tb_excel = nullptr,
+                *tb_set = nullptr, *tb_close = nullptr;
+    QMenu *PopupMenu_print = nullptr;
+    QAction *N_print = nullptr, *N_prive = nullptr, *N_sheji = nullptr;
+
+    int bit_en = 0; // approved flag of the document shown
+
+    // Whether a tool button is shown (the hidden 反审核 of an operator without the right).
+    bool isCommandVisible(QToolButton *button) const;
+
+    // Prints through the template on the given printer (a PDF in tests).
+    bool printTo(QPrinter *printer);
+    // The same printout written as a PDF file.
+    bool exportPdf(const QString &path);
+    report::ReportRunner *report() const;
+
+    // Whether the shown document differs from the stored one.
+    bool hasUnsavedChanges() const;
+    // Date-time text of the approval time, after resetting dtp_rq to it (not
+    // an edit of the header).
+    QString resetApprovalTime();
+
+public slots:
+    virtual void Action_showExecute();
+    virtual void Action_show_qxExecute();
+    virtual void Action_addExecute();
+    void Action_selectExecute();
+    virtual bool Action_saveExecute();
+    virtual bool Action_enExecute();
+    virtual bool tb_bit_shfClick();
+    virtual bool Action_delExecute();
+    void Action_printExecute();
+    void Action_prieveExecute();
+    void Action_shejiExecute();
+    QString Action_excelExecute();
+    void Action_col_setExecute();
+    void Action_closeExecute();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // Builds the window through the hooks; called by the derived constructor.
+    void buildWindow();
+
+    // --- Window hooks.
+    // ToolBar1 (and menus). The default: 查询 | 增加 删除 保存 (documentButtons) |
+    // 审核 反审核 打印 | 导出 | (lineButtons) 列设置 | 退出.
+    virtual void buildCommands();
+    virtual void documentButtons(DocumentCommands &) { }
+    virtual void lineButtons(DocumentCommands &) { }
+    // The upper header panel (Panel2, white); the member's own boxes.
+    virtual void buildHeader(QWidget *top) = 0;
+    // The lower panel (Panel3); the default is staffRow(bottom, 1).
+    virtual void buildFooter(QWidget *bottom);
+    // What stands between the header and the lower panel (the line grid).
+    virtual void buildBody(QVBoxLayout *) { }
+    // After the frame is built (hint panels).
+    virtual void afterBuild() { }
+    // Enter at the end of the upper header row (into the lines).
+    virtual void enterBody() { }
+    // 反审核 clicked (the default: tb_bit_shfClick).
+    virtual void unapproveClicked() { tb_bit_shfClick(); }
+    // The rights targets of the pass; a line editor adds its row commands.
+    virtual RightsTargets rightsTargets();
+    // The grids 导出 writes.
+    virtual QList<DataGrid *> exportGrids() { return {}; }
+
+    // --- Show hooks (Action_showExecute: beforeShow, showLines, showLayout,
+    // showHeader, rights, template).
+    virtual void beforeShow() { }
+    virtual void showLines() { }
+    virtual void showLayout() { }
+    virtual void showHeader();
+    // Combos and pick lists of the member (showHeader, before the defaults).
+    virtual void fillHeaderCombos() { }
+    // Dates besides dtp_rq that start at today.
+    virtual void setDefaultDates(const QDate &) { }
+    // The number whose header is read (a copy reads its source).
+    virtual QString headerNumber() const;
+    virtual QString headerSql() const = 0;
+    // The print statement (one bound number: edit_dh); the default: headerSql().
+    virtual QString printSql() const { return headerSql(); }
+    // A document without number (or whose header is gone).
+    virtual void clearForNew() { }
+    // The member's own header fields; `t` reads a field ("" when absent).
+    // Returns the approved flag (the default: bit_en).
+    virtual int readHeader(const std::function<QString(const char *)> &t);
+    virtual void afterHeader() { }
+
+    // --- Protocol hooks.
+    // Checks the document before a save; the text goes to Panel_err.
+    virtual bool validate() = 0;
+    // Numbering (a new document), the line delete and the line saves, inside
+    // the caller's unit of work; throws db::DbError on a refusal.
+    virtual void write() = 0;
+    // Inside the approval unit, after the save: true stops the approval
+    // (rolled back) and shows the shortage box.
+    virtual bool stockShort() { return false; }
+    virtual void approveCall(const QString &time);
+    // Whether RefuseWhenDirty refuses.
+    virtual bool changedSinceSave() const;
+
+    // --- Helpers for the families.
+    GuardContext guardContext() const;
+    bool guardsPass(const QList<Guard> &guards);
+    // The staff row of the lower panel; 摘要 spans `memoSpan` columns.
+    void staffRow(QWidget *bottom, int memoSpan);
+    // Enter moves along each chain; the upper one ends in the body, 摘要 clicks 保存.
+    void chainEnter(const QList<QWidget *> &upper, const QList<QWidget *> &lower);
+    QLineEdit *makeEdit(QWidget *parent, const char *name, bool readOnly = false);
+    QComboBox *makeCombo(QWidget *parent, const char *name);
+    DateEdit *makeDate(QWidget *parent, const char *name);
+    // The unapproval procedure in its own unit; `third` is its time argument.
+    bool unapproveUnit(const QString &third);
+    // The document date of a save: stored date, server time or dtp_rq now.
+    QString documentDateText();
+    void markSaved();
+    void showShortageBox();
+    // Companion dialogs, created with the editor as owner, shown modally.
+    void setCompanions(std::function<QDialog *()> select, std::function<QDialog *()> columns);
+
+    DocumentCommands &commands() { return *m_commands; }
+
+    DocumentDesc m_doc;
+    EditorRules m_rules;
+    db::Dataset *m_lines = nullptr;
+    db::Dataset *m_print = nullptr;
+    EditSnapshot m_header; // header boxes as loaded or saved
+
+private:
+    std::unique_ptr<DocumentCommands> m_commands;
+    std::unique_ptr<ReportActions> m_printSet;
+    std::function<QDialog *()> m_makeSelect, m_makeColumns;
+    QHash<QObject *, QWidget *> m_enterNext;
+    QWidget *m_enterToBody = nullptr;
+    QWidget *m_enterSaves = nullptr;
+    bool m_shownOnce = false;
+};

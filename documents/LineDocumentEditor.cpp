@@ -1,0 +1,266 @@
+#include "documents/LineDocumentEditor.h"
+
+#include "core/Action.h"
+#include "core/ClassPub.h"
+#include "core/FormRegistry.h"
+#include "database/Dataset.h"
+#include "documents/HintPanel.h"
+#include "platform/ColumnLayout.h"
+#include "platform/DataGrid.h"
+#include "platform/GridRoutines.h"
+#include "platform/MessageService.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QVBoxLayout>
+
+LineDocumentEditor::LineDocumentEditor(const DocumentDesc &desc, const EditorRules &rules, QWidget *owner)
+    : DocumentEditor(desc, rules, owner)
+{
+}
+
+LineDocumentEditor::~LineDocumentEditor() = default;
+
+void LineDocumentEditor::lineButtons(DocumentCommands &c)
+{
+    tb_addrow = c.addButton(QStringLiteral("tb_addrow"), QStringLiteral("增加行"), [this] { Action_rowaddExecute(); });
+    tb_delrow = c.addButton(QStringLiteral("tb_delrow"), QStringLiteral("删除行"), [this] { Action_rowdelExecute(); });
+    c.addSeparator();
+}
+
+void LineDocumentEditor::buildBody(QVBoxLayout *v)
+{
+    DocumentCommands &c = commands();
+    PopupMenu_main = c.lineMenu();
+    N_addrow = c.addMenuItem(QStringLiteral("N_addrow"), QStringLiteral("增加行"), [this] { Action_rowaddExecute(); });
+    N_delrow = c.addMenuItem(QStringLiteral("N_delrow"), QStringLiteral("删除行"), [this] { Action_rowdelExecute(); });
+    c.addMenuSeparator();
+    N_save = c.addMenuItem(QStringLiteral("N_save"), QStringLiteral("保存"), [this] { Action_saveExecute(); });
+    c.addMenuSeparator();
+    N12 = c.addMenuItem(QStringLiteral("N12"), m_lineRules.n12Text, [this] { Action_lk_hpExecute(); });
+    N13 = c.addMenuItem(QStringLiteral("N13"), QStringLiteral("查看库存"), [this] { Action_lk_kcExecute(); });
+    extraMenuItems(c);
+    c.addMenuSeparator();
+    N_printz = c.addMenuItem(QStringLiteral("N_printz"), QStringLiteral("打印"), [this] { Action_printExecute(); });
+
+    DBGridEh1 = new DataGrid(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setReadOnly(false);
+    DBGridEh1->verticalHeader()->setDefaultSectionSize(20);
+    DBGridEh1->setSortOnTitleClick(false);
+    DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
+    if (m_lines)
+        DBGridEh1->setDataset(m_lines);
+    connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint &p) { PopupMenu_main->popup(DBGridEh1->viewport()->mapToGlobal(p)); });
+    connect(DBGridEh1, &DataGrid::titleClicked, this, [this](int column) {
+        if (m_lines && !m_lines->isEditing())
+            grideh_title_sort(m_lines, DBGridEh1, column);
+    });
+    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this,
+        [this] { run_action(this, [&] { lineDoubleClicked(); }); });
+    connect(DBGridEh1, &QAbstractItemView::pressed, this, [this] { run_action(this, [&] { linePressed(); }); });
+    DBGridEh1->setKeyHook([this](QKeyEvent *e) {
+        bool consumed = false;
+        run_action(this, [&] { consumed = lineKey(e); });
+        return consumed;
+    });
+    grideh_row_color(DBGridEh1);
+    v->addWidget(DBGridEh1, 1);
+}
+
+RightsTargets LineDocumentEditor::rightsTargets()
+{
+    RightsTargets t = DocumentEditor::rightsTargets();
+    t.addRow = tb_addrow;
+    t.delRow = tb_delrow;
+    t.addRowItem = N_addrow;
+    t.delRowItem = N_delrow;
+    t.saveItem = N_save;
+    t.printItems << N_printz;
+    return t;
+}
+
+QList<DataGrid *> LineDocumentEditor::exportGrids()
+{
+    return { DBGridEh1 };
+}
+
+void LineDocumentEditor::enterBody()
+{
+    // The end of the upper row: into the lines, ready to type a goods code.
+    ensureLine();
+    DBGridEh1->setFocus();
+    DBGridEh1->setSelectedColumn(0);
+}
+
+void LineDocumentEditor::showLines()
+{
+    if (!m_lines)
+        return;
+    m_lines->close();
+    m_lines->open(linesSql(), { headerNumber() });
+    m_lines->markSaved();
+}
+
+void LineDocumentEditor::showLayout()
+{
+    column_layout::apply(DBGridEh1, m_doc.layoutName);
+    DBGridEh1->setFooters(m_rules.footers);
+}
+
+void LineDocumentEditor::Action_lk_kcExecute()
+{
+    write_log(QStringLiteral("库存报表"));
+    const QString cls = QStringLiteral("Tfrm_jxc_kucunrep");
+    if (!form_registered(cls)) {
+        msg::information(this, QStringLiteral("提示"), QStringLiteral("此功能尚未提供"));
+        return;
+    }
+    show_form(cls, this);
+}
+
+// ---------------------------------------------------------------------------
+// Lines
+
+QString LineDocumentEditor::lineText(const QString &field) const
+{
+    if (!m_lines || m_lines->currentRow() < 0 || m_lines->fieldIndex(field) < 0)
+        return QString();
+    return m_lines->field(field).toString();
+}
+
+void LineDocumentEditor::setLineValue(const QString &field, const QVariant &value)
+{
+    if (m_lines && m_lines->currentRow() >= 0 && m_lines->fieldIndex(field) >= 0)
+        m_lines->setField(field, value);
+}
+
+bool LineDocumentEditor::ensureLine()
+{
+    if (!m_lines || !m_lines->isOpen())
+        return false;
+    if (m_lines->isEmpty())
+        m_lines->appendRow();
+    return true;
+}
+
+int LineDocumentEditor::cellLeft(int column) const
+{
+    const QPoint gridTop = DBGridEh1->mapTo(this, QPoint(0, 0));
+    return gridTop.x() + DBGridEh1->verticalHeader()->width() + DBGridEh1->columnViewportPosition(std::max(0, column));
+}
+
+void LineDocumentEditor::moveToColumn(int column)
+{
+    int c = column;
+    if (m_lineRules.skipHidden)
+        while (c < DBGridEh1->columnCount() && !DBGridEh1->isColumnVisible(c))
+            ++c;
+    DBGridEh1->setSelectedColumn(c < DBGridEh1->columnCount() ? c : column);
+}
+
+void LineDocumentEditor::followColumn(int column, HintPanel *panel, std::function<void()> refresh)
+{
+    m_columnHints.append({ column, panel, std::move(refresh) });
+}
+
+void LineDocumentEditor::linePressed()
+{
+    if (ensureLine())
+        Action_mouse_clickExecute();
+}
+
+void LineDocumentEditor::lineDoubleClicked()
+{
+    ensureLine();
+    const int col = DBGridEh1->selectedColumn();
+    if (col != 0 && m_firstColumnHint)
+        m_firstColumnHint->hide();
+    for (const ColumnHint &h : std::as_const(m_columnHints)) {
+        if (col == h.column) {
+            h.refresh();
+            h.panel->show();
+        }
+    }
+    if (col == 0)
+        listInFirstColumn();
+}
+
+bool LineDocumentEditor::lineKey(QKeyEvent *e)
+{
+    if (!m_lines)
+        return false;
+    const int col = DBGridEh1->selectedColumn();
+    if (col != 0 && m_firstColumnHint)
+        m_firstColumnHint->hide();
+    // Hint panels follow their column.
+    for (const ColumnHint &h : std::as_const(m_columnHints)) {
+        if (col == h.column) {
+            h.panel->placeUnder(DBGridEh1, cellLeft(col));
+            h.panel->show();
+            h.refresh();
+        } else {
+            h.panel->hide();
+        }
+    }
+    if (e->key() == Qt::Key_Down) {
+        if (col == 0) {
+            downInFirstColumn();
+            return true;
+        }
+        if (m_lineRules.downArrowAppends) {
+            Action_rowaddExecute();
+            return true;
+        }
+        DBGridEh1->setSelectedColumn(0);
+        return false;
+    }
+    if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
+        return false;
+    if (col == 0) {
+        lookUp();
+        return true;
+    }
+    return enterPathKey(col);
+}
+
+bool LineDocumentEditor::enterPathKey(int col)
+{
+    if (col == m_lineRules.lastColumn) {
+        Action_rowaddExecute();
+        return true;
+    }
+    const auto it = m_lineRules.enterPath.constFind(col);
+    if (it == m_lineRules.enterPath.constEnd())
+        return false;
+    const EnterStep s = *it;
+    if (s.recalc)
+        Action_mouse_clickExecute();
+    if (s.whenHidden >= 0 && !DBGridEh1->isColumnVisible(s.next))
+        moveToColumn(s.whenHidden);
+    else
+        moveToColumn(s.next);
+    return true;
+}
+
+void LineDocumentEditor::Action_rowaddExecute()
+{
+    if (!guardsPass(m_rules.guards.rows))
+        return;
+    if (!m_lines || !m_lines->isOpen())
+        return;
+    m_lines->appendRow();
+    DBGridEh1->setFocus();
+    initNewLine();
+    DBGridEh1->setCurrentIndex(DBGridEh1->model()->index(m_lines->currentRow(), 0));
+}
+
+void LineDocumentEditor::Action_rowdelExecute()
+{
+    if (!guardsPass(m_rules.guards.rows))
+        return;
+    if (m_lines && m_lines->isOpen() && !m_lines->isEmpty())
+        m_lines->removeRow(m_lines->currentRow());
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "documents/DocumentEditor.h"
+
+#include <QHash>
+
+class HintPanel;
+class QKeyEvent;
+
+// A document editor with a line grid (DBGridEh1) over the type's line
+// buffer: row commands (增加行 / 删除行 in the tool bar and the pop-up menu
+// PopupMenu_main), the Enter path through the columns stated as data, the
+// down-arrow rule, the hint panels that follow a column, and the line
+// helpers lineText / setLineValue / ensureLine.
+class LineDocumentEditor : public DocumentEditor
+{
+    Q_OBJECT
+public:
+    LineDocumentEditor(const DocumentDesc &desc, const EditorRules &rules, QWidget *owner);
+    ~LineDocumentEditor() override;
+
+    DataGrid *DBGridEh1 = nullptr;
+    QToolButton *tb_addrow = nullptr, *tb_delrow = nullptr;
+    QMenu *PopupMenu_main = nullptr;
+    QAction *N_addrow = nullptr, *N_delrow = nullptr, *N_save = nullptr, *N12 = nullptr, *N13 = nullptr,
+            *N_printz = nullptr;
+
+    // The current line's field as text ("" without a line or field).
+    QString lineText(const QString &field) const;
+    void setLineValue(const QString &field, const QVariant &value);
+    // An open buffer with at least one line (a first line on an empty grid).
+    bool ensureLine();
+
+public slots:
+    virtual void Action_rowaddExecute();
+    virtual void Action_rowdelExecute();
+    // The line arithmetic of the family (Enter and a press recalculate).
+    virtual void Action_mouse_clickExecute() { }
+    void Action_lk_kcExecute();
+
+protected:
+    // One step of the Enter path: from a column to `next` (or to
+    // `whenHidden` while `next` is hidden), recalculating first when `recalc`.
+    struct EnterStep
+    {
+        int next = 0;
+        bool recalc = false;
+        int whenHidden = -1;
+    };
+    struct LineRules
+    {
+        QHash<int, EnterStep> enterPath;
+        int lastColumn = -1; // Enter here appends a line
+        bool skipHidden = false; // a step onto a hidden column goes on to the next shown one
+        bool downArrowAppends = false; // else the down arrow outside column 0 selects column 0
+        QString n12Text = QStringLiteral("查看货品");
+    };
+    void setLineRules(const LineRules &r) { m_lineRules = r; }
+    const LineRules &lineRules() const { return m_lineRules; }
+
+    // The goods hint of column 0, hidden once the cursor leaves the column.
+    void setFirstColumnHint(HintPanel *panel) { m_firstColumnHint = panel; }
+    // A hint panel that follows a column while the cursor is in it.
+    void followColumn(int column, HintPanel *panel, std::function<void()> refresh);
+
+    void lineButtons(DocumentCommands &c) override;
+    void buildBody(QVBoxLayout *v) override;
+    void enterBody() override;
+    RightsTargets rightsTargets() override;
+    QList<DataGrid *> exportGrids() override;
+    void showLines() override;
+    void showLayout() override;
+
+    // --- Line hooks.
+    // The line statement (one bound number: headerNumber()).
+    virtual QString linesSql() const = 0;
+    // The items of PopupMenu_main between 查看库存 and 打印.
+    virtual void extraMenuItems(DocumentCommands &) { }
+    // A new line's starting values (增加行).
+    virtual void initNewLine() { }
+    // A press on a cell: starts a line on an empty grid, then the family's reaction.
+    virtual void linePressed();
+    // A double click: the hints of the cell (the goods list in column 0).
+    virtual void lineDoubleClicked();
+    // Enter in column 0 (the goods look-up), the down arrow there (the goods
+    // hint as it is) and a double click there (the goods list queried again).
+    virtual void lookUp() { }
+    virtual void downInFirstColumn() { }
+    virtual void listInFirstColumn() { }
+    // A key in the grid before the Enter path: true when consumed.
+    virtual bool lineKey(QKeyEvent *e);
+    virtual void Action_lk_hpExecute() { }
+
+    // The grid's left edge of a column, in window coordinates.
+    int cellLeft(int column) const;
+    void moveToColumn(int column);
+
+private:
+    bool enterPathKey(int col);
+
+    LineRules m_lineRules;
+    HintPanel *m_firstColumnHint = nullptr;
+    struct ColumnHint
+    {
+        int column;
+        HintPanel *panel;
+        std::function<void()> refresh;
+    };
+    QList<ColumnHint> m_columnHints;
+};
