@@ -1,31 +1,11 @@
 #pragma once
 
+#include "documents/LineDocumentEditor.h"
+#include "documents/goods/GoodsLineEngine.h"
 #include "masterdata/GoodsPickTarget.h"
-#include "platform/EditSnapshot.h"
 
-#include <QDateTime>
-#include <QHash>
-#include <QWidget>
 #include <functional>
-
-class DataGrid;
-class DateEdit;
-class QAction;
-class QComboBox;
-class QDialog;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPrinter;
-class QToolBar;
-class QToolButton;
-namespace db {
-class Dataset;
-}
-namespace report {
-class ReportRunner;
-}
+#include <memory>
 
 class StockDocEditor;
 
@@ -34,45 +14,30 @@ class StockDocEditor;
 // the counted quantity.
 enum class StockDocKind { Transfer, Count };
 
-struct StockDocDesc
+// What a stock document states about itself (names, tables and datasets
+// come with DocumentDesc).
+struct StockDocDesc : DocumentDesc
 {
     StockDocKind kind = StockDocKind::Transfer;
-    QString className; // Tfrm_jxc_kc_db_zhu
-    QString caption; // 调拨单
-    QString base; // jxc_kc_db: tables <base>_zhu/_mx, procedures <base>_zhu_dh, <base>_save ...
-    QString prefix; // DB
-    QString ywKind; // 调拨
-    QString pickerKind; // 仓库调拨
-    QString templateName; // JXC_KC_DB.frf
-    QString layoutName; // jxc_kc_db
-    std::function<db::Dataset *()> lineDataset;
-    std::function<db::Dataset *()> printDataset;
     std::function<QDialog *(StockDocEditor *)> makeSelect;
     std::function<QDialog *(StockDocEditor *)> makeColumnSettings;
 
-    QString header() const { return base + QStringLiteral("_zhu"); }
-    QString lines() const { return base + QStringLiteral("_mx"); }
     bool transfer() const { return kind == StockDocKind::Transfer; }
 };
 
-// The line statement and the header (print) statement of a kind, for one
-// bound document number.
-QString stock_doc_lines_sql(StockDocKind kind);
-QString stock_doc_header_sql(StockDocKind kind);
-
-// The editor of a transfer or a stock-taking: header, goods lines edited in
-// memory, save through the numbering and line-save procedures, approval
-// (with the transfer's stock check), the stock-taking's unapproval, delete,
-// print and export. Every command that writes is one unit of work.
-class StockDocEditor : public QWidget, public GoodsPickTarget
+// The editor of a stock document: a supplier and warehouse header, goods
+// lines through the goods line engine (look-up, hints, defaults, unit
+// ratio, arithmetic), save through the numbering and line-save procedures,
+// approval after validating the changed lines, print and export. The
+// transfer (Tfrm_jxc_kc_db_zhu) and the stock-taking (Tfrm_jxc_kc_pd_zhu)
+// state their header, line layout, checks and save call.
+class StockDocEditor : public LineDocumentEditor, public GoodsPickTarget
 {
     Q_OBJECT
 public:
-    StockDocEditor(const StockDocDesc &desc, QWidget *owner);
     ~StockDocEditor() override;
 
     const StockDocDesc &desc() const { return m_desc; }
-    db::Dataset *lines() const { return m_lines; }
 
     // Header (the transfer has the from/to warehouse and attribute boxes and
     // a contact; the stock-taking one warehouse).
@@ -82,111 +47,81 @@ public:
     QComboBox *combox_ckid_m = nullptr;
     QComboBox *combox_hkid_m = nullptr;
     QLineEdit *edit_lxr = nullptr;
-    QLineEdit *edit_dh = nullptr;
-    DateEdit *dtp_rq = nullptr;
-    QLineEdit *Edit_wid = nullptr;
-    QComboBox *Combox_bmid = nullptr;
-    QComboBox *Combox_sellid = nullptr;
-    QLineEdit *Edit_zhaiyao = nullptr;
-    QLineEdit *Edit_uid = nullptr;
-    QLineEdit *Edit_shid = nullptr;
-    QLineEdit *Edit_shrq = nullptr;
-    QLabel *Panel_err = nullptr;
 
-    DataGrid *DBGridEh1 = nullptr;
     QFrame *Panel_tishi = nullptr;
     DataGrid *DBGridEh_tishi = nullptr;
     QFrame *Panel_sl_tishi = nullptr;
     DataGrid *DBGridEh_sl_tishi = nullptr;
 
-    QToolBar *ToolBar1 = nullptr;
-    QToolButton *tb_select = nullptr, *tb_add = nullptr, *tb_del = nullptr, *tb_save = nullptr, *tb_bit_en = nullptr,
-                *tb_bit_shf = nullptr, *tb_print = nullptr, *tb_excel = nullptr, *tb_addrow = nullptr,
-                *tb_delrow = nullptr, *tb_set = nullptr, *tb_close = nullptr;
-    QMenu *PopupMenu_print = nullptr;
-    QAction *N_print = nullptr, *N_prive = nullptr, *N_sheji = nullptr;
-    QMenu *PopupMenu_main = nullptr;
-    QAction *N_addrow = nullptr, *N_delrow = nullptr, *N_save = nullptr, *N12 = nullptr, *N13 = nullptr,
-            *N_printz = nullptr;
-
-    int bit_en = 0; // approved flag of the document shown
-
-    bool isCommandVisible(QToolButton *button) const;
+    // Short lines of the document's stored lines (texts appended to
+    // Panel_err); the number of short lines.
+    int countShortLines();
 
 public slots:
-    void Action_showExecute();
-    void Action_show_qxExecute();
-    void Action_addExecute();
-    void Action_selectExecute();
-    bool Action_saveExecute();
-    bool Action_enExecute();
-    bool tb_bit_shfClick();
-    bool Action_delExecute();
-    void Action_printExecute();
-    void Action_prieveExecute();
-    void Action_shejiExecute();
-    QString Action_excelExecute();
-    void Action_rowaddExecute();
-    void Action_rowdelExecute();
-    void Action_col_setExecute();
-    void Action_closeExecute();
-    void Action_lk_hpExecute();
-    void Action_lk_kcExecute();
-
+    void Action_lk_hpExecute() override;
     void Action_zl_hp_tishiExecute();
     void Action_zl_hp_fillExecute();
     void Action_zl_hp_fill_xuanzeExecute(QObject *sender) override;
     void Action_zl_sl_tishiExecute();
-    // The line arithmetic: unit conversion and amounts (transfer), the
-    // difference (stock-taking).
-    void Action_mouse_clickExecute();
-
-public:
-    bool printTo(QPrinter *printer);
-    bool exportPdf(const QString &path);
-    report::ReportRunner *report() const { return m_report; }
-    bool hasUnsavedChanges() const;
-    // Short lines of the transfer over its stored lines (texts appended to
-    // Panel_err); the number of short lines.
-    int countShortLines();
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // What a member adds to the shared rules and line layout.
+    struct StockLayout
+    {
+        EditorRules rules;
+        LineRules lines;
+        GoodsLineLayout goods;
+        int stockHintColumn = 0;
+    };
+    StockDocEditor(const StockDocDesc &desc, const StockLayout &layout, QWidget *owner);
+    static StockLayout stockLayout();
+
+    GoodsLineEngine &engine() { return *m_engine; }
+    // Creates the boxes the header places (combox_kid, edit_dh, dtp_rq, combox_ckid).
+    void makeHeaderBoxes(QWidget *top);
+
+    void afterBuild() override;
+    void fillHeaderCombos() override;
+    int readHeader(const std::function<QString(const char *)> &t) override;
+    void clearForNew() override;
+    bool validate() override;
+    void write() override;
+    void lookUp() override;
+    void downInFirstColumn() override;
+    void listInFirstColumn() override;
+    void linePressed() override;
+
+    // --- Member hooks.
+    // The header boxes' refusal ("" when they are right).
+    virtual QString headerError() const = 0;
+    // A line's refusal after the goods code; `v` reads a field of the row.
+    virtual QString lineError(const std::function<QString(const char *)> &v) const = 0;
+    virtual QString unitField() const = 0;
+    // The line-save procedure's values of a row: `ids` holds the shared
+    // ones (the row's warehouse, goods, attribute and unit ids among them),
+    // `v` reads a field of the row as text.
+    struct SaveIds
+    {
+        QString dh, rq;
+        double bmid = 0, sellid = 0, kid = 0;
+        double ckid = 0, hid = 0, hkid = 0, hjid = 0;
+    };
+    virtual QVariantList saveArgs(const SaveIds &ids, const std::function<QString(const char *)> &v) = 0;
+    // Header boxes that must be filled before a goods is taken into a line.
+    virtual QList<FillRefusal> fillRefusals() const = 0;
+    virtual void fillLine(const PickedGoods &g, const QString &refPrice, bool fromPicker) = 0;
+
+    // Ends a fill: the cursor to the unit column, the hint closed.
+    void fillDone();
+    QString m_kid; // the supplier of the last validation
+    StockDocDesc m_desc;
 
 private:
-    void buildWindow();
-    void buildToolBar();
-    void buildHeader(QWidget *top, QWidget *bottom);
-    void buildHintPanels();
-    QToolButton *addButton(const QString &name, const QString &text, std::function<void()> handler);
-    void setCommandVisible(QToolButton *button, bool visible);
-    void showLines();
-    void showHeader();
-    bool periodClosed();
-    bool validate(QString *kid);
-    void writeLines(const QString &kid);
-    bool lineKey(QKeyEvent *e);
-    void goodsLookUp();
-    void showGoodsPanel();
-    void fillLine(const QString &code, const QString &name, const QString &model, const QString &unit,
-        const QString &colour, const QString &size, const QString &refPrice, bool fromPicker);
-    void placePanel(QFrame *panel, int left, int width);
-    void setLineValue(const QString &field, const QVariant &value);
-    QString lineText(const QString &field) const;
-    QString documentDateText();
-    QString resetApprovalTime();
-    bool ensureLineEditing();
-    void preparePrint();
-
-    StockDocDesc m_desc;
-    db::Dataset *m_lines = nullptr;
-    db::Dataset *m_print = nullptr;
-    report::ReportRunner *m_report = nullptr;
-    QHash<QToolButton *, QAction *> m_toolActions;
-    QHash<QObject *, QWidget *> m_enterNext;
-    QWidget *m_enterToGrid = nullptr;
-    QWidget *m_enterSaves = nullptr;
-    EditSnapshot m_header;   // header boxes as loaded or saved
-    bool m_shownOnce = false;
+    std::unique_ptr<GoodsLineEngine> m_engine;
+    GoodsLineLayout m_goodsLayout;
+    int m_stockHintColumn;
 };
+
+// The ids of master data by name (id_of) and whether a name exists.
+QString stock_id_of(const char *table, const char *column, const QString &value);
+bool stock_name_exists(const char *table, const char *column, const QString &value);

@@ -47,18 +47,29 @@ inline QString pdf_text(const QString &pdf)
     return QString::fromUtf8(pr.readAllStandardOutput());
 }
 
-// A transfer line through the editor's own commands: the look-up by code,
-// then the typed quantity and price and a recalculation.
+// Typing into the editor's line grid: the cell of `column` on the current
+// line, one key event per character (typing opens the cell editor).
+inline void type_in_cell(LineDocumentEditor *e, int column, const QString &text)
+{
+    QApplication::setActiveWindow(e->window());
+    e->DBGridEh1->setFocus();
+    e->DBGridEh1->setSelectedColumn(column);
+    type_text(text);
+}
+
+// A transfer line typed as an operator does: the code and Enter (the
+// look-up fills the line and moves to the unit), Enter to the quantity, the
+// quantity and Enter, the price and Enter (each Enter recalculates).
 inline void add_transfer_line(StockDocEditor *e, const QString &code, double qty, double price)
 {
     e->Action_rowaddExecute();
-    db::Dataset *l = e->lines();
-    l->setField(QStringLiteral("h_code"), code);
-    e->DBGridEh1->setSelectedColumn(0);
-    QTest::keyClick(e->DBGridEh1, Qt::Key_Return);
-    l->setField(QStringLiteral("jy_h_sl"), qty);
-    l->setField(QStringLiteral("jy_h_dj"), price);
-    e->Action_mouse_clickExecute();
+    type_in_cell(e, 0, code);
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    type_text(QString::number(qty));
+    key(Qt::Key_Return);
+    type_text(QString::number(price));
+    key(Qt::Key_Return);
 }
 
 inline void transfer_header(StockDocEditor *e, const QString &to = QStringLiteral("二号仓"))
@@ -70,17 +81,23 @@ inline void transfer_header(StockDocEditor *e, const QString &to = QStringLitera
     e->combox_hkid_m->setEditText(QStringLiteral("无"));
 }
 
+// A stock-taking line typed: the code and Enter, then along the Enter path
+// (unit, attribute, warehouse) to the book and the counted quantity, past
+// the difference to the price.
 inline void count_line(StockDocEditor *e, const QString &code, double book, double counted, double price)
 {
     e->Action_rowaddExecute();
-    db::Dataset *l = e->lines();
-    l->setField(QStringLiteral("h_code"), code);
-    e->DBGridEh1->setSelectedColumn(0);
-    QTest::keyClick(e->DBGridEh1, Qt::Key_Return);
-    l->setField(QStringLiteral("kc_sl"), book);
-    l->setField(QStringLiteral("pd_sl"), counted);
-    l->setField(QStringLiteral("h_dj"), price);
-    e->Action_mouse_clickExecute();
+    type_in_cell(e, 0, code);
+    key(Qt::Key_Return);
+    for (int i = 0; i < 3; ++i)
+        key(Qt::Key_Return); // unit -> attribute -> warehouse -> book
+    type_text(QString::number(book));
+    key(Qt::Key_Return);
+    type_text(QString::number(counted));
+    key(Qt::Key_Return);
+    key(Qt::Key_Return); // difference -> price
+    type_text(QString::number(price));
+    key(Qt::Key_Return);
 }
 
 } // namespace whstest
