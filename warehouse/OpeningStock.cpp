@@ -15,6 +15,8 @@
 #include "platform/GridRoutines.h"
 #include "platform/MessageService.h"
 #include "platform/SpreadsheetExport.h"
+#include "documents/DocumentCommands.h"
+#include "documents/ReportActions.h"
 #include "documents/lists/DocColumnSettings.h"
 #include "documents/goods/GoodsUnits.h"
 #include "documents/goods/LineArithmetic.h"
@@ -85,30 +87,21 @@ Tfrm_csh_kucun_zhu::Tfrm_csh_kucun_zhu(QWidget *owner)
 {
     setObjectName(QStringLiteral("frm_csh_kucun_zhu"));
     setWindowTitle(QStringLiteral("存货初始化"));
-    m_report = new report::ReportRunner(this);
-    m_report->setRepDir(install_dir() + QStringLiteral("/rep"));
-    m_report->setUserFunction(report::smallToBigFunction());
+    m_print = std::make_unique<ReportActions>(this, [this] { return dataset(); });
 
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    auto button = [this](const char *name, const QString &text, std::function<void()> handler) {
-        auto *b = new QToolButton(ToolBar1);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        connect(b, &QToolButton::clicked, this, [this, handler] { run_action(this, handler); });
-        ToolBar1->addWidget(b);
-        return b;
-    };
-    tb_select = button("tb_select", QStringLiteral("查询[&S]"), [this] { Action_selectExecute(); });
-    tb_chong = button("tb_chong", QStringLiteral("清空[&Q]"), [this] { Action_chongExecute(); });
-    tb_add = button("tb_add", QStringLiteral("增加[&A]"), [this] { Action_addExecute(); });
-    tb_edit = button("tb_edit", QStringLiteral("修改[&E]"), [this] { Action_editExecute(); });
-    tb_print = button("tb_print", QStringLiteral("打印[&P]"), [this] { Action_printExecute(); });
-    tb_excel = button("tb_excel", QStringLiteral("导出[&E]"), [this] { Action_excelExecute(); });
-    tb_set = button("tb_set", QStringLiteral("列设置"), [this] { Action_col_setExecute(); });
-    button("tb_close", QStringLiteral("退出[&C]"), [this] { Action_closeExecute(); });
+    m_commands = std::make_unique<DocumentCommands>(this, false);
+    DocumentCommands &c = *m_commands;
+    ToolBar1 = c.toolBar();
+    tb_select = c.addButton(QStringLiteral("tb_select"), QStringLiteral("查询[&S]"), [this] { Action_selectExecute(); });
+    tb_chong = c.addButton(QStringLiteral("tb_chong"), QStringLiteral("清空[&Q]"), [this] { Action_chongExecute(); });
+    tb_add = c.addButton(QStringLiteral("tb_add"), QStringLiteral("增加[&A]"), [this] { Action_addExecute(); });
+    tb_edit = c.addButton(QStringLiteral("tb_edit"), QStringLiteral("修改[&E]"), [this] { Action_editExecute(); });
+    tb_print = c.addButton(QStringLiteral("tb_print"), QStringLiteral("打印[&P]"), [this] { Action_printExecute(); });
+    tb_excel = c.addButton(QStringLiteral("tb_excel"), QStringLiteral("导出[&E]"), [this] { Action_excelExecute(); });
+    tb_set = c.addButton(QStringLiteral("tb_set"), QStringLiteral("列设置"), [this] { Action_col_setExecute(); });
+    tb_close = c.addButton(QStringLiteral("tb_close"), QStringLiteral("退出[&C]"), [this] { Action_closeExecute(); });
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -188,7 +181,7 @@ void Tfrm_csh_kucun_zhu::Action_showExecute()
 {
     Action_show_fillExecute();
     Action_selectExecute();
-    m_report->loadTemplate(QStringLiteral("库存初始化.frf"));
+    m_print->loadTemplate(QStringLiteral("库存初始化.frf"));
     Action_qx_caozuoExecute();
 }
 
@@ -270,16 +263,19 @@ void Tfrm_csh_kucun_zhu::Action_editExecute()
     openDialog();
 }
 
+report::ReportRunner *Tfrm_csh_kucun_zhu::report() const
+{
+    return m_print->runner();
+}
+
 bool Tfrm_csh_kucun_zhu::printTo(QPrinter *printer)
 {
-    m_report->setDataset(dataset());
-    return m_report->print(printer);
+    return m_print->printTo(printer);
 }
 
 bool Tfrm_csh_kucun_zhu::exportPdf(const QString &path)
 {
-    m_report->setDataset(dataset());
-    return m_report->exportPdf(path);
+    return m_print->exportPdf(path);
 }
 
 void Tfrm_csh_kucun_zhu::Action_printExecute()
@@ -289,19 +285,17 @@ void Tfrm_csh_kucun_zhu::Action_printExecute()
 
 void Tfrm_csh_kucun_zhu::Action_prieveExecute()
 {
-    m_report->setDataset(dataset());
-    m_report->preview();
+    m_print->preview();
 }
 
 void Tfrm_csh_kucun_zhu::Action_shejiExecute()
 {
-    m_report->setDataset(dataset());
-    m_report->design();
+    m_print->design();
 }
 
 QString Tfrm_csh_kucun_zhu::Action_excelExecute()
 {
-    return grideh_to_excel({ DBGridEh1 }, this);
+    return export_grids({ DBGridEh1 }, this);
 }
 
 void Tfrm_csh_kucun_zhu::Action_col_setExecute()

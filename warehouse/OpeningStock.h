@@ -2,8 +2,11 @@
 
 #include <QDialog>
 #include <QWidget>
+#include <memory>
 
 class DataGrid;
+class DocumentCommands;
+class ReportActions;
 class DateEdit;
 class QAction;
 class QComboBox;
@@ -46,7 +49,7 @@ public:
     QString dh;
 
     db::Dataset *dataset() const;
-    report::ReportRunner *report() const { return m_report; }
+    report::ReportRunner *report() const;
     bool printTo(QPrinter *printer);
     bool exportPdf(const QString &path);
 
@@ -71,7 +74,8 @@ protected:
 
 private:
     void openDialog();
-    report::ReportRunner *m_report = nullptr;
+    std::unique_ptr<DocumentCommands> m_commands;
+    std::unique_ptr<ReportActions> m_print;
     bool m_shown = false;
 };
 

@@ -1,24 +1,21 @@
 #include "documents/lists/DocumentQueryList.h"
 
-#include "common/ConfigIni.h"
 #include "core/Action.h"
 #include "core/FormRegistry.h"
 #include "database/Dataset.h"
+#include "documents/DocumentCommands.h"
+#include "documents/ReportActions.h"
 #include "documents/lists/DocColumnSettings.h"
 #include "platform/ColumnLayout.h"
 #include "platform/DataGrid.h"
 #include "platform/EnterMovesFocus.h"
 #include "platform/GridRoutines.h"
-#include "platform/SpreadsheetExport.h"
-#include "report/ReportRunner.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <memory>
 
 DocumentQueryList::DocumentQueryList(const QueryListDesc &desc, QWidget *owner, OpenDocument open)
     : QDialog(owner)
@@ -29,57 +26,42 @@ DocumentQueryList::DocumentQueryList(const QueryListDesc &desc, QWidget *owner, 
     setObjectName(form_variable_name(desc.className));
     setWindowTitle(desc.caption);
     m_ds = desc.dataset ? desc.dataset() : nullptr;
-    m_report = new report::ReportRunner(this);
-    m_report->setRepDir(install_dir() + QStringLiteral("/rep"));
-    if (desc.smallToBig)
-        m_report->setUserFunction(report::smallToBigFunction());
+    // The list prints its own rows as they stand (no new query).
+    m_print = std::make_unique<ReportActions>(this, [this] { return m_ds; }, desc.smallToBig);
 
     m_layout = new QVBoxLayout(this);
     if (desc.frameless)
         m_layout->setContentsMargins(0, 0, 0, 0);
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    auto button = [this](const char *name, const QString &text, std::function<void()> handler) {
-        auto *b = new QToolButton(ToolBar1);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        connect(b, &QToolButton::clicked, this, [this, handler] { run_action(this, handler); });
-        ToolBar1->addWidget(b);
-        return b;
-    };
+    m_commands = std::make_unique<DocumentCommands>(this, false);
+    ToolBar1 = m_commands->toolBar();
     const bool grouped = desc.separators == Sep::Grouped;
     auto separator = [this, grouped] {
         if (grouped)
-            ToolBar1->addSeparator();
+            m_commands->addSeparator();
     };
-    tb_select = button("tb_select", QStringLiteral("查询[&S]"), [this] { Action_selectExecute(); });
-    tb_add = button("tb_add", QStringLiteral("重置[&C]"), [this] { Action_chongExecute(); });
+    DocumentCommands &c = *m_commands;
+    tb_select = c.addButton(QStringLiteral("tb_select"), QStringLiteral("查询[&S]"), [this] { Action_selectExecute(); });
+    tb_add = c.addButton(QStringLiteral("tb_add"), QStringLiteral("重置[&C]"), [this] { Action_chongExecute(); });
     separator();
-    tb_print = button("tb_print", QStringLiteral("打印[&P]"), [this] { Action_printExecute(); });
-    tb_excel = button("tb_excel", QStringLiteral("导出[&E]"), [this] { Action_excelExecute(); });
+    tb_print = c.addButton(QStringLiteral("tb_print"), QStringLiteral("打印[&P]"), [this] { Action_printExecute(); });
+    tb_excel = c.addButton(QStringLiteral("tb_excel"), QStringLiteral("导出[&E]"), [this] { Action_excelExecute(); });
     separator();
-    tb_set = button("tb_set", QStringLiteral("列设置"), [this] { tb_setClick(); });
+    tb_set = c.addButton(QStringLiteral("tb_set"), QStringLiteral("列设置"), [this] { tb_setClick(); });
     separator();
-    tb_close = button("tb_close", QStringLiteral("退出[&C]"), [this] { Action_closeExecute(); });
+    tb_close = c.addButton(QStringLiteral("tb_close"), QStringLiteral("退出[&C]"), [this] { Action_closeExecute(); });
 
-    PopupMenu_print = new QMenu(this);
-    PopupMenu_print->setObjectName(QStringLiteral("PopupMenu_print"));
-    auto item = [this](const char *name, const QString &text, std::function<void()> handler) {
-        QAction *a = PopupMenu_print->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [this, handler] { run_action(this, handler); });
-        return a;
-    };
-    N_print = item("N_print", QStringLiteral("打印"), [this] { Action_printExecute(); });
-    if (grouped)
-        PopupMenu_print->addSeparator();
-    N_prive = item("N_prive", QStringLiteral("预览"), [this] { Action_prieveExecute(); });
-    N_sheji = item("N_sheji", QStringLiteral("设计"), [this] { Action_shejiExecute(); });
+    const DocumentCommands::PrintMenu menu = c.addPrintMenu(
+        tb_print, [this] { Action_printExecute(); }, [this] { Action_prieveExecute(); },
+        [this] { Action_shejiExecute(); }, grouped);
+    PopupMenu_print = menu.menu;
+    N_print = menu.print;
+    N_prive = menu.preview;
+    N_sheji = menu.design;
     if (desc.separators != Sep::None)
         PopupMenu_print->addSeparator();
-    N3 = item("N3", QStringLiteral("查看单据"), [this] { Action_okExecute(); });
-    tb_print->setMenu(PopupMenu_print);
-    tb_print->setPopupMode(QToolButton::MenuButtonPopup);
+    N3 = PopupMenu_print->addAction(QStringLiteral("查看单据"));
+    N3->setObjectName(QStringLiteral("N3"));
+    connect(N3, &QAction::triggered, this, [this] { run_action(this, [&] { Action_okExecute(); }); });
     m_layout->addWidget(ToolBar1);
 
     new EnterMovesFocus(this);
@@ -131,7 +113,7 @@ void DocumentQueryList::Action_showExecute()
 {
     showFilters();
     Action_selectExecute();
-    m_report->loadTemplate(m_listDesc.templateName);
+    m_print->loadTemplate(m_listDesc.templateName);
 }
 
 void DocumentQueryList::Action_selectExecute()
@@ -151,33 +133,34 @@ void DocumentQueryList::Action_chongExecute()
     resetFilters();
 }
 
+report::ReportRunner *DocumentQueryList::report() const
+{
+    return m_print->runner();
+}
+
 bool DocumentQueryList::printTo(QPrinter *printer)
 {
-    m_report->setDataset(m_ds);
-    return m_report->print(printer);
+    return m_print->printTo(printer);
 }
 
 bool DocumentQueryList::exportPdf(const QString &path)
 {
-    m_report->setDataset(m_ds);
-    return m_report->exportPdf(path);
+    return m_print->exportPdf(path);
 }
 
 void DocumentQueryList::Action_printExecute()
 {
-    printTo(nullptr);
+    m_print->print();
 }
 
 void DocumentQueryList::Action_prieveExecute()
 {
-    m_report->setDataset(m_ds);
-    m_report->preview();
+    m_print->preview();
 }
 
 void DocumentQueryList::Action_shejiExecute()
 {
-    m_report->setDataset(m_ds);
-    m_report->design();
+    m_print->design();
 }
 
 void DocumentQueryList::Action_okExecute()
@@ -197,7 +180,7 @@ void DocumentQueryList::Action_okExecute()
 
 QString DocumentQueryList::Action_excelExecute()
 {
-    return grideh_to_excel({ DBGridEh1 }, this);
+    return export_grids({ DBGridEh1 }, this);
 }
 
 void DocumentQueryList::tb_setClick()

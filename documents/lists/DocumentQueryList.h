@@ -5,8 +5,11 @@
 #include <QDialog>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 
 class DataGrid;
+class DocumentCommands;
+class ReportActions;
 class QAction;
 class QMenu;
 class QPrinter;
@@ -42,7 +45,7 @@ public:
 
     const QueryListDesc &queryDesc() const { return m_listDesc; }
     db::Dataset *dataset() const { return m_ds; }
-    report::ReportRunner *report() const { return m_report; }
+    report::ReportRunner *report() const;
     QString layoutName() const { return m_listDesc.layoutName; }
     QString templateName() const { return m_listDesc.templateName; }
     bool printTo(QPrinter *printer);
@@ -81,6 +84,7 @@ private:
     OpenDocument m_open;
     QVBoxLayout *m_layout = nullptr;
     db::Dataset *m_ds = nullptr;
-    report::ReportRunner *m_report = nullptr;
+    std::unique_ptr<DocumentCommands> m_commands;
+    std::unique_ptr<ReportActions> m_print;
     bool m_shown = false;
 };

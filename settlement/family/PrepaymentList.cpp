@@ -1,7 +1,6 @@
 #include "settlement/family/PrepaymentList.h"
 #include "settlement/family/PrepaymentDialog.h"
 
-#include "common/ConfigIni.h"
 #include "core/Action.h"
 #include "core/ClassPub.h"
 #include "core/DataModules.h"
@@ -14,13 +13,12 @@
 #include "platform/DateEdit.h"
 #include "platform/GridRoutines.h"
 #include "platform/MessageService.h"
-#include "platform/SpreadsheetExport.h"
 #include "platform/TreeLoader.h"
+#include "documents/DocumentCommands.h"
+#include "documents/ReportActions.h"
 #include "documents/lists/DocColumnSettings.h"
 #include "documents/lists/ListFilterBox.h"
-#include "report/ReportRunner.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -73,38 +71,35 @@ PrepaymentList::PrepaymentList(const PrepaymentDesc &desc, QWidget *owner)
     setObjectName(form_variable_name(desc.listClass));
     setWindowTitle(desc.listCaption);
     m_ds = desc.list ? desc.list() : nullptr;
-    m_print = desc.print ? desc.print() : nullptr;
-    m_report = new report::ReportRunner(this);
-    m_report->setRepDir(install_dir() + QStringLiteral("/rep"));
-    m_report->setUserFunction(report::smallToBigFunction());
+    // A printout shows the current row again, read afresh.
+    m_print = std::make_unique<ReportActions>(this,
+        ReportActions::reopen(
+            desc.print ? desc.print() : nullptr,
+            [this]() -> QString { return m_desc.listSql() + QStringLiteral(" and ZH.dh = ?"); },
+            [this] { return QVariantList { currentDh() }; }));
 
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    tb_add = addButton("tb_add", QStringLiteral("增加[&A]"), [this] { Action_addExecute(); });
-    tb_del = addButton("tb_del", QStringLiteral("删除[&D]"), [this] { Action_delExecute(); });
-    tb_edit = addButton("tb_edit", QStringLiteral("修改[&S]"), [this] { Action_editExecute(); });
-    tb_bit_en = addButton("tb_bit_en", QStringLiteral("审核"), nullptr);
-    m_toolActions.value(tb_bit_en)->setVisible(desc.approveButtonVisible);
-    tb_bit_shf = addButton("tb_bit_shf", QStringLiteral("反审核"), [this] { tb_bit_shfClick(); });
-    tb_print = addButton("tb_print", QStringLiteral("打印[&L]"), [this] { Action_printExecute(); });
-    PopupMenu_print = new QMenu(this);
-    PopupMenu_print->setObjectName(QStringLiteral("PopupMenu_print"));
-    auto item = [this](const char *name, const QString &text, std::function<void()> f) {
-        QAction *a = PopupMenu_print->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [this, f] { run_action(this, f); });
-        return a;
-    };
-    N_print = item("N_print", QStringLiteral("打印"), [this] { Action_printExecute(); });
-    N_prive = item("N_prive", QStringLiteral("预览"), [this] { Action_priveExecute(); });
-    N_sheji = item("N_sheji", QStringLiteral("设计"), [this] { Action_shejiExecute(); });
-    tb_print->setMenu(PopupMenu_print);
-    tb_print->setPopupMode(QToolButton::MenuButtonPopup);
-    tb_excel = addButton("tb_excel", QStringLiteral("导出[&Q]"), [this] { Action_excelExecute(); });
-    tb_select = addButton("tb_select", QStringLiteral("查询[&S]"), [this] { Action_selectExecute(); });
-    tb_chonglu = addButton("tb_chonglu", QStringLiteral("重录[&Q]"), [this] { Action_chongluExecute(); });
-    tb_set = addButton("tb_set", QStringLiteral("列设置"), [this] { Action_setExecute(); });
-    tb_close = addButton("tb_close", QStringLiteral("退出[&C]"), [this] { close(); });
+    m_commands = std::make_unique<DocumentCommands>(this, false);
+    DocumentCommands &c = *m_commands;
+    ToolBar1 = c.toolBar();
+    tb_add = c.addButton(QStringLiteral("tb_add"), QStringLiteral("增加[&A]"), [this] { Action_addExecute(); });
+    tb_del = c.addButton(QStringLiteral("tb_del"), QStringLiteral("删除[&D]"), [this] { Action_delExecute(); });
+    tb_edit = c.addButton(QStringLiteral("tb_edit"), QStringLiteral("修改[&S]"), [this] { Action_editExecute(); });
+    tb_bit_en = c.addButton(QStringLiteral("tb_bit_en"), QStringLiteral("审核"));
+    c.setCommandVisible(tb_bit_en, desc.approveButtonVisible);
+    tb_bit_shf = c.addButton(QStringLiteral("tb_bit_shf"), QStringLiteral("反审核"), [this] { tb_bit_shfClick(); });
+    tb_print = c.addButton(QStringLiteral("tb_print"), QStringLiteral("打印[&L]"), [this] { Action_printExecute(); });
+    const DocumentCommands::PrintMenu menu = c.addPrintMenu(
+        tb_print, [this] { Action_printExecute(); }, [this] { Action_priveExecute(); },
+        [this] { Action_shejiExecute(); }, false);
+    PopupMenu_print = menu.menu;
+    N_print = menu.print;
+    N_prive = menu.preview;
+    N_sheji = menu.design;
+    tb_excel = c.addButton(QStringLiteral("tb_excel"), QStringLiteral("导出[&Q]"), [this] { Action_excelExecute(); });
+    tb_select = c.addButton(QStringLiteral("tb_select"), QStringLiteral("查询[&S]"), [this] { Action_selectExecute(); });
+    tb_chonglu = c.addButton(QStringLiteral("tb_chonglu"), QStringLiteral("重录[&Q]"), [this] { Action_chongluExecute(); });
+    tb_set = c.addButton(QStringLiteral("tb_set"), QStringLiteral("列设置"), [this] { Action_setExecute(); });
+    tb_close = c.addButton(QStringLiteral("tb_close"), QStringLiteral("退出[&C]"), [this] { close(); });
 
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -161,21 +156,11 @@ PrepaymentList::PrepaymentList(const PrepaymentDesc &desc, QWidget *owner)
     resize(960, 560);
 }
 
-QToolButton *PrepaymentList::addButton(const char *name, const QString &text, std::function<void()> f)
-{
-    auto *b = new QToolButton(ToolBar1);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    if (f)
-        connect(b, &QToolButton::clicked, this, [this, f] { run_action(this, f); });
-    m_toolActions.insert(b, ToolBar1->addWidget(b));
-    return b;
-}
+PrepaymentList::~PrepaymentList() = default;
 
 bool PrepaymentList::isCommandVisible(QToolButton *b) const
 {
-    const QAction *a = m_toolActions.value(b);
-    return a && a->isVisible();
+    return m_commands->isCommandVisible(b);
 }
 
 void PrepaymentList::showEvent(QShowEvent *e)
@@ -197,7 +182,7 @@ void PrepaymentList::Action_showExecute()
     dtp_begrq->setDate(local_now().date());
     dtp_endrq->setDate(local_now().date());
     Action_selectExecute();
-    m_report->loadTemplate(m_desc.templateName);
+    m_print->loadTemplate(m_desc.templateName);
     Action_qx_showExecute();
 }
 
@@ -282,7 +267,7 @@ void PrepaymentList::Action_qx_showExecute()
     if (!right_colset)
         tb_set->setEnabled(false);
     if (open && !right_shf)
-        m_toolActions.value(tb_bit_shf)->setVisible(false);
+        m_commands->setCommandVisible(tb_bit_shf, false);
 }
 
 QString PrepaymentList::currentDh() const
@@ -355,40 +340,29 @@ bool PrepaymentList::tb_bit_shfClick()
     return true;
 }
 
-void PrepaymentList::prepareprint()
-{
-    m_print->close();
-    m_print->open(m_desc.listSql() + QStringLiteral(" and ZH.dh = ?"), { currentDh() });
-    m_report->setDataset(m_print);
-}
-
 bool PrepaymentList::exportPdf(const QString &path)
 {
-    prepareprint();
-    return m_report->exportPdf(path);
+    return m_print->exportPdf(path);
 }
 
 void PrepaymentList::Action_printExecute()
 {
-    prepareprint();
-    m_report->print(nullptr);
+    m_print->print();
 }
 
 void PrepaymentList::Action_priveExecute()
 {
-    prepareprint();
-    m_report->preview();
+    m_print->preview();
 }
 
 void PrepaymentList::Action_shejiExecute()
 {
-    prepareprint();
-    m_report->design();
+    m_print->design();
 }
 
 QString PrepaymentList::Action_excelExecute()
 {
-    return grideh_to_excel({ DBGridEh1 }, this);
+    return export_grids({ DBGridEh1 }, this);
 }
 
 void PrepaymentList::Action_setExecute()

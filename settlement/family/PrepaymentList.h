@@ -2,23 +2,23 @@
 
 #include "settlement/family/PrepaymentDesc.h"
 
-#include <QHash>
-#include <QDialog>
 #include <QWidget>
+#include <functional>
+#include <memory>
 
 class DataGrid;
+class DocumentCommands;
+class ReportActions;
 class DateEdit;
 class QAction;
 class QComboBox;
+class QDialog;
 class QLineEdit;
 class QMenu;
 class QPrinter;
 class QToolBar;
 class QToolButton;
 class QTreeWidget;
-namespace report {
-class ReportRunner;
-}
 
 // The list window of prepayments (advance receipts): an area tree, filters,
 // the list; it unapproves and deletes, and its single-record dialog adds,
@@ -28,6 +28,7 @@ class PrepaymentList : public QWidget
     Q_OBJECT
 public:
     PrepaymentList(const PrepaymentDesc &desc, QWidget *owner);
+    ~PrepaymentList() override;
 
     const PrepaymentDesc &desc() const { return m_desc; }
     db::Dataset *dataset() const { return m_ds; }
@@ -73,15 +74,12 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    QToolButton *addButton(const char *name, const QString &text, std::function<void()> f);
     void openDialog();
-    void prepareprint();
     QString currentDh() const;
 
     PrepaymentDesc m_desc;
     db::Dataset *m_ds = nullptr;
-    db::Dataset *m_print = nullptr;
-    report::ReportRunner *m_report = nullptr;
-    QHash<QToolButton *, QAction *> m_toolActions;
+    std::unique_ptr<DocumentCommands> m_commands;
+    std::unique_ptr<ReportActions> m_print;
     bool m_shownOnce = false;
 };
