@@ -6,11 +6,13 @@
 
 #include <QHash>
 #include <QMap>
+#include <QMutex>
 #include <QSet>
 #include <QSqlQuery>
 #include <QVector>
 
 #include <algorithm>
+#include <map>
 #include <tuple>
 
 namespace accountdb {
@@ -87,7 +89,9 @@ HeaderState existing_header(db::Connection &c, const DocType &t, const QString &
     return h;
 }
 
-// Statement texts per type, built once.
+// Statement texts per type, built once. Connections of several threads (the
+// server benchmark's clients) share the cache: it is guarded, and its entries
+// never move once stored.
 struct SaveStatements
 {
     QStringList parameters;
@@ -97,10 +101,12 @@ struct SaveStatements
 
 const SaveStatements &save_statements(const DocType &t)
 {
-    static QHash<QString, SaveStatements> cache;
+    static QMutex guard;
+    static std::map<QString, SaveStatements> cache;
+    QMutexLocker lock(&guard);
     auto it = cache.find(t.base);
     if (it != cache.end())
-        return it.value();
+        return it->second;
     SaveStatements s;
     s.parameters = save_parameters(t.layout);
     QStringList headerSets, lineCols, marks;
@@ -126,7 +132,7 @@ const SaveStatements &save_statements(const DocType &t)
                          .arg(t.header(), headerSets.join(QLatin1String(", ")), t.lines());
     s.insertLine = QStringLiteral("insert into %1(dh, %2) values (?, %3)").arg(t.lines(), lineCols.join(QLatin1String(", ")),
                                                                               marks.join(QLatin1String(", ")));
-    return cache.insert(t.base, s).value();
+    return cache.emplace(t.base, std::move(s)).first->second;
 }
 
 QVariant parameter_value(const Args &a, const QString &p, int i)
