@@ -2,7 +2,9 @@
 
 #include "database/Connection.h"
 #include "database/Engine.h"
+#include "database/ColumnSizes.h"
 #include "database/backup/BackupContainer.h"
+#include "platform/TextLimits.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,10 +80,21 @@ int add_set_row(db::Connection &sys, const QString &ztName, const QString &dbNam
                 const QString &createDate)
 {
     const QString zt = ztName.trimmed();
+    const QString base = dbName.trimmed();
+    // A value longer than its column is refused, never cut: one engine would
+    // keep it whole, the other refuse it.
+    const QHash<QString, int> sizes = db::text_column_sizes(sys, QStringLiteral("work_db_sys"));
+    const struct { const char *column, *field; const QString &value; } texts[] = {
+        {"zt_name", "帐套名称", zt}, {"db_name", "数据库名称", base}, {"db_server", "服务器名称", dbServer}};
+    for (const auto &v : texts) {
+        const int max = sizes.value(QLatin1String(v.column));
+        if (max > 0 && v.value.size() > max)
+            throw db::DbError(textlimit::refusal(QString::fromUtf8(v.field), max));
+    }
     db::Transaction t(sys);
     sys.execute(QStringLiteral("insert into work_db_sys (zt_name, db_name, db_server, db_createdate, db_current) "
                                "values (?, ?, ?, ?, 0)"),
-                {zt, dbName.trimmed(), dbServer, createDate});
+                {zt, base, dbServer, createDate});
     const int id = sys.scalar(QStringLiteral("select id from work_db_sys where zt_name = ?"), {zt}).toInt();
     t.commit();
     return id;

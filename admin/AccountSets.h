@@ -25,7 +25,8 @@ void create_system_database(db::Connection &server, const QString &installDir, c
 
 // Stores the row of a new set in work_db_sys (`sys`: a connection to the
 // system database), names trimmed (the trading program opens the set by
-// db_name), not current; returns its id. Throws on a duplicate set name.
+// db_name), not current; returns its id. Throws on a duplicate set name and
+// (with the refusal "…不能超过N个字符，请重新录入！") on a value longer than its column.
 int add_set_row(db::Connection &sys, const QString &ztName, const QString &dbName, const QString &dbServer,
                 const QString &createDate);
 

@@ -4,6 +4,7 @@
 #include "admin/TDM_zhtao.h"
 #include "admin/TFrmprogress.h"
 #include "platform/MessageService.h"
+#include "platform/TextLimits.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -33,12 +34,15 @@ QPushButton *button(QWidget *parent, QLayout *l, const QString &name, const QStr
     return b;
 }
 
-QLineEdit *masked(QWidget *parent, const QString &name, int maxLength)
+// The boxes keep the sizes of work_caozuo_sm's columns (a table of the
+// account set that the set's own script does not create); longer typed or
+// pasted text is cut at the box with the refusal shown there.
+QLineEdit *masked(QWidget *parent, const QString &name, int maxLength, const QString &field)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setEchoMode(QLineEdit::Password);
-    e->setMaxLength(maxLength);
+    textlimit::limit(e, maxLength, field);
     return e;
 }
 
@@ -150,9 +154,9 @@ Tfrm_newcaozuoyuan::Tfrm_newcaozuoyuan(QWidget *parent)
     auto *form = new QFormLayout;
     Edit_name = new QLineEdit(this);
     Edit_name->setObjectName(QStringLiteral("Edit_name"));
-    Edit_name->setMaxLength(10);
-    Edit_pass = masked(this, QStringLiteral("Edit_pass"), 20);
-    Edit_pass2 = masked(this, QStringLiteral("Edit_pass2"), 20);
+    textlimit::limit(Edit_name, 10, QStringLiteral("操作员姓名"));
+    Edit_pass = masked(this, QStringLiteral("Edit_pass"), 20, QStringLiteral("操作员密码"));
+    Edit_pass2 = masked(this, QStringLiteral("Edit_pass2"), 20, QStringLiteral("确认密码"));
     form->addRow(QStringLiteral("操作员姓名："), Edit_name);
     form->addRow(QStringLiteral("操作员密码："), Edit_pass);
     form->addRow(QStringLiteral("确认密码："), Edit_pass2);
@@ -209,12 +213,12 @@ TFrm_PasswordDlg1::TFrm_PasswordDlg1(const QString &operatorName, QWidget *paren
     auto *l = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("管理员："), new QLabel(admin::g().current_operator_name, this));
-    Edit_old = masked(this, QStringLiteral("Edit_old"), 8);
+    Edit_old = masked(this, QStringLiteral("Edit_old"), 8, QStringLiteral("密码"));
     form->addRow(QStringLiteral("系统要求检验您的身份，请输入您的密码(&O)"), Edit_old);
     form->addRow(new QLabel(QStringLiteral("输入新密码并确认，该操作员密码将被重置。"), this));
     form->addRow(QStringLiteral("被重置操作员姓名："), new QLabel(operatorName, this));
-    Edit_new = masked(this, QStringLiteral("Edit_new"), 8);
-    Edit_new2 = masked(this, QStringLiteral("Edit_new2"), 8);
+    Edit_new = masked(this, QStringLiteral("Edit_new"), 8, QStringLiteral("新密码"));
+    Edit_new2 = masked(this, QStringLiteral("Edit_new2"), 8, QStringLiteral("确认密码"));
     form->addRow(QStringLiteral("输入新密码(&N)"), Edit_new);
     form->addRow(QStringLiteral("确认密码(&G)"), Edit_new2);
     l->addLayout(form);
@@ -440,7 +444,7 @@ TFrm_shuju_password::TFrm_shuju_password(QWidget *parent)
     notice->setStyleSheet(QStringLiteral("color:red;"));
     l->addWidget(notice);
     auto *form = new QFormLayout;
-    Edit_pass = masked(this, QStringLiteral("Edit_pass"), 20);
+    Edit_pass = masked(this, QStringLiteral("Edit_pass"), 20, QStringLiteral("密码"));
     form->addRow(QStringLiteral("请输入您的密码："), Edit_pass);
     l->addLayout(form);
     auto *row = new QHBoxLayout;

@@ -159,7 +159,8 @@ TFrm_newzt::TFrm_newzt(TDM_zhtao *dm, QWidget *parent)
     connect(BitBtn_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // The appended row's defaults.
-    Edit_db_server->setText(admin::g().default_server);
+    // From config.ini: shown whole, so that a longer value is refused at 确定 rather than cut.
+    textlimit::setText(Edit_db_server, admin::g().default_server);
     createDate = dm->get_server_date();
 }
 
@@ -185,6 +186,9 @@ void TFrm_newzt::okClick()
     }
     if (zt.isEmpty() || n.isEmpty())
         return;
+    for (QLineEdit *e : {Edit_zt_name, Edit_db_name, Edit_db_server})
+        if (!textlimit::fits(this, e))
+            return;
     // The name reaches the server as a database name: only letters, digits
     // and '_', in a length both engines accept.
     if (!db::valid_database_name(n)) {

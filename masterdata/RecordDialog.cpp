@@ -156,7 +156,7 @@ void RecordDialog::setWidgetText(const EditField &f, const QString &text)
     switch (f.kind) {
     case EditKind::Text:
     case EditKind::Number:
-        static_cast<QLineEdit *>(w)->setText(text);
+        textlimit::setText(static_cast<QLineEdit *>(w), text); // a longer stored text is refused at the save, not cut
         break;
     case EditKind::Date: {
         auto *d = static_cast<DateEdit *>(w);
@@ -171,7 +171,7 @@ void RecordDialog::setWidgetText(const EditField &f, const QString &text)
         auto *b = static_cast<QComboBox *>(w);
         b->setProperty("zq_finding", true);
         b->setCurrentIndex(b->findText(text));
-        b->setEditText(text);
+        textlimit::setText(b, text);
         b->setProperty("zq_finding", false);
         break;
     }

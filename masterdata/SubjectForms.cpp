@@ -5,10 +5,12 @@
 #include "core/DataModules.h"
 #include "core/FormRegistry.h"
 #include "core/LoginContext.h"
+#include "database/ColumnSizes.h"
 #include "masterdata/MasterSupport.h"
 #include "platform/DataGrid.h"
 #include "platform/GridRoutines.h"
 #include "platform/MessageService.h"
+#include "platform/TextLimits.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -218,8 +220,24 @@ SubjectEditForm::SubjectEditForm(const SubjectEditDesc &desc, QWidget *owner)
     connect(btn_cancel, &QPushButton::clicked, this, &SubjectEditForm::Action_cancel);
 }
 
+void SubjectEditForm::limitTexts()
+{
+    if (m_limited)
+        return;
+    m_sizes = db::text_column_sizes(DM->adoc_main, m_desc.table);
+    m_limited = true;
+    for (const SubjectField &f : m_desc.fields) {
+        if (f.kind != SubjectFieldKind::Text && f.kind != SubjectFieldKind::FreeCombo)
+            continue;
+        auto *combo = qobject_cast<QComboBox *>(m_widgets.value(f.column));
+        textlimit::limit(combo ? combo->lineEdit() : static_cast<QLineEdit *>(m_widgets.value(f.column)),
+                         m_sizes.value(f.column.toLower()), f.label);
+    }
+}
+
 void SubjectEditForm::Action_show()
 {
+    limitTexts();
     for (const SubjectField &f : m_desc.fields) {
         auto *box = qobject_cast<QComboBox *>(m_widgets.value(f.column));
         if (f.kind == SubjectFieldKind::Subject)
@@ -280,7 +298,7 @@ void SubjectEditForm::setWidgetValue(const SubjectField &f, const QString &value
     switch (f.kind) {
     case SubjectFieldKind::Text:
     case SubjectFieldKind::Number:
-        static_cast<QLineEdit *>(w)->setText(value);
+        textlimit::setText(static_cast<QLineEdit *>(w), value);
         break;
     case SubjectFieldKind::Check:
         static_cast<QCheckBox *>(w)->setChecked(value == QStringLiteral("1"));
@@ -306,7 +324,7 @@ void SubjectEditForm::setWidgetValue(const SubjectField &f, const QString &value
         b->setProperty("zq_finding", true);
         const int i = b->findText(value);
         b->setCurrentIndex(i);
-        b->setEditText(value);
+        textlimit::setText(b, value);
         b->setProperty("zq_finding", false);
         break;
     }
@@ -317,6 +335,7 @@ bool SubjectEditForm::Action_save()
 {
     bool saved = false;
     run_action(this, [&] {
+        limitTexts();
         md::Values values;
         QString wid, kmid;
         for (const SubjectField &f : m_desc.fields) {
@@ -335,6 +354,11 @@ bool SubjectEditForm::Action_save()
             } else if (f.kind == SubjectFieldKind::Number) {
                 values.append({f.column, v.trimmed().isEmpty() ? 0.0 : v.toDouble()});
             } else {
+                // Text longer than its column (loaded so, or come from a list) is refused, never cut.
+                if (!textlimit::fits(this, f.label, v, m_sizes.value(f.column.toLower()))) {
+                    m_widgets.value(f.column)->setFocus();
+                    return;
+                }
                 values.append({f.column, v});
             }
         }

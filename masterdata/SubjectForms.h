@@ -131,6 +131,8 @@ public slots:
     void Action_cancel();
 
 private:
+    // Text boxes and free drop-downs take their columns' sizes.
+    void limitTexts();
     QString widgetValue(const SubjectField &f) const;
     void setWidgetValue(const SubjectField &f, const QString &value);
 
@@ -138,6 +140,8 @@ private:
     QString m_id = QStringLiteral("0");
     QHash<QString, QWidget *> m_widgets;
     QHash<QString, QWidget *> m_labels;
+    QHash<QString, int> m_sizes; // text column sizes of the table
+    bool m_limited = false;
 };
 
 // The members.

@@ -193,10 +193,11 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
         const QString text = editorText(index);
+        // A stored text longer than the column is shown whole (the save refuses it), never cut.
         if (auto *box = qobject_cast<QComboBox *>(editor))
-            box->setCurrentText(text);
+            textlimit::setText(box, text);
         else if (auto *line = qobject_cast<QLineEdit *>(editor))
-            line->setText(text);
+            textlimit::setText(line, text);
         else
             QStyledItemDelegate::setEditorData(editor, index);
     }

@@ -29,8 +29,21 @@ void limit(QComboBox *box, int max, const QString &field); // an editable combo 
 void limit(QLineEdit *box, db::Connection &c, const QString &table, const QString &column, const QString &field);
 void limit(QComboBox *box, db::Connection &c, const QString &table, const QString &column, const QString &field);
 
+// Puts a value into a limited box without cutting it: a longer one (stored
+// before the limit, or come from elsewhere such as a settings file) is
+// shown whole, and fits() refuses it before the save. Boxes without a limit
+// take the value as setText/setEditText do.
+void setText(QLineEdit *box, const QString &value);
+void setText(QComboBox *box, const QString &value); // an editable combo box's text
+
+// The column's size given to the box by limit() (0: none).
+int limitOf(const QLineEdit *box);
+
 // True when value has at most max characters (or max is 0); otherwise shows
 // the refusal (caption "提示", information icon) and returns false.
 bool fits(QWidget *parent, const QString &field, const QString &value, int max);
+// The same for a box limited by limit(), with its field and size; the box
+// gets the focus when its text does not fit.
+bool fits(QWidget *parent, QLineEdit *box);
 
 } // namespace textlimit

@@ -3,10 +3,12 @@
 #include "core/Action.h"
 #include "core/DataModules.h"
 #include "core/FormRegistry.h"
+#include "database/ColumnSizes.h"
 #include "database/Dataset.h"
 #include "database/DbError.h"
 #include "platform/DataGrid.h"
 #include "platform/GridRoutines.h"
+#include "platform/TextLimits.h"
 
 #include <QDate>
 #include <QKeyEvent>
@@ -71,6 +73,7 @@ void OpeningBalanceGrid::Action_activeExecute()
     open_grid_query(dataset(), DBGrid1,
         QStringLiteral("select autoid,%1,qc_rq,qc_je from %2 order by autoid").arg(m_desc.nameField, m_desc.table));
     DBGrid1->setReadOnly(false);
+    DBGrid1->setTextLimits(db::text_column_sizes(DM->adoc_main, m_desc.table));
     const QStringList titles { QString(), QStringLiteral("名称"), QStringLiteral("初始日期"), QStringLiteral("初始金额") };
     const int widths[] = { 0, 189, 143, 117 };
     for (int c = 0; c < 4; ++c) {
@@ -100,6 +103,10 @@ void OpeningBalanceGrid::writeRow(db::Dataset *ds, int row)
         throw db::DbError(QStringLiteral("'%1' is not a valid floating point value").arg(amountText));
     const QVariant dateValue = date.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(date);
     db::Connection &c = DM->adoc_main;
+    if (m_desc.accounts
+        && !textlimit::fits(this, DBGrid1->columnCaption(1), name,
+            db::text_column_size(c, m_desc.table, m_desc.nameField)))
+        throw RowRefused();
     const QVariant id = ds->value(row, 0);
     if (id.isNull() || id.toString().isEmpty()) {
         if (name.isEmpty() && date.isEmpty() && amountText.isEmpty())

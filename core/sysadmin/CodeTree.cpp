@@ -3,8 +3,10 @@
 #include "core/Action.h"
 #include "core/ClassPub.h"
 #include "core/DataModules.h"
+#include "database/ColumnSizes.h"
 #include "platform/EnterMovesFocus.h"
 #include "platform/MessageService.h"
+#include "platform/TextLimits.h"
 #include "platform/TreeLoader.h"
 
 #include <QAction>
@@ -62,10 +64,12 @@ CodeNodeDialog::CodeNodeDialog(CodeTreeForm *tree, const CodeTreeDesc &desc)
     Edit_name = new QLineEdit(this);
     Edit_name->setObjectName(QStringLiteral("Edit_name"));
     m_form->addRow(desc.nameLabel, Edit_name);
+    limitText(Edit_name, QStringLiteral("name"), desc.nameLabel);
     if (!desc.pymLabel.isEmpty()) {
         Edit_pym = new QLineEdit(this);
         Edit_pym->setObjectName(QStringLiteral("Edit_pym"));
         m_form->addRow(desc.pymLabel, Edit_pym);
+        limitText(Edit_pym, QStringLiteral("pym"), desc.pymLabel);
     }
     auto *state = new QGroupBox(QStringLiteral("是否使用"), this);
     auto *stateLay = new QHBoxLayout(state);
@@ -83,6 +87,26 @@ CodeNodeDialog::CodeNodeDialog(CodeTreeForm *tree, const CodeTreeDesc &desc)
     Action_cancel = make_action(this, nullptr, QStringLiteral("Action_cancel"), QStringLiteral("取消"),
                                 [this] { reject(); });
     new EnterMovesFocus(this);
+}
+
+void CodeNodeDialog::limitText(QLineEdit *box, const QString &column, const QString &label)
+{
+    m_texts.append({box, column, label});
+}
+
+bool CodeNodeDialog::textsFit(const QString &code)
+{
+    const int codeMax = m_sizes.value(QStringLiteral("code"));
+    if (codeMax > 0 && code.size() > codeMax)
+        return fail(textlimit::refusal(m_desc.codeLabel, codeMax));
+    for (const LimitedText &t : m_texts) {
+        const int max = m_sizes.value(t.column.toLower());
+        if (max > 0 && t.box->text().size() > max) {
+            t.box->setFocus();
+            return fail(textlimit::refusal(t.label, max));
+        }
+    }
+    return true;
 }
 
 void CodeNodeDialog::finishLayout()
@@ -134,6 +158,9 @@ void CodeNodeDialog::Action_showExecute()
 {
     finishLayout();
     const QString &T = m_desc.table;
+    m_sizes = db::text_column_sizes(DM->adoc_main, T);
+    for (const LimitedText &t : m_texts)
+        textlimit::limit(t.box, m_sizes.value(t.column.toLower()), t.label);
     m_mode = m_tree->mode();
     m_code = CodeTreeForm::codeOf(m_tree->nodeText());
     const QString C = m_code;
@@ -203,9 +230,9 @@ void CodeNodeDialog::Action_showExecute()
             // not its name and mnemonic: saved unchanged they would make a
             // second node of the same name, and names resolve to the first.
             if (m_mode == QLatin1String("up")) {
-                Edit_name->setText(p.value(0, QStringLiteral("name")).toString());
+                textlimit::setText(Edit_name, p.value(0, QStringLiteral("name")).toString());
                 if (Edit_pym)
-                    Edit_pym->setText(p.value(0, QStringLiteral("pym")).toString());
+                    textlimit::setText(Edit_pym, p.value(0, QStringLiteral("pym")).toString());
             }
             (p.value(0, QStringLiteral("bit_en")).toInt() == 1 ? rb_bit_en : rb_bit_noen)->setChecked(true);
         }
@@ -243,6 +270,8 @@ void CodeNodeDialog::addNode()
         return void(fail(m_desc.dupCode));
     if (Edit_name->text().isEmpty())
         return void(fail(m_desc.emptyNameAdd));
+    if (!textsFit(N))
+        return;
     const bool inUse = rb_bit_en->isChecked();
     if (inUse && branchHas(QStringLiteral("bit_en=0 and len(code)<?"), N))
         return void(fail(m_desc.parentDisabledAdd));
@@ -279,6 +308,8 @@ void CodeNodeDialog::updateNode()
     const QString N = newCode();
     if (Edit_name->text().isEmpty())
         return void(fail(m_desc.emptyNameUp));
+    if (!textsFit(N))
+        return;
     QString extraError;
     if (!checkExtras(&extraError))
         return void(fail(extraError));

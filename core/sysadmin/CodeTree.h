@@ -3,6 +3,7 @@
 #include "core/sysadmin/AdminKit.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -84,6 +85,10 @@ protected:
     // Further columns written by insert and update, with their values.
     virtual QList<QPair<QString, QVariant>> extraValues() const { return {}; }
     QFormLayout *form() const { return m_form; }
+    // A box whose text is stored in `column` of the tree's table: it takes
+    // the column's size when the dialog is shown, and a save refuses longer
+    // text on the message line. Name and mnemonic are registered already.
+    void limitText(QLineEdit *box, const QString &column, const QString &label);
     // Adds the message line and the buttons below the member's fields (done
     // on the first showing when the member did not).
     void finishLayout();
@@ -93,6 +98,7 @@ private:
     void updateNode();
     bool fail(const QString &text);
     bool branchHas(const QString &condition, const QString &code);
+    bool textsFit(const QString &code);
 
     CodeTreeForm *m_tree;
     const CodeTreeDesc &m_desc;
@@ -102,6 +108,9 @@ private:
     bool m_shown = false;
     bool m_finished = false;
     bool m_subShown = true;
+    struct LimitedText { QLineEdit *box; QString column, label; };
+    QList<LimitedText> m_texts;
+    QHash<QString, int> m_sizes; // text column sizes of the table
 };
 
 class CodeTreeForm : public QWidget

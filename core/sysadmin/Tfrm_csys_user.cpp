@@ -6,10 +6,12 @@
 #include "core/FormRegistry.h"
 #include "core/LoginContext.h"
 #include "core/sysadmin/AdminKit.h"
+#include "database/ColumnSizes.h"
 #include "platform/DataGrid.h"
 #include "platform/EnterMovesFocus.h"
 #include "platform/GridRoutines.h"
 #include "platform/MessageService.h"
+#include "platform/TextLimits.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -46,6 +48,27 @@ QLineEdit *line(QWidget *parent, const char *name)
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     return e;
+}
+
+// The operator's boxes and the columns of csys_user they are stored in.
+struct UserText
+{
+    QLineEdit *box;
+    const char *column;
+    const char *field;
+};
+
+// Limits each box to its column's size; false (after the refusal) when a
+// box holds more than its column stores.
+bool limit_user_texts(QWidget *parent, std::initializer_list<UserText> texts, bool check)
+{
+    const QHash<QString, int> sizes = db::text_column_sizes(DM->adoc_main, QStringLiteral("csys_user"));
+    for (const UserText &t : texts) {
+        textlimit::limit(t.box, sizes.value(QLatin1String(t.column)), QString::fromUtf8(t.field));
+        if (check && !textlimit::fits(parent, t.box))
+            return false;
+    }
+    return true;
 }
 
 QPushButton *button(QWidget *parent, const char *name, const char *caption)
@@ -239,8 +262,17 @@ void Tfrm_csys_user_edit::showEvent(QShowEvent *e)
     }
 }
 
+bool Tfrm_csys_user_edit::limitTexts(bool check)
+{
+    return limit_user_texts(this,
+        {{Edit_usercode, "usercode", "操作员编码"}, {Edit_username, "username", "操作员名称"},
+         {Edit_password, "password", "操作员密码"}},
+        check);
+}
+
 void Tfrm_csys_user_edit::Action_showExecute()
 {
+    limitTexts(false);
     fill_combo(combox_wd, QStringLiteral("select name from csys_wd order by autoid "));
     fill_combo(combox_role, QStringLiteral("select name from csys_role where bit_en=1 order by autoid "));
     const QString id = m_list->currentUserId;
@@ -251,9 +283,9 @@ void Tfrm_csys_user_edit::Action_showExecute()
     p.open(QStringLiteral("select * from csys_user where autoid=?"), {id});
     if (p.isEmpty())
         return;
-    Edit_usercode->setText(p.field(QStringLiteral("usercode")).toString());
-    Edit_username->setText(p.field(QStringLiteral("username")).toString());
-    Edit_password->setText(p.field(QStringLiteral("password")).toString());
+    textlimit::setText(Edit_usercode, p.field(QStringLiteral("usercode")).toString());
+    textlimit::setText(Edit_username, p.field(QStringLiteral("username")).toString());
+    textlimit::setText(Edit_password, p.field(QStringLiteral("password")).toString());
     (p.field(QStringLiteral("bit_en")).toInt() == 1 ? rb_bit_en : rb_bit_noen)->setChecked(true);
     const QVariant wid = p.field(QStringLiteral("wid"));
     const QVariant roleid = p.field(QStringLiteral("roleid"));
@@ -276,6 +308,8 @@ void Tfrm_csys_user_edit::Action_okExecute()
     }
     const QString roleid =
         query_value(QStringLiteral("select autoid as zhi from csys_role where name=?"), {combox_role->currentText()});
+    if (!limitTexts(true))
+        return;
     const int bitEn = rb_bit_en->isChecked() ? 1 : 0;
     const QString code = Edit_usercode->text();
     const QString id = m_list->currentUserId;
@@ -354,6 +388,9 @@ void Tfrm_csys_up_pass::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     lb_username->setText(cur_username);
+    run_action(this, [this] {
+        limit_user_texts(this, {{Edit_passnew, "password", "新密码"}, {Edit_passok, "password", "确认新密码"}}, false);
+    });
     edit_pass->setFocus();
 }
 

@@ -70,6 +70,8 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    // The boxes take csys_user's sizes; with `check`, false after refusing a longer text.
+    bool limitTexts(bool check);
     Tfrm_csys_user *m_list;
     bool m_shown = false;
 };

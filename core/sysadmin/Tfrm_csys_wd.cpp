@@ -2,6 +2,7 @@
 
 #include "core/DataModules.h"
 #include "platform/EnterMovesFocus.h"
+#include "platform/TextLimits.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -57,7 +58,8 @@ Tfrm_csys_wd_edit::Tfrm_csys_wd_edit(CodeTreeForm *tree)
     for (const auto &[slot, name] : fields) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QLatin1String(name));
-        form()->addRow(QString::fromUtf8(labels[i++]), e);
+        form()->addRow(QString::fromUtf8(labels[i]), e);
+        limitText(e, QLatin1String(name), QString::fromUtf8(labels[i++]));
         *slot = e;
         m_details << e;
     }
@@ -73,7 +75,7 @@ void Tfrm_csys_wd_edit::loadExtras(const QString &code)
     q.close();
     q.open(QStringLiteral("select * from csys_wd where code=?"), {code});
     for (QLineEdit *e : m_details)
-        e->setText(q.isEmpty() ? QString() : q.value(0, e->objectName()).toString());
+        textlimit::setText(e, q.isEmpty() ? QString() : q.value(0, e->objectName()).toString());
 }
 
 QList<QPair<QString, QVariant>> Tfrm_csys_wd_edit::extraValues() const

@@ -9,6 +9,7 @@
 #include "masterdata/MasterListForm.h"
 #include "masterdata/RecordDialog.h"
 #include "platform/DataGrid.h"
+#include "support/GridTyping.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -168,23 +169,12 @@ void TestMasterdataEngines::roleNameRequiredAndLimited()
     for (int c = 0; c < grid->columnCount(); ++c)
         if (grid->isColumnVisible(c))
             col = c;
-    // A double click opens the cell's editor.
-    QApplication::setActiveWindow(w);
-    QVERIFY(QTest::qWaitForWindowActive(w));
     // The first click makes the new row current (its role is loaded), the
     // double click then edits the name.
-    const QRect r = grid->visualRect(grid->model()->index(row, col));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-    QLineEdit *editor = nullptr;
-    const auto openEditor = [grid] {
-        for (QLineEdit *e : grid->viewport()->findChildren<QLineEdit *>())
-            if (e->isVisible())
-                return e;
-        return static_cast<QLineEdit *>(nullptr);
-    };
-    QTRY_VERIFY((editor = openEditor()) != nullptr);
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QLineEdit *editor = gridtyping::open_cell_editor(grid, row, col);
+    QVERIFY(editor);
     QCOMPARE(editor->maxLength(), 50);
     type_unicode(editor, QString(70, QChar(0x89D2))); // 角 x 70
     QCOMPARE(editor->text().size(), 50);

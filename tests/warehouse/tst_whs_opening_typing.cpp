@@ -7,7 +7,10 @@
 #include "warehouse/OpeningBalances.h"
 #include "warehouse/OpeningStock.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QToolTip>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -55,6 +58,7 @@ private slots:
 
     void openingStockTyped();
     void openingBalancesTyped();
+    void accountNameCellHoldsItsColumn();
 
 private:
     std::unique_ptr<MessageLog> m_log;
@@ -218,6 +222,41 @@ void TestWhsOpeningTyping::openingBalancesTyped()
     QTest::mouseClick(a->tb_save, Qt::LeftButton);
     QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from zl_zhanghu where name='备用金'")).toInt(), 1);
     QCOMPARE(m_p->scalar(QStringLiteral("select qc_je from zl_zhanghu where name='备用金'")).toDouble(), 80.25);
+}
+
+// The account's name cell holds what zl_zhanghu.name (100) stores: typed
+// or pasted text stops there with the refusal at the cell, and the engine
+// stores what the cell shows.
+void TestWhsOpeningTyping::accountNameCellHoldsItsColumn()
+{
+    m_p->c().execute(QStringLiteral("insert into zl_zhanghu(name,qc_je) values ('工行账户',0)"));
+    auto *a = open_editor<OpeningBalanceGrid>(QStringLiteral("Tfrm_csh_zl_zhanghu"));
+    QVERIFY(a);
+    DataGrid *g = a->DBGrid1;
+    const int row = a->dataset()->rowCount() - 1;
+    QCOMPARE(g->model()->index(row, 1).data().toString(), QStringLiteral("工行账户"));
+    g->setFocus();
+    click_cell(g, row, 1);
+    QTest::keyClick(g, Qt::Key_F2);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QCOMPARE(editor->maxLength(), 100);
+    QToolTip::hideText();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QString(130, QLatin1Char('k')));
+    QCOMPARE(editor->text(), QString(100, QLatin1Char('k')));
+    QCOMPARE(QToolTip::text(), QStringLiteral("名称不能超过100个字符，请重新录入！"));
+    const QString pasted(200, QChar(0x8D26)); // 账 x 200
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(editor->text(), pasted.left(100));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::mouseClick(a->tb_save, Qt::LeftButton);
+    QCOMPARE(m_p->scalar(QStringLiteral("select name from zl_zhanghu where autoid=?"),
+                 { a->dataset()->value(row, 0) }).toString(),
+        pasted.left(100));
+    QCOMPARE(g->model()->index(row, 1).data().toString(), pasted.left(100));
 }
 
 QTEST_MAIN(TestWhsOpeningTyping)
