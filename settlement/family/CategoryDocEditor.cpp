@@ -3,16 +3,15 @@
 #include "core/Action.h"
 #include "core/ClassPub.h"
 #include "core/DataModules.h"
-#include "core/LoginContext.h"
 #include "database/ColumnSizes.h"
 #include "database/Connection.h"
 #include "database/Dataset.h"
+#include "documents/ReportActions.h"
 #include "platform/ColumnLayout.h"
 #include "platform/DataGrid.h"
 #include "platform/DateEdit.h"
 #include "platform/GridRoutines.h"
 #include "platform/MessageService.h"
-#include "platform/SpreadsheetExport.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -21,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -58,7 +56,7 @@ CategoryDocEditor::~CategoryDocEditor()
 void CategoryDocEditor::addOwnCommands()
 {
     tb_excel = addButton(QStringLiteral("tb_excel"), QStringLiteral("导出[&E]"), [this] { Action_excelExecute(); });
-    ToolBar1->addSeparator();
+    commands().addSeparator();
     tb_addrow = addButton(QStringLiteral("tb_addrow"), QStringLiteral("增加行"), [this] { Action_rowaddExecute(); });
     tb_delrow = addButton(QStringLiteral("tb_delrow"), QStringLiteral("删除行"), [this] { Action_rowdelExecute(); });
 }
@@ -173,19 +171,18 @@ void CategoryDocEditor::readHeader(const std::function<QString(const char *)> &f
     Combox_sellid->setEditText(f("sellname"));
 }
 
-void CategoryDocEditor::Action_show_qx()
+RightsTargets CategoryDocEditor::rightsTargets()
 {
-    CashDocEditor::Action_show_qx();
-    const bool open = bit_en != 1;
-    tb_addrow->setEnabled(open);
-    tb_delrow->setEnabled(open);
-    if (!right_excel)
-        tb_excel->setEnabled(false);
+    RightsTargets t = CashDocEditor::rightsTargets();
+    t.excel = tb_excel;
+    t.addRow = tb_addrow;
+    t.delRow = tb_delrow;
+    return t;
 }
 
 QString CategoryDocEditor::Action_excelExecute()
 {
-    return grideh_to_excel({ DBGridEh1 }, this);
+    return export_grids({ DBGridEh1 }, this);
 }
 
 // ---------------------------------------------------------------------------

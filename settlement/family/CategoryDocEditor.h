@@ -25,7 +25,6 @@ public:
     QToolButton *tb_excel = nullptr, *tb_addrow = nullptr, *tb_delrow = nullptr;
 
 public slots:
-    void Action_show_qx() override;
     QString Action_excelExecute();
     void Action_rowaddExecute();
     void Action_rowdelExecute();
@@ -45,6 +44,7 @@ protected:
     bool linesChanged() const override;
     void linesSaved() override;
     void enterGrid() override;
+    RightsTargets rightsTargets() override;
 
 private:
     void buildHintPanel();

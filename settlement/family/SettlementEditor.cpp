@@ -1,6 +1,5 @@
 #include "settlement/family/SettlementEditor.h"
 
-#include "common/ConfigIni.h"
 #include "core/Action.h"
 #include "core/ClassPub.h"
 #include "core/DataModules.h"
@@ -10,17 +9,18 @@
 #include "database/ColumnSizes.h"
 #include "database/Connection.h"
 #include "database/Dataset.h"
+#include "documents/DocumentCommands.h"
+#include "documents/DocumentGuards.h"
+#include "documents/DocumentUnit.h"
+#include "documents/ReportActions.h"
 #include "platform/ColumnLayout.h"
 #include "platform/DataGrid.h"
 #include "platform/DateEdit.h"
 #include "platform/GridRoutines.h"
 #include "platform/MessageService.h"
-#include "platform/SpreadsheetExport.h"
 #include "platform/TextLimits.h"
-#include "report/ReportRunner.h"
 #include "settlement/family/SettlementSql.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
@@ -33,7 +33,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <memory>
 
 namespace {
 
@@ -75,10 +74,11 @@ SettlementEditor::SettlementEditor(const SettlementDesc &desc, QWidget *owner)
     setObjectName(form_variable_name(desc.className));
     setWindowTitle(desc.caption);
     m_lines = desc.lines ? desc.lines() : nullptr;
-    m_print = desc.print ? desc.print() : nullptr;
-    m_report = new report::ReportRunner(this);
-    m_report->setRepDir(install_dir() + QStringLiteral("/rep"));
-    m_report->setUserFunction(report::smallToBigFunction());
+    // The header joined with the lines of the number shown.
+    m_printSet = std::make_unique<ReportActions>(this,
+        ReportActions::reopen(
+            desc.print ? desc.print() : nullptr, [this] { return settlement_sql::header(m_desc); },
+            [this] { return QVariantList{ m_desc.bitKind, edit_dh->text() }; }));
     buildWindow();
     resize(960, 600);
 }
@@ -93,80 +93,49 @@ SettlementEditor::~SettlementEditor()
 // ---------------------------------------------------------------------------
 // Window
 
-QToolButton *SettlementEditor::addButton(const QString &name, const QString &text, std::function<void()> handler)
-{
-    auto *b = new QToolButton(ToolBar1);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    if (handler)
-        connect(b, &QToolButton::clicked, this, [this, handler] { run_action(this, handler); });
-    m_toolActions.insert(b, ToolBar1->addWidget(b));
-    return b;
-}
-
-void SettlementEditor::setCommandVisible(QToolButton *b, bool visible)
-{
-    if (QAction *a = m_toolActions.value(b))
-        a->setVisible(visible);
-}
-
 bool SettlementEditor::isCommandVisible(QToolButton *b) const
 {
-    const QAction *a = m_toolActions.value(b);
-    return a && a->isVisible();
+    return m_commands->isCommandVisible(b);
 }
 
 void SettlementEditor::buildToolBar()
 {
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    tb_select = addButton(QStringLiteral("tb_select"), QStringLiteral("查询[&S]"), [this] { Action_selectExecute(); });
-    ToolBar1->addSeparator();
-    tb_add = addButton(QStringLiteral("tb_add"), QStringLiteral("增加[&A]"), [this] { Action_addExecute(); });
-    tb_del = addButton(QStringLiteral("tb_del"), QStringLiteral("删除[&D]"), [this] { Action_delExecute(); });
-    tb_save = addButton(QStringLiteral("tb_save"), QStringLiteral("保存[&S]"), [this] { Action_saveExecute(); });
-    ToolBar1->addSeparator();
-    tb_bit_en = addButton(QStringLiteral("tb_bit_en"), QStringLiteral("审核[&O]"), [this] { Action_enExecute(); });
-    tb_bit_shf = addButton(QStringLiteral("tb_bit_shf"), QStringLiteral("反审核"), [this] { Action_shfExecute(); });
-    tb_print = addButton(QStringLiteral("tb_print"), QStringLiteral("打印[&P]"), [this] { Action_printExecute(); });
-    PopupMenu_print = new QMenu(tb_print);
-    PopupMenu_print->setObjectName(QStringLiteral("PopupMenu_print"));
-    auto printItem = [this](const char *name, const QString &text, std::function<void()> f) {
-        QAction *a = PopupMenu_print->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [this, f] { run_action(this, f); });
-        return a;
-    };
-    N_print = printItem("N_print", QStringLiteral("打印"), [this] { Action_printExecute(); });
-    N_prive = printItem("N_prive", QStringLiteral("预览"), [this] { Action_prieveExecute(); });
-    N_sheji = printItem("N_sheji", QStringLiteral("设计"), [this] { Action_shejiExecute(); });
-    tb_print->setMenu(PopupMenu_print);
-    tb_print->setPopupMode(QToolButton::MenuButtonPopup);
-    tb_excel = addButton(QStringLiteral("tb_excel"), QStringLiteral("导出[&E]"), [this] { Action_excelExecute(); });
-    ToolBar1->addSeparator();
-    tb_addrow = addButton(QStringLiteral("tb_addrow"), QStringLiteral("增加行"), [this] { Action_rowaddExecute(); });
-    tb_delrow = addButton(QStringLiteral("tb_delrow"), QStringLiteral("删除行"), [this] { Action_rowdelExecute(); });
-    tb_set = addButton(QStringLiteral("tb_set"), QStringLiteral("列设置"), [this] { Action_col_setExecute(); });
-    ToolBar1->addSeparator();
-    tb_close = addButton(QStringLiteral("tb_close"), QStringLiteral("退出[&C]"), [this] { Action_closeExecute(); });
+    m_commands = std::make_unique<DocumentCommands>(this);
+    DocumentCommands &c = *m_commands;
+    ToolBar1 = c.toolBar();
+    tb_select = c.addButton(QStringLiteral("tb_select"), QStringLiteral("查询[&S]"), [this] { Action_selectExecute(); });
+    c.addSeparator();
+    tb_add = c.addButton(QStringLiteral("tb_add"), QStringLiteral("增加[&A]"), [this] { Action_addExecute(); });
+    tb_del = c.addButton(QStringLiteral("tb_del"), QStringLiteral("删除[&D]"), [this] { Action_delExecute(); });
+    tb_save = c.addButton(QStringLiteral("tb_save"), QStringLiteral("保存[&S]"), [this] { Action_saveExecute(); });
+    c.addSeparator();
+    tb_bit_en = c.addButton(QStringLiteral("tb_bit_en"), QStringLiteral("审核[&O]"), [this] { Action_enExecute(); });
+    tb_bit_shf = c.addButton(QStringLiteral("tb_bit_shf"), QStringLiteral("反审核"), [this] { Action_shfExecute(); });
+    tb_print = c.addButton(QStringLiteral("tb_print"), QStringLiteral("打印[&P]"), [this] { Action_printExecute(); });
+    const DocumentCommands::PrintMenu pm = c.addPrintMenu(
+        tb_print, [this] { Action_printExecute(); }, [this] { Action_prieveExecute(); }, [this] { Action_shejiExecute(); },
+        false);
+    PopupMenu_print = pm.menu;
+    N_print = pm.print;
+    N_prive = pm.preview;
+    N_sheji = pm.design;
+    tb_excel = c.addButton(QStringLiteral("tb_excel"), QStringLiteral("导出[&E]"), [this] { Action_excelExecute(); });
+    c.addSeparator();
+    tb_addrow = c.addButton(QStringLiteral("tb_addrow"), QStringLiteral("增加行"), [this] { Action_rowaddExecute(); });
+    tb_delrow = c.addButton(QStringLiteral("tb_delrow"), QStringLiteral("删除行"), [this] { Action_rowdelExecute(); });
+    tb_set = c.addButton(QStringLiteral("tb_set"), QStringLiteral("列设置"), [this] { Action_col_setExecute(); });
+    c.addSeparator();
+    tb_close = c.addButton(QStringLiteral("tb_close"), QStringLiteral("退出[&C]"), [this] { Action_closeExecute(); });
 
-    PopupMenu_main = new QMenu(this);
-    PopupMenu_main->setObjectName(QStringLiteral("PopupMenu_main"));
-    auto item = [this](const char *name, const QString &text, std::function<void()> f) {
-        QAction *a = PopupMenu_main->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [this, f] { run_action(this, f); });
-        return a;
-    };
-    N_addrow = item("N_addrow", QStringLiteral("增加行"), [this] { Action_rowaddExecute(); });
-    N_delrow = item("N_delrow", QStringLiteral("删除行"), [this] { Action_rowdelExecute(); });
-    N_save = item("N_save", QStringLiteral("保存"), [this] { Action_saveExecute(); });
-    PopupMenu_main->addSeparator();
-    N12 = item("N12", m_desc.docMenuText, [this] { N12Click(); });
-    N13 = item("N13", QStringLiteral("查看库存"), [this] { N13Click(); });
-    PopupMenu_main->addSeparator();
-    N_printz = item("N_printz", QStringLiteral("打印"), [this] { Action_printExecute(); });
+    PopupMenu_main = c.lineMenu();
+    N_addrow = c.addMenuItem(QStringLiteral("N_addrow"), QStringLiteral("增加行"), [this] { Action_rowaddExecute(); });
+    N_delrow = c.addMenuItem(QStringLiteral("N_delrow"), QStringLiteral("删除行"), [this] { Action_rowdelExecute(); });
+    N_save = c.addMenuItem(QStringLiteral("N_save"), QStringLiteral("保存"), [this] { Action_saveExecute(); });
+    c.addMenuSeparator();
+    N12 = c.addMenuItem(QStringLiteral("N12"), m_desc.docMenuText, [this] { N12Click(); });
+    N13 = c.addMenuItem(QStringLiteral("N13"), QStringLiteral("查看库存"), [this] { N13Click(); });
+    c.addMenuSeparator();
+    N_printz = c.addMenuItem(QStringLiteral("N_printz"), QStringLiteral("打印"), [this] { Action_printExecute(); });
 }
 
 void SettlementEditor::buildWindow()
@@ -408,7 +377,7 @@ void SettlementEditor::Action_show()
         q.close();
     }
     Action_show_qx();
-    m_report->loadTemplate(m_desc.templateName);
+    m_printSet->loadTemplate(m_desc.templateName);
     m_header.take();
 }
 
@@ -422,33 +391,25 @@ void SettlementEditor::limitTextInput()
     DBGridEh1->setTextLimits(db::text_column_sizes(DM->adoc_main, m_desc.lineTable()));
 }
 
+// A missing right only disables: what the approved state left enabled stays so.
 void SettlementEditor::Action_show_qx()
 {
-    const bool open = bit_en != 1;
-    for (QToolButton *b : { tb_del, tb_save, tb_bit_en, tb_addrow, tb_delrow })
-        b->setEnabled(open);
-    for (QAction *a : { N_addrow, N_delrow, N_save })
-        a->setEnabled(open);
-    if (!right_add)
-        tb_add->setEnabled(false);
-    if (!right_edit) {
-        tb_del->setEnabled(false);
-        tb_save->setEnabled(false);
-        N_save->setEnabled(false);
-    }
-    if (!right_select)
-        tb_select->setEnabled(false);
-    if (!right_excel)
-        tb_excel->setEnabled(false);
-    if (!right_print) {
-        tb_print->setEnabled(false);
-        for (QAction *a : { N_print, N_printz, N_prive, N_sheji })
-            a->setEnabled(false);
-    }
-    if (!right_sh)
-        tb_bit_en->setEnabled(false);
-    if (open && !right_shf)
-        setCommandVisible(tb_bit_shf, false);
+    RightsTargets t;
+    t.add = tb_add;
+    t.del = tb_del;
+    t.save = tb_save;
+    t.approve = tb_bit_en;
+    t.unapprove = tb_bit_shf;
+    t.select = tb_select;
+    t.excel = tb_excel;
+    t.print = tb_print;
+    t.addRow = tb_addrow;
+    t.delRow = tb_delrow;
+    t.addRowItem = N_addrow;
+    t.delRowItem = N_delrow;
+    t.saveItem = N_save;
+    t.printItems = { N_print, N_printz, N_prive, N_sheji };
+    apply_document_rights(*m_commands, t, bit_en == 1, RightsPass::DenyOnly);
 }
 
 void SettlementEditor::Action_addExecute()
@@ -730,13 +691,12 @@ bool SettlementEditor::Action_saveExecute()
     int bitYf = 0;
     if (!validate(&kid, &bmid, &sellid, &zhid, &fsid, &bitYf))
         return false;
-    const QString before = edit_dh->text();
     db::Connection &c = DM->adoc_main;
-    try {
-        // Number, line delete and every line save are one unit of work.
-        db::Transaction tx(c);
+    // Number, line delete and every line save are one unit of work; a number
+    // drawn inside it is given back when it fails.
+    const bool saved = run_document_unit(edit_dh, Panel_err, doc_text::saveFailed(), [&] {
         QString rq;
-        QString number = before;
+        QString number = edit_dh->text();
         if (!number.isEmpty()) {
             rq = query_value(QStringLiteral("select rq as zhi from %1 where dh=?").arg(m_desc.header()), { number });
         } else {
@@ -757,16 +717,12 @@ bool SettlementEditor::Action_saveExecute()
                 { number, yw, amount("zk_je"), amount("fk_je"), bmid, sellid, m_lines->value(r, QStringLiteral("memo")).toString(), rq,
                     edit_rq_ym->text(), kid, edit_fp_no->text(), Edit_zhaiyao->text(), zhid, fsid, bitYf, m_desc.bitKind });
         }
-        tx.commit();
-    } catch (const db::DbError &e) {
-        // Nothing was stored: a number drawn inside the unit is given back.
-        edit_dh->setText(before);
-        Panel_err->setText(failure_with_reason(QStringLiteral("保存失败"), e));
+    });
+    if (!saved)
         return false;
-    }
     m_lines->markSaved();
     m_header.take();
-    Panel_err->setText(QStringLiteral("保存成功"));
+    Panel_err->setText(doc_text::saved());
     return true;
 }
 
@@ -786,59 +742,52 @@ bool SettlementEditor::Action_enExecute()
     // Approval works on the stored settlement: a header or lines changed
     // since the last load or save would not be what is approved.
     if (m_header.changed() || (m_lines && (m_lines->isEditing() || m_lines->isDirty()))) {
-        msg::information(this, QStringLiteral("提示"), QStringLiteral("数据已修改，请先保存后再审核! "));
+        msg::information(this, doc_text::hint(), doc_text::saveFirst());
         return false;
     }
-    if (!msg::question(this, QStringLiteral("提示信息"), QStringLiteral("真的要审核吗？请确认数据是否正确")))
+    if (!msg::question(this, doc_text::info(), doc_text::approveQuestion()))
         return false;
-    const QString time = approvalTime();
-    try {
-        DM->adoc_main.call(m_desc.header() + QStringLiteral("_en"), { edit_dh->text(), cur_userid, time, 0 });
-    } catch (const db::DbError &e) {
-        Panel_err->setText(failure_with_reason(QStringLiteral("审核失败,请重新操作"), e));
+    const QString dh = edit_dh->text(), time = approvalTime();
+    if (!run_document_unit(nullptr, Panel_err, doc_text::approveFailed(),
+            [&] { DM->adoc_main.call(m_desc.header() + QStringLiteral("_en"), { dh, cur_userid, time, 0 }); }))
         return false;
-    }
     bit_en = 1;
     Action_show_qx();
-    Panel_err->setText(QStringLiteral("审核成功"));
+    Panel_err->setText(doc_text::approved());
     return true;
 }
 
 bool SettlementEditor::Action_shfExecute()
 {
-    const int y = period_year().toInt(), m = period_month().toInt();
-    const int before = query_value(QStringLiteral("select count(1) as zhi from %1 where dh=? and (year(rq)<? or (year(rq)=? and month(rq)<?))")
-                                       .arg(m_desc.header()),
-        { edit_dh->text(), y, y, m })
-                           .toInt();
-    if (before > 0) {
-        msg::information(this, QStringLiteral("提示信息"), QStringLiteral("本数据小于当前会计期间，无法反审核。"));
+    GuardContext g;
+    g.window = this;
+    g.header = m_desc.header();
+    g.lines = m_desc.lineTable();
+    g.dh = edit_dh->text();
+    if (!guards_pass({ Guard::AccountingPeriod }, g))
         return false;
-    }
-    if (!msg::question(this, QStringLiteral("提示信息"), QStringLiteral("真的要反审核吗？请确认数据是否正确")))
+    if (!msg::question(this, doc_text::info(), doc_text::unapproveQuestion()))
         return false;
-    const QString time = approvalTime();
-    try {
-        DM->adoc_main.call(m_desc.header() + QStringLiteral("_en_f"), { edit_dh->text(), cur_userid, time });
-    } catch (const db::DbError &e) {
-        Panel_err->setText(failure_with_reason(QStringLiteral("反审核失败,请重新操作"), e));
+    const QString dh = edit_dh->text(), time = approvalTime();
+    if (!run_document_unit(nullptr, Panel_err, doc_text::unapproveFailed(),
+            [&] { DM->adoc_main.call(m_desc.header() + QStringLiteral("_en_f"), { dh, cur_userid, time }); }))
         return false;
-    }
     bit_en = 0;
     Action_show_qx();
-    Panel_err->setText(QStringLiteral("反审核成功"));
+    Panel_err->setText(doc_text::unapproved());
     return true;
 }
 
 bool SettlementEditor::Action_delExecute()
 {
     if (bit_en == 1) {
-        msg::information(this, QStringLiteral("提示"), QStringLiteral("已审核单据,无法删除,请反审核后再删除！"));
+        msg::information(this, doc_text::hint(), doc_text::approvedNoDelete());
         return false;
     }
-    if (!msg::question(this, QStringLiteral("提示信息"), QStringLiteral("真的要删除吗？删除数据将不能恢复")))
+    if (!msg::question(this, doc_text::info(), doc_text::deleteQuestion()))
         return false;
-    DM->adoc_main.call(m_desc.header() + QStringLiteral("_del"), { edit_dh->text() });
+    const QString dh = edit_dh->text();
+    DM->adoc_main.runUnit([&] { DM->adoc_main.call(m_desc.header() + QStringLiteral("_del"), { dh }); });
     Action_addExecute();
     return true;
 }
@@ -846,51 +795,37 @@ bool SettlementEditor::Action_delExecute()
 // ---------------------------------------------------------------------------
 // Printing and export
 
-void SettlementEditor::preparePrint()
+report::ReportRunner *SettlementEditor::report() const
 {
-    m_print->close();
-    m_print->open(settlement_sql::header(m_desc), { m_desc.bitKind, edit_dh->text() });
-    m_report->setDataset(m_print);
+    return m_printSet->runner();
 }
 
 bool SettlementEditor::printTo(QPrinter *printer)
 {
-    if (!m_print)
-        return false;
-    preparePrint();
-    return m_report->print(printer);
+    return m_printSet->printTo(printer);
 }
 
 bool SettlementEditor::exportPdf(const QString &path)
 {
-    if (!m_print)
-        return false;
-    preparePrint();
-    return m_report->exportPdf(path);
+    return m_printSet->exportPdf(path);
 }
 
 void SettlementEditor::Action_printExecute()
 {
-    printTo(nullptr);
+    m_printSet->print();
 }
 
 void SettlementEditor::Action_prieveExecute()
 {
-    if (!m_print)
-        return;
-    preparePrint();
-    m_report->preview();
+    m_printSet->preview();
 }
 
 void SettlementEditor::Action_shejiExecute()
 {
-    if (!m_print)
-        return;
-    preparePrint();
-    m_report->design();
+    m_printSet->design();
 }
 
 QString SettlementEditor::Action_excelExecute()
 {
-    return grideh_to_excel({ DBGridEh1 }, this);
+    return export_grids({ DBGridEh1 }, this);
 }

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QWidget>
+#include <memory>
 
 class DataGrid;
 class DateEdit;
@@ -17,6 +18,8 @@ class QMenu;
 class QPrinter;
 class QToolBar;
 class QToolButton;
+class DocumentCommands;
+class ReportActions;
 namespace report {
 class ReportRunner;
 }
@@ -59,7 +62,7 @@ public:
     bool isCommandVisible(QToolButton *b) const;
     bool printTo(QPrinter *printer);
     bool exportPdf(const QString &path);
-    report::ReportRunner *report() const { return m_report; }
+    report::ReportRunner *report() const;
 
 public slots:
     void Action_show();
@@ -94,8 +97,6 @@ protected:
 private:
     void buildWindow();
     void buildToolBar();
-    QToolButton *addButton(const QString &name, const QString &text, std::function<void()> handler);
-    void setCommandVisible(QToolButton *b, bool visible);
     bool lineKey(QKeyEvent *e);
     bool hintKey(QKeyEvent *e);
     bool ensureLine();
@@ -103,14 +104,12 @@ private:
     QString approvalTime();
     QString fail(const QString &text);
     bool validate(QString *kid, QString *bmid, QString *sellid, QString *zhid, QString *fsid, int *bitYf);
-    void preparePrint();
     void limitTextInput();
 
     SettlementDesc m_desc;
     db::Dataset *m_lines = nullptr;
-    db::Dataset *m_print = nullptr;
-    report::ReportRunner *m_report = nullptr;
-    QHash<QToolButton *, QAction *> m_toolActions;
+    std::unique_ptr<DocumentCommands> m_commands;
+    std::unique_ptr<ReportActions> m_printSet;
     QHash<QObject *, QWidget *> m_enterNext;
     EditSnapshot m_header;   // header boxes as loaded or saved
     bool m_shownOnce = false;
