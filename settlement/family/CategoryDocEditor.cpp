@@ -6,6 +6,7 @@
 #include "database/ColumnSizes.h"
 #include "database/Connection.h"
 #include "database/Dataset.h"
+#include "documents/HintPanel.h"
 #include "documents/ReportActions.h"
 #include "platform/ColumnLayout.h"
 #include "platform/DataGrid.h"
@@ -107,27 +108,22 @@ QWidget *CategoryDocEditor::buildHeader(QVBoxLayout *v)
 
 void CategoryDocEditor::buildHintPanel()
 {
-    Panel_tishi = new QFrame(this);
-    Panel_tishi->setObjectName(QStringLiteral("Panel_tishi"));
-    Panel_tishi->setFrameShape(QFrame::Box);
-    auto *hv = new QVBoxLayout(Panel_tishi);
-    hv->setContentsMargins(1, 1, 1, 1);
-    DBGridEh_tishi = new DataGrid(Panel_tishi);
-    DBGridEh_tishi->setObjectName(QStringLiteral("DBGridEh_tishi"));
-    DBGridEh_tishi->setReadOnly(true);
-    DBGridEh_tishi->setFooterVisible(false);
-    DBGridEh_tishi->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEh_tishi->setDataset(&DM->adoq_zl_kind_tishi);
-    use_hint_titles(DBGridEh_tishi);
-    DBGridEh_tishi->setKeyHook([this](QKeyEvent *e) {
-        bool consumed = false;
-        run_action(this, [&] { consumed = hintKey(e); });
-        return consumed;
-    });
-    connect(DBGridEh_tishi, &QAbstractItemView::doubleClicked, this, [this] { run_action(this, [&] { Action_zl_kind_fillExecute(); }); });
-    hv->addWidget(DBGridEh_tishi);
-    Panel_tishi->resize(510, 201);
-    Panel_tishi->hide();
+    m_hint = new HintPanel(this, QStringLiteral("Panel_tishi"), QStringLiteral("DBGridEh_tishi"), &DM->adoq_zl_kind_tishi,
+        QString(), QSize(510, 201));
+    Panel_tishi = m_hint;
+    DBGridEh_tishi = m_hint->grid();
+    m_hint->onKeys(
+        [this] {
+            run_action(this, [&] {
+                ensureLine();
+                Action_zl_kind_fillExecute();
+            });
+        },
+        [this] {
+            Panel_tishi->hide();
+            DBGridEh1->setFocus();
+            DBGridEh1->setSelectedColumn(1);
+        });
 }
 
 void CategoryDocEditor::enterGrid()
@@ -247,22 +243,6 @@ bool CategoryDocEditor::lineKey(QKeyEvent *e)
     }
 }
 
-bool CategoryDocEditor::hintKey(QKeyEvent *e)
-{
-    if (isEnter(e)) {
-        ensureLine();
-        Action_zl_kind_fillExecute();
-        return true;
-    }
-    if (e->key() == Qt::Key_Escape) {
-        Panel_tishi->hide();
-        DBGridEh1->setFocus();
-        DBGridEh1->setSelectedColumn(1);
-        return true;
-    }
-    return false;
-}
-
 void CategoryDocEditor::loadHints(const QString &text)
 {
     QString t = text;
@@ -311,10 +291,8 @@ void CategoryDocEditor::Action_zl_kind_tishiExecute()
         Panel_tishi->hide();
         return;
     }
-    const int row = std::max(0, DBGridEh1->selectedRow());
-    Panel_tishi->setGeometry(DBGridEh1->x() + 10, DBGridEh1->y() + DBGridEh1->rowHeight(0) * (row + 1) + 24, 510, 201);
+    m_hint->placeUnder(DBGridEh1, DBGridEh1->x() + 10, 510);
     Panel_tishi->show();
-    Panel_tishi->raise();
     DBGridEh_tishi->setFocus();
     loadHints(m_lines->field(QStringLiteral("kind_code")).toString());
 }

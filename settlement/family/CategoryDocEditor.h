@@ -2,6 +2,7 @@
 
 #include "settlement/family/CashDocEditor.h"
 
+class HintPanel;
 class QFrame;
 class QKeyEvent;
 
@@ -49,11 +50,11 @@ protected:
 private:
     void buildHintPanel();
     bool lineKey(QKeyEvent *e);
-    bool hintKey(QKeyEvent *e);
     bool ensureLine();
     void loadHints(const QString &text);
     void kindMissing();
 
     CategoryDocDesc m_desc;
     db::Dataset *m_lines = nullptr;
+    HintPanel *m_hint = nullptr;
 };
