@@ -1,6 +1,5 @@
 #include "settlement/family/CashDocEditor.h"
 
-#include "common/ConfigIni.h"
 #include "core/Action.h"
 #include "core/ClassPub.h"
 #include "core/DataModules.h"
@@ -9,13 +8,14 @@
 #include "database/ColumnSizes.h"
 #include "database/Connection.h"
 #include "database/Dataset.h"
+#include "documents/DocumentGuards.h"
+#include "documents/DocumentUnit.h"
+#include "documents/ReportActions.h"
 #include "platform/DateEdit.h"
 #include "platform/MessageService.h"
 #include "platform/TextLimits.h"
-#include "report/ReportRunner.h"
 #include "settlement/family/CashQueryList.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -46,10 +46,11 @@ CashDocEditor::CashDocEditor(const CashDocDesc &desc, QWidget *owner)
 {
     setObjectName(form_variable_name(desc.className));
     setWindowTitle(desc.caption);
-    m_print = desc.printDataset ? desc.printDataset() : nullptr;
-    m_report = new report::ReportRunner(this);
-    m_report->setRepDir(install_dir() + QStringLiteral("/rep"));
-    m_report->setUserFunction(report::smallToBigFunction());
+    // The header (joined with its lines) of the number shown.
+    m_printSet = std::make_unique<ReportActions>(this,
+        ReportActions::reopen(
+            desc.printDataset ? desc.printDataset() : nullptr, [this] { return m_cash.loadSql; },
+            [this] { return QVariantList{ edit_dh->text() }; }));
 }
 
 CashDocEditor::~CashDocEditor() = default;
@@ -82,51 +83,38 @@ void CashDocEditor::put(QGridLayout *grid, const QString &label, QWidget *w, int
 
 QToolButton *CashDocEditor::addButton(const QString &name, const QString &text, std::function<void()> handler)
 {
-    auto *b = new QToolButton(ToolBar1);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    if (handler)
-        connect(b, &QToolButton::clicked, this, [this, handler] { run_action(this, handler); });
-    m_toolActions.insert(b, ToolBar1->addWidget(b));
-    return b;
+    return m_commands->addButton(name, text, std::move(handler));
 }
 
 bool CashDocEditor::isCommandVisible(QToolButton *b) const
 {
-    const QAction *a = m_toolActions.value(b);
-    return a && a->isVisible();
+    return m_commands->isCommandVisible(b);
 }
 
 void CashDocEditor::buildToolBar()
 {
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    tb_select = addButton(QStringLiteral("tb_select"), QStringLiteral("查询[&S]"), [this] { Action_selectExecute(); });
-    ToolBar1->addSeparator();
-    tb_add = addButton(QStringLiteral("tb_add"), QStringLiteral("增加[&A]"), [this] { Action_addExecute(); });
-    tb_del = addButton(QStringLiteral("tb_del"), QStringLiteral("删除[&D]"), [this] { Action_delExecute(); });
-    tb_save = addButton(QStringLiteral("tb_save"), QStringLiteral("保存[&S]"), [this] { Action_saveExecute(); });
-    ToolBar1->addSeparator();
-    tb_bit_en = addButton(QStringLiteral("tb_bit_en"), QStringLiteral("审核[&O]"), [this] { Action_enExecute(); });
-    tb_bit_shf = addButton(QStringLiteral("tb_bit_shf"), QStringLiteral("反审核"), [this] { Action_shfExecute(); });
-    tb_print = addButton(QStringLiteral("tb_print"), QStringLiteral("打印[&P]"), [this] { Action_printExecute(); });
-    PopupMenu_print = new QMenu(tb_print);
-    PopupMenu_print->setObjectName(QStringLiteral("PopupMenu_print"));
-    auto item = [this](const char *name, const QString &text, std::function<void()> f) {
-        QAction *a = PopupMenu_print->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [this, f] { run_action(this, f); });
-        return a;
-    };
-    N_print = item("N_print", QStringLiteral("打印"), [this] { Action_printExecute(); });
-    N_prive = item("N_prive", QStringLiteral("预览"), [this] { Action_prieveExecute(); });
-    N_sheji = item("N_sheji", QStringLiteral("设计"), [this] { Action_shejiExecute(); });
-    tb_print->setMenu(PopupMenu_print);
-    tb_print->setPopupMode(QToolButton::MenuButtonPopup);
+    m_commands = std::make_unique<DocumentCommands>(this, false);
+    DocumentCommands &c = *m_commands;
+    ToolBar1 = c.toolBar();
+    tb_select = c.addButton(QStringLiteral("tb_select"), QStringLiteral("查询[&S]"), [this] { Action_selectExecute(); });
+    c.addSeparator();
+    tb_add = c.addButton(QStringLiteral("tb_add"), QStringLiteral("增加[&A]"), [this] { Action_addExecute(); });
+    tb_del = c.addButton(QStringLiteral("tb_del"), QStringLiteral("删除[&D]"), [this] { Action_delExecute(); });
+    tb_save = c.addButton(QStringLiteral("tb_save"), QStringLiteral("保存[&S]"), [this] { Action_saveExecute(); });
+    c.addSeparator();
+    tb_bit_en = c.addButton(QStringLiteral("tb_bit_en"), QStringLiteral("审核[&O]"), [this] { Action_enExecute(); });
+    tb_bit_shf = c.addButton(QStringLiteral("tb_bit_shf"), QStringLiteral("反审核"), [this] { Action_shfExecute(); });
+    tb_print = c.addButton(QStringLiteral("tb_print"), QStringLiteral("打印[&P]"), [this] { Action_printExecute(); });
+    const DocumentCommands::PrintMenu pm = c.addPrintMenu(
+        tb_print, [this] { Action_printExecute(); }, [this] { Action_prieveExecute(); }, [this] { Action_shejiExecute(); },
+        false);
+    PopupMenu_print = pm.menu;
+    N_print = pm.print;
+    N_prive = pm.preview;
+    N_sheji = pm.design;
     addOwnCommands();
-    ToolBar1->addSeparator();
-    tb_close = addButton(QStringLiteral("tb_close"), QStringLiteral("退出[&C]"), [this] { Action_closeExecute(); });
+    c.addSeparator();
+    tb_close = c.addButton(QStringLiteral("tb_close"), QStringLiteral("退出[&C]"), [this] { Action_closeExecute(); });
 }
 
 void CashDocEditor::build()
@@ -273,33 +261,28 @@ void CashDocEditor::Action_showExecute()
         q.close();
     }
     Action_show_qx();
-    m_report->loadTemplate(m_cash.templateName);
+    m_printSet->loadTemplate(m_cash.templateName);
     m_header.take();
 }
 
+RightsTargets CashDocEditor::rightsTargets()
+{
+    RightsTargets t;
+    t.add = tb_add;
+    t.del = tb_del;
+    t.save = tb_save;
+    t.approve = tb_bit_en;
+    t.unapprove = tb_bit_shf;
+    t.select = tb_select;
+    t.print = tb_print;
+    t.printItems = { N_print, N_prive, N_sheji };
+    return t;
+}
+
+// A missing right only disables: what the approved state left enabled stays so.
 void CashDocEditor::Action_show_qx()
 {
-    const bool open = bit_en != 1;
-    for (QToolButton *b : { tb_del, tb_save, tb_bit_en })
-        b->setEnabled(open);
-    if (!right_add)
-        tb_add->setEnabled(false);
-    if (!right_edit) {
-        tb_del->setEnabled(false);
-        tb_save->setEnabled(false);
-    }
-    if (!right_select)
-        tb_select->setEnabled(false);
-    if (!right_print) {
-        tb_print->setEnabled(false);
-        for (QAction *a : { N_print, N_prive, N_sheji })
-            a->setEnabled(false);
-    }
-    if (!right_sh)
-        tb_bit_en->setEnabled(false);
-    if (open && !right_shf)
-        if (QAction *a = m_toolActions.value(tb_bit_shf))
-            a->setVisible(false);
+    apply_document_rights(*m_commands, rightsTargets(), bit_en == 1, RightsPass::DenyOnly);
 }
 
 void CashDocEditor::Action_addExecute()
@@ -380,20 +363,13 @@ bool CashDocEditor::Action_saveExecute()
 {
     if (!validate())
         return false;
-    const QString before = edit_dh->text();
-    try {
-        // Numbering, the line delete and every line save: one unit of work.
-        db::Transaction tx(DM->adoc_main);
-        write(DM->adoc_main);
-        tx.commit();
-    } catch (const db::DbError &e) {
-        edit_dh->setText(before);   // a number drawn inside the unit is given back
-        Panel_err->setText(failure_with_reason(QStringLiteral("保存失败"), e));
+    // Numbering, the line delete and every line save: one unit of work; a
+    // number drawn inside it is given back when it fails.
+    if (!run_document_unit(edit_dh, Panel_err, doc_text::saveFailed(), [&] { write(DM->adoc_main); }))
         return false;
-    }
     linesSaved();
     m_header.take();
-    Panel_err->setText(QStringLiteral("保存成功"));
+    Panel_err->setText(doc_text::saved());
     return true;
 }
 
@@ -413,48 +389,45 @@ bool CashDocEditor::Action_enExecute()
     // What is approved is what is stored: a header or lines changed since the
     // last load or save must be saved first.
     if (m_header.changed() || linesChanged()) {
-        msg::information(this, QStringLiteral("提示"), QStringLiteral("数据已修改，请先保存后再审核! "));
+        msg::information(this, doc_text::hint(), doc_text::saveFirst());
         return false;
     }
-    if (!msg::question(this, QStringLiteral("提示信息"), QStringLiteral("真的要审核吗？请确认数据是否正确")))
+    if (!msg::question(this, doc_text::info(), doc_text::approveQuestion()))
         return false;
-    try {
-        DM->adoc_main.call(m_cash.header + QStringLiteral("_en"), { edit_dh->text(), cur_userid, approvalTime() });
-    } catch (const db::DbError &e) {
-        Panel_err->setText(failure_with_reason(QStringLiteral("审核失败,请重新操作"), e));
+    const QString dh = edit_dh->text(), time = approvalTime();
+    if (!run_document_unit(nullptr, Panel_err, doc_text::approveFailed(),
+            [&] { DM->adoc_main.call(m_cash.header + QStringLiteral("_en"), { dh, cur_userid, time }); }))
         return false;
-    }
     bit_en = 1;
     Action_show_qx();
-    Panel_err->setText(QStringLiteral("审核成功"));
+    Panel_err->setText(doc_text::approved());
     return true;
 }
 
 bool CashDocEditor::Action_shfExecute()
 {
-    if (!msg::question(this, QStringLiteral("提示信息"), QStringLiteral("真的要反审核吗？请确认数据是否正确")))
+    if (!msg::question(this, doc_text::info(), doc_text::unapproveQuestion()))
         return false;
-    try {
-        DM->adoc_main.call(m_cash.header + QStringLiteral("_en_f"), { edit_dh->text(), cur_userid, approvalTime() });
-    } catch (const db::DbError &e) {
-        Panel_err->setText(failure_with_reason(QStringLiteral("反审核失败,请重新操作"), e));
+    const QString dh = edit_dh->text(), time = approvalTime();
+    if (!run_document_unit(nullptr, Panel_err, doc_text::unapproveFailed(),
+            [&] { DM->adoc_main.call(m_cash.header + QStringLiteral("_en_f"), { dh, cur_userid, time }); }))
         return false;
-    }
     bit_en = 0;
     Action_show_qx();
-    Panel_err->setText(QStringLiteral("反审核成功"));
+    Panel_err->setText(doc_text::unapproved());
     return true;
 }
 
 bool CashDocEditor::Action_delExecute()
 {
     if (bit_en == 1) {
-        msg::information(this, QStringLiteral("提示"), QStringLiteral("已审核单据,无法删除,请反审核后再删除！"));
+        msg::information(this, doc_text::hint(), doc_text::approvedNoDelete());
         return false;
     }
-    if (!msg::question(this, QStringLiteral("提示信息"), QStringLiteral("真的要删除吗？删除数据将不能恢复")))
+    if (!msg::question(this, doc_text::info(), doc_text::deleteQuestion()))
         return false;
-    DM->adoc_main.call(m_cash.header + QStringLiteral("_del"), { edit_dh->text() });
+    const QString dh = edit_dh->text();
+    DM->adoc_main.runUnit([&] { DM->adoc_main.call(m_cash.header + QStringLiteral("_del"), { dh }); });
     Action_addExecute();
     return true;
 }
@@ -462,41 +435,27 @@ bool CashDocEditor::Action_delExecute()
 // ---------------------------------------------------------------------------
 // Printing
 
-void CashDocEditor::preparePrint()
+report::ReportRunner *CashDocEditor::report() const
 {
-    m_print->close();
-    m_print->open(m_cash.loadSql, { edit_dh->text() });
-    m_report->setDataset(m_print);
+    return m_printSet->runner();
 }
 
 bool CashDocEditor::exportPdf(const QString &path)
 {
-    if (!m_print)
-        return false;
-    preparePrint();
-    return m_report->exportPdf(path);
+    return m_printSet->exportPdf(path);
 }
 
 void CashDocEditor::Action_printExecute()
 {
-    if (!m_print)
-        return;
-    preparePrint();
-    m_report->print(nullptr);
+    m_printSet->print();
 }
 
 void CashDocEditor::Action_prieveExecute()
 {
-    if (!m_print)
-        return;
-    preparePrint();
-    m_report->preview();
+    m_printSet->preview();
 }
 
 void CashDocEditor::Action_shejiExecute()
 {
-    if (!m_print)
-        return;
-    preparePrint();
-    m_report->design();
+    m_printSet->design();
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "documents/DocumentCommands.h"
 #include "platform/EditSnapshot.h"
 #include "settlement/family/CashDocDesc.h"
 
 #include <QHash>
 #include <QWidget>
+#include <memory>
 
 class DataGrid;
 class DateEdit;
@@ -17,6 +19,7 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 class QVBoxLayout;
+class ReportActions;
 namespace db {
 class Connection;
 }
@@ -55,7 +58,7 @@ public:
 
     bool isCommandVisible(QToolButton *b) const;
     bool exportPdf(const QString &path);
-    report::ReportRunner *report() const { return m_report; }
+    report::ReportRunner *report() const;
 
 public slots:
     void Action_showExecute();
@@ -97,11 +100,14 @@ protected:
     virtual void linesSaved() {}
     // Enter into the line grid from the header.
     virtual void enterGrid() {}
+    // The commands the rights pass and the approved state govern.
+    virtual RightsTargets rightsTargets();
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *e) override;
 
     QToolButton *addButton(const QString &name, const QString &text, std::function<void()> handler);
+    DocumentCommands &commands() { return *m_commands; }
     static QComboBox *combo(QWidget *parent, const char *name);
     static QLineEdit *edit(QWidget *parent, const char *name, bool readOnly = false);
     static void put(QGridLayout *grid, const QString &label, QWidget *w, int r, int c, int span = 1);
@@ -126,12 +132,10 @@ private:
     QWidget *buildLowerHeader(QVBoxLayout *v);
     void limitTextInput();
     QString approvalTime();
-    void preparePrint();
 
     CashDocDesc m_cash;
-    db::Dataset *m_print = nullptr;
-    report::ReportRunner *m_report = nullptr;
-    QHash<QToolButton *, QAction *> m_toolActions;
+    std::unique_ptr<DocumentCommands> m_commands;
+    std::unique_ptr<ReportActions> m_printSet;
     EditSnapshot m_header;   // header boxes as loaded or saved
     bool m_shownOnce = false;
 };

@@ -3,16 +3,16 @@
 #include "core/Action.h"
 #include "core/ClassPub.h"
 #include "core/DataModules.h"
-#include "core/LoginContext.h"
 #include "database/ColumnSizes.h"
 #include "database/Connection.h"
 #include "database/Dataset.h"
+#include "documents/HintPanel.h"
+#include "documents/ReportActions.h"
 #include "platform/ColumnLayout.h"
 #include "platform/DataGrid.h"
 #include "platform/DateEdit.h"
 #include "platform/GridRoutines.h"
 #include "platform/MessageService.h"
-#include "platform/SpreadsheetExport.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -58,7 +57,7 @@ CategoryDocEditor::~CategoryDocEditor()
 void CategoryDocEditor::addOwnCommands()
 {
     tb_excel = addButton(QStringLiteral("tb_excel"), QStringLiteral("导出[&E]"), [this] { Action_excelExecute(); });
-    ToolBar1->addSeparator();
+    commands().addSeparator();
     tb_addrow = addButton(QStringLiteral("tb_addrow"), QStringLiteral("增加行"), [this] { Action_rowaddExecute(); });
     tb_delrow = addButton(QStringLiteral("tb_delrow"), QStringLiteral("删除行"), [this] { Action_rowdelExecute(); });
 }
@@ -109,27 +108,22 @@ QWidget *CategoryDocEditor::buildHeader(QVBoxLayout *v)
 
 void CategoryDocEditor::buildHintPanel()
 {
-    Panel_tishi = new QFrame(this);
-    Panel_tishi->setObjectName(QStringLiteral("Panel_tishi"));
-    Panel_tishi->setFrameShape(QFrame::Box);
-    auto *hv = new QVBoxLayout(Panel_tishi);
-    hv->setContentsMargins(1, 1, 1, 1);
-    DBGridEh_tishi = new DataGrid(Panel_tishi);
-    DBGridEh_tishi->setObjectName(QStringLiteral("DBGridEh_tishi"));
-    DBGridEh_tishi->setReadOnly(true);
-    DBGridEh_tishi->setFooterVisible(false);
-    DBGridEh_tishi->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEh_tishi->setDataset(&DM->adoq_zl_kind_tishi);
-    use_hint_titles(DBGridEh_tishi);
-    DBGridEh_tishi->setKeyHook([this](QKeyEvent *e) {
-        bool consumed = false;
-        run_action(this, [&] { consumed = hintKey(e); });
-        return consumed;
-    });
-    connect(DBGridEh_tishi, &QAbstractItemView::doubleClicked, this, [this] { run_action(this, [&] { Action_zl_kind_fillExecute(); }); });
-    hv->addWidget(DBGridEh_tishi);
-    Panel_tishi->resize(510, 201);
-    Panel_tishi->hide();
+    m_hint = new HintPanel(this, QStringLiteral("Panel_tishi"), QStringLiteral("DBGridEh_tishi"), &DM->adoq_zl_kind_tishi,
+        QString(), QSize(510, 201));
+    Panel_tishi = m_hint;
+    DBGridEh_tishi = m_hint->grid();
+    m_hint->onKeys(
+        [this] {
+            run_action(this, [&] {
+                ensureLine();
+                Action_zl_kind_fillExecute();
+            });
+        },
+        [this] {
+            Panel_tishi->hide();
+            DBGridEh1->setFocus();
+            DBGridEh1->setSelectedColumn(1);
+        });
 }
 
 void CategoryDocEditor::enterGrid()
@@ -173,19 +167,18 @@ void CategoryDocEditor::readHeader(const std::function<QString(const char *)> &f
     Combox_sellid->setEditText(f("sellname"));
 }
 
-void CategoryDocEditor::Action_show_qx()
+RightsTargets CategoryDocEditor::rightsTargets()
 {
-    CashDocEditor::Action_show_qx();
-    const bool open = bit_en != 1;
-    tb_addrow->setEnabled(open);
-    tb_delrow->setEnabled(open);
-    if (!right_excel)
-        tb_excel->setEnabled(false);
+    RightsTargets t = CashDocEditor::rightsTargets();
+    t.excel = tb_excel;
+    t.addRow = tb_addrow;
+    t.delRow = tb_delrow;
+    return t;
 }
 
 QString CategoryDocEditor::Action_excelExecute()
 {
-    return grideh_to_excel({ DBGridEh1 }, this);
+    return export_grids({ DBGridEh1 }, this);
 }
 
 // ---------------------------------------------------------------------------
@@ -250,22 +243,6 @@ bool CategoryDocEditor::lineKey(QKeyEvent *e)
     }
 }
 
-bool CategoryDocEditor::hintKey(QKeyEvent *e)
-{
-    if (isEnter(e)) {
-        ensureLine();
-        Action_zl_kind_fillExecute();
-        return true;
-    }
-    if (e->key() == Qt::Key_Escape) {
-        Panel_tishi->hide();
-        DBGridEh1->setFocus();
-        DBGridEh1->setSelectedColumn(1);
-        return true;
-    }
-    return false;
-}
-
 void CategoryDocEditor::loadHints(const QString &text)
 {
     QString t = text;
@@ -314,10 +291,8 @@ void CategoryDocEditor::Action_zl_kind_tishiExecute()
         Panel_tishi->hide();
         return;
     }
-    const int row = std::max(0, DBGridEh1->selectedRow());
-    Panel_tishi->setGeometry(DBGridEh1->x() + 10, DBGridEh1->y() + DBGridEh1->rowHeight(0) * (row + 1) + 24, 510, 201);
+    m_hint->placeUnder(DBGridEh1, DBGridEh1->x() + 10, 510);
     Panel_tishi->show();
-    Panel_tishi->raise();
     DBGridEh_tishi->setFocus();
     loadHints(m_lines->field(QStringLiteral("kind_code")).toString());
 }

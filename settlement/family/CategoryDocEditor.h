@@ -2,6 +2,7 @@
 
 #include "settlement/family/CashDocEditor.h"
 
+class HintPanel;
 class QFrame;
 class QKeyEvent;
 
@@ -25,7 +26,6 @@ public:
     QToolButton *tb_excel = nullptr, *tb_addrow = nullptr, *tb_delrow = nullptr;
 
 public slots:
-    void Action_show_qx() override;
     QString Action_excelExecute();
     void Action_rowaddExecute();
     void Action_rowdelExecute();
@@ -45,15 +45,16 @@ protected:
     bool linesChanged() const override;
     void linesSaved() override;
     void enterGrid() override;
+    RightsTargets rightsTargets() override;
 
 private:
     void buildHintPanel();
     bool lineKey(QKeyEvent *e);
-    bool hintKey(QKeyEvent *e);
     bool ensureLine();
     void loadHints(const QString &text);
     void kindMissing();
 
     CategoryDocDesc m_desc;
     db::Dataset *m_lines = nullptr;
+    HintPanel *m_hint = nullptr;
 };

@@ -1,196 +1,103 @@
 #include "settlement/family/SettlementEditor.h"
 
-#include "common/ConfigIni.h"
 #include "core/Action.h"
 #include "core/ClassPub.h"
 #include "core/DataModules.h"
-#include "core/FormRegistry.h"
 #include "core/LoginContext.h"
 #include "core/Tfrm_main.h"
 #include "database/ColumnSizes.h"
 #include "database/Connection.h"
 #include "database/Dataset.h"
-#include "platform/ColumnLayout.h"
+#include "documents/HintPanel.h"
 #include "platform/DataGrid.h"
 #include "platform/DateEdit.h"
-#include "platform/GridRoutines.h"
 #include "platform/MessageService.h"
-#include "platform/SpreadsheetExport.h"
 #include "platform/TextLimits.h"
-#include "report/ReportRunner.h"
 #include "settlement/family/SettlementSql.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
-#include <QFrame>
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
-#include <memory>
 
 namespace {
-
-QString dateTimeText(const QDateTime &dt)
-{
-    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-QComboBox *combo(QWidget *parent, const char *name)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
-}
-
-QLineEdit *edit(QWidget *parent, const char *name, bool readOnly = false)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(readOnly);
-    if (readOnly)
-        e->setStyleSheet(QStringLiteral("background:#f0f0f0"));
-    return e;
-}
 
 bool isEnter(QKeyEvent *e)
 {
     return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
 }
 
+DocumentDesc document_of(const SettlementDesc &s)
+{
+    DocumentDesc d;
+    d.className = s.className;
+    d.caption = s.caption;
+    d.base = s.base;
+    d.prefix = s.prefix;
+    d.ywKind = s.bitKind;
+    d.templateName = s.templateName;
+    d.layoutName = s.layoutName;
+    d.lineDataset = s.lines;
+    d.printDataset = s.print;
+    return d;
+}
+
+EditorRules settlement_rules()
+{
+    EditorRules r;
+    r.size = QSize(960, 600);
+    r.rights = RightsPass::DenyOnly;   // a missing right only disables
+    r.approval = ApprovalPolicy::RefuseWhenDirty;
+    r.guards.unapprove = { Guard::AccountingPeriod };
+    r.comboMinWidth = 0;
+    r.footers = { 7, 8 };
+    return r;
+}
+
+// Read-only boxes of the settlement and cash editors keep their lighter grey.
+QLineEdit *read_only_look(QLineEdit *e)
+{
+    e->setStyleSheet(QStringLiteral("background:#f0f0f0"));
+    return e;
+}
+
 } // namespace
 
 SettlementEditor::SettlementEditor(const SettlementDesc &desc, QWidget *owner)
-    : QWidget(owner, Qt::Window)
+    : LineDocumentEditor(document_of(desc), settlement_rules(), owner)
     , m_desc(desc)
 {
-    setObjectName(form_variable_name(desc.className));
-    setWindowTitle(desc.caption);
-    m_lines = desc.lines ? desc.lines() : nullptr;
-    m_print = desc.print ? desc.print() : nullptr;
-    m_report = new report::ReportRunner(this);
-    m_report->setRepDir(install_dir() + QStringLiteral("/rep"));
-    m_report->setUserFunction(report::smallToBigFunction());
+    LineRules rules;
+    rules.n12Text = desc.docMenuText;
+    setLineRules(rules);
+    setCompanions([this]() -> QDialog * { return m_desc.makeSelect ? m_desc.makeSelect(this) : nullptr; },
+        [this]() -> QDialog * { return m_desc.makeColumnSettings ? m_desc.makeColumnSettings(this) : nullptr; });
     buildWindow();
-    resize(960, 600);
 }
 
-SettlementEditor::~SettlementEditor()
-{
-    // The line buffer belongs to the data module; unsaved lines die with the window.
-    if (m_lines)
-        m_lines->close();
-}
+SettlementEditor::~SettlementEditor() = default;
 
 // ---------------------------------------------------------------------------
 // Window
 
-QToolButton *SettlementEditor::addButton(const QString &name, const QString &text, std::function<void()> handler)
+void SettlementEditor::buildHeader(QWidget *top)
 {
-    auto *b = new QToolButton(ToolBar1);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    if (handler)
-        connect(b, &QToolButton::clicked, this, [this, handler] { run_action(this, handler); });
-    m_toolActions.insert(b, ToolBar1->addWidget(b));
-    return b;
-}
-
-void SettlementEditor::setCommandVisible(QToolButton *b, bool visible)
-{
-    if (QAction *a = m_toolActions.value(b))
-        a->setVisible(visible);
-}
-
-bool SettlementEditor::isCommandVisible(QToolButton *b) const
-{
-    const QAction *a = m_toolActions.value(b);
-    return a && a->isVisible();
-}
-
-void SettlementEditor::buildToolBar()
-{
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    tb_select = addButton(QStringLiteral("tb_select"), QStringLiteral("查询[&S]"), [this] { Action_selectExecute(); });
-    ToolBar1->addSeparator();
-    tb_add = addButton(QStringLiteral("tb_add"), QStringLiteral("增加[&A]"), [this] { Action_addExecute(); });
-    tb_del = addButton(QStringLiteral("tb_del"), QStringLiteral("删除[&D]"), [this] { Action_delExecute(); });
-    tb_save = addButton(QStringLiteral("tb_save"), QStringLiteral("保存[&S]"), [this] { Action_saveExecute(); });
-    ToolBar1->addSeparator();
-    tb_bit_en = addButton(QStringLiteral("tb_bit_en"), QStringLiteral("审核[&O]"), [this] { Action_enExecute(); });
-    tb_bit_shf = addButton(QStringLiteral("tb_bit_shf"), QStringLiteral("反审核"), [this] { Action_shfExecute(); });
-    tb_print = addButton(QStringLiteral("tb_print"), QStringLiteral("打印[&P]"), [this] { Action_printExecute(); });
-    PopupMenu_print = new QMenu(tb_print);
-    PopupMenu_print->setObjectName(QStringLiteral("PopupMenu_print"));
-    auto printItem = [this](const char *name, const QString &text, std::function<void()> f) {
-        QAction *a = PopupMenu_print->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [this, f] { run_action(this, f); });
-        return a;
-    };
-    N_print = printItem("N_print", QStringLiteral("打印"), [this] { Action_printExecute(); });
-    N_prive = printItem("N_prive", QStringLiteral("预览"), [this] { Action_prieveExecute(); });
-    N_sheji = printItem("N_sheji", QStringLiteral("设计"), [this] { Action_shejiExecute(); });
-    tb_print->setMenu(PopupMenu_print);
-    tb_print->setPopupMode(QToolButton::MenuButtonPopup);
-    tb_excel = addButton(QStringLiteral("tb_excel"), QStringLiteral("导出[&E]"), [this] { Action_excelExecute(); });
-    ToolBar1->addSeparator();
-    tb_addrow = addButton(QStringLiteral("tb_addrow"), QStringLiteral("增加行"), [this] { Action_rowaddExecute(); });
-    tb_delrow = addButton(QStringLiteral("tb_delrow"), QStringLiteral("删除行"), [this] { Action_rowdelExecute(); });
-    tb_set = addButton(QStringLiteral("tb_set"), QStringLiteral("列设置"), [this] { Action_col_setExecute(); });
-    ToolBar1->addSeparator();
-    tb_close = addButton(QStringLiteral("tb_close"), QStringLiteral("退出[&C]"), [this] { Action_closeExecute(); });
-
-    PopupMenu_main = new QMenu(this);
-    PopupMenu_main->setObjectName(QStringLiteral("PopupMenu_main"));
-    auto item = [this](const char *name, const QString &text, std::function<void()> f) {
-        QAction *a = PopupMenu_main->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [this, f] { run_action(this, f); });
-        return a;
-    };
-    N_addrow = item("N_addrow", QStringLiteral("增加行"), [this] { Action_rowaddExecute(); });
-    N_delrow = item("N_delrow", QStringLiteral("删除行"), [this] { Action_rowdelExecute(); });
-    N_save = item("N_save", QStringLiteral("保存"), [this] { Action_saveExecute(); });
-    PopupMenu_main->addSeparator();
-    N12 = item("N12", m_desc.docMenuText, [this] { N12Click(); });
-    N13 = item("N13", QStringLiteral("查看库存"), [this] { N13Click(); });
-    PopupMenu_main->addSeparator();
-    N_printz = item("N_printz", QStringLiteral("打印"), [this] { Action_printExecute(); });
-}
-
-void SettlementEditor::buildWindow()
-{
-    buildToolBar();
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(2);
-    v->addWidget(ToolBar1);
-
-    auto *top = new QWidget(this);
-    top->setObjectName(QStringLiteral("Panel_top"));
+    top->setAutoFillBackground(false);
     auto *g = new QGridLayout(top);
     auto label = [&](const QString &t, int r, int c) { g->addWidget(new QLabel(t, top), r, c, Qt::AlignRight); };
-    combox_kid = combo(top, "combox_kid");
-    combox_bit_yf = combo(top, "combox_bit_yf");
+    combox_kid = makeCombo(top, "combox_kid");
+    combox_bit_yf = makeCombo(top, "combox_bit_yf");
     combox_bit_yf->addItems({ m_desc.typeCash, m_desc.typeOffset });
-    edit_rq_ym = edit(top, "edit_rq_ym");
-    edit_dh = edit(top, "edit_dh", true);
-    combox_zhid = combo(top, "combox_zhid");
-    combox_fsid = combo(top, "combox_fsid");
-    edit_fp_no = edit(top, "edit_fp_no");
-    dtp_rq = new DateEdit(top);
-    dtp_rq->setObjectName(QStringLiteral("dtp_rq"));
+    edit_rq_ym = makeEdit(top, "edit_rq_ym");
+    edit_dh = read_only_look(makeEdit(top, "edit_dh", true));
+    combox_zhid = makeCombo(top, "combox_zhid");
+    combox_fsid = makeCombo(top, "combox_fsid");
+    edit_fp_no = makeEdit(top, "edit_fp_no");
+    dtp_rq = makeDate(top, "dtp_rq");
     label(m_desc.partnerLabel, 0, 0);
     g->addWidget(combox_kid, 0, 1);
     label(m_desc.typeLabel, 0, 2);
@@ -208,274 +115,75 @@ void SettlementEditor::buildWindow()
     label(QStringLiteral("日期："), 1, 6);
     g->addWidget(dtp_rq, 1, 7);
     g->setColumnStretch(1, 2);
-    v->addWidget(top);
+}
 
-    DBGridEh1 = new DataGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint &p) { PopupMenu_main->popup(DBGridEh1->viewport()->mapToGlobal(p)); });
-    if (m_lines) {
-        DBGridEh1->setDataset(m_lines);
-    }
-    // The operator picks the business document and types discount, payment and memo.
-    DBGridEh1->setReadOnly(false);
-    DBGridEh1->setKeyHook([this](QKeyEvent *e) {
-        bool consumed = false;
-        run_action(this, [&] { consumed = lineKey(e); });
-        return consumed;
-    });
-    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] { run_action(this, [&] { hintStep(); }); });
-    DBGridEh1->viewport()->installEventFilter(this);
-    grideh_row_color(DBGridEh1);
-    v->addWidget(DBGridEh1, 1);
-
-    auto *bottom = new QWidget(this);
-    bottom->setObjectName(QStringLiteral("Panel_bottom"));
+void SettlementEditor::buildFooter(QWidget *bottom)
+{
     auto *b = new QGridLayout(bottom);
-    auto blabel = [&](const QString &t, int r, int c) { b->addWidget(new QLabel(t, bottom), r, c, Qt::AlignRight); };
-    Edit_wid = edit(bottom, "Edit_wid", true);
-    Combox_bmid = combo(bottom, "Combox_bmid");
-    Combox_sellid = combo(bottom, "Combox_sellid");
-    Edit_zhaiyao = edit(bottom, "Edit_zhaiyao");
-    Edit_uid = edit(bottom, "Edit_uid", true);
-    Edit_shid = edit(bottom, "Edit_shid", true);
-    Edit_shrq = edit(bottom, "Edit_shrq", true);
-    blabel(QStringLiteral("网点："), 0, 0);
+    auto label = [&](const QString &t, int r, int c) { b->addWidget(new QLabel(t, bottom), r, c, Qt::AlignRight); };
+    Edit_wid = read_only_look(makeEdit(bottom, "Edit_wid", true));
+    Combox_bmid = makeCombo(bottom, "Combox_bmid");
+    Combox_sellid = makeCombo(bottom, "Combox_sellid");
+    Edit_zhaiyao = makeEdit(bottom, "Edit_zhaiyao");
+    Edit_uid = read_only_look(makeEdit(bottom, "Edit_uid", true));
+    Edit_shid = read_only_look(makeEdit(bottom, "Edit_shid", true));
+    Edit_shrq = read_only_look(makeEdit(bottom, "Edit_shrq", true));
+    label(QStringLiteral("网点："), 0, 0);
     b->addWidget(Edit_wid, 0, 1);
-    blabel(QStringLiteral("部门："), 0, 2);
+    label(QStringLiteral("部门："), 0, 2);
     b->addWidget(Combox_bmid, 0, 3);
-    blabel(QStringLiteral("经办人员："), 0, 4);
+    label(QStringLiteral("经办人员："), 0, 4);
     b->addWidget(Combox_sellid, 0, 5);
-    blabel(QStringLiteral("摘要："), 1, 0);
+    label(QStringLiteral("摘要："), 1, 0);
     b->addWidget(Edit_zhaiyao, 1, 1, 1, 5);
-    blabel(QStringLiteral("制单人："), 2, 0);
+    label(QStringLiteral("制单人："), 2, 0);
     b->addWidget(Edit_uid, 2, 1);
-    blabel(QStringLiteral("审核人："), 2, 2);
+    label(QStringLiteral("审核人："), 2, 2);
     b->addWidget(Edit_shid, 2, 3);
-    blabel(QStringLiteral("审核日期："), 2, 4);
+    label(QStringLiteral("审核日期："), 2, 4);
     b->addWidget(Edit_shrq, 2, 5);
-    v->addWidget(bottom);
+}
 
-    Panel_err = new QLabel(this);
-    Panel_err->setObjectName(QStringLiteral("Panel_err"));
-    Panel_err->setStyleSheet(QStringLiteral("color:red;font-weight:bold;padding:3px"));
-    Panel_err->setMinimumHeight(22);
-    v->addWidget(Panel_err);
+void SettlementEditor::afterBuild()
+{
+    layout()->setSpacing(2);
+    // 查看库存 opens the main window's stock report, as its menu item does.
+    disconnect(N13, &QAction::triggered, this, nullptr);
+    connect(N13, &QAction::triggered, this, [this] { run_action(this, [&] { N13Click(); }); });
+    DBGridEh1->viewport()->installEventFilter(this);
 
-    // Hint panel over the lines.
-    Panel_tishi = new QFrame(this);
-    Panel_tishi->setObjectName(QStringLiteral("Panel_tishi"));
-    Panel_tishi->setFrameShape(QFrame::Box);
-    auto *hv = new QVBoxLayout(Panel_tishi);
-    hv->setContentsMargins(1, 1, 1, 1);
-    DBGridEh_tishi = new DataGrid(Panel_tishi);
-    DBGridEh_tishi->setObjectName(QStringLiteral("DBGridEh_tishi"));
-    DBGridEh_tishi->setReadOnly(true);
-    DBGridEh_tishi->setFooterVisible(false);
-    DBGridEh_tishi->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEh_tishi->setDataset(&DM->adoq_dh_tishi);
-    DBGridEh_tishi->setKeyHook([this](QKeyEvent *e) {
-        bool consumed = false;
-        run_action(this, [&] { consumed = hintKey(e); });
-        return consumed;
-    });
-    connect(DBGridEh_tishi, &QAbstractItemView::doubleClicked, this, [this] {
-        run_action(this, [&] {
-            ensureLine();
-            fillLine();
+    m_hint = new HintPanel(this, QStringLiteral("Panel_tishi"), QStringLiteral("DBGridEh_tishi"), &DM->adoq_dh_tishi,
+        QString(), QSize(510, 160));
+    Panel_tishi = m_hint;
+    DBGridEh_tishi = m_hint->grid();
+    m_hint->onKeys([this] { run_action(this, [&] { fillLine(); }); },
+        [this] {
+            Panel_tishi->hide();
+            DBGridEh1->setFocus();
+            DBGridEh1->setSelectedColumn(3);
         });
-    });
-    hv->addWidget(DBGridEh_tishi);
-    Panel_tishi->resize(510, 160);
-    Panel_tishi->hide();
 
-    // Enter chains of the header.
-    for (QWidget *w : { static_cast<QWidget *>(combox_kid), static_cast<QWidget *>(combox_bit_yf),
-             static_cast<QWidget *>(edit_rq_ym), static_cast<QWidget *>(combox_zhid), static_cast<QWidget *>(combox_fsid),
-             static_cast<QWidget *>(edit_fp_no), static_cast<QWidget *>(Combox_bmid), static_cast<QWidget *>(Combox_sellid),
-             static_cast<QWidget *>(Edit_zhaiyao) })
-        w->installEventFilter(this);
-    m_enterNext = { { combox_kid, combox_bit_yf }, { combox_bit_yf, edit_rq_ym }, { edit_rq_ym, combox_zhid },
-        { combox_zhid, combox_fsid }, { combox_fsid, edit_fp_no }, { Combox_bmid, Combox_sellid },
-        { Combox_sellid, Edit_zhaiyao } };
-    m_header.watch({ top, bottom });
+    chainEnter({ combox_kid, combox_bit_yf, edit_rq_ym, combox_zhid, combox_fsid, edit_fp_no },
+        { Combox_bmid, Combox_sellid, Edit_zhaiyao });
+}
+
+void SettlementEditor::enterBody()
+{
+    // Enter in 发票号码: the first line, its document number in editing.
+    ensureSettlementLine();
+    DBGridEh1->setFocus();
+    DBGridEh1->setSelectedColumn(0);
+    DBGridEh1->edit(DBGridEh1->currentIndex());
 }
 
 bool SettlementEditor::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == DBGridEh1->viewport() && event->type() == QEvent::MouseButtonPress) {
-        // A press on the grid puts a line into editing (a new one on an empty set).
-        run_action(this, [&] { ensureLine(); });
+    if (DBGridEh1 && watched == DBGridEh1->viewport() && event->type() == QEvent::MouseButtonPress) {
+        // A press anywhere on the grid puts a line into editing (a new one on an empty set).
+        run_action(this, [&] { ensureSettlementLine(); });
         return false;
     }
-    if (event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent *>(event))) {
-        if (watched == edit_fp_no) {
-            run_action(this, [&] {
-                ensureLine();
-                DBGridEh1->setFocus();
-                DBGridEh1->setSelectedColumn(0);
-                DBGridEh1->edit(DBGridEh1->currentIndex());
-            });
-            return true;
-        }
-        if (watched == Edit_zhaiyao) {
-            // 保存 only while it is enabled (approved, or no edit right: nothing).
-            if (tb_save->isEnabled())
-                tb_save->click();
-            return true;
-        }
-        if (QWidget *next = m_enterNext.value(watched)) {
-            next->setFocus();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void SettlementEditor::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
-    run_action(this, [&] { Action_show(); });
-}
-
-// ---------------------------------------------------------------------------
-// Open sequence and rights
-
-void SettlementEditor::Action_show()
-{
-    const QString number = edit_dh->text();
-    Panel_tishi->hide();
-    if (m_lines) {
-        m_lines->close();
-        m_lines->open(settlement_sql::lines(m_desc), { number });
-        m_lines->markSaved();
-    }
-    column_layout::apply(DBGridEh1, m_desc.layoutName);
-    DBGridEh1->setFooters({ 7, 8 });
-    for (int c = 1; c <= 6; ++c)
-        DBGridEh1->setColumnReadOnly(c, true);
-    limitTextInput();
-
-    fill_combo(combox_kid, QStringLiteral("select caption as name from %1 where bit_en=1").arg(m_desc.partnerTable));
-    fill_combo(combox_zhid, QStringLiteral("select name as name from zl_zhanghu where bit_en=1 order by autoid"));
-    fill_combo(combox_fsid, QStringLiteral("select name as name from zl_fangshi where bit_en=1 order by autoid"));
-    fill_combo(Combox_bmid, QStringLiteral("select name as name from zl_bumen where bit_en=1 order by autoid"));
-    fill_combo(Combox_sellid, QStringLiteral("select y_name as name from zl_yg where bit_en=1 and y_wid=? order by autoid"), { cur_wid });
-    Combox_bmid->setEditText(query_value(QStringLiteral("select name as zhi from zl_bumen where bit_en=1 limit 1")));
-    Combox_sellid->setEditText(
-        query_value(QStringLiteral("select y_name as zhi from zl_yg where  bit_en=1 and y_wid=? limit 1"), { cur_wid }));
-    if (use_server_date) {
-        dtp_rq->setDate(server_date_minus(QStringLiteral("0")).date());
-        dtp_rq->setEnabled(false);
-    } else {
-        dtp_rq->setDate(local_now().date());
-    }
-    edit_rq_ym->setText(dtp_rq->date().toString(QStringLiteral("yyyyMM")));
-    Edit_wid->setText(cur_wd);
-    Edit_uid->setText(cur_username);
-    if (number.isEmpty()) {
-        // A new settlement: nothing of the one shown before is carried over.
-        bit_en = 0;
-        for (QLineEdit *e : { edit_fp_no, Edit_zhaiyao, Edit_shid, Edit_shrq })
-            e->clear();
-    } else {
-        db::Dataset &q = DM->ADOQ_pub1;
-        q.close();
-        q.open(settlement_sql::header(m_desc), { m_desc.bitKind, number });
-        if (!q.isEmpty()) {
-            q.first();
-            auto f = [&](const char *name) { return q.field(QString::fromLatin1(name)).toString(); };
-            combox_kid->setEditText(f("caption"));
-            combox_bit_yf->setEditText(f("bit_yf_name"));
-            edit_rq_ym->setText(f("rq_ym"));
-            combox_zhid->setEditText(f("zh_name"));
-            combox_fsid->setEditText(f("fs_name"));
-            edit_fp_no->setText(f("fp_no"));
-            dtp_rq->setIsoText(f("rq").left(10));
-            Edit_wid->setText(f("wd"));
-            Combox_bmid->setEditText(f("bmname"));
-            Combox_sellid->setEditText(f("y_name"));
-            Edit_zhaiyao->setText(f("zhaiyao"));
-            Edit_uid->setText(f("username"));
-            Edit_shid->setText(f("shname"));
-            Edit_shrq->setText(f("shrq"));
-            bit_en = q.field(QStringLiteral("bit_en")).toInt();
-        }
-        q.close();
-    }
-    Action_show_qx();
-    m_report->loadTemplate(m_desc.templateName);
-    m_header.take();
-}
-
-// Boxes and cells that keep text take no more than the tables store.
-void SettlementEditor::limitTextInput()
-{
-    const QHash<QString, int> head = db::text_column_sizes(DM->adoc_main, m_desc.header());
-    textlimit::limit(edit_rq_ym, head.value(QStringLiteral("rq_ym")), QStringLiteral("终止帐月"));
-    textlimit::limit(edit_fp_no, head.value(QStringLiteral("fp_no")), QStringLiteral("发票号码"));
-    textlimit::limit(Edit_zhaiyao, head.value(QStringLiteral("zhaiyao")), QStringLiteral("摘要"));
-    DBGridEh1->setTextLimits(db::text_column_sizes(DM->adoc_main, m_desc.lineTable()));
-}
-
-void SettlementEditor::Action_show_qx()
-{
-    const bool open = bit_en != 1;
-    for (QToolButton *b : { tb_del, tb_save, tb_bit_en, tb_addrow, tb_delrow })
-        b->setEnabled(open);
-    for (QAction *a : { N_addrow, N_delrow, N_save })
-        a->setEnabled(open);
-    if (!right_add)
-        tb_add->setEnabled(false);
-    if (!right_edit) {
-        tb_del->setEnabled(false);
-        tb_save->setEnabled(false);
-        N_save->setEnabled(false);
-    }
-    if (!right_select)
-        tb_select->setEnabled(false);
-    if (!right_excel)
-        tb_excel->setEnabled(false);
-    if (!right_print) {
-        tb_print->setEnabled(false);
-        for (QAction *a : { N_print, N_printz, N_prive, N_sheji })
-            a->setEnabled(false);
-    }
-    if (!right_sh)
-        tb_bit_en->setEnabled(false);
-    if (open && !right_shf)
-        setCommandVisible(tb_bit_shf, false);
-}
-
-void SettlementEditor::Action_addExecute()
-{
-    edit_dh->clear();
-    Action_show();
-}
-
-void SettlementEditor::Action_selectExecute()
-{
-    if (!m_desc.makeSelect)
-        return;
-    std::unique_ptr<QDialog> d(m_desc.makeSelect(this));
-    d->exec();
-}
-
-void SettlementEditor::Action_closeExecute()
-{
-    close();
-}
-
-void SettlementEditor::Action_col_setExecute()
-{
-    if (!m_desc.makeColumnSettings)
-        return;
-    std::unique_ptr<QDialog> d(m_desc.makeColumnSettings(this));
-    d->exec();
+    return LineDocumentEditor::eventFilter(watched, event);
 }
 
 void SettlementEditor::N12Click()
@@ -491,42 +199,96 @@ void SettlementEditor::N13Click()
 }
 
 // ---------------------------------------------------------------------------
-// Lines
+// Show sequence
 
-QString SettlementEditor::lineText(const QString &field) const
+void SettlementEditor::beforeShow()
 {
-    if (!m_lines || m_lines->currentRow() < 0 || m_lines->fieldIndex(field) < 0)
-        return QString();
-    return m_lines->field(field).toString();
+    Panel_tishi->hide();
 }
 
-bool SettlementEditor::ensureLine()
+void SettlementEditor::showLayout()
 {
-    if (!m_lines || !m_lines->isOpen())
+    LineDocumentEditor::showLayout();
+    for (int c = 1; c <= 6; ++c)
+        DBGridEh1->setColumnReadOnly(c, true);
+    limitTextInput();
+}
+
+void SettlementEditor::limitTextInput()
+{
+    const QHash<QString, int> head = db::text_column_sizes(DM->adoc_main, m_desc.header());
+    textlimit::limit(edit_rq_ym, head.value(QStringLiteral("rq_ym")), QStringLiteral("终止帐月"));
+    textlimit::limit(edit_fp_no, head.value(QStringLiteral("fp_no")), QStringLiteral("发票号码"));
+    textlimit::limit(Edit_zhaiyao, head.value(QStringLiteral("zhaiyao")), QStringLiteral("摘要"));
+    DBGridEh1->setTextLimits(db::text_column_sizes(DM->adoc_main, m_desc.lineTable()));
+}
+
+void SettlementEditor::fillHeaderCombos()
+{
+    fill_combo(combox_kid, QStringLiteral("select caption as name from %1 where bit_en=1").arg(m_desc.partnerTable));
+    fill_combo(combox_zhid, QStringLiteral("select name as name from zl_zhanghu where bit_en=1 order by autoid"));
+    fill_combo(combox_fsid, QStringLiteral("select name as name from zl_fangshi where bit_en=1 order by autoid"));
+}
+
+void SettlementEditor::setDefaultDates(const QDate &today)
+{
+    edit_rq_ym->setText(today.toString(QStringLiteral("yyyyMM")));
+}
+
+QString SettlementEditor::headerSql() const
+{
+    return settlement_sql::header(m_desc);
+}
+
+QString SettlementEditor::linesSql() const
+{
+    return settlement_sql::lines(m_desc);
+}
+
+void SettlementEditor::clearForNew()
+{
+    // A new settlement: nothing of the one shown before is carried over.
+    for (QLineEdit *e : { edit_fp_no, Edit_zhaiyao, Edit_shid, Edit_shrq })
+        e->clear();
+}
+
+int SettlementEditor::readHeader(const std::function<QString(const char *)> &t)
+{
+    combox_kid->setEditText(t("caption"));
+    combox_bit_yf->setEditText(t("bit_yf_name"));
+    edit_rq_ym->setText(t("rq_ym"));
+    combox_zhid->setEditText(t("zh_name"));
+    combox_fsid->setEditText(t("fs_name"));
+    edit_fp_no->setText(t("fp_no"));
+    return t("bit_en").toInt();
+}
+
+// ---------------------------------------------------------------------------
+// Lines
+
+bool SettlementEditor::ensureSettlementLine()
+{
+    const bool first = m_lines && m_lines->isOpen() && m_lines->isEmpty();
+    if (!ensureLine())
         return false;
-    if (m_lines->isEmpty()) {
-        const int r = m_lines->appendRow();
-        m_lines->setValue(r, QStringLiteral("yw_dh"), m_desc.newRowDh);
-        m_lines->setCurrentRow(r);
-    }
+    if (first)
+        initNewLine();
     return true;
 }
 
-void SettlementEditor::Action_rowaddExecute()
+void SettlementEditor::initNewLine()
 {
-    if (!m_lines || !m_lines->isOpen())
-        return;
-    const int r = m_lines->appendRow();
-    m_lines->setValue(r, QStringLiteral("yw_dh"), m_desc.newRowDh);
-    m_lines->setCurrentRow(r);
-    DBGridEh1->setFocus();
-    DBGridEh1->setSelectedColumn(0);
+    m_lines->setValue(m_lines->currentRow(), QStringLiteral("yw_dh"), m_desc.newRowDh);
 }
 
-void SettlementEditor::Action_rowdelExecute()
+void SettlementEditor::linePressed()
 {
-    if (m_lines && m_lines->currentRow() >= 0)
-        m_lines->removeRow(m_lines->currentRow());
+    ensureSettlementLine();
+}
+
+void SettlementEditor::lineDoubleClicked()
+{
+    hintStep();
 }
 
 bool SettlementEditor::lineKey(QKeyEvent *e)
@@ -562,21 +324,6 @@ bool SettlementEditor::lineKey(QKeyEvent *e)
     default:
         return true;
     }
-}
-
-bool SettlementEditor::hintKey(QKeyEvent *e)
-{
-    if (isEnter(e)) {
-        fillLine();
-        return true;
-    }
-    if (e->key() == Qt::Key_Escape) {
-        Panel_tishi->hide();
-        DBGridEh1->setFocus();
-        DBGridEh1->setSelectedColumn(3);
-        return true;
-    }
-    return false;
 }
 
 void SettlementEditor::loadHints(const QString &fragment)
@@ -622,15 +369,13 @@ void SettlementEditor::lookUp()
 
 void SettlementEditor::hintStep()
 {
-    ensureLine();
+    ensureSettlementLine();
     if (DBGridEh1->selectedColumn() != 0) {
         Panel_tishi->hide();
         return;
     }
-    const int row = std::max(0, DBGridEh1->selectedRow());
-    Panel_tishi->setGeometry(DBGridEh1->x() + 10, DBGridEh1->y() + DBGridEh1->rowHeight(0) * (row + 1) + 24, 510, 160);
+    m_hint->placeUnder(DBGridEh1, DBGridEh1->x() + 10, 510);
     Panel_tishi->show();
-    Panel_tishi->raise();
     DBGridEh_tishi->setFocus();
     loadHints(lineText(QStringLiteral("yw_dh")));
 }
@@ -646,7 +391,7 @@ void SettlementEditor::fillLine()
             return;
         }
     }
-    ensureLine();
+    ensureSettlementLine();
     db::Dataset &h = DM->adoq_dh_tishi;
     if (h.isOpen() && !h.isEmpty() && h.currentRow() >= 0) {
         const int r = m_lines->currentRow();
@@ -666,231 +411,88 @@ void SettlementEditor::fillLine()
 }
 
 // ---------------------------------------------------------------------------
-// Save, approve, unapprove, delete
+// Save and approval
 
-QString SettlementEditor::fail(const QString &text)
+bool SettlementEditor::fail(const QString &text)
 {
     Panel_err->setText(text);
-    return text;
+    return false;
 }
 
-bool SettlementEditor::validate(QString *kid, QString *bmid, QString *sellid, QString *zhid, QString *fsid, int *bitYf)
+bool SettlementEditor::validate()
 {
-    *kid = query_value(QStringLiteral("select autoid as zhi from %1 where caption=?").arg(m_desc.partnerTable),
+    m_kid = query_value(QStringLiteral("select autoid as zhi from %1 where caption=?").arg(m_desc.partnerTable),
         { combox_kid->currentText() });
-    if (kid->isEmpty())
-        return fail(m_desc.partnerWord + QStringLiteral("为空或不正确,请重新选择")), false;
+    if (m_kid.isEmpty())
+        return fail(m_desc.partnerWord + QStringLiteral("为空或不正确,请重新选择"));
     if (query_value(QStringLiteral("select count(1) as zhi from zl_bumen where name=?"), { Combox_bmid->currentText() }).toInt() <= 0)
-        return fail(QStringLiteral("部门为空或不正确,请重新选择")), false;
+        return fail(QStringLiteral("部门为空或不正确,请重新选择"));
     if (query_value(QStringLiteral("select count(1) as zhi from zl_yg where y_name=?"), { Combox_sellid->currentText() }).toInt() <= 0)
-        return fail(QStringLiteral("经办人员为空或不正确,请重新选择")), false;
+        return fail(QStringLiteral("经办人员为空或不正确,请重新选择"));
     const QString type = combox_bit_yf->currentText();
     if (type.isEmpty())
-        return fail(m_desc.typeWord + QStringLiteral("不能为空")), false;
+        return fail(m_desc.typeWord + QStringLiteral("不能为空"));
     if (type != m_desc.typeCash && type != m_desc.typeOffset)
-        return fail(m_desc.typeWord + QStringLiteral("不正确，请重新选择")), false;
-    *bitYf = type == m_desc.typeCash ? 0 : 1;
-    if (*bitYf == 0) {
+        return fail(m_desc.typeWord + QStringLiteral("不正确，请重新选择"));
+    m_bitYf = type == m_desc.typeCash ? 0 : 1;
+    if (m_bitYf == 0) {
         if (query_value(QStringLiteral("select count(1) as zhi from zl_zhanghu where name=?"), { combox_zhid->currentText() }).toInt() <= 0)
-            return fail(QStringLiteral("账户名称为空或不正确,请重新选择")), false;
+            return fail(QStringLiteral("账户名称为空或不正确,请重新选择"));
         if (query_value(QStringLiteral("select count(1) as zhi from zl_fangshi where name=?"), { combox_fsid->currentText() }).toInt() <= 0)
-            return fail(QStringLiteral("结算方式为空或不正确,请重新选择")), false;
+            return fail(QStringLiteral("结算方式为空或不正确,请重新选择"));
     }
     if (m_lines->isEditing())
         m_lines->post();
     if (m_lines->isEmpty())
-        return fail(QStringLiteral("请录入引用单据信息后再保存")), false;
+        return fail(QStringLiteral("请录入引用单据信息后再保存"));
     for (int r = 0; r < m_lines->rowCount(); ++r) {
         const QString yw = m_lines->value(r, QStringLiteral("yw_dh")).toString();
         if (query_value(QStringLiteral("select count(1) as zhi from %1 where dh=?").arg(m_desc.view), { yw }).toInt() <= 0) {
             m_lines->setCurrentRow(r);
-            return fail(QStringLiteral("引用单号为空或不正确,请重新选择")), false;
+            return fail(QStringLiteral("引用单号为空或不正确,请重新选择"));
         }
     }
     if (!settlement_sql::valid_month(edit_rq_ym->text())) {
         msg::information(this, QStringLiteral("提示"), QStringLiteral("终止帐月格式为yyyymm格式！"));
         return false;
     }
-    *bmid = query_value(QStringLiteral("select autoid as zhi from zl_bumen where name=?"), { Combox_bmid->currentText() });
-    *sellid = query_value(QStringLiteral("select autoid as zhi from zl_yg where y_name=?"), { Combox_sellid->currentText() });
-    *zhid = query_value(QStringLiteral("select autoid as zhi from zl_zhanghu where name=?"), { combox_zhid->currentText() });
-    *fsid = query_value(QStringLiteral("select autoid as zhi from zl_fangshi where name=?"), { combox_fsid->currentText() });
-    if (zhid->isEmpty())
-        *zhid = QStringLiteral("0");
-    if (fsid->isEmpty())
-        *fsid = QStringLiteral("0");
+    m_bmid = query_value(QStringLiteral("select autoid as zhi from zl_bumen where name=?"), { Combox_bmid->currentText() });
+    m_sellid = query_value(QStringLiteral("select autoid as zhi from zl_yg where y_name=?"), { Combox_sellid->currentText() });
+    m_zhid = query_value(QStringLiteral("select autoid as zhi from zl_zhanghu where name=?"), { combox_zhid->currentText() });
+    m_fsid = query_value(QStringLiteral("select autoid as zhi from zl_fangshi where name=?"), { combox_fsid->currentText() });
+    if (m_zhid.isEmpty())
+        m_zhid = QStringLiteral("0");
+    if (m_fsid.isEmpty())
+        m_fsid = QStringLiteral("0");
     return true;
 }
 
-bool SettlementEditor::Action_saveExecute()
+void SettlementEditor::write()
 {
-    if (!m_lines)
-        return false;
-    QString kid, bmid, sellid, zhid, fsid;
-    int bitYf = 0;
-    if (!validate(&kid, &bmid, &sellid, &zhid, &fsid, &bitYf))
-        return false;
-    const QString before = edit_dh->text();
+    // Inside the save's unit of work: the number (a new settlement), the
+    // line delete and every line's save.
     db::Connection &c = DM->adoc_main;
-    try {
-        // Number, line delete and every line save are one unit of work.
-        db::Transaction tx(c);
-        QString rq;
-        QString number = before;
-        if (!number.isEmpty()) {
-            rq = query_value(QStringLiteral("select rq as zhi from %1 where dh=?").arg(m_desc.header()), { number });
-        } else {
-            rq = use_server_date ? dateTimeText(server_date_minus(QStringLiteral("0")))
-                                 : dtp_rq->isoText() + QLatin1Char(' ') + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-            number = c.call(m_desc.header() + QStringLiteral("_dh"), { kid, rq, cur_wid, cur_userid, m_desc.prefix }).value(0).toString();
-            edit_dh->setText(number);
-        }
-        c.execute(QStringLiteral("delete from %1 where dh=?").arg(m_desc.lineTable()), { number });
-        for (int r = 0; r < m_lines->rowCount(); ++r) {
-            const QString yw = query_value(QStringLiteral("select dh as zhi from %1 where dh=?").arg(m_desc.view),
-                { m_lines->value(r, QStringLiteral("yw_dh")).toString() });
-            auto amount = [&](const char *f) {
-                const QString t = m_lines->value(r, QString::fromLatin1(f)).toString().trimmed();
-                return t.isEmpty() ? QStringLiteral("0") : t;
-            };
-            c.call(m_desc.base + QStringLiteral("_save"),
-                { number, yw, amount("zk_je"), amount("fk_je"), bmid, sellid, m_lines->value(r, QStringLiteral("memo")).toString(), rq,
-                    edit_rq_ym->text(), kid, edit_fp_no->text(), Edit_zhaiyao->text(), zhid, fsid, bitYf, m_desc.bitKind });
-        }
-        tx.commit();
-    } catch (const db::DbError &e) {
-        // Nothing was stored: a number drawn inside the unit is given back.
-        edit_dh->setText(before);
-        Panel_err->setText(failure_with_reason(QStringLiteral("保存失败"), e));
-        return false;
+    const QString rq = documentDateText();
+    QString number = edit_dh->text();
+    if (number.isEmpty()) {
+        number = c.call(m_desc.header() + QStringLiteral("_dh"), { m_kid, rq, cur_wid, cur_userid, m_desc.prefix }).value(0).toString();
+        edit_dh->setText(number);
     }
-    m_lines->markSaved();
-    m_header.take();
-    Panel_err->setText(QStringLiteral("保存成功"));
-    return true;
-}
-
-QString SettlementEditor::approvalTime()
-{
-    const QDateTime t = use_server_date ? server_date_minus(QStringLiteral("0")) : QDateTime(dtp_rq->date(), QTime::currentTime());
-    // The date box follows the approval; that is not an edit of the header.
-    const bool edited = m_header.changed();
-    dtp_rq->setDate(t.date());
-    if (!edited)
-        m_header.take();
-    return dateTimeText(t);
-}
-
-bool SettlementEditor::Action_enExecute()
-{
-    // Approval works on the stored settlement: a header or lines changed
-    // since the last load or save would not be what is approved.
-    if (m_header.changed() || (m_lines && (m_lines->isEditing() || m_lines->isDirty()))) {
-        msg::information(this, QStringLiteral("提示"), QStringLiteral("数据已修改，请先保存后再审核! "));
-        return false;
+    c.execute(QStringLiteral("delete from %1 where dh=?").arg(m_desc.lineTable()), { number });
+    for (int r = 0; r < m_lines->rowCount(); ++r) {
+        const QString yw = query_value(QStringLiteral("select dh as zhi from %1 where dh=?").arg(m_desc.view),
+            { m_lines->value(r, QStringLiteral("yw_dh")).toString() });
+        auto amount = [&](const char *f) {
+            const QString t = m_lines->value(r, QString::fromLatin1(f)).toString().trimmed();
+            return t.isEmpty() ? QStringLiteral("0") : t;
+        };
+        c.call(m_desc.base + QStringLiteral("_save"),
+            { number, yw, amount("zk_je"), amount("fk_je"), m_bmid, m_sellid, m_lines->value(r, QStringLiteral("memo")).toString(), rq,
+                edit_rq_ym->text(), m_kid, edit_fp_no->text(), Edit_zhaiyao->text(), m_zhid, m_fsid, m_bitYf, m_desc.bitKind });
     }
-    if (!msg::question(this, QStringLiteral("提示信息"), QStringLiteral("真的要审核吗？请确认数据是否正确")))
-        return false;
-    const QString time = approvalTime();
-    try {
-        DM->adoc_main.call(m_desc.header() + QStringLiteral("_en"), { edit_dh->text(), cur_userid, time, 0 });
-    } catch (const db::DbError &e) {
-        Panel_err->setText(failure_with_reason(QStringLiteral("审核失败,请重新操作"), e));
-        return false;
-    }
-    bit_en = 1;
-    Action_show_qx();
-    Panel_err->setText(QStringLiteral("审核成功"));
-    return true;
 }
 
-bool SettlementEditor::Action_shfExecute()
+void SettlementEditor::approveCall(const QString &time)
 {
-    const int y = period_year().toInt(), m = period_month().toInt();
-    const int before = query_value(QStringLiteral("select count(1) as zhi from %1 where dh=? and (year(rq)<? or (year(rq)=? and month(rq)<?))")
-                                       .arg(m_desc.header()),
-        { edit_dh->text(), y, y, m })
-                           .toInt();
-    if (before > 0) {
-        msg::information(this, QStringLiteral("提示信息"), QStringLiteral("本数据小于当前会计期间，无法反审核。"));
-        return false;
-    }
-    if (!msg::question(this, QStringLiteral("提示信息"), QStringLiteral("真的要反审核吗？请确认数据是否正确")))
-        return false;
-    const QString time = approvalTime();
-    try {
-        DM->adoc_main.call(m_desc.header() + QStringLiteral("_en_f"), { edit_dh->text(), cur_userid, time });
-    } catch (const db::DbError &e) {
-        Panel_err->setText(failure_with_reason(QStringLiteral("反审核失败,请重新操作"), e));
-        return false;
-    }
-    bit_en = 0;
-    Action_show_qx();
-    Panel_err->setText(QStringLiteral("反审核成功"));
-    return true;
-}
-
-bool SettlementEditor::Action_delExecute()
-{
-    if (bit_en == 1) {
-        msg::information(this, QStringLiteral("提示"), QStringLiteral("已审核单据,无法删除,请反审核后再删除！"));
-        return false;
-    }
-    if (!msg::question(this, QStringLiteral("提示信息"), QStringLiteral("真的要删除吗？删除数据将不能恢复")))
-        return false;
-    DM->adoc_main.call(m_desc.header() + QStringLiteral("_del"), { edit_dh->text() });
-    Action_addExecute();
-    return true;
-}
-
-// ---------------------------------------------------------------------------
-// Printing and export
-
-void SettlementEditor::preparePrint()
-{
-    m_print->close();
-    m_print->open(settlement_sql::header(m_desc), { m_desc.bitKind, edit_dh->text() });
-    m_report->setDataset(m_print);
-}
-
-bool SettlementEditor::printTo(QPrinter *printer)
-{
-    if (!m_print)
-        return false;
-    preparePrint();
-    return m_report->print(printer);
-}
-
-bool SettlementEditor::exportPdf(const QString &path)
-{
-    if (!m_print)
-        return false;
-    preparePrint();
-    return m_report->exportPdf(path);
-}
-
-void SettlementEditor::Action_printExecute()
-{
-    printTo(nullptr);
-}
-
-void SettlementEditor::Action_prieveExecute()
-{
-    if (!m_print)
-        return;
-    preparePrint();
-    m_report->preview();
-}
-
-void SettlementEditor::Action_shejiExecute()
-{
-    if (!m_print)
-        return;
-    preparePrint();
-    m_report->design();
-}
-
-QString SettlementEditor::Action_excelExecute()
-{
-    return grideh_to_excel({ DBGridEh1 }, this);
+    DM->adoc_main.call(m_desc.header() + QStringLiteral("_en"), { edit_dh->text(), cur_userid, time, 0 });
 }

@@ -1,32 +1,19 @@
 #pragma once
 
-#include "platform/EditSnapshot.h"
+#include "documents/LineDocumentEditor.h"
 #include "settlement/family/SettlementDesc.h"
 
-#include <QHash>
-#include <QWidget>
-
-class DataGrid;
-class DateEdit;
-class QAction;
-class QComboBox;
+class HintPanel;
 class QFrame;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPrinter;
-class QToolBar;
-class QToolButton;
-namespace report {
-class ReportRunner;
-}
 
 // The settlement editor: a header naming the partner and how the lines are
 // settled, and lines that each settle one open business document (receipt,
 // return, shipment) by a payment and a discount. The database keeps every
 // balance; the editor proposes the open amount and sends what the grid
-// holds. Each command that writes is one unit of work.
-class SettlementEditor : public QWidget
+// holds. It stands on the line-document base and states its header, the
+// document-number hint, its checks and its save call; approval refuses a
+// changed settlement, unapproval tests the accounting period.
+class SettlementEditor : public LineDocumentEditor
 {
     Q_OBJECT
 public:
@@ -34,84 +21,59 @@ public:
     ~SettlementEditor() override;
 
     const SettlementDesc &desc() const { return m_desc; }
-    db::Dataset *lines() const { return m_lines; }
 
-    QComboBox *combox_kid = nullptr, *combox_bit_yf = nullptr, *combox_zhid = nullptr, *combox_fsid = nullptr,
-              *Combox_bmid = nullptr, *Combox_sellid = nullptr;
-    QLineEdit *edit_rq_ym = nullptr, *edit_dh = nullptr, *edit_fp_no = nullptr, *Edit_wid = nullptr, *Edit_zhaiyao = nullptr,
-              *Edit_uid = nullptr, *Edit_shid = nullptr, *Edit_shrq = nullptr;
-    DateEdit *dtp_rq = nullptr;
-    QLabel *Panel_err = nullptr;
-    DataGrid *DBGridEh1 = nullptr;
+    QComboBox *combox_kid = nullptr, *combox_bit_yf = nullptr, *combox_zhid = nullptr, *combox_fsid = nullptr;
+    QLineEdit *edit_rq_ym = nullptr, *edit_fp_no = nullptr;
     QFrame *Panel_tishi = nullptr;
     DataGrid *DBGridEh_tishi = nullptr;
 
-    QToolBar *ToolBar1 = nullptr;
-    QToolButton *tb_select = nullptr, *tb_add = nullptr, *tb_del = nullptr, *tb_save = nullptr, *tb_bit_en = nullptr,
-                *tb_bit_shf = nullptr, *tb_print = nullptr, *tb_excel = nullptr, *tb_addrow = nullptr, *tb_delrow = nullptr,
-                *tb_set = nullptr, *tb_close = nullptr;
-    QMenu *PopupMenu_print = nullptr, *PopupMenu_main = nullptr;
-    QAction *N_print = nullptr, *N_prive = nullptr, *N_sheji = nullptr, *N_save = nullptr, *N_addrow = nullptr,
-            *N_delrow = nullptr, *N12 = nullptr, *N13 = nullptr, *N_printz = nullptr;
-
-    int bit_en = 0;   // approval state of the settlement shown
-
-    bool isCommandVisible(QToolButton *b) const;
-    bool printTo(QPrinter *printer);
-    bool exportPdf(const QString &path);
-    report::ReportRunner *report() const { return m_report; }
-
 public slots:
-    void Action_show();
-    void Action_show_qx();
-    void Action_addExecute();
-    void Action_selectExecute();
-    bool Action_saveExecute();
-    bool Action_enExecute();
-    bool Action_shfExecute();
-    bool Action_delExecute();
-    void Action_printExecute();
-    void Action_prieveExecute();
-    void Action_shejiExecute();
-    QString Action_excelExecute();
-    void Action_rowaddExecute();
-    void Action_rowdelExecute();
-    void Action_col_setExecute();
-    void Action_closeExecute();
+    void Action_show() { Action_showExecute(); }
+    void Action_show_qx() { Action_show_qxExecute(); }
+    bool Action_shfExecute() { return tb_bit_shfClick(); }
     void N12Click();
     void N13Click();
 
     // Picking a business document for the current line.
-    void lookUp();
+    void lookUp() override;
     void hintStep();
     void loadHints(const QString &fragment);
     void fillLine();
 
 protected:
-    void showEvent(QShowEvent *e) override;
+    void buildHeader(QWidget *top) override;
+    void buildFooter(QWidget *bottom) override;
+    void afterBuild() override;
+    void enterBody() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    void beforeShow() override;
+    void showLayout() override;
+    void fillHeaderCombos() override;
+    void setDefaultDates(const QDate &today) override;
+    QString headerSql() const override;
+    QString linesSql() const override;
+    void clearForNew() override;
+    int readHeader(const std::function<QString(const char *)> &t) override;
+
+    bool validate() override;
+    void write() override;
+    void approveCall(const QString &time) override;
+
+    void initNewLine() override;
+    void linePressed() override;
+    void lineDoubleClicked() override;
+    bool lineKey(QKeyEvent *e) override;
+    void Action_lk_hpExecute() override { N12Click(); }
+
 private:
-    void buildWindow();
-    void buildToolBar();
-    QToolButton *addButton(const QString &name, const QString &text, std::function<void()> handler);
-    void setCommandVisible(QToolButton *b, bool visible);
-    bool lineKey(QKeyEvent *e);
-    bool hintKey(QKeyEvent *e);
-    bool ensureLine();
-    QString lineText(const QString &field) const;
-    QString approvalTime();
-    QString fail(const QString &text);
-    bool validate(QString *kid, QString *bmid, QString *sellid, QString *zhid, QString *fsid, int *bitYf);
-    void preparePrint();
+    bool ensureSettlementLine();
+    bool fail(const QString &text);
     void limitTextInput();
 
     SettlementDesc m_desc;
-    db::Dataset *m_lines = nullptr;
-    db::Dataset *m_print = nullptr;
-    report::ReportRunner *m_report = nullptr;
-    QHash<QToolButton *, QAction *> m_toolActions;
-    QHash<QObject *, QWidget *> m_enterNext;
-    EditSnapshot m_header;   // header boxes as loaded or saved
-    bool m_shownOnce = false;
+    HintPanel *m_hint = nullptr;
+    // What a passed check found, for the save that follows.
+    QString m_kid, m_bmid, m_sellid, m_zhid, m_fsid;
+    int m_bitYf = 0;
 };

@@ -30,8 +30,8 @@ QString header(const SettlementDesc &s)
                           " LEFT OUTER JOIN zl_fangshi F ON ZH.fsid = F.autoid "
                           " INNER JOIN zl_bit BT ON ZH.bit_yf = BT.bitid "
                           " LEFT OUTER JOIN zl_yg Y ON M.sellid = Y.autoid "
-                          " where BT.kind=? and ZH.dh=? order by M.autoid")
-        .arg(s.header(), s.lineTable(), s.partnerTable);
+                          " where BT.kind='%4' and ZH.dh=? order by M.autoid")
+        .arg(s.header(), s.lineTable(), s.partnerTable, s.bitKind);
 }
 
 QString hints(const SettlementDesc &s)

@@ -9,7 +9,8 @@ namespace settlement_sql {
 
 // Lines of a settlement (bind: number).
 QString lines(const SettlementDesc &s);
-// Header joined with the lines, for loading and printing (binds: zl_bit kind, number).
+// Header joined with the lines, for loading and printing (bind: number; the
+// zl_bit kind is the member's own constant).
 QString header(const SettlementDesc &s);
 // Open documents for the hint panel (binds: '%number%', '%partner%').
 QString hints(const SettlementDesc &s);
