@@ -13,6 +13,12 @@
 #include <QThread>
 #include <QTime>
 
+#include <mutex>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace db {
 
 Q_LOGGING_CATEGORY(lcUnit, "zq.db")
@@ -68,6 +74,24 @@ QVariant bind_value(const QVariant &v)
     }
 }
 
+// A unit of work allocates and frees the same few hundred kilobytes each time
+// (the engine's statement journals and result caches, the posting's maps).
+// With the C library's defaults every free at the top of the heap hands the
+// memory back to the system and the next unit asks for it again; measured,
+// that tripled the time of a 10-line document on the embedded engine. The
+// process keeps up to 32 MB of freed heap instead, and blocks below 4 MB come
+// from the heap rather than from a mapping of their own.
+void keep_freed_heap()
+{
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+    });
+#endif
+}
+
 } // namespace
 
 Connection::Connection() = default;
@@ -80,6 +104,7 @@ Connection::~Connection()
 void Connection::open(const ConnectionParams &params, const QString &installDir)
 {
     close();
+    keep_freed_heap();
     m_engine = make_engine(params, installDir);
     const QString name = next_connection_name();
     m_db = m_engine->open(name, params);

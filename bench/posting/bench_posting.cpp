@@ -13,7 +13,7 @@
 //      distinct goods and on 10 hot goods.
 //
 //   bench_posting [--scale F] [--engine sqlite|postgres|all] [--docs N]
-//                 [--lookups N] [--dir FOLDER] [--keep] [--analyze]
+//                 [--lookups N] [--dir FOLDER] [--keep] [--analyze|--no-analyze]
 //
 // --scale 1 is the full size, 0.1 a tenth of it. PostgreSQL runs when
 // ZQ_TEST_PG_SERVER, ZQ_TEST_PG_USER and ZQ_TEST_PG_PASSWORD are set.
@@ -51,7 +51,11 @@ struct Options
     int lookups = 1000;
     QString dir;
     bool keep = false;
-    bool analyze = false;   // refresh the planner's statistics after the generation
+    // Refresh the planner's statistics after the generation: by default on a
+    // server, whose autovacuum does so within a minute of that many rows
+    // (the generation takes seconds); not on the embedded engine, which
+    // keeps none unless asked. --analyze and --no-analyze decide for both.
+    int analyze = -1;
     int clientDocs = 60;    // documents per client in (e)
 };
 
@@ -60,6 +64,7 @@ struct Target
     QString label;
     db::ConnectionParams params;
     QString installDir;
+    bool server = false;
 };
 
 long peak_rss_mb()
@@ -470,7 +475,7 @@ void run_on(const Target &target, const Options &o)
         if (o.scale < 0.999)
             out("  (a) EXTRAPOLATED to full size (x%.0f, linear): about %.0f s (%.1f min)\n", 1 / o.scale, secs / o.scale, secs / o.scale / 60);
 
-        if (o.analyze) {
+        if (o.analyze > 0 || (o.analyze < 0 && target.server)) {
             t.restart();
             c.execute(QStringLiteral("analyze"));
             out("  analyze after the generation: %lld ms\n", t.elapsed());
@@ -535,11 +540,13 @@ int main(int argc, char **argv)
             o.clientDocs = next.toInt();
             ++i;
         } else if (a == QLatin1String("--analyze")) {
-            o.analyze = true;
+            o.analyze = 1;
+        } else if (a == QLatin1String("--no-analyze")) {
+            o.analyze = 0;
         } else if (a == QLatin1String("--keep")) {
             o.keep = true;
         } else {
-            std::fprintf(stderr, "usage: bench_posting [--scale F] [--engine sqlite|postgres|all] [--docs N] [--lookups N] [--dir FOLDER] [--keep] [--analyze] [--client-docs N]\n");
+            std::fprintf(stderr, "usage: bench_posting [--scale F] [--engine sqlite|postgres|all] [--docs N] [--lookups N] [--dir FOLDER] [--keep] [--analyze|--no-analyze] [--client-docs N]\n");
             return 2;
         }
     }
@@ -577,6 +584,7 @@ int main(int argc, char **argv)
             p.params.user = qEnvironmentVariable("ZQ_TEST_PG_USER");
             p.params.password = qEnvironmentVariable("ZQ_TEST_PG_PASSWORD");
             p.installDir = folder;
+            p.server = true;
             targets.append(p);
         }
     }

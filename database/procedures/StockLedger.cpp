@@ -88,46 +88,59 @@ void StockPosting::lock()
     if (m_locked)
         return;
     m_locked = true;
+    // The goods rows, locked in key order, each with the stock totals it has
+    // in the warehouses of the posting: one statement. The totals and batches
+    // of a goods are only ever changed by a posting that holds its goods row,
+    // so they need no lock of their own.
+    QVector<int> ckids;
+    for (const StockKey &k : m_keys) {
+        if (!ckids.contains(k.ckid))
+            ckids.append(k.ckid);
+    }
+    std::sort(ckids.begin(), ckids.end());
     const QVector<int> hids(m_hids.begin(), m_hids.end());
     for_lists(int(hids.size()), [&](int first, int count, int size) {
-        QVariantList binds;
-        for (int i = 0; i < size; ++i)
-            binds << hids.at(first + std::min(i, count - 1));
-        m_c.forEachRow(QStringLiteral("select autoid, bit_sell, h_cbname, kc_sl, kc_je, kc_dj from zl_hp where autoid in (%1) order by autoid")
-                               .arg(repeated(QStringLiteral("?"), size, QStringLiteral(", ")))
-                           + lock_clause(m_c),
-                       binds, [&](const QSqlQuery &q) {
-                           Goods g;
-                           g.tracked = q.value(1).toInt() != 1;
-                           g.method = q.value(2).toString();
-                           g.sl = q.value(3).toDouble();
-                           g.je = q.value(4).toDouble();
-                           g.dj = q.value(5).toDouble();
-                           if (!m_goods.contains(q.value(0).toInt()))
-                               m_goods.insert(q.value(0).toInt(), g);
-                       });
+        for_lists(int(ckids.size()), [&](int firstCk, int countCk, int sizeCk) {
+            QVariantList binds;
+            for (int i = 0; i < sizeCk; ++i)
+                binds << ckids.at(firstCk + std::min(i, countCk - 1));
+            for (int i = 0; i < size; ++i)
+                binds << hids.at(first + std::min(i, count - 1));
+            const QString lock = lock_clause(m_c);
+            m_c.forEachRow(QStringLiteral("select H.autoid, H.bit_sell, H.h_cbname, H.kc_sl, H.kc_je, H.kc_dj, S.ckid, S.hkid, S.kc_sl, S.kc_je "
+                                          "from zl_hp H left join jxc_kucun_hz S on S.hid = H.autoid and S.ckid in (%1) "
+                                          "where H.autoid in (%2) order by H.autoid")
+                                   .arg(repeated(QStringLiteral("?"), sizeCk, QStringLiteral(", ")),
+                                        repeated(QStringLiteral("?"), size, QStringLiteral(", ")))
+                               + (lock.isEmpty() ? lock : lock + QStringLiteral(" of H")),
+                           binds, [&](const QSqlQuery &q) {
+                               const int hid = q.value(0).toInt();
+                               if (!m_goods.contains(hid)) {
+                                   Goods g;
+                                   g.tracked = q.value(1).toInt() != 1;
+                                   g.method = q.value(2).toString();
+                                   g.sl = q.value(3).toDouble();
+                                   g.je = q.value(4).toDouble();
+                                   g.dj = q.value(5).toDouble();
+                                   m_goods.insert(hid, g);
+                               }
+                               if (q.value(6).isNull())
+                                   return;
+                               const StockKey k{hid, q.value(6).toInt(), q.value(7).toInt()};
+                               if (m_keys.find(k) == m_keys.end())
+                                   return;
+                               Totals t;
+                               t.sl = q.value(8).toDouble();
+                               t.je = q.value(9).toDouble();
+                               m_totals.try_emplace(k, t);
+                           });
+        });
     });
     QVector<StockKey> keys;
     for (const StockKey &k : m_keys) {
         if (tracked(k.hid))
             keys.append(k);
     }
-    for_lists(int(keys.size()), [&](int first, int count, int size) {
-        QVariantList binds;
-        for (int i = 0; i < size; ++i) {
-            const StockKey &k = keys.at(first + std::min(i, count - 1));
-            binds << k.hid << k.ckid << k.hkid;
-        }
-        m_c.forEachRow(QStringLiteral("select hid, ckid, hkid, kc_sl, kc_je from jxc_kucun_hz where %1 order by hid, ckid, hkid")
-                               .arg(repeated(key_condition(), size, QStringLiteral(" or ")))
-                           + for_update(m_c),
-                       binds, [&](const QSqlQuery &q) {
-                           Totals t;
-                           t.sl = q.value(3).toDouble();
-                           t.je = q.value(4).toDouble();
-                           m_totals.try_emplace({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}, t);
-                       });
-    });
     QVector<StockKey> missing;
     for (const StockKey &k : keys) {
         if (m_totals.find(k) == m_totals.end()) {
@@ -192,46 +205,83 @@ void StockPosting::move(const StockKey &k, double qty, double value)
     g.dJe += value;
 }
 
-void StockPosting::loadOpen(const QVector<StockKey> &keys)
+// A draw takes the oldest open batches first and rarely needs more than one
+// or two of them, while a row may have dozens open; the first read brings the
+// oldest few of each row, and a row whose need they do not cover is read again
+// in full.
+constexpr int kOpenPerKey = 8;
+
+void StockPosting::loadOpen(const QVector<StockKey> &keys, int perKey)
 {
+    std::map<StockKey, int> stored;
+    for (const StockKey &k : keys) {
+        m_open[k].clear();
+        stored[k] = 0;
+    }
     for_lists(int(keys.size()), [&](int first, int count, int size) {
         QVariantList binds;
         for (int i = 0; i < size; ++i) {
             const StockKey &key = keys.at(first + std::min(i, count - 1));
             binds << key.hid << key.ckid << key.hkid;
         }
-        m_c.forEachRow(QStringLiteral("select picino, hid, ckid, hkid, h_sl - h_sl_c, h_dj, rq, h_pihao, autoid from jxc_kucun "
-                                      "where (%1) and h_sl - h_sl_c > 0.0000001 order by hid, ckid, hkid, rq, autoid")
-                           .arg(repeated(key_condition(), size, QStringLiteral(" or "))),
-                       binds, [&](const QSqlQuery &q) {
-                           Open o{q.value(0).toString(), q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).toString(),
-                                  q.value(7).toString(), q.value(8).toLongLong()};
-                           m_open[{q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()}].append(o);
-                       });
+        const QString from = QStringLiteral("from jxc_kucun where (%1) and h_sl - h_sl_c > 0.0000001")
+                                 .arg(repeated(key_condition(), size, QStringLiteral(" or ")));
+        const QString sql = perKey > 0
+            ? QStringLiteral("select picino, hid, ckid, hkid, rem, h_dj, rq, h_pihao, autoid, dh from ("
+                             "select picino, hid, ckid, hkid, h_sl - h_sl_c as rem, h_dj, rq, h_pihao, autoid, dh, "
+                             "row_number() over (partition by hid, ckid, hkid order by rq, autoid) as n %1) B "
+                             "where n <= %2 order by hid, ckid, hkid, rq, autoid")
+                  .arg(from)
+                  .arg(perKey)
+            : QStringLiteral("select picino, hid, ckid, hkid, h_sl - h_sl_c, h_dj, rq, h_pihao, autoid, dh %1 order by hid, ckid, hkid, rq, autoid")
+                  .arg(from);
+        m_c.forEachRow(sql, binds, [&](const QSqlQuery &q) {
+            const StockKey k{q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()};
+            ++stored[k];
+            if (m_removedBatchesOf.contains(q.value(9).toString()))
+                return;
+            // What this posting drew from it already counts.
+            const QString picino = q.value(0).toString();
+            m_open[k].append({picino, q.value(4).toDouble() - m_drawnDelta.value(picino), q.value(5).toDouble(), q.value(6).toString(),
+                              q.value(7).toString(), q.value(8).toLongLong()});
+        });
     });
     // Batches this posting made and has not written yet, after the stored ones of their date.
     for (const StockKey &k : keys) {
         m_openKeys.insert(k);
+        if (perKey <= 0 || stored[k] < perKey)
+            m_completeKeys.insert(k);
         QVector<Open> &v = m_open[k];
         for (const Batch &b : std::as_const(m_newBatches)) {
             if (StockKey{b.hid, b.ckid, b.hkid} == k)
-                v.append({b.picino, b.qty, b.cost, b.rq, b.pihao, ++m_nextOrder});
+                v.append({b.picino, b.qty - m_drawnDelta.value(b.picino), b.cost, b.rq, b.pihao, ++m_nextOrder});
         }
         std::stable_sort(v.begin(), v.end(), [](const Open &a, const Open &b) { return a.rq != b.rq ? a.rq < b.rq : a.order < b.order; });
     }
 }
 
-QVector<StockPosting::Open> &StockPosting::openBatches(const StockKey &k)
+QVector<StockPosting::Open> &StockPosting::openBatches(const StockKey &k, double need, bool specific)
 {
     if (m_openKeys.empty()) {
-        // First draw: the open batches of every row of the posting at once.
+        // First draw: the oldest open batches of every row of the posting at once.
         QVector<StockKey> keys;
         for (const auto &entry : m_totals)
             keys.append(entry.first);
-        loadOpen(keys);
+        loadOpen(keys, kOpenPerKey);
     }
     if (m_openKeys.find(k) == m_openKeys.end())
-        loadOpen({k});
+        loadOpen({k}, kOpenPerKey);
+    if (m_completeKeys.find(k) == m_completeKeys.end()) {
+        // Only stored batches count: one made by this posting may be newer
+        // than stored ones not read yet. A named batch may be any of them.
+        double held = 0;
+        for (const Open &o : std::as_const(m_open[k])) {
+            if (o.order < kFirstNewOrder && o.rem > 0)
+                held += o.rem;
+        }
+        if (specific || held + 1e-9 < need)
+            loadOpen({k}, 0);
+    }
     return m_open[k];
 }
 
@@ -277,7 +327,7 @@ DrawResult StockPosting::draw(const QString &dh, const QString &ywKind, int mxid
     const bool specific = method == QStringLiteral("个别指定法") && !pihao.isEmpty();
     const double avgCost = inStock > 1e-9 ? stockValue / inStock : 0;
 
-    QVector<Open> &open = openBatches(k);
+    QVector<Open> &open = openBatches(k, qty, specific);
     // Oldest first; for specific identification the named batch number first.
     QVector<int> order;
     for (int i = 0; i < open.size(); ++i)
@@ -484,6 +534,7 @@ void StockPosting::write()
     m_draws.clear();
     m_open.clear();
     m_openKeys.clear();
+    m_completeKeys.clear();
 }
 
 } // namespace accountdb

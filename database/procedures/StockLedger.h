@@ -132,8 +132,8 @@ private:
 
     void lockLate(const StockKey &k);
     void move(const StockKey &k, double qty, double value);
-    QVector<Open> &openBatches(const StockKey &k);
-    void loadOpen(const QVector<StockKey> &keys);
+    QVector<Open> &openBatches(const StockKey &k, double need, bool specific);
+    void loadOpen(const QVector<StockKey> &keys, int perKey);
 
     db::Connection &m_c;
     std::set<int> m_hids;
@@ -141,9 +141,11 @@ private:
     bool m_locked = false;
     QHash<int, Goods> m_goods;
     std::map<StockKey, Totals> m_totals;
-    std::set<StockKey> m_openKeys;   // rows whose open batches are in m_open
+    std::set<StockKey> m_openKeys;       // rows whose open batches are in m_open
+    std::set<StockKey> m_completeKeys;   // ... all of them, not only the oldest
     std::map<StockKey, QVector<Open>> m_open;
-    qint64 m_nextOrder = Q_INT64_C(1) << 60;   // after every stored autoid
+    static constexpr qint64 kFirstNewOrder = Q_INT64_C(1) << 60;   // after every stored autoid
+    qint64 m_nextOrder = kFirstNewOrder;
     QVector<Batch> m_newBatches;
     QHash<QString, double> m_drawnDelta;   // picino -> change of h_sl_c
     QVector<Draw> m_draws;

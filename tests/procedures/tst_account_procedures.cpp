@@ -30,6 +30,8 @@ private slots:
     void openingStockCanBeChangedUntilDrawn();
     void inventoryMethodsValueDraws_data() { testdb::add_server_rows(); }
     void inventoryMethodsValueDraws();
+    void drawsReachPastTheOldestBatches_data() { testdb::add_server_rows(); }
+    void drawsReachPastTheOldestBatches();
     void textsAreStoredAsTyped_data() { testdb::add_server_rows(); }
     void textsAreStoredAsTyped();
     void masterDataInUseCannotBeDeleted_data() { testdb::add_server_rows(); }
@@ -449,6 +451,49 @@ void TestAccountProcedures::inventoryMethodsValueDraws()
     const QString b = make_document(c, "jxc_xs_ck", {l});
     approve(c, "jxc_xs_ck", b);
     QCOMPARE(c.scalar("select sum(h_je) from jxc_kucun_qu where dh = ?", {b}).toDouble(), 16.0);
+    verify_ledger(c);
+}
+
+// A row with a dozen open batches: the draws of one shipment go on past the
+// first few oldest ones, and a named batch is found wherever it lies.
+void TestAccountProcedures::drawsReachPastTheOldestBatches()
+{
+    QFETCH(testdb::Server, server);
+    AccountSet set(server);
+    db::Connection &c = set.conn();
+    Line in;
+    in.qty = 1;
+    QStringList receipts;
+    for (int day = 12; day >= 1; --day) {   // stored newest first
+        in.price = day;
+        receipts.prepend(make_document(c, "jxc_cg_rk", {in}, QStringLiteral("2026-01-%1 10:00:00").arg(day, 2, 10, QLatin1Char('0'))));
+        approve(c, "jxc_cg_rk", receipts.first());
+    }
+    Line out;
+    out.qty = 4;
+    Line more = out;
+    more.qty = 6;
+    const QString ship = make_document(c, "jxc_xs_ck", {out, more}, "2026-01-20 10:00:00");
+    approve(c, "jxc_xs_ck", ship);
+    // Days 1 to 10 are drawn: 1 + 2 + ... + 10.
+    QCOMPARE(c.scalar("select sum(h_je) from jxc_kucun_qu where dh = ?", {ship}).toDouble(), 55.0);
+    for (int day = 1; day <= 12; ++day)
+        QCOMPARE(c.scalar("select h_sl_c from jxc_kucun where dh = ?", {receipts.at(day - 1)}).toDouble(), day <= 10 ? 1.0 : 0.0);
+    QCOMPARE(stock(c, "G1"), 2.0);
+
+    // Specific identification, the named batch the eleventh of eleven.
+    for (int i = 1; i <= 11; ++i)
+        c.call("jxc_kucun_csh_save", {"", QStringLiteral("2026-01-%1 08:00:00").arg(i, 2, 10, QLatin1Char('0')), set.goods("G4"), 1, 1, 1, 1,
+                                      i, i, QStringLiteral("P%1").arg(i), "", "", 1, 1, "CS", "1", i, 1});
+    Line named;
+    named.code = "G4";
+    named.pihao = "P11";
+    const QString pick = make_document(c, "jxc_xs_ck", {named}, "2026-01-20 11:00:00");
+    approve(c, "jxc_xs_ck", pick);
+    QCOMPARE(c.scalar("select sum(h_je) from jxc_kucun_qu where dh = ?", {pick}).toDouble(), 11.0);
+    verify_ledger(c);
+    c.call("jxc_xs_ck_zhu_en_f", {ship, 1, ""});
+    QCOMPARE(stock(c, "G1"), 12.0);
     verify_ledger(c);
 }
 
