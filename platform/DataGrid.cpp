@@ -194,9 +194,13 @@ public:
     {
         const QString text = editorText(index);
         // A stored text longer than the column is shown whole (the save refuses it), never cut.
-        if (auto *box = qobject_cast<QComboBox *>(editor))
+        if (auto *box = qobject_cast<QComboBox *>(editor)) {
             textlimit::setText(box, text);
-        else if (auto *line = qobject_cast<QLineEdit *>(editor))
+            // Selected as a line editor's text is: typing into the cell
+            // replaces what it showed instead of adding to it.
+            if (QLineEdit *line = box->lineEdit())
+                line->selectAll();
+        } else if (auto *line = qobject_cast<QLineEdit *>(editor))
             textlimit::setText(line, text);
         else
             QStyledItemDelegate::setEditorData(editor, index);

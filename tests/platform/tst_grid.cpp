@@ -11,8 +11,10 @@
 #include "platform/EnterMovesFocus.h"
 #include "platform/GridRoutines.h"
 #include "platform/TreeLoader.h"
+#include "support/GridTyping.h"
 #include "support/TestDb.h"
 #include "GridTestSupport.h"
+#include "support/GridTyping.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -342,6 +344,12 @@ void TstGrid::pickListEditorAndEnterInCell()
     QVERIFY(ds->isEditing());
     QCOMPARE(seenKeys, QList<int>{Qt::Key_Return});
     QCOMPARE(grid.selectedColumn(), 2);
+    // Typed into, the pick list's box replaces what the cell showed, as a
+    // text cell does.
+    QVERIFY(gridtyping::type_cell(&grid, 0, 1, QStringLiteral("螺丝")));
+    QCOMPARE(ds->value(0, 1).toString(), QStringLiteral("螺丝"));
+    QVERIFY(gridtyping::type_cell(&grid, 0, 1, QStringLiteral("钉")));
+    QCOMPARE(ds->value(0, 1).toString(), QStringLiteral("钉"));
     // The hook can take a key for itself.
     grid.setKeyHook([](QKeyEvent *e) { return e->key() == Qt::Key_Down; });
     QTest::keyClick(&grid, Qt::Key_Down);

@@ -12,6 +12,8 @@
 #include "platform/DataGrid.h"
 #include "purchasing/PurchasingForms.h"
 #include "documents/goods/GoodsDocEditor.h"
+#include "documents/goods/LineArithmetic.h"
+#include "support/GridTyping.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -211,24 +213,93 @@ inline void fill_header(GoodsDocEditor *e, const QString &supplier = QStringLite
     e->combox_ckid->setEditText(QStringLiteral("总仓"));
 }
 
-// Appends a line with the goods and quantities given, through the editor's
-// own commands (look-up fill, then typed values and a recalculation).
+// What an operator types into a goods line. An empty unit keeps the one
+// the window proposes.
+struct LineInput
+{
+    QString code;
+    double qty = 0, price = 0; // in the line's (traded) unit
+    double discount = 100;
+    QString unit;
+};
+
+// A figure as the operator types it.
+inline QString figure(double v)
+{
+    return QString::number(v, 'g', 15);
+}
+
+// The goods code typed into column 0 of `row` and Enter: one match fills
+// the line; several open the goods hint, where the down arrow goes to the
+// code and Enter takes it. False when the line did not get the goods.
+template <class Editor> bool type_goods(Editor *e, int row, const QString &code)
+{
+    if (!gridtyping::type_cell(e->DBGridEh1, row, 0, code))
+        return false;
+    if (e->Panel_tishi && e->Panel_tishi->isVisible()) {
+        DataGrid *hint = e->DBGridEh_tishi;
+        (void)QTest::qWaitFor([hint] { return hint->hasFocus(); }, 5000);
+        db::Dataset *rows = hint->dataset();
+        for (int i = 0; rows && i < rows->rowCount(); ++i) {
+            const int at = hint->currentIndex().row();
+            if (at >= 0 && rows->value(at, QStringLiteral("h_code")).toString() == code)
+                break;
+            QTest::keyClick(hint, Qt::Key_Down);
+        }
+        QTest::keyClick(hint, Qt::Key_Return);
+    }
+    return e->lines()->value(row, QStringLiteral("h_code")).toString() == code
+        && !e->lines()->value(row, QStringLiteral("h_name")).toString().isEmpty();
+}
+
+// Whether the goods' unit has no ratio: its base quantity and price are
+// then typed as well.
+inline bool unit_without_ratio(const QString &code, const QString &unit)
+{
+    return DM->adoc_main
+               .scalar(QStringLiteral("select HJ.kind from zl_hp_hj HJ join zl_hp H on H.autoid=HJ.hid join zl_h_jldw J "
+                                      "on J.autoid=HJ.hjid where H.h_code=? and J.name=?"),
+                   { code, unit })
+               .toString()
+        == QStringLiteral("无比例关系");
+}
+
+// A new line typed as an operator types it: 增加行, the goods code and
+// Enter, the unit when one is given, a click on the quantity, the quantity
+// and Enter (the window converts it and moves to the price), the price and
+// Enter, the discount where the line does not show it already, and for a
+// unit without ratio the base quantity and price as well (ratio 1).
+inline bool type_line(GoodsDocEditor *e, const LineInput &in)
+{
+    using namespace gridtyping;
+    DataGrid *g = e->DBGridEh1;
+    activate(g);
+    QTest::mouseClick(e->tb_addrow, Qt::LeftButton);
+    const int row = e->lines()->currentRow();
+    if (row < 0 || !type_goods(e, row, in.code))
+        return false;
+    auto col = [g](const char *field) { return column_of(g, QString::fromLatin1(field)); };
+    if (!in.unit.isEmpty() && !type_cell(g, row, col("jy_h_jldw"), in.unit))
+        return false;
+    if (!type_cell(g, row, col("jy_h_sl"), figure(in.qty)) || !type_cell(g, row, col("jy_h_dj"), figure(in.price)))
+        return false;
+    if (unit_without_ratio(in.code, e->lines()->value(row, QStringLiteral("jy_h_jldw")).toString())) {
+        if (!type_cell(g, row, col("h_sl"), figure(in.qty)) || !type_cell(g, row, col("h_dj"), figure(in.price)))
+            return false;
+    }
+    if (line_math::number(e->lines()->value(row, QStringLiteral("zk_bl")).toString()) != in.discount
+        && !type_cell(g, row, col("zk_bl"), figure(in.discount)))
+        return false;
+    return true;
+}
+
+// Appends a line with the goods and the traded quantity and price given;
+// the base quantity and price are the window's own conversion.
 inline void add_line(
     GoodsDocEditor *e, const QString &code, double tradedQty, double tradedPrice, double discount = 100)
 {
-    e->Action_rowaddExecute();
-    db::Dataset *l = e->lines();
-    l->setField(QStringLiteral("h_code"), code);
-    e->DBGridEh1->setSelectedColumn(0);
-    QTest::keyClick(e->DBGridEh1, Qt::Key_Return);
-    l->setField(QStringLiteral("jy_h_sl"), tradedQty);
-    l->setField(QStringLiteral("jy_h_dj"), tradedPrice);
-    // Goods without unit rows keep their base values as typed.
-    const double bv = l->field(QStringLiteral("jy_h_bv")).toDouble();
-    l->setField(QStringLiteral("h_sl"), tradedQty * (bv == 0 ? 1 : bv));
-    l->setField(QStringLiteral("h_dj"), tradedPrice / (bv == 0 ? 1 : bv));
-    l->setField(QStringLiteral("zk_bl"), discount);
-    e->Action_mouse_clickExecute();
+    if (!type_line(e, { code, tradedQty, tradedPrice, discount, QString() }))
+        QTest::qFail(qPrintable(QStringLiteral("the line of %1 could not be typed").arg(code)), __FILE__, __LINE__);
 }
 
 } // namespace purchtest

@@ -41,12 +41,11 @@ public:
         auto *e = open_editor<Tfrm_jxc_cg_rk_zhu>(QStringLiteral("Tfrm_jxc_cg_rk_zhu"));
         e->Action_addExecute();
         fill_header(e);
-        add_line(e, code, 1, 10);
-        e->lines()->setField(QStringLiteral("jy_h_jldw"), QStringLiteral("个"));
-        e->lines()->setField(QStringLiteral("jy_h_bv"), 1);
-        e->lines()->setField(QStringLiteral("jy_h_sl"), qty);
-        e->lines()->setField(QStringLiteral("h_sl"), qty);
-        e->Action_mouse_clickExecute();
+        // By the piece: the unit 个 chosen in the line, `qty` of them at 10.
+        if (!type_line(e, { code, qty, 10, 100, QStringLiteral("个") })) {
+            e->close();
+            return QString();
+        }
         qputenv("ZQ_MESSAGE_ANSWERS", "yes");
         msg::reset_scripted_answers();
         const bool ok = e->Action_enExecute();
@@ -76,15 +75,11 @@ inline void fill_sales_header(GoodsDocEditor *e, const QString &customer = kCust
     fill_header(e, customer);
 }
 
-// Base quantity and price typed as they are (ratio 1).
+// A line in the goods' selling unit (the piece for A001, ratio 1); for a
+// unit without ratio the base quantity and price are typed as well.
 inline void add_sales_line(GoodsDocEditor *e, const QString &code, double qty, double price)
 {
     add_line(e, code, qty, price);
-    db::Dataset *l = e->lines();
-    l->setField(QStringLiteral("jy_h_bv"), 1);
-    l->setField(QStringLiteral("h_sl"), qty);
-    l->setField(QStringLiteral("h_dj"), price);
-    e->Action_mouse_clickExecute();
 }
 
 inline QString pdf_text(const QString &pdf)
