@@ -88,59 +88,51 @@ void StockPosting::lock()
     if (m_locked)
         return;
     m_locked = true;
-    // The goods rows, locked in key order, each with the stock totals it has
-    // in the warehouses of the posting: one statement. The totals and batches
-    // of a goods are only ever changed by a posting that holds its goods row,
-    // so they need no lock of their own.
-    QVector<int> ckids;
-    for (const StockKey &k : m_keys) {
-        if (!ckids.contains(k.ckid))
-            ckids.append(k.ckid);
-    }
-    std::sort(ckids.begin(), ckids.end());
     const QVector<int> hids(m_hids.begin(), m_hids.end());
     for_lists(int(hids.size()), [&](int first, int count, int size) {
-        for_lists(int(ckids.size()), [&](int firstCk, int countCk, int sizeCk) {
-            QVariantList binds;
-            for (int i = 0; i < sizeCk; ++i)
-                binds << ckids.at(firstCk + std::min(i, countCk - 1));
-            for (int i = 0; i < size; ++i)
-                binds << hids.at(first + std::min(i, count - 1));
-            const QString lock = lock_clause(m_c);
-            m_c.forEachRow(QStringLiteral("select H.autoid, H.bit_sell, H.h_cbname, H.kc_sl, H.kc_je, H.kc_dj, S.ckid, S.hkid, S.kc_sl, S.kc_je "
-                                          "from zl_hp H left join jxc_kucun_hz S on S.hid = H.autoid and S.ckid in (%1) "
-                                          "where H.autoid in (%2) order by H.autoid")
-                                   .arg(repeated(QStringLiteral("?"), sizeCk, QStringLiteral(", ")),
-                                        repeated(QStringLiteral("?"), size, QStringLiteral(", ")))
-                               + (lock.isEmpty() ? lock : lock + QStringLiteral(" of H")),
-                           binds, [&](const QSqlQuery &q) {
-                               const int hid = q.value(0).toInt();
-                               if (!m_goods.contains(hid)) {
-                                   Goods g;
-                                   g.tracked = q.value(1).toInt() != 1;
-                                   g.method = q.value(2).toString();
-                                   g.sl = q.value(3).toDouble();
-                                   g.je = q.value(4).toDouble();
-                                   g.dj = q.value(5).toDouble();
-                                   m_goods.insert(hid, g);
-                               }
-                               if (q.value(6).isNull())
-                                   return;
-                               const StockKey k{hid, q.value(6).toInt(), q.value(7).toInt()};
-                               if (m_keys.find(k) == m_keys.end())
-                                   return;
-                               Totals t;
-                               t.sl = q.value(8).toDouble();
-                               t.je = q.value(9).toDouble();
-                               m_totals.try_emplace(k, t);
-                           });
-        });
+        QVariantList binds;
+        for (int i = 0; i < size; ++i)
+            binds << hids.at(first + std::min(i, count - 1));
+        m_c.forEachRow(QStringLiteral("select autoid, bit_sell, h_cbname, kc_sl, kc_je, kc_dj from zl_hp where autoid in (%1) order by autoid")
+                               .arg(repeated(QStringLiteral("?"), size, QStringLiteral(", ")))
+                           + lock_clause(m_c),
+                       binds, [&](const QSqlQuery &q) {
+                           Goods g;
+                           g.tracked = q.value(1).toInt() != 1;
+                           g.method = q.value(2).toString();
+                           g.sl = q.value(3).toDouble();
+                           g.je = q.value(4).toDouble();
+                           g.dj = q.value(5).toDouble();
+                           if (!m_goods.contains(q.value(0).toInt()))
+                               m_goods.insert(q.value(0).toInt(), g);
+                       });
     });
     QVector<StockKey> keys;
     for (const StockKey &k : m_keys) {
         if (tracked(k.hid))
             keys.append(k);
     }
+    // The stock totals take no lock of their own: the totals and batches of
+    // a goods are only ever changed by a posting that holds its goods row,
+    // taken above. They are read in a statement of their own, which sees
+    // what the postings that held those rows before committed (a join in
+    // the locking statement would give the totals as they were before it
+    // waited).
+    for_lists(int(keys.size()), [&](int first, int count, int size) {
+        QVariantList binds;
+        for (int i = 0; i < size; ++i) {
+            const StockKey &k = keys.at(first + std::min(i, count - 1));
+            binds << k.hid << k.ckid << k.hkid;
+        }
+        m_c.forEachRow(QStringLiteral("select hid, ckid, hkid, kc_sl, kc_je from jxc_kucun_hz where %1")
+                           .arg(repeated(key_condition(), size, QStringLiteral(" or "))),
+                       binds, [&](const QSqlQuery &q) {
+                           Totals t;
+                           t.sl = q.value(3).toDouble();
+                           t.je = q.value(4).toDouble();
+                           m_totals.try_emplace({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}, t);
+                       });
+    });
     QVector<StockKey> missing;
     for (const StockKey &k : keys) {
         if (m_totals.find(k) == m_totals.end()) {

@@ -185,6 +185,8 @@ private slots:
     void mixedPostingOnHotGoods();
     void crossingTransfersDoNotDeadlock_data() { testdb::add_server_rows(); }
     void crossingTransfersDoNotDeadlock();
+    void waitingPostingSeesWhatTheOneBeforeCommitted_data() { testdb::add_server_rows(); }
+    void waitingPostingSeesWhatTheOneBeforeCommitted();
 };
 
 void TestPostingConcurrency::mixedPostingOnHotGoods()
@@ -326,6 +328,51 @@ void TestPostingConcurrency::crossingTransfersDoNotDeadlock()
     db::Connection &c = set.conn();
     QCOMPARE(c.scalar("select count(*) from jxc_kc_db_zhu where bit_en = 1").toInt(), rounds);
     QCOMPARE(stock(c, "G1", 1) + stock(c, "G1", 2), 200.0);
+    verify_ledger(c);
+}
+
+// A shipment that waits for a receipt of the same goods still being approved
+// on another workstation goes on with the stock that receipt made: its check
+// of the stock and the batches it draws both see the receipt.
+void TestPostingConcurrency::waitingPostingSeesWhatTheOneBeforeCommitted()
+{
+    QFETCH(testdb::Server, server);
+    AccountSet set(server);
+    db::Connection &c = set.conn();
+    opening_stock(c, "G1", 2, 5, 1, 1);
+    Line in;
+    in.qty = 10;
+    in.price = 7;
+    const QString receipt = make_document(c, "jxc_cg_rk", {in});
+    Line out;
+    out.qty = 8;
+    out.price = 12;
+    const QString shipment = make_document(c, "jxc_xs_ck", {out});
+
+    db::Transaction receiving(c);
+    approve(c, "jxc_cg_rk", receipt);   // holds the goods row until the commit
+    QString error;
+    QAtomicInt started;
+    QThread *other = QThread::create([&] {
+        try {
+            auto c2 = set.scratch.connect();
+            started = 1;
+            approve(*c2, "jxc_xs_ck", shipment);
+        } catch (const db::DbError &e) {
+            error = e.text();
+        }
+    });
+    other->start();
+    while (!started)
+        QThread::msleep(5);
+    QThread::msleep(300);   // the shipment is waiting for the goods row
+    receiving.commit();
+    other->wait();
+    delete other;
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    // Two at 5 from the opening stock, then six of the receipt's ten at 7.
+    QCOMPARE(c.scalar("select sum(h_je) from jxc_kucun_qu where dh = ?", {shipment}).toDouble(), 52.0);
+    QCOMPARE(stock(c, "G1"), 4.0);
     verify_ledger(c);
 }
 
