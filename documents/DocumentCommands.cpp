@@ -95,18 +95,25 @@ void apply_document_rights(DocumentCommands &commands, const RightsTargets &t, b
         if (pass == RightsPass::Grant || !right)
             enable(command, right);
     };
-    for (QToolButton *b : { t.del, t.save, t.approve, t.addRow, t.delRow })
-        enable(b, !approved);
-    for (QAction *a : { t.addRowItem, t.delRowItem, t.saveItem })
-        enable(a, !approved);
+    if (pass == RightsPass::RecordList) {
+        enable(t.approve, !approved);
+        enable(t.add, right_add);
+        enable(t.del, right_del);
+        enable(t.save, right_edit);
+    } else {
+        for (QToolButton *b : { t.del, t.save, t.approve, t.addRow, t.delRow })
+            enable(b, !approved);
+        for (QAction *a : { t.addRowItem, t.delRowItem, t.saveItem })
+            enable(a, !approved);
+        byRight(t.add, right_add);
+        if (!right_edit) {
+            enable(t.del, false);
+            enable(t.save, false);
+            enable(t.saveItem, false);
+        }
+    }
     if (!approved && !right_shf)
         commands.setCommandVisible(t.unapprove, false);
-    byRight(t.add, right_add);
-    if (!right_edit) {
-        enable(t.del, false);
-        enable(t.save, false);
-        enable(t.saveItem, false);
-    }
     byRight(t.select, right_select);
     byRight(t.excel, right_excel);
     for (QAction *a : t.printItems)
@@ -114,4 +121,8 @@ void apply_document_rights(DocumentCommands &commands, const RightsTargets &t, b
     byRight(t.print, right_print);
     if (!right_sh)
         enable(t.approve, false);
+    if (!right_sheji)
+        enable(t.design, false);
+    if (!right_colset)
+        enable(t.columns, false);
 }

@@ -63,6 +63,10 @@ struct RightsTargets
                 *select = nullptr, *excel = nullptr, *print = nullptr, *addRow = nullptr, *delRow = nullptr;
     QAction *addRowItem = nullptr, *delRowItem = nullptr, *saveItem = nullptr;
     QList<QAction *> printItems; // N_print, N_prive, N_sheji, N_printz
+    // Governed by their own rights (right_sheji, right_colset) where a
+    // window states them (the prepayment list).
+    QAction *design = nullptr;
+    QToolButton *columns = nullptr;
 };
 
 // How the operator's rights meet the commands.
@@ -72,12 +76,18 @@ enum class RightsPass {
     Grant,
     // A missing right only disables; what the approved state left enabled
     // stays so (settlement and cash documents).
-    DenyOnly
+    DenyOnly,
+    // A list with a single-record dialog (the prepayment list): 增加, 删除
+    // and 修改 (the `save` target) follow right_add, right_del and right_edit
+    // whatever the row's state, which governs only 审核; the other rights
+    // only disable.
+    RecordList
 };
 
 // The rights pass of a document window (Action_show_qx): an approved
 // document disables delete, save, approve and the row commands; the rights
-// add, edit, select, excel, print and sh decide the rest. 反审核 is hidden
-// for an operator without the right while the document is open, and stays
-// hidden (the pass never shows it again).
+// add, edit, select, excel, print and sh decide the rest (sheji and colset
+// where the window names their targets). 反审核 is hidden for an operator
+// without the right while the document is open, and stays hidden (the pass
+// never shows it again).
 void apply_document_rights(DocumentCommands &commands, const RightsTargets &t, bool approved, RightsPass pass);

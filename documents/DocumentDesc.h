@@ -44,6 +44,7 @@ struct DocumentDesc
     QString pickerKind; // goods-picker caller kind
     QString templateName; // rep/<name>
     QString layoutName; // set/<name>.ini of the line grid
+    QString numbering; // numbering procedure; empty: <base>_zhu_dh
 
     // Data module queries (line buffer, print rows).
     std::function<db::Dataset *()> lineDataset;
@@ -55,6 +56,19 @@ struct DocumentDesc
 
     QString header() const { return base + QStringLiteral("_zhu"); }
     QString lines() const { return base + QStringLiteral("_mx"); }
+    QString numberingCall() const { return numbering.isEmpty() ? header() + QStringLiteral("_dh") : numbering; }
+};
+
+// The tool bar and menus of an editor (DocumentEditor::buildCommands).
+struct CommandRules
+{
+    bool excel = true; // 导出
+    bool columns = true; // 列设置
+    bool excelSeparated = true; // a separator between 打印 and 导出
+    bool printMenuSeparated = true; // a separator after 打印 in PopupMenu_print
+    // The line pop-up PopupMenu_main; without it the line grid's context
+    // menu is the print menu.
+    bool lineMenu = true;
 };
 
 // The window-side values of an editor, set by its family.
@@ -67,4 +81,9 @@ struct EditorRules
     bool fitIntoWorkspace = false; // maximised in a multiple-document area smaller than the window
     int comboMinWidth = 100;
     QList<int> footers; // line grid columns with a sum in the footer
+    CommandRules commands;
+    QString readOnlyColour = QStringLiteral("#e8e8e8"); // background of read-only boxes
+    // The header panel on the window's grey instead of white, the panels two
+    // pixels apart (settlement and cash editors).
+    bool plainHeader = false;
 };

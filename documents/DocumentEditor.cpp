@@ -27,11 +27,6 @@
 
 namespace {
 
-QString date_time_text(const QDateTime &dt)
-{
-    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
 // An editor larger than a small multiple-document area would lose its
 // header's right edge: it opens maximised there instead.
 void fit_into_workspace(QWidget *form)
@@ -78,7 +73,7 @@ QLineEdit *DocumentEditor::makeEdit(QWidget *parent, const char *name, bool read
     e->setObjectName(QString::fromLatin1(name));
     e->setReadOnly(readOnly);
     if (readOnly)
-        e->setStyleSheet(QStringLiteral("background:#e8e8e8"));
+        e->setStyleSheet(QStringLiteral("background:") + m_rules.readOnlyColour);
     return e;
 }
 
@@ -103,16 +98,18 @@ void DocumentEditor::buildWindow()
 {
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
+    v->setSpacing(m_rules.plainHeader ? 2 : 0);
     buildCommands();
     v->addWidget(ToolBar1);
 
     auto *top = new QWidget(this);
     top->setObjectName(QStringLiteral("Panel2"));
-    top->setAutoFillBackground(true);
-    QPalette pal = top->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    top->setPalette(pal);
+    if (!m_rules.plainHeader) {
+        top->setAutoFillBackground(true);
+        QPalette pal = top->palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        top->setPalette(pal);
+    }
     auto *bottom = new QWidget(this);
     bottom->setObjectName(QStringLiteral("Panel3"));
     buildHeader(top);
@@ -134,7 +131,8 @@ void DocumentEditor::buildWindow()
 
 void DocumentEditor::buildCommands()
 {
-    m_commands = std::make_unique<DocumentCommands>(this);
+    const CommandRules &r = m_rules.commands;
+    m_commands = std::make_unique<DocumentCommands>(this, r.lineMenu);
     DocumentCommands &c = *m_commands;
     ToolBar1 = c.toolBar();
     tb_select = c.addButton(QStringLiteral("tb_select"), QStringLiteral("查询[&S]"), [this] { Action_selectExecute(); });
@@ -148,17 +146,22 @@ void DocumentEditor::buildCommands()
     tb_bit_shf = c.addButton(QStringLiteral("tb_bit_shf"), QStringLiteral("反审核"), [this] { unapproveClicked(); });
     tb_print = c.addButton(QStringLiteral("tb_print"), QStringLiteral("打印[&P]"), [this] { Action_printExecute(); });
     const DocumentCommands::PrintMenu pm = c.addPrintMenu(tb_print, [this] { Action_printExecute(); },
-        [this] { Action_prieveExecute(); }, [this] { Action_shejiExecute(); });
+        [this] { Action_prieveExecute(); }, [this] { Action_shejiExecute(); }, r.printMenuSeparated);
     PopupMenu_print = pm.menu;
     N_print = pm.print;
     N_prive = pm.preview;
     N_sheji = pm.design;
-    c.addSeparator();
-    tb_excel = c.addButton(QStringLiteral("tb_excel"), QStringLiteral("导出[&E]"), [this] { Action_excelExecute(); });
+    if (r.excel) {
+        if (r.excelSeparated)
+            c.addSeparator();
+        tb_excel = c.addButton(QStringLiteral("tb_excel"), QStringLiteral("导出[&E]"), [this] { Action_excelExecute(); });
+    }
     c.addSeparator();
     lineButtons(c);
-    tb_set = c.addButton(QStringLiteral("tb_set"), QStringLiteral("列设置"), [this] { Action_col_setExecute(); });
-    c.addSeparator();
+    if (r.columns) {
+        tb_set = c.addButton(QStringLiteral("tb_set"), QStringLiteral("列设置"), [this] { Action_col_setExecute(); });
+        c.addSeparator();
+    }
     tb_close = c.addButton(QStringLiteral("tb_close"), QStringLiteral("退出[&C]"), [this] { Action_closeExecute(); });
 }
 
@@ -199,6 +202,33 @@ void DocumentEditor::staffRow(QWidget *bottom, int memoSpan)
     b->addWidget(Edit_shrq, 1, 5);
 }
 
+void DocumentEditor::placeLabelled(QGridLayout *grid, const QString &label, QWidget *w, int r, int c, int span)
+{
+    grid->addWidget(new QLabel(label, grid->parentWidget()), r, c, Qt::AlignRight);
+    grid->addWidget(w, r, c + 1, 1, span);
+}
+
+void DocumentEditor::staffRows(QWidget *bottom, bool memo)
+{
+    auto *b = new QGridLayout(bottom);
+    Edit_wid = makeEdit(bottom, "Edit_wid", true);
+    Combox_bmid = makeCombo(bottom, "Combox_bmid");
+    Combox_sellid = makeCombo(bottom, "Combox_sellid");
+    Edit_uid = makeEdit(bottom, "Edit_uid", true);
+    Edit_shid = makeEdit(bottom, "Edit_shid", true);
+    Edit_shrq = makeEdit(bottom, "Edit_shrq", true);
+    placeLabelled(b, QStringLiteral("网点："), Edit_wid, 0, 0);
+    placeLabelled(b, QStringLiteral("部门："), Combox_bmid, 0, 2);
+    placeLabelled(b, QStringLiteral("经办人员："), Combox_sellid, 0, 4);
+    if (memo) {
+        Edit_zhaiyao = makeEdit(bottom, "Edit_zhaiyao");
+        placeLabelled(b, QStringLiteral("摘要："), Edit_zhaiyao, 1, 0, 5);
+    }
+    placeLabelled(b, QStringLiteral("制单人："), Edit_uid, 2, 0);
+    placeLabelled(b, QStringLiteral("审核人："), Edit_shid, 2, 2);
+    placeLabelled(b, QStringLiteral("审核日期："), Edit_shrq, 2, 4);
+}
+
 void DocumentEditor::chainEnter(const QList<QWidget *> &upper, const QList<QWidget *> &lower)
 {
     auto chain = [this](const QList<QWidget *> &ws) {
@@ -216,7 +246,7 @@ void DocumentEditor::chainEnter(const QList<QWidget *> &upper, const QList<QWidg
     chain(upper);
     chain(lower);
     m_enterToBody = upper.isEmpty() ? nullptr : upper.last();
-    m_enterSaves = Edit_zhaiyao;
+    m_enterSaves = lower.isEmpty() ? nullptr : lower.last();
 }
 
 bool DocumentEditor::eventFilter(QObject *watched, QEvent *event)
@@ -422,186 +452,4 @@ QString DocumentEditor::Action_excelExecute()
 {
     const QList<DataGrid *> grids = exportGrids();
     return grids.isEmpty() ? QString() : export_grids(grids, this);
-}
-
-// ---------------------------------------------------------------------------
-// Save, approval, unapproval, delete
-
-GuardContext DocumentEditor::guardContext() const
-{
-    GuardContext c;
-    c.window = const_cast<DocumentEditor *>(this);
-    c.header = m_doc.header();
-    c.lines = m_doc.lines();
-    c.dh = edit_dh->text();
-    c.settlementTable = m_doc.settlementTable;
-    c.settlementMessage = m_doc.settlementMessage;
-    return c;
-}
-
-bool DocumentEditor::guardsPass(const QList<Guard> &guards)
-{
-    return guards_pass(guards, guardContext());
-}
-
-bool DocumentEditor::hasUnsavedChanges() const
-{
-    if (edit_dh->text().isEmpty())
-        return m_lines && !m_lines->isEmpty();
-    return m_header.changed() || (m_lines && (m_lines->isEditing() || m_lines->isDirty()));
-}
-
-bool DocumentEditor::changedSinceSave() const
-{
-    return m_header.changed() || (m_lines && (m_lines->isEditing() || m_lines->isDirty()));
-}
-
-void DocumentEditor::markSaved()
-{
-    if (m_lines)
-        m_lines->markSaved();
-    m_header.take();
-}
-
-QString DocumentEditor::documentDateText()
-{
-    if (!edit_dh->text().isEmpty())
-        return query_value(
-            QStringLiteral("select rq as zhi from %1 where dh=?").arg(m_doc.header()), { edit_dh->text() });
-    if (use_server_date)
-        return date_time_text(server_date_minus(QStringLiteral("0")));
-    return dtp_rq->isoText() + QLatin1Char(' ') + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-}
-
-QString DocumentEditor::resetApprovalTime()
-{
-    const QDateTime t
-        = use_server_date ? server_date_minus(QStringLiteral("0")) : QDateTime(dtp_rq->date(), QTime::currentTime());
-    // The date box follows the approval; that is not an edit of the header.
-    const bool edited = m_header.changed();
-    dtp_rq->setDate(t.date());
-    if (!edited)
-        m_header.take();
-    return date_time_text(t);
-}
-
-bool DocumentEditor::Action_saveExecute()
-{
-    if (!guardsPass(m_rules.guards.save) || !validate())
-        return false;
-    // Nothing of a failed save is stored, not even a new number.
-    if (!run_document_unit(edit_dh, Panel_err, doc_text::saveFailed(), [&] { write(); }))
-        return false;
-    markSaved();
-    Panel_err->setText(doc_text::saved());
-    return true;
-}
-
-void DocumentEditor::approveCall(const QString &time)
-{
-    DM->adoc_main.call(m_doc.header() + QStringLiteral("_en"), { edit_dh->text(), cur_userid, time });
-}
-
-void DocumentEditor::showShortageBox()
-{
-    msg::error(this, doc_text::hint(), doc_text::shortageBox());
-}
-
-bool DocumentEditor::Action_enExecute()
-{
-    if (!guardsPass(m_rules.guards.approve))
-        return false;
-    // What is approved is what the screen shows: changed lines (or a new
-    // document) are saved first, in the same unit of work.
-    bool save = false;
-    switch (m_rules.approval) {
-    case ApprovalPolicy::SaveThenApprove:
-        save = hasUnsavedChanges() || edit_dh->text().isEmpty();
-        // Storing the lines is the edit right's: without it, approval does
-        // not become a way round a disabled 保存.
-        if (save && !right_edit) {
-            msg::information(this, doc_text::hint(), doc_text::saveFirst());
-            return false;
-        }
-        if (save && !validate())
-            return false;
-        break;
-    case ApprovalPolicy::ValidateThenApprove:
-        save = hasUnsavedChanges();
-        if (save && !validate()) {
-            msg::information(this, doc_text::hint(), doc_text::saveFirst());
-            return false;
-        }
-        if (edit_dh->text().isEmpty() && !save)
-            return false;
-        break;
-    case ApprovalPolicy::RefuseWhenDirty:
-        if (changedSinceSave()) {
-            msg::information(this, doc_text::hint(), doc_text::saveFirst());
-            return false;
-        }
-        break;
-    }
-    if (!msg::question(this, doc_text::info(), doc_text::approveQuestion()))
-        return false;
-    bool shortage = false;
-    const bool done = run_document_unit(edit_dh, Panel_err, doc_text::approveFailed(), [&] {
-        if (save)
-            write();
-        // A shortage rolls the unit back: the stored document is as it was,
-        // the list of short lines stays in Panel_err.
-        if (stockShort()) {
-            shortage = true;
-            throw AbandonUnit();
-        }
-        approveCall(resetApprovalTime());
-    });
-    if (!done) {
-        if (shortage)
-            showShortageBox();
-        return false;
-    }
-    if (save)
-        markSaved();
-    bit_en = 1;
-    Action_show_qxExecute();
-    Panel_err->setText(doc_text::approved());
-    return true;
-}
-
-bool DocumentEditor::tb_bit_shfClick()
-{
-    if (!guardsPass(m_rules.guards.unapprove))
-        return false;
-    if (!msg::question(this, doc_text::info(), doc_text::unapproveQuestion()))
-        return false;
-    return unapproveUnit(resetApprovalTime());
-}
-
-bool DocumentEditor::unapproveUnit(const QString &third)
-{
-    const QString dh = edit_dh->text();
-    if (!run_document_unit(nullptr, Panel_err, doc_text::unapproveFailed(),
-            [&] { DM->adoc_main.call(m_doc.header() + QStringLiteral("_en_f"), { dh, cur_userid, third }); }))
-        return false;
-    bit_en = 0;
-    Action_show_qxExecute();
-    Panel_err->setText(doc_text::unapproved());
-    return true;
-}
-
-bool DocumentEditor::Action_delExecute()
-{
-    if (!guardsPass(m_rules.guards.remove))
-        return false;
-    if (bit_en == 1) {
-        msg::information(this, doc_text::hint(), doc_text::approvedNoDelete());
-        return false;
-    }
-    if (!msg::question(this, doc_text::info(), doc_text::deleteQuestion()))
-        return false;
-    const QString dh = edit_dh->text();
-    DM->adoc_main.runUnit([&] { DM->adoc_main.call(m_doc.header() + QStringLiteral("_del"), { dh }); });
-    Action_addExecute();
-    return true;
 }

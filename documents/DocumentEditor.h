@@ -14,6 +14,7 @@ class QAction;
 class QComboBox;
 class QDialog;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -81,6 +82,9 @@ public:
     // The same printout written as a PDF file.
     bool exportPdf(const QString &path);
     report::ReportRunner *report() const;
+
+    // The autoid that `sql` (one bind) finds for `text`, "0" when none.
+    static QString idOf(const QString &sql, const QString &text);
 
     // Whether the shown document differs from the stored one.
     bool hasUnsavedChanges() const;
@@ -174,7 +178,13 @@ protected:
     bool guardsPass(const QList<Guard> &guards);
     // The staff row of the lower panel; 摘要 spans `memoSpan` columns.
     void staffRow(QWidget *bottom, int memoSpan);
-    // Enter moves along each chain; the upper one ends in the body, 摘要 clicks 保存.
+    // The lower panel in three rows: 网点 部门 经办人员, 摘要 (when `memo`;
+    // else the member placed it above), 制单人 审核人 审核日期.
+    void staffRows(QWidget *bottom, bool memo);
+    // A right-aligned label in column c and its box in c + 1, `span` wide.
+    static void placeLabelled(QGridLayout *grid, const QString &label, QWidget *w, int r, int c, int span = 1);
+    // Enter moves along each chain; the upper one ends in the body, the
+    // lower one's last box (摘要) clicks 保存.
     void chainEnter(const QList<QWidget *> &upper, const QList<QWidget *> &lower);
     QLineEdit *makeEdit(QWidget *parent, const char *name, bool readOnly = false);
     QComboBox *makeCombo(QWidget *parent, const char *name);
@@ -183,6 +193,16 @@ protected:
     bool unapproveUnit(const QString &third);
     // The document date of a save: stored date, server time or dtp_rq now.
     QString documentDateText();
+    // Inside a save's unit: the number shown, or a new document numbered
+    // (numbering procedure with kid: its partner, or "0") and shown; `rq`
+    // receives documentDateText().
+    QString documentNumber(const QString &kid, QString *rq);
+    // A refused check: the text in Panel_err, false.
+    bool fail(const QString &text);
+    // 部门 and 经办人员 name existing rows.
+    bool checkDepartmentAndStaff();
+    QString departmentId() const;
+    QString staffId() const;
     void markSaved();
     void showShortageBox();
     // Companion dialogs, created with the editor as owner, shown modally.

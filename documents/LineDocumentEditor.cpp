@@ -33,16 +33,18 @@ void LineDocumentEditor::buildBody(QVBoxLayout *v)
 {
     DocumentCommands &c = commands();
     PopupMenu_main = c.lineMenu();
-    N_addrow = c.addMenuItem(QStringLiteral("N_addrow"), QStringLiteral("增加行"), [this] { Action_rowaddExecute(); });
-    N_delrow = c.addMenuItem(QStringLiteral("N_delrow"), QStringLiteral("删除行"), [this] { Action_rowdelExecute(); });
-    c.addMenuSeparator();
-    N_save = c.addMenuItem(QStringLiteral("N_save"), QStringLiteral("保存"), [this] { Action_saveExecute(); });
-    c.addMenuSeparator();
-    N12 = c.addMenuItem(QStringLiteral("N12"), m_lineRules.n12Text, [this] { Action_lk_hpExecute(); });
-    N13 = c.addMenuItem(QStringLiteral("N13"), QStringLiteral("查看库存"), [this] { Action_lk_kcExecute(); });
-    extraMenuItems(c);
-    c.addMenuSeparator();
-    N_printz = c.addMenuItem(QStringLiteral("N_printz"), QStringLiteral("打印"), [this] { Action_printExecute(); });
+    if (PopupMenu_main) {
+        N_addrow = c.addMenuItem(QStringLiteral("N_addrow"), QStringLiteral("增加行"), [this] { Action_rowaddExecute(); });
+        N_delrow = c.addMenuItem(QStringLiteral("N_delrow"), QStringLiteral("删除行"), [this] { Action_rowdelExecute(); });
+        c.addMenuSeparator();
+        N_save = c.addMenuItem(QStringLiteral("N_save"), QStringLiteral("保存"), [this] { Action_saveExecute(); });
+        c.addMenuSeparator();
+        N12 = c.addMenuItem(QStringLiteral("N12"), m_lineRules.n12Text, [this] { Action_lk_hpExecute(); });
+        N13 = c.addMenuItem(QStringLiteral("N13"), QStringLiteral("查看库存"), [this] { Action_lk_kcExecute(); });
+        extraMenuItems(c);
+        c.addMenuSeparator();
+        N_printz = c.addMenuItem(QStringLiteral("N_printz"), QStringLiteral("打印"), [this] { Action_printExecute(); });
+    }
 
     DBGridEh1 = new DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
@@ -52,8 +54,10 @@ void LineDocumentEditor::buildBody(QVBoxLayout *v)
     DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
     if (m_lines)
         DBGridEh1->setDataset(m_lines);
+    // Without a line pop-up the grid offers the print menu.
+    QMenu *context = PopupMenu_main ? PopupMenu_main : PopupMenu_print;
     connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint &p) { PopupMenu_main->popup(DBGridEh1->viewport()->mapToGlobal(p)); });
+        [this, context](const QPoint &p) { context->popup(DBGridEh1->viewport()->mapToGlobal(p)); });
     connect(DBGridEh1, &DataGrid::titleClicked, this, [this](int column) {
         if (m_lines && !m_lines->isEditing())
             grideh_title_sort(m_lines, DBGridEh1, column);
@@ -78,7 +82,8 @@ RightsTargets LineDocumentEditor::rightsTargets()
     t.addRowItem = N_addrow;
     t.delRowItem = N_delrow;
     t.saveItem = N_save;
-    t.printItems << N_printz;
+    if (N_printz)
+        t.printItems << N_printz;
     return t;
 }
 
@@ -141,8 +146,11 @@ bool LineDocumentEditor::ensureLine()
 {
     if (!m_lines || !m_lines->isOpen())
         return false;
-    if (m_lines->isEmpty())
+    if (m_lines->isEmpty()) {
         m_lines->appendRow();
+        if (m_lineRules.firstLineInitialised)
+            initNewLine();
+    }
     return true;
 }
 
@@ -170,6 +178,15 @@ void LineDocumentEditor::linePressed()
 {
     if (ensureLine())
         Action_mouse_clickExecute();
+}
+
+void LineDocumentEditor::downInFirstColumn()
+{
+    if (!m_firstColumnHint)
+        return;
+    m_firstColumnHint->show();
+    m_firstColumnHint->raise();
+    m_firstColumnHint->grid()->setFocus();
 }
 
 void LineDocumentEditor::lineDoubleClicked()
@@ -214,7 +231,8 @@ bool LineDocumentEditor::lineKey(QKeyEvent *e)
             Action_rowaddExecute();
             return true;
         }
-        DBGridEh1->setSelectedColumn(0);
+        if (!m_lineRules.downArrowMoves)
+            DBGridEh1->setSelectedColumn(0);
         return false;
     }
     if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
@@ -234,7 +252,7 @@ bool LineDocumentEditor::enterPathKey(int col)
     }
     const auto it = m_lineRules.enterPath.constFind(col);
     if (it == m_lineRules.enterPath.constEnd())
-        return false;
+        return m_lineRules.enterOffPathConsumed;
     const EnterStep s = *it;
     if (s.recalc)
         Action_mouse_clickExecute();

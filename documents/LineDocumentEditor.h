@@ -28,7 +28,8 @@ public:
     // The current line's field as text ("" without a line or field).
     QString lineText(const QString &field) const;
     void setLineValue(const QString &field, const QVariant &value);
-    // An open buffer with at least one line (a first line on an empty grid).
+    // An open buffer with at least one line (a first line on an empty grid,
+    // with initNewLine's values when the rules say so).
     bool ensureLine();
 
 public slots:
@@ -36,7 +37,8 @@ public slots:
     virtual void Action_rowdelExecute();
     // The line arithmetic of the family (Enter and a press recalculate).
     virtual void Action_mouse_clickExecute() { }
-    void Action_lk_kcExecute();
+    // 查看库存 (N13): the stock report.
+    virtual void Action_lk_kcExecute();
 
 protected:
     // One step of the Enter path: from a column to `next` (or to
@@ -53,6 +55,9 @@ protected:
         int lastColumn = -1; // Enter here appends a line
         bool skipHidden = false; // a step onto a hidden column goes on to the next shown one
         bool downArrowAppends = false; // else the down arrow outside column 0 selects column 0
+        bool downArrowMoves = false; // ... or hides the column-0 hint and the grid moves down
+        bool enterOffPathConsumed = false; // Enter in a column off the path does nothing
+        bool firstLineInitialised = false; // ensureLine gives a first line initNewLine's values
         QString n12Text = QStringLiteral("查看货品");
     };
     void setLineRules(const LineRules &r) { m_lineRules = r; }
@@ -82,10 +87,11 @@ protected:
     virtual void linePressed();
     // A double click: the hints of the cell (the goods list in column 0).
     virtual void lineDoubleClicked();
-    // Enter in column 0 (the goods look-up), the down arrow there (the goods
-    // hint as it is) and a double click there (the goods list queried again).
+    // Enter in column 0 (the goods look-up), the down arrow there (the
+    // column-0 hint as it is, with the focus) and a double click there (the
+    // goods list queried again).
     virtual void lookUp() { }
-    virtual void downInFirstColumn() { }
+    virtual void downInFirstColumn();
     virtual void listInFirstColumn() { }
     // A key in the grid before the Enter path: true when consumed.
     virtual bool lineKey(QKeyEvent *e);

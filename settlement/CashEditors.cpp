@@ -50,8 +50,7 @@ CategoryDocDesc category_desc(bool income)
     const QString base = income ? QStringLiteral("a_qtsr") : QStringLiteral("a_fykz");
     s.className = QStringLiteral("Tfrm_%1_zhu").arg(base);
     s.caption = income ? QStringLiteral("其他收入") : QStringLiteral("费用开支");
-    s.header = base + QStringLiteral("_zhu");
-    s.lines = base + QStringLiteral("_mx");
+    s.base = base;
     s.numbering = QStringLiteral("A_%1_zhu_dh").arg(base.mid(2));
     s.save = base + QStringLiteral("_save");
     s.prefix = income ? QStringLiteral("QT") : QStringLiteral("FY");
@@ -64,8 +63,8 @@ CategoryDocDesc category_desc(bool income)
     s.noLines = income ? QStringLiteral("请录入其他收入信息后再保存") : QStringLiteral("请录入费用开支信息后再保存");
     s.layoutName = base;
     s.templateName = QStringLiteral("A%1.frf").arg(s.caption);
-    s.loadSql = category_header_sql(s.header, s.lines, s.customer);
-    s.linesSql = category_lines_sql(s.lines);
+    s.loadSql = category_header_sql(s.header(), s.lines(), s.customer);
+    s.linesSql = category_lines_sql(s.lines());
     if (income) {
         s.lineDataset = [] { return &DM_A->adoq_a_qtsr_mx; };
         s.printDataset = [] { return &DM_A->adoq_a_qtsr_zhu; };
@@ -91,7 +90,7 @@ CategoryDocDesc category_desc(bool income)
                                 " INNER JOIN csys_user U ON ZH.uid = U.autoid "
                                 " LEFT OUTER JOIN csys_user SH ON ZH.shid = SH.autoid "
                                 " where 1=1")
-                     .arg(income ? QString() : QStringLiteral("K.caption k_name,"), s.header,
+                     .arg(income ? QString() : QStringLiteral("K.caption k_name,"), s.header(),
                          income ? QString() : QStringLiteral(" LEFT OUTER JOIN zl_qy_kehu K ON ZH.kid= K.autoid"));
     return s;
 }
@@ -104,7 +103,7 @@ const CashDocDesc &bank_desc()
         CashDocDesc s;
         s.className = QStringLiteral("Tfrm_a_bank_zhu");
         s.caption = QStringLiteral("银行存取款");
-        s.header = QStringLiteral("a_bank_zhu");
+        s.base = QStringLiteral("a_bank");
         s.numbering = QStringLiteral("a_bank_zhu_dh");
         s.save = QStringLiteral("a_bank_save");
         s.prefix = QStringLiteral("BK");
@@ -165,7 +164,7 @@ const CategoryDocDesc &expense_desc()
     static const CategoryDocDesc without = [] {
         CategoryDocDesc s = category_desc(false);
         s.customer = false;
-        s.loadSql = category_header_sql(s.header, s.lines, false);
+        s.loadSql = category_header_sql(s.header(), s.lines(), false);
         s.loadSql.replace(QStringLiteral("select W.name wd,"), QStringLiteral("select '' k_name,W.name wd,"));
         s.list.sql.replace(QStringLiteral("K.caption k_name,"), QStringLiteral("'' k_name,"));
         s.list.sql.replace(QStringLiteral(" LEFT OUTER JOIN zl_qy_kehu K ON ZH.kid= K.autoid"), QString());

@@ -1,9 +1,11 @@
 #include "settlement/family/BankDocEditor.h"
 
 #include "core/ClassPub.h"
+#include "core/DataModules.h"
 #include "database/Connection.h"
 #include "platform/CellInput.h"
 #include "platform/DateEdit.h"
+#include "settlement/family/CashDocRules.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -11,37 +13,57 @@
 #include <QVBoxLayout>
 
 BankDocEditor::BankDocEditor(const CashDocDesc &desc, QWidget *owner)
-    : CashDocEditor(desc, owner)
+    : DocumentEditor(desc, cash_doc::rules(false), owner)
+    , m_desc(desc)
 {
-    build();
+    setCompanions(cash_doc::queryList(this, desc.list), {});
+    buildWindow();
     // After the Enter chain: the amount's own filter sees Enter first and
     // keeps the focus on a refused amount.
     cell_input::attach(edit_je, CellInput::amount(), QStringLiteral("金额"));
-    resize(760, 300);
 }
 
-QWidget *BankDocEditor::buildHeader(QVBoxLayout *v)
+void BankDocEditor::buildHeader(QWidget *top)
 {
-    auto *top = new QWidget(this);
     auto *g = new QGridLayout(top);
-    combox_zhid_c = combo(top, "combox_zhid_c");
-    combox_zhid_r = combo(top, "combox_zhid_r");
-    edit_je = edit(top, "edit_je");
-    put(g, QStringLiteral("转出账户："), combox_zhid_c, 0, 0);
-    put(g, QStringLiteral("金额："), edit_je, 0, 2);
-    put(g, QStringLiteral("单号："), edit_dh, 0, 4);
-    put(g, QStringLiteral("转入账户："), combox_zhid_r, 1, 0);
-    put(g, QStringLiteral("发票号码："), edit_fp_no, 1, 2);
-    put(g, QStringLiteral("日期："), dtp_rq, 1, 4);
-    put(g, QStringLiteral("摘要："), Edit_zhaiyao, 2, 0, 5);
-    v->addWidget(top);
-    v->addStretch(1);
-    m_enterNext = { { combox_zhid_c, edit_je }, { edit_je, combox_zhid_r }, { combox_zhid_r, edit_fp_no },
-        { edit_fp_no, Edit_zhaiyao }, { Edit_zhaiyao, Combox_bmid } };
-    return top;
+    combox_zhid_c = makeCombo(top, "combox_zhid_c");
+    edit_je = makeEdit(top, "edit_je");
+    edit_dh = makeEdit(top, "edit_dh", true);
+    combox_zhid_r = makeCombo(top, "combox_zhid_r");
+    edit_fp_no = makeEdit(top, "edit_fp_no");
+    dtp_rq = makeDate(top, "dtp_rq");
+    Edit_zhaiyao = makeEdit(top, "Edit_zhaiyao");
+    placeLabelled(g, QStringLiteral("转出账户："), combox_zhid_c, 0, 0);
+    placeLabelled(g, QStringLiteral("金额："), edit_je, 0, 2);
+    placeLabelled(g, QStringLiteral("单号："), edit_dh, 0, 4);
+    placeLabelled(g, QStringLiteral("转入账户："), combox_zhid_r, 1, 0);
+    placeLabelled(g, QStringLiteral("发票号码："), edit_fp_no, 1, 2);
+    placeLabelled(g, QStringLiteral("日期："), dtp_rq, 1, 4);
+    placeLabelled(g, QStringLiteral("摘要："), Edit_zhaiyao, 2, 0, 5);
 }
 
-void BankDocEditor::fillLists()
+void BankDocEditor::buildBody(QVBoxLayout *v)
+{
+    v->addStretch(1);
+}
+
+void BankDocEditor::buildFooter(QWidget *bottom)
+{
+    staffRows(bottom, false);
+}
+
+void BankDocEditor::afterBuild()
+{
+    // One chain through both panels; 经办人员 ends it with a save.
+    chainEnter({}, { combox_zhid_c, edit_je, combox_zhid_r, edit_fp_no, Edit_zhaiyao, Combox_bmid, Combox_sellid });
+}
+
+void BankDocEditor::beforeShow()
+{
+    cash_doc::limitText(edit_fp_no, Edit_zhaiyao, m_desc.header());
+}
+
+void BankDocEditor::fillHeaderCombos()
 {
     const QString accounts = QStringLiteral("select name as name from zl_zhanghu where bit_en=1 order by autoid");
     fill_combo(combox_zhid_c, accounts);
@@ -50,16 +72,19 @@ void BankDocEditor::fillLists()
 
 void BankDocEditor::clearForNew()
 {
+    cash_doc::clearHeader(this, edit_fp_no);
     edit_je->setText(QStringLiteral("0"));
 }
 
-void BankDocEditor::readHeader(const std::function<QString(const char *)> &f)
+int BankDocEditor::readHeader(const std::function<QString(const char *)> &t)
 {
-    combox_zhid_c->setEditText(f("zh_name_c"));
-    combox_zhid_r->setEditText(f("zh_name_r"));
-    edit_je->setText(f("je"));
-    Combox_bmid->setEditText(f("bm_name"));
-    Combox_sellid->setEditText(f("sell_name"));
+    combox_zhid_c->setEditText(t("zh_name_c"));
+    combox_zhid_r->setEditText(t("zh_name_r"));
+    edit_je->setText(t("je"));
+    edit_fp_no->setText(t("fp_no"));
+    Combox_bmid->setEditText(t("bm_name"));
+    Combox_sellid->setEditText(t("sell_name"));
+    return t("bit_en").toInt();
 }
 
 bool BankDocEditor::validate()
@@ -81,10 +106,11 @@ bool BankDocEditor::validate()
     return true;
 }
 
-void BankDocEditor::write(db::Connection &c)
+void BankDocEditor::write()
 {
     QString rq;
-    const QString number = documentNumber(c, QStringLiteral("0"), &rq);
-    c.call(desc().save, { number, rq, edit_fp_no->text(), Edit_zhaiyao->text(), m_je, accountId(combox_zhid_r->currentText()),
-                            accountId(combox_zhid_c->currentText()), departmentId(), staffId() });
+    const QString number = documentNumber(QStringLiteral("0"), &rq);
+    DM->adoc_main.call(m_desc.save, { number, rq, edit_fp_no->text(), Edit_zhaiyao->text(), m_je,
+        cash_doc::accountId(combox_zhid_r->currentText()), cash_doc::accountId(combox_zhid_c->currentText()),
+        departmentId(), staffId() });
 }

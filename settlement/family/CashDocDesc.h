@@ -1,5 +1,7 @@
 #pragma once
 
+#include "documents/DocumentDesc.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
@@ -34,33 +36,26 @@ struct CashListDesc
     std::function<db::Dataset *()> dataset;
 };
 
-// What every cash document editor states about itself: the bank transfer
-// (header only) uses these values as they are, the income and expense
-// editors add their lines (CategoryDocDesc).
-struct CashDocDesc
+// What every cash document editor states about itself besides the values
+// of every document (DocumentDesc: names, base, prefix, numbering, template,
+// print rows): the bank transfer (header only) uses these values as they
+// are, the income and expense editors add their lines (CategoryDocDesc).
+struct CashDocDesc : DocumentDesc
 {
-    QString className, caption;
-    QString header;                 // a_bank_zhu: procedures <header>_en, _en_f, _del
-    QString numbering, save;        // a_bank_zhu_dh, a_bank_save
-    QString prefix;                 // BK
-    QString templateName;
+    QString save;                   // a_bank_save
     QString loadSql;                // header (joined with lines), bind: number
-    std::function<db::Dataset *()> printDataset;
     CashListDesc list;
 };
 
-// What an income or expense editor states besides: its lines of categories.
+// What an income or expense editor states besides: its lines of categories
+// (DocumentDesc: ywKind the save's business kind, layoutName, lineDataset).
 struct CategoryDocDesc : CashDocDesc
 {
-    QString lines;                  // a_qtsr_mx
-    QString ywKind;                 // 其他收入
     int bitSh = 1;                  // categories offered: 1 income, 0 expense
     bool customer = false;          // expense: header names a customer
     bool saveWithKid = false;       // the save procedure takes kid after memo
     QString kindMissing, kindBad, noLines;
-    QString layoutName;
     QString linesSql;               // bind: number
-    std::function<db::Dataset *()> lineDataset;
 };
 
 const CashDocDesc &bank_desc();

@@ -7,12 +7,13 @@
 #include "database/Connection.h"
 #include "database/Dataset.h"
 #include "documents/HintPanel.h"
-#include "documents/ReportActions.h"
 #include "platform/ColumnLayout.h"
 #include "platform/DataGrid.h"
 #include "platform/DateEdit.h"
 #include "platform/GridRoutines.h"
 #include "platform/MessageService.h"
+#include "settlement/family/CashDocRules.h"
+#include "settlement/family/PaymentBoxes.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -26,11 +27,6 @@
 
 namespace {
 
-bool isEnter(QKeyEvent *e)
-{
-    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-}
-
 QString like(const QString &t)
 {
     return QStringLiteral("%") + t + QStringLiteral("%");
@@ -39,74 +35,48 @@ QString like(const QString &t)
 } // namespace
 
 CategoryDocEditor::CategoryDocEditor(const CategoryDocDesc &desc, QWidget *owner)
-    : CashDocEditor(desc, owner)
+    : LineDocumentEditor(desc, cash_doc::rules(true), owner)
     , m_desc(desc)
 {
-    m_lines = desc.lineDataset ? desc.lineDataset() : nullptr;
-    build();
-    resize(900, 560);
+    // Enter walks category, amount and remark, then appends a line; the
+    // down arrow hides the category hint and the grid moves down.
+    LineRules rules;
+    rules.enterPath = { { 1, { 2 } }, { 2, { 3 } } };
+    rules.lastColumn = 3;
+    rules.downArrowMoves = true;
+    rules.enterOffPathConsumed = true;
+    setLineRules(rules);
+    setCompanions(cash_doc::queryList(this, desc.list), {});
+    buildWindow();
 }
 
-CategoryDocEditor::~CategoryDocEditor()
-{
-    // The line buffer belongs to the data module; unsaved lines die with the window.
-    if (m_lines)
-        m_lines->close();
-}
+CategoryDocEditor::~CategoryDocEditor() = default;
 
-void CategoryDocEditor::addOwnCommands()
+void CategoryDocEditor::buildHeader(QWidget *top)
 {
-    tb_excel = addButton(QStringLiteral("tb_excel"), QStringLiteral("导出[&E]"), [this] { Action_excelExecute(); });
-    commands().addSeparator();
-    tb_addrow = addButton(QStringLiteral("tb_addrow"), QStringLiteral("增加行"), [this] { Action_rowaddExecute(); });
-    tb_delrow = addButton(QStringLiteral("tb_delrow"), QStringLiteral("删除行"), [this] { Action_rowdelExecute(); });
-}
-
-QWidget *CategoryDocEditor::buildHeader(QVBoxLayout *v)
-{
-    auto *top = new QWidget(this);
     auto *g = new QGridLayout(top);
-    combox_zhid = combo(top, "combox_zhid");
-    combox_fsid = combo(top, "combox_fsid");
+    combox_zhid = makeCombo(top, "combox_zhid");
+    combox_fsid = makeCombo(top, "combox_fsid");
+    edit_fp_no = makeEdit(top, "edit_fp_no");
+    edit_dh = makeEdit(top, "edit_dh", true);
+    dtp_rq = makeDate(top, "dtp_rq");
     if (m_desc.customer) {
-        combox_kid = combo(top, "combox_kid");
-        put(g, QStringLiteral("客户名称："), combox_kid, 0, 0, 3);
+        combox_kid = makeCombo(top, "combox_kid");
+        placeLabelled(g, QStringLiteral("客户名称："), combox_kid, 0, 0, 3);
     }
-    put(g, QStringLiteral("单号："), edit_dh, 0, 6);
-    put(g, QStringLiteral("账户名称："), combox_zhid, 1, 0);
-    put(g, QStringLiteral("结算方式："), combox_fsid, 1, 2);
-    put(g, QStringLiteral("发票号码："), edit_fp_no, 1, 4);
-    put(g, QStringLiteral("日期："), dtp_rq, 1, 6);
-    v->addWidget(top);
-
-    DBGridEh1 = new DataGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint &p) { PopupMenu_print->popup(DBGridEh1->viewport()->mapToGlobal(p)); });
-    if (m_lines)
-        DBGridEh1->setDataset(m_lines);
-    // Category, amount and remark are typed into the grid.
-    DBGridEh1->setReadOnly(false);
-    DBGridEh1->setKeyHook([this](QKeyEvent *e) {
-        bool consumed = false;
-        run_action(this, [&] { consumed = lineKey(e); });
-        return consumed;
-    });
-    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] { run_action(this, [&] { Action_zl_kind_tishiExecute(); }); });
-    grideh_row_color(DBGridEh1);
-    v->addWidget(DBGridEh1, 1);
-    buildHintPanel();
-
-    if (m_desc.customer)
-        m_enterNext.insert(combox_kid, combox_zhid);
-    m_enterNext.insert(combox_zhid, combox_fsid);
-    m_enterNext.insert(combox_fsid, edit_fp_no);
-    m_enterToGrid = edit_fp_no;
-    return top;
+    placeLabelled(g, QStringLiteral("单号："), edit_dh, 0, 6);
+    placeLabelled(g, QStringLiteral("账户名称："), combox_zhid, 1, 0);
+    placeLabelled(g, QStringLiteral("结算方式："), combox_fsid, 1, 2);
+    placeLabelled(g, QStringLiteral("发票号码："), edit_fp_no, 1, 4);
+    placeLabelled(g, QStringLiteral("日期："), dtp_rq, 1, 6);
 }
 
-void CategoryDocEditor::buildHintPanel()
+void CategoryDocEditor::buildFooter(QWidget *bottom)
+{
+    staffRows(bottom, true);
+}
+
+void CategoryDocEditor::afterBuild()
 {
     m_hint = new HintPanel(this, QStringLiteral("Panel_tishi"), QStringLiteral("DBGridEh_tishi"), &DM->adoq_zl_kind_tishi,
         QString(), QSize(510, 201));
@@ -124,123 +94,58 @@ void CategoryDocEditor::buildHintPanel()
             DBGridEh1->setFocus();
             DBGridEh1->setSelectedColumn(1);
         });
-}
+    setFirstColumnHint(m_hint);
 
-void CategoryDocEditor::enterGrid()
-{
-    ensureLine();
-    DBGridEh1->setFocus();
-    DBGridEh1->setSelectedColumn(0);
+    QList<QWidget *> upper { combox_zhid, combox_fsid, edit_fp_no };
+    if (combox_kid)
+        upper.prepend(combox_kid);
+    chainEnter(upper, { Combox_bmid, Combox_sellid, Edit_zhaiyao });
 }
 
 // ---------------------------------------------------------------------------
-// Show sequence and rights
+// Show sequence
 
-void CategoryDocEditor::openLines(const QString &number)
+void CategoryDocEditor::beforeShow()
 {
-    if (!m_lines)
-        return;
     Panel_tishi->hide();
-    m_lines->close();
-    m_lines->open(m_desc.linesSql, { number });
-    m_lines->markSaved();
-    column_layout::apply(DBGridEh1, m_desc.layoutName);
-    DBGridEh1->setFooters({ 2 });
-    DBGridEh1->setTextLimits(db::text_column_sizes(DM->adoc_main, m_desc.lines));
+    cash_doc::limitText(edit_fp_no, Edit_zhaiyao, m_desc.header());
 }
 
-void CategoryDocEditor::fillLists()
+void CategoryDocEditor::showLayout()
+{
+    LineDocumentEditor::showLayout();
+    DBGridEh1->setTextLimits(db::text_column_sizes(DM->adoc_main, m_desc.lines()));
+}
+
+void CategoryDocEditor::fillHeaderCombos()
 {
     if (combox_kid)
         fill_combo(combox_kid, QStringLiteral("select caption as name from zl_qy_kehu where bit_en=1 order by k_code"));
-    fill_combo(combox_zhid, QStringLiteral("select name as name from zl_zhanghu where bit_en=1 order by autoid"));
-    fill_combo(combox_fsid, QStringLiteral("select name as name from zl_fangshi where bit_en=1 order by autoid"));
+    payment_boxes::fill(combox_zhid, combox_fsid);
 }
 
-void CategoryDocEditor::readHeader(const std::function<QString(const char *)> &f)
+void CategoryDocEditor::clearForNew()
+{
+    cash_doc::clearHeader(this, edit_fp_no);
+}
+
+int CategoryDocEditor::readHeader(const std::function<QString(const char *)> &t)
 {
     if (combox_kid)
-        combox_kid->setEditText(f("k_name"));
-    combox_zhid->setEditText(f("zh_name"));
-    combox_fsid->setEditText(f("fs_name"));
-    Combox_bmid->setEditText(f("bmname"));
-    Combox_sellid->setEditText(f("sellname"));
-}
-
-RightsTargets CategoryDocEditor::rightsTargets()
-{
-    RightsTargets t = CashDocEditor::rightsTargets();
-    t.excel = tb_excel;
-    t.addRow = tb_addrow;
-    t.delRow = tb_delrow;
-    return t;
-}
-
-QString CategoryDocEditor::Action_excelExecute()
-{
-    return export_grids({ DBGridEh1 }, this);
+        combox_kid->setEditText(t("k_name"));
+    payment_boxes::read(combox_zhid, combox_fsid, t);
+    edit_fp_no->setText(t("fp_no"));
+    Combox_bmid->setEditText(t("bmname"));
+    Combox_sellid->setEditText(t("sellname"));
+    return t("bit_en").toInt();
 }
 
 // ---------------------------------------------------------------------------
 // Lines
 
-bool CategoryDocEditor::ensureLine()
+void CategoryDocEditor::initNewLine()
 {
-    if (!m_lines || !m_lines->isOpen())
-        return false;
-    if (m_lines->isEmpty()) {
-        const int r = m_lines->appendRow();
-        m_lines->setCurrentRow(r);
-    }
-    return true;
-}
-
-void CategoryDocEditor::Action_rowaddExecute()
-{
-    if (!m_lines || !m_lines->isOpen())
-        return;
-    const int r = m_lines->appendRow();
-    m_lines->setCurrentRow(r);
-    m_lines->setValue(r, QStringLiteral("je"), 0.0);
-    DBGridEh1->setFocus();
-    DBGridEh1->setSelectedColumn(0);
-}
-
-void CategoryDocEditor::Action_rowdelExecute()
-{
-    if (m_lines && m_lines->currentRow() >= 0 && m_lines->rowCount() > 0)
-        m_lines->removeRow(m_lines->currentRow());
-}
-
-bool CategoryDocEditor::lineKey(QKeyEvent *e)
-{
-    const int col = DBGridEh1->selectedColumn();
-    if (e->key() == Qt::Key_Down) {
-        if (col == 0) {
-            Panel_tishi->show();
-            Panel_tishi->raise();
-            DBGridEh_tishi->setFocus();
-            return true;
-        }
-        Panel_tishi->hide();
-        return false;
-    }
-    if (!isEnter(e))
-        return false;
-    switch (col) {
-    case 0:
-        lookUp();
-        return true;
-    case 1:
-    case 2:
-        DBGridEh1->setSelectedColumn(col + 1);
-        return true;
-    case 3:
-        Action_rowaddExecute();
-        return true;
-    default:
-        return true;
-    }
+    setLineValue(QStringLiteral("je"), 0.0);
 }
 
 void CategoryDocEditor::loadHints(const QString &text)
@@ -284,17 +189,12 @@ void CategoryDocEditor::lookUp()
     }
 }
 
-void CategoryDocEditor::Action_zl_kind_tishiExecute()
+void CategoryDocEditor::listInFirstColumn()
 {
-    ensureLine();
-    if (DBGridEh1->selectedColumn() != 0) {
-        Panel_tishi->hide();
-        return;
-    }
     m_hint->placeUnder(DBGridEh1, DBGridEh1->x() + 10, 510);
     Panel_tishi->show();
     DBGridEh_tishi->setFocus();
-    loadHints(m_lines->field(QStringLiteral("kind_code")).toString());
+    loadHints(lineText(QStringLiteral("kind_code")));
 }
 
 void CategoryDocEditor::Action_zl_kind_fillExecute()
@@ -331,10 +231,8 @@ void CategoryDocEditor::Action_zl_kind_fillExecute()
 
 bool CategoryDocEditor::validate()
 {
-    if (query_value(QStringLiteral("select count(1) as zhi from zl_zhanghu where name=?"), { combox_zhid->currentText() }).toInt() == 0)
-        return fail(QStringLiteral("账户名称为空或不正确,请重新选择"));
-    if (query_value(QStringLiteral("select count(1) as zhi from zl_fangshi where name=?"), { combox_fsid->currentText() }).toInt() == 0)
-        return fail(QStringLiteral("结算方式为空或不正确,请重新选择"));
+    if (const QString refusal = payment_boxes::refusal(combox_zhid, combox_fsid); !refusal.isEmpty())
+        return fail(refusal);
     if (!checkDepartmentAndStaff())
         return false;
     if (m_lines->isEditing())
@@ -353,16 +251,17 @@ bool CategoryDocEditor::validate()
     return true;
 }
 
-void CategoryDocEditor::write(db::Connection &c)
+void CategoryDocEditor::write()
 {
+    db::Connection &c = DM->adoc_main;
     const QString kid = combox_kid ? idOf(QStringLiteral("select autoid as zhi from zl_qy_kehu where caption=?"), combox_kid->currentText())
                                    : QStringLiteral("0");
     QString rq;
-    const QString number = documentNumber(c, kid, &rq);
+    const QString number = documentNumber(kid, &rq);
     const QString bmid = departmentId(), sellid = staffId();
-    const QString zhid = accountId(combox_zhid->currentText());
+    const QString zhid = cash_doc::accountId(combox_zhid->currentText());
     const QString fsid = idOf(QStringLiteral("select autoid as zhi from zl_fangshi where name=?"), combox_fsid->currentText());
-    c.execute(QStringLiteral("delete from %1 where dh=?").arg(m_desc.lines), { number });
+    c.execute(QStringLiteral("delete from %1 where dh=?").arg(m_desc.lines()), { number });
     for (int r = 0; r < m_lines->rowCount(); ++r) {
         const QString kindid = query_value(QStringLiteral("select autoid as zhi from zl_shzhi where name=? and bit_sh=?"),
             { m_lines->value(r, QStringLiteral("kind_name")).toString(), m_desc.bitSh });
@@ -373,15 +272,4 @@ void CategoryDocEditor::write(db::Connection &c)
         a << edit_fp_no->text() << Edit_zhaiyao->text() << zhid << fsid << m_desc.ywKind;
         c.call(m_desc.save, a);
     }
-}
-
-bool CategoryDocEditor::linesChanged() const
-{
-    return m_lines && (m_lines->isEditing() || m_lines->isDirty());
-}
-
-void CategoryDocEditor::linesSaved()
-{
-    if (m_lines)
-        m_lines->markSaved();
 }

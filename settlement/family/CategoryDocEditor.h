@@ -1,15 +1,18 @@
 #pragma once
 
-#include "settlement/family/CashDocEditor.h"
+#include "documents/LineDocumentEditor.h"
+#include "settlement/family/CashDocDesc.h"
 
 class HintPanel;
 class QFrame;
-class QKeyEvent;
 
 // The income and expense editor: a header with an account, a payment
 // method (and, for expenses, a customer) and lines of income or expense
-// categories (zl_shzhi by bit_sh), each with an amount and a remark.
-class CategoryDocEditor : public CashDocEditor
+// categories (zl_shzhi by bit_sh), each with an amount and a remark. It
+// stands on the line-document base with the cash rules (cash_doc::rules)
+// and states its header, the category hint of column 0, its checks and its
+// save call.
+class CategoryDocEditor : public LineDocumentEditor
 {
     Q_OBJECT
 public:
@@ -17,44 +20,39 @@ public:
     ~CategoryDocEditor() override;
 
     const CategoryDocDesc &desc() const { return m_desc; }
-    db::Dataset *lines() const { return m_lines; }
 
     QComboBox *combox_kid = nullptr, *combox_zhid = nullptr, *combox_fsid = nullptr;
-    DataGrid *DBGridEh1 = nullptr;
+    QLineEdit *edit_fp_no = nullptr;
     QFrame *Panel_tishi = nullptr;
     DataGrid *DBGridEh_tishi = nullptr;
-    QToolButton *tb_excel = nullptr, *tb_addrow = nullptr, *tb_delrow = nullptr;
 
 public slots:
-    QString Action_excelExecute();
-    void Action_rowaddExecute();
-    void Action_rowdelExecute();
+    bool Action_shfExecute() { return tb_bit_shfClick(); }
     // Categories of the lines.
-    void lookUp();
-    void Action_zl_kind_tishiExecute();
+    void lookUp() override;
+    void Action_zl_kind_tishiExecute() { lineDoubleClicked(); }
     void Action_zl_kind_fillExecute();
 
 protected:
-    QWidget *buildHeader(QVBoxLayout *v) override;
-    void addOwnCommands() override;
-    void openLines(const QString &number) override;
-    void fillLists() override;
-    void readHeader(const std::function<QString(const char *)> &f) override;
+    void buildHeader(QWidget *top) override;
+    void buildFooter(QWidget *bottom) override;
+    void afterBuild() override;
+    void beforeShow() override;
+    void showLayout() override;
+    void fillHeaderCombos() override;
+    QString headerSql() const override { return m_desc.loadSql; }
+    QString linesSql() const override { return m_desc.linesSql; }
+    void clearForNew() override;
+    int readHeader(const std::function<QString(const char *)> &t) override;
     bool validate() override;
-    void write(db::Connection &c) override;
-    bool linesChanged() const override;
-    void linesSaved() override;
-    void enterGrid() override;
-    RightsTargets rightsTargets() override;
+    void write() override;
+    void initNewLine() override;
+    void listInFirstColumn() override;
 
 private:
-    void buildHintPanel();
-    bool lineKey(QKeyEvent *e);
-    bool ensureLine();
     void loadHints(const QString &text);
     void kindMissing();
 
     CategoryDocDesc m_desc;
-    db::Dataset *m_lines = nullptr;
     HintPanel *m_hint = nullptr;
 };

@@ -246,28 +246,11 @@ void PrepaymentList::Action_chongluExecute()
 
 void PrepaymentList::Action_qx_showExecute()
 {
-    const bool open = bit_en != 1;
-    for (QToolButton *b : { tb_add, tb_del, tb_edit, tb_bit_en })
-        b->setEnabled(open);
-    tb_add->setEnabled(right_add);
-    tb_del->setEnabled(right_del);
-    tb_edit->setEnabled(right_edit);
-    if (!right_select)
-        tb_select->setEnabled(false);
-    if (!right_excel)
-        tb_excel->setEnabled(false);
-    if (!right_print) {
-        tb_print->setEnabled(false);
-        N_print->setEnabled(false);
-    }
-    if (!right_sheji)
-        N_sheji->setEnabled(false);
-    if (!right_sh)
-        tb_bit_en->setEnabled(false);
-    if (!right_colset)
-        tb_set->setEnabled(false);
-    if (open && !right_shf)
-        m_commands->setCommandVisible(tb_bit_shf, false);
+    // 修改 is the list's save; 设计 and 列设置 follow their own rights.
+    const RightsTargets t { .add = tb_add, .del = tb_del, .save = tb_edit, .approve = tb_bit_en,
+        .unapprove = tb_bit_shf, .select = tb_select, .excel = tb_excel, .print = tb_print,
+        .printItems = { N_print }, .design = N_sheji, .columns = tb_set };
+    apply_document_rights(*m_commands, t, bit_en == 1, RightsPass::RecordList);
 }
 
 QString PrepaymentList::currentDh() const

@@ -13,6 +13,7 @@
 #include "platform/DateEdit.h"
 #include "platform/MessageService.h"
 #include "platform/TextLimits.h"
+#include "settlement/family/PaymentBoxes.h"
 #include "settlement/family/SettlementSql.h"
 
 #include <QAction>
@@ -55,14 +56,9 @@ EditorRules settlement_rules()
     r.guards.unapprove = { Guard::AccountingPeriod };
     r.comboMinWidth = 0;
     r.footers = { 7, 8 };
+    r.readOnlyColour = QStringLiteral("#f0f0f0");
+    r.plainHeader = true;
     return r;
-}
-
-// Read-only boxes of the settlement and cash editors keep their lighter grey.
-QLineEdit *read_only_look(QLineEdit *e)
-{
-    e->setStyleSheet(QStringLiteral("background:#f0f0f0"));
-    return e;
 }
 
 } // namespace
@@ -71,8 +67,16 @@ SettlementEditor::SettlementEditor(const SettlementDesc &desc, QWidget *owner)
     : LineDocumentEditor(document_of(desc), settlement_rules(), owner)
     , m_desc(desc)
 {
+    // Enter walks discount, payment and remark, then appends a line; the down
+    // arrow hides the document-number hint and the grid moves down. A first
+    // line starts with the number the type proposes.
     LineRules rules;
     rules.n12Text = desc.docMenuText;
+    rules.enterPath = { { 7, { 8 } }, { 8, { 9 } } };
+    rules.lastColumn = 9;
+    rules.downArrowMoves = true;
+    rules.enterOffPathConsumed = true;
+    rules.firstLineInitialised = true;
     setLineRules(rules);
     setCompanions([this]() -> QDialog * { return m_desc.makeSelect ? m_desc.makeSelect(this) : nullptr; },
         [this]() -> QDialog * { return m_desc.makeColumnSettings ? m_desc.makeColumnSettings(this) : nullptr; });
@@ -86,70 +90,34 @@ SettlementEditor::~SettlementEditor() = default;
 
 void SettlementEditor::buildHeader(QWidget *top)
 {
-    top->setAutoFillBackground(false);
     auto *g = new QGridLayout(top);
-    auto label = [&](const QString &t, int r, int c) { g->addWidget(new QLabel(t, top), r, c, Qt::AlignRight); };
     combox_kid = makeCombo(top, "combox_kid");
     combox_bit_yf = makeCombo(top, "combox_bit_yf");
     combox_bit_yf->addItems({ m_desc.typeCash, m_desc.typeOffset });
     edit_rq_ym = makeEdit(top, "edit_rq_ym");
-    edit_dh = read_only_look(makeEdit(top, "edit_dh", true));
+    edit_dh = makeEdit(top, "edit_dh", true);
     combox_zhid = makeCombo(top, "combox_zhid");
     combox_fsid = makeCombo(top, "combox_fsid");
     edit_fp_no = makeEdit(top, "edit_fp_no");
     dtp_rq = makeDate(top, "dtp_rq");
-    label(m_desc.partnerLabel, 0, 0);
-    g->addWidget(combox_kid, 0, 1);
-    label(m_desc.typeLabel, 0, 2);
-    g->addWidget(combox_bit_yf, 0, 3);
-    label(QStringLiteral("终止帐月："), 0, 4);
-    g->addWidget(edit_rq_ym, 0, 5);
-    label(QStringLiteral("单号："), 0, 6);
-    g->addWidget(edit_dh, 0, 7);
-    label(QStringLiteral("账户名称："), 1, 0);
-    g->addWidget(combox_zhid, 1, 1);
-    label(QStringLiteral("结算方式："), 1, 2);
-    g->addWidget(combox_fsid, 1, 3);
-    label(QStringLiteral("发票号码："), 1, 4);
-    g->addWidget(edit_fp_no, 1, 5);
-    label(QStringLiteral("日期："), 1, 6);
-    g->addWidget(dtp_rq, 1, 7);
+    placeLabelled(g, m_desc.partnerLabel, combox_kid, 0, 0);
+    placeLabelled(g, m_desc.typeLabel, combox_bit_yf, 0, 2);
+    placeLabelled(g, QStringLiteral("终止帐月："), edit_rq_ym, 0, 4);
+    placeLabelled(g, QStringLiteral("单号："), edit_dh, 0, 6);
+    placeLabelled(g, QStringLiteral("账户名称："), combox_zhid, 1, 0);
+    placeLabelled(g, QStringLiteral("结算方式："), combox_fsid, 1, 2);
+    placeLabelled(g, QStringLiteral("发票号码："), edit_fp_no, 1, 4);
+    placeLabelled(g, QStringLiteral("日期："), dtp_rq, 1, 6);
     g->setColumnStretch(1, 2);
 }
 
 void SettlementEditor::buildFooter(QWidget *bottom)
 {
-    auto *b = new QGridLayout(bottom);
-    auto label = [&](const QString &t, int r, int c) { b->addWidget(new QLabel(t, bottom), r, c, Qt::AlignRight); };
-    Edit_wid = read_only_look(makeEdit(bottom, "Edit_wid", true));
-    Combox_bmid = makeCombo(bottom, "Combox_bmid");
-    Combox_sellid = makeCombo(bottom, "Combox_sellid");
-    Edit_zhaiyao = makeEdit(bottom, "Edit_zhaiyao");
-    Edit_uid = read_only_look(makeEdit(bottom, "Edit_uid", true));
-    Edit_shid = read_only_look(makeEdit(bottom, "Edit_shid", true));
-    Edit_shrq = read_only_look(makeEdit(bottom, "Edit_shrq", true));
-    label(QStringLiteral("网点："), 0, 0);
-    b->addWidget(Edit_wid, 0, 1);
-    label(QStringLiteral("部门："), 0, 2);
-    b->addWidget(Combox_bmid, 0, 3);
-    label(QStringLiteral("经办人员："), 0, 4);
-    b->addWidget(Combox_sellid, 0, 5);
-    label(QStringLiteral("摘要："), 1, 0);
-    b->addWidget(Edit_zhaiyao, 1, 1, 1, 5);
-    label(QStringLiteral("制单人："), 2, 0);
-    b->addWidget(Edit_uid, 2, 1);
-    label(QStringLiteral("审核人："), 2, 2);
-    b->addWidget(Edit_shid, 2, 3);
-    label(QStringLiteral("审核日期："), 2, 4);
-    b->addWidget(Edit_shrq, 2, 5);
+    staffRows(bottom, true);
 }
 
 void SettlementEditor::afterBuild()
 {
-    layout()->setSpacing(2);
-    // 查看库存 opens the main window's stock report, as its menu item does.
-    disconnect(N13, &QAction::triggered, this, nullptr);
-    connect(N13, &QAction::triggered, this, [this] { run_action(this, [&] { N13Click(); }); });
     DBGridEh1->viewport()->installEventFilter(this);
 
     m_hint = new HintPanel(this, QStringLiteral("Panel_tishi"), QStringLiteral("DBGridEh_tishi"), &DM->adoq_dh_tishi,
@@ -162,6 +130,7 @@ void SettlementEditor::afterBuild()
             DBGridEh1->setFocus();
             DBGridEh1->setSelectedColumn(3);
         });
+    setFirstColumnHint(m_hint);
 
     chainEnter({ combox_kid, combox_bit_yf, edit_rq_ym, combox_zhid, combox_fsid, edit_fp_no },
         { Combox_bmid, Combox_sellid, Edit_zhaiyao });
@@ -170,7 +139,7 @@ void SettlementEditor::afterBuild()
 void SettlementEditor::enterBody()
 {
     // Enter in 发票号码: the first line, its document number in editing.
-    ensureSettlementLine();
+    ensureLine();
     DBGridEh1->setFocus();
     DBGridEh1->setSelectedColumn(0);
     DBGridEh1->edit(DBGridEh1->currentIndex());
@@ -180,7 +149,7 @@ bool SettlementEditor::eventFilter(QObject *watched, QEvent *event)
 {
     if (DBGridEh1 && watched == DBGridEh1->viewport() && event->type() == QEvent::MouseButtonPress) {
         // A press anywhere on the grid puts a line into editing (a new one on an empty set).
-        run_action(this, [&] { ensureSettlementLine(); });
+        run_action(this, [&] { ensureLine(); });
         return false;
     }
     return LineDocumentEditor::eventFilter(watched, event);
@@ -226,8 +195,7 @@ void SettlementEditor::limitTextInput()
 void SettlementEditor::fillHeaderCombos()
 {
     fill_combo(combox_kid, QStringLiteral("select caption as name from %1 where bit_en=1").arg(m_desc.partnerTable));
-    fill_combo(combox_zhid, QStringLiteral("select name as name from zl_zhanghu where bit_en=1 order by autoid"));
-    fill_combo(combox_fsid, QStringLiteral("select name as name from zl_fangshi where bit_en=1 order by autoid"));
+    payment_boxes::fill(combox_zhid, combox_fsid);
 }
 
 void SettlementEditor::setDefaultDates(const QDate &today)
@@ -257,24 +225,13 @@ int SettlementEditor::readHeader(const std::function<QString(const char *)> &t)
     combox_kid->setEditText(t("caption"));
     combox_bit_yf->setEditText(t("bit_yf_name"));
     edit_rq_ym->setText(t("rq_ym"));
-    combox_zhid->setEditText(t("zh_name"));
-    combox_fsid->setEditText(t("fs_name"));
+    payment_boxes::read(combox_zhid, combox_fsid, t);
     edit_fp_no->setText(t("fp_no"));
     return t("bit_en").toInt();
 }
 
 // ---------------------------------------------------------------------------
 // Lines
-
-bool SettlementEditor::ensureSettlementLine()
-{
-    const bool first = m_lines && m_lines->isOpen() && m_lines->isEmpty();
-    if (!ensureLine())
-        return false;
-    if (first)
-        initNewLine();
-    return true;
-}
 
 void SettlementEditor::initNewLine()
 {
@@ -283,47 +240,18 @@ void SettlementEditor::initNewLine()
 
 void SettlementEditor::linePressed()
 {
-    ensureSettlementLine();
-}
-
-void SettlementEditor::lineDoubleClicked()
-{
-    hintStep();
+    ensureLine();
 }
 
 bool SettlementEditor::lineKey(QKeyEvent *e)
 {
-    const int col = DBGridEh1->selectedColumn();
     if (!e->text().isEmpty() && e->text().at(0).isPrint() && combox_kid->currentText().isEmpty()) {
         msg::information(this, QStringLiteral("提示"), QStringLiteral("请选择%1！").arg(m_desc.partnerWord));
         return false;   // the character still reaches the grid
     }
-    if (e->key() == Qt::Key_Down) {
-        if (col == 0) {
-            Panel_tishi->show();
-            Panel_tishi->raise();
-            DBGridEh_tishi->setFocus();
-            return true;
-        }
-        Panel_tishi->hide();
+    if (isEnter(e) && combox_kid->currentText().isEmpty())
         return false;
-    }
-    if (!isEnter(e) || combox_kid->currentText().isEmpty())
-        return false;
-    switch (col) {
-    case 0:
-        lookUp();
-        return true;
-    case 7:
-    case 8:
-        DBGridEh1->setSelectedColumn(col + 1);
-        return true;
-    case 9:
-        Action_rowaddExecute();
-        return true;
-    default:
-        return true;
-    }
+    return LineDocumentEditor::lineKey(e);
 }
 
 void SettlementEditor::loadHints(const QString &fragment)
@@ -369,11 +297,11 @@ void SettlementEditor::lookUp()
 
 void SettlementEditor::hintStep()
 {
-    ensureSettlementLine();
-    if (DBGridEh1->selectedColumn() != 0) {
-        Panel_tishi->hide();
-        return;
-    }
+    lineDoubleClicked();
+}
+
+void SettlementEditor::listInFirstColumn()
+{
     m_hint->placeUnder(DBGridEh1, DBGridEh1->x() + 10, 510);
     Panel_tishi->show();
     DBGridEh_tishi->setFocus();
@@ -391,7 +319,7 @@ void SettlementEditor::fillLine()
             return;
         }
     }
-    ensureSettlementLine();
+    ensureLine();
     db::Dataset &h = DM->adoq_dh_tishi;
     if (h.isOpen() && !h.isEmpty() && h.currentRow() >= 0) {
         const int r = m_lines->currentRow();
@@ -413,22 +341,14 @@ void SettlementEditor::fillLine()
 // ---------------------------------------------------------------------------
 // Save and approval
 
-bool SettlementEditor::fail(const QString &text)
-{
-    Panel_err->setText(text);
-    return false;
-}
-
 bool SettlementEditor::validate()
 {
     m_kid = query_value(QStringLiteral("select autoid as zhi from %1 where caption=?").arg(m_desc.partnerTable),
         { combox_kid->currentText() });
     if (m_kid.isEmpty())
         return fail(m_desc.partnerWord + QStringLiteral("为空或不正确,请重新选择"));
-    if (query_value(QStringLiteral("select count(1) as zhi from zl_bumen where name=?"), { Combox_bmid->currentText() }).toInt() <= 0)
-        return fail(QStringLiteral("部门为空或不正确,请重新选择"));
-    if (query_value(QStringLiteral("select count(1) as zhi from zl_yg where y_name=?"), { Combox_sellid->currentText() }).toInt() <= 0)
-        return fail(QStringLiteral("经办人员为空或不正确,请重新选择"));
+    if (!checkDepartmentAndStaff())
+        return false;
     const QString type = combox_bit_yf->currentText();
     if (type.isEmpty())
         return fail(m_desc.typeWord + QStringLiteral("不能为空"));
@@ -436,10 +356,8 @@ bool SettlementEditor::validate()
         return fail(m_desc.typeWord + QStringLiteral("不正确，请重新选择"));
     m_bitYf = type == m_desc.typeCash ? 0 : 1;
     if (m_bitYf == 0) {
-        if (query_value(QStringLiteral("select count(1) as zhi from zl_zhanghu where name=?"), { combox_zhid->currentText() }).toInt() <= 0)
-            return fail(QStringLiteral("账户名称为空或不正确,请重新选择"));
-        if (query_value(QStringLiteral("select count(1) as zhi from zl_fangshi where name=?"), { combox_fsid->currentText() }).toInt() <= 0)
-            return fail(QStringLiteral("结算方式为空或不正确,请重新选择"));
+        if (const QString refusal = payment_boxes::refusal(combox_zhid, combox_fsid); !refusal.isEmpty())
+            return fail(refusal);
     }
     if (m_lines->isEditing())
         m_lines->post();
@@ -472,12 +390,8 @@ void SettlementEditor::write()
     // Inside the save's unit of work: the number (a new settlement), the
     // line delete and every line's save.
     db::Connection &c = DM->adoc_main;
-    const QString rq = documentDateText();
-    QString number = edit_dh->text();
-    if (number.isEmpty()) {
-        number = c.call(m_desc.header() + QStringLiteral("_dh"), { m_kid, rq, cur_wid, cur_userid, m_desc.prefix }).value(0).toString();
-        edit_dh->setText(number);
-    }
+    QString rq;
+    const QString number = documentNumber(m_kid, &rq);
     c.execute(QStringLiteral("delete from %1 where dh=?").arg(m_desc.lineTable()), { number });
     for (int r = 0; r < m_lines->rowCount(); ++r) {
         const QString yw = query_value(QStringLiteral("select dh as zhi from %1 where dh=?").arg(m_desc.view),

@@ -62,13 +62,13 @@ protected:
 
     void initNewLine() override;
     void linePressed() override;
-    void lineDoubleClicked() override;
     bool lineKey(QKeyEvent *e) override;
+    void listInFirstColumn() override;
     void Action_lk_hpExecute() override { N12Click(); }
+    // 查看库存 opens the main window's stock report, as its menu item does.
+    void Action_lk_kcExecute() override { N13Click(); }
 
 private:
-    bool ensureSettlementLine();
-    bool fail(const QString &text);
     void limitTextInput();
 
     SettlementDesc m_desc;

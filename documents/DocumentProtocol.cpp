@@ -1,0 +1,253 @@
+#include "documents/DocumentEditor.h"
+
+#include "core/ClassPub.h"
+#include "core/DataModules.h"
+#include "core/LoginContext.h"
+#include "database/Connection.h"
+#include "database/Dataset.h"
+#include "documents/DocumentUnit.h"
+#include "platform/DateEdit.h"
+#include "platform/MessageService.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+// The save / approve / unapprove / delete protocol of DocumentEditor and
+// the helpers the members' checks and saves share.
+
+namespace {
+
+QString date_time_text(const QDateTime &dt)
+{
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Save, approval, unapproval, delete
+
+GuardContext DocumentEditor::guardContext() const
+{
+    GuardContext c;
+    c.window = const_cast<DocumentEditor *>(this);
+    c.header = m_doc.header();
+    c.lines = m_doc.lines();
+    c.dh = edit_dh->text();
+    c.settlementTable = m_doc.settlementTable;
+    c.settlementMessage = m_doc.settlementMessage;
+    return c;
+}
+
+bool DocumentEditor::guardsPass(const QList<Guard> &guards)
+{
+    return guards_pass(guards, guardContext());
+}
+
+bool DocumentEditor::hasUnsavedChanges() const
+{
+    if (edit_dh->text().isEmpty())
+        return m_lines && !m_lines->isEmpty();
+    return m_header.changed() || (m_lines && (m_lines->isEditing() || m_lines->isDirty()));
+}
+
+bool DocumentEditor::changedSinceSave() const
+{
+    return m_header.changed() || (m_lines && (m_lines->isEditing() || m_lines->isDirty()));
+}
+
+void DocumentEditor::markSaved()
+{
+    if (m_lines)
+        m_lines->markSaved();
+    m_header.take();
+}
+
+QString DocumentEditor::documentDateText()
+{
+    if (!edit_dh->text().isEmpty())
+        return query_value(
+            QStringLiteral("select rq as zhi from %1 where dh=?").arg(m_doc.header()), { edit_dh->text() });
+    if (use_server_date)
+        return date_time_text(server_date_minus(QStringLiteral("0")));
+    return dtp_rq->isoText() + QLatin1Char(' ') + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+}
+
+QString DocumentEditor::resetApprovalTime()
+{
+    const QDateTime t
+        = use_server_date ? server_date_minus(QStringLiteral("0")) : QDateTime(dtp_rq->date(), QTime::currentTime());
+    // The date box follows the approval; that is not an edit of the header.
+    const bool edited = m_header.changed();
+    dtp_rq->setDate(t.date());
+    if (!edited)
+        m_header.take();
+    return date_time_text(t);
+}
+
+bool DocumentEditor::Action_saveExecute()
+{
+    if (!guardsPass(m_rules.guards.save) || !validate())
+        return false;
+    // Nothing of a failed save is stored, not even a new number.
+    if (!run_document_unit(edit_dh, Panel_err, doc_text::saveFailed(), [&] { write(); }))
+        return false;
+    markSaved();
+    Panel_err->setText(doc_text::saved());
+    return true;
+}
+
+void DocumentEditor::approveCall(const QString &time)
+{
+    DM->adoc_main.call(m_doc.header() + QStringLiteral("_en"), { edit_dh->text(), cur_userid, time });
+}
+
+void DocumentEditor::showShortageBox()
+{
+    msg::error(this, doc_text::hint(), doc_text::shortageBox());
+}
+
+bool DocumentEditor::Action_enExecute()
+{
+    if (!guardsPass(m_rules.guards.approve))
+        return false;
+    // What is approved is what the screen shows: changed lines (or a new
+    // document) are saved first, in the same unit of work.
+    bool save = false;
+    switch (m_rules.approval) {
+    case ApprovalPolicy::SaveThenApprove:
+        save = hasUnsavedChanges() || edit_dh->text().isEmpty();
+        // Storing the lines is the edit right's: without it, approval does
+        // not become a way round a disabled 保存.
+        if (save && !right_edit) {
+            msg::information(this, doc_text::hint(), doc_text::saveFirst());
+            return false;
+        }
+        if (save && !validate())
+            return false;
+        break;
+    case ApprovalPolicy::ValidateThenApprove:
+        save = hasUnsavedChanges();
+        if (save && !validate()) {
+            msg::information(this, doc_text::hint(), doc_text::saveFirst());
+            return false;
+        }
+        if (edit_dh->text().isEmpty() && !save)
+            return false;
+        break;
+    case ApprovalPolicy::RefuseWhenDirty:
+        if (changedSinceSave()) {
+            msg::information(this, doc_text::hint(), doc_text::saveFirst());
+            return false;
+        }
+        break;
+    }
+    if (!msg::question(this, doc_text::info(), doc_text::approveQuestion()))
+        return false;
+    bool shortage = false;
+    const bool done = run_document_unit(edit_dh, Panel_err, doc_text::approveFailed(), [&] {
+        if (save)
+            write();
+        // A shortage rolls the unit back: the stored document is as it was,
+        // the list of short lines stays in Panel_err.
+        if (stockShort()) {
+            shortage = true;
+            throw AbandonUnit();
+        }
+        approveCall(resetApprovalTime());
+    });
+    if (!done) {
+        if (shortage)
+            showShortageBox();
+        return false;
+    }
+    if (save)
+        markSaved();
+    bit_en = 1;
+    Action_show_qxExecute();
+    Panel_err->setText(doc_text::approved());
+    return true;
+}
+
+bool DocumentEditor::tb_bit_shfClick()
+{
+    if (!guardsPass(m_rules.guards.unapprove))
+        return false;
+    if (!msg::question(this, doc_text::info(), doc_text::unapproveQuestion()))
+        return false;
+    return unapproveUnit(resetApprovalTime());
+}
+
+bool DocumentEditor::unapproveUnit(const QString &third)
+{
+    const QString dh = edit_dh->text();
+    if (!run_document_unit(nullptr, Panel_err, doc_text::unapproveFailed(),
+            [&] { DM->adoc_main.call(m_doc.header() + QStringLiteral("_en_f"), { dh, cur_userid, third }); }))
+        return false;
+    bit_en = 0;
+    Action_show_qxExecute();
+    Panel_err->setText(doc_text::unapproved());
+    return true;
+}
+
+bool DocumentEditor::Action_delExecute()
+{
+    if (!guardsPass(m_rules.guards.remove))
+        return false;
+    if (bit_en == 1) {
+        msg::information(this, doc_text::hint(), doc_text::approvedNoDelete());
+        return false;
+    }
+    if (!msg::question(this, doc_text::info(), doc_text::deleteQuestion()))
+        return false;
+    const QString dh = edit_dh->text();
+    DM->adoc_main.runUnit([&] { DM->adoc_main.call(m_doc.header() + QStringLiteral("_del"), { dh }); });
+    Action_addExecute();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Helpers of the checks and saves
+
+bool DocumentEditor::fail(const QString &text)
+{
+    Panel_err->setText(text);
+    return false;
+}
+
+bool DocumentEditor::checkDepartmentAndStaff()
+{
+    if (query_value(QStringLiteral("select count(1) as zhi from zl_bumen where name=?"), { Combox_bmid->currentText() }).toInt() <= 0)
+        return fail(QStringLiteral("部门为空或不正确,请重新选择"));
+    if (query_value(QStringLiteral("select count(1) as zhi from zl_yg where y_name=?"), { Combox_sellid->currentText() }).toInt() <= 0)
+        return fail(QStringLiteral("经办人员为空或不正确,请重新选择"));
+    return true;
+}
+
+QString DocumentEditor::idOf(const QString &sql, const QString &text)
+{
+    const QString v = query_value(sql, { text });
+    return v.isEmpty() ? QStringLiteral("0") : v;
+}
+
+QString DocumentEditor::departmentId() const
+{
+    return idOf(QStringLiteral("select autoid as zhi from zl_bumen where name=?"), Combox_bmid->currentText());
+}
+
+QString DocumentEditor::staffId() const
+{
+    return idOf(QStringLiteral("select autoid as zhi from zl_yg where y_name=?"), Combox_sellid->currentText());
+}
+
+QString DocumentEditor::documentNumber(const QString &kid, QString *rq)
+{
+    *rq = documentDateText();
+    QString number = edit_dh->text();
+    if (number.isEmpty()) {
+        number = DM->adoc_main.call(m_doc.numberingCall(), { kid, *rq, cur_wid, cur_userid, m_doc.prefix }).value(0).toString();
+        edit_dh->setText(number);
+    }
+    return number;
+}
