@@ -5,6 +5,8 @@
 // with one right flag off, its tool buttons and menu items read back.
 #include "DocTestSupport.h"
 
+#include "settlement/family/PrepaymentList.h"
+
 using namespace familytest;
 
 namespace {
@@ -108,6 +110,8 @@ private slots:
     void approvedDocumentCommandsFollowTheRights();
     void enterSavesOnlyWhileSaveIsEnabled_data();
     void enterSavesOnlyWhileSaveIsEnabled();
+    void recordListCommandsFollowTheRights_data();
+    void recordListCommandsFollowTheRights();
 
 private:
     DocCase m_case;
@@ -262,6 +266,67 @@ void TestDocRights::enterSavesOnlyWhileSaveIsEnabled()
         QCOMPARE(number->text(), dh);
         QVERIFY(stored != QStringLiteral("回车"));
         QCOMPARE(m_case.p->scalar(QStringLiteral("select count(*) from %1").arg(header)).toInt(), before);
+    }
+}
+
+void TestDocRights::recordListCommandsFollowTheRights_data()
+{
+    QTest::addColumn<QString>("right"); // the flag that is off; empty: every right
+    QTest::addColumn<QStringList>("disabled"); // on an open row; an approved row adds 审核
+    QTest::addColumn<QStringList>("hidden");
+    const QHash<QString, QStringList> gates { { QStringLiteral("right_add"), { QStringLiteral("tb_add") } },
+        { QStringLiteral("right_edit"), { QStringLiteral("tb_edit") } },
+        { QStringLiteral("right_del"), { QStringLiteral("tb_del") } },
+        { QStringLiteral("right_select"), { QStringLiteral("tb_select") } },
+        { QStringLiteral("right_excel"), { QStringLiteral("tb_excel") } },
+        { QStringLiteral("right_print"), { QStringLiteral("N_print"), QStringLiteral("tb_print") } },
+        { QStringLiteral("right_sh"), { QStringLiteral("tb_bit_en") } },
+        { QStringLiteral("right_sheji"), { QStringLiteral("N_sheji") } },
+        { QStringLiteral("right_colset"), { QStringLiteral("tb_set") } } };
+    for (const QString &right : QStringList { QString() } + right_names()) {
+        const QStringList hidden = right == QLatin1String("right_shf") ? QStringList { QStringLiteral("tb_bit_shf") } : QStringList();
+        QTest::newRow(right.isEmpty() ? "every right" : qPrintable(right)) << right << gates.value(right) << hidden;
+    }
+}
+
+// The advance-receipt list (a list with a single-record dialog): 增加, 删除
+// and 修改 follow their own rights whatever the clicked row's state, which
+// decides only 审核; 设计 and 列设置 have rights of their own.
+void TestDocRights::recordListCommandsFollowTheRights()
+{
+    QFETCH(QString, right);
+    QFETCH(QStringList, disabled);
+    QFETCH(QStringList, hidden);
+    db::Connection &c = m_case.p->c();
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 10:00:00");
+    const int kid = m_case.p->id("zl_qy_kehu", "k_code", QStringLiteral("C01"));
+    const int account = m_case.p->scalar("select autoid from zl_zhanghu where name='工行'").toInt();
+    QString approved, open;
+    for (QString *dh : { &approved, &open }) {
+        db::Transaction t(c);
+        *dh = c.call("jxc_xs_ys_zhu_dh", { kid, today, 1, 1, "XS" }).value(0).toString();
+        c.call("jxc_xs_ys_save", { *dh, today, "202612", kid, QStringLiteral("权限"), 20.0, account, 1 });
+        t.commit();
+    }
+    c.call("jxc_xs_ys_zhu_en", { approved, 1, today });
+
+    set_full_rights();
+    if (!right.isEmpty())
+        *right_flag(right) = false;
+    auto *list = open_from_menu<PrepaymentList>(QStringLiteral("m_910603"), QStringLiteral("Tfrm_jxc_xs_ys_zhu"));
+    QVERIFY(list);
+    db::Dataset *ds = list->dataset();
+    for (const auto &[dh, expected] : { std::pair { open, disabled },
+             std::pair { approved, sorted(disabled + QStringList { QStringLiteral("tb_bit_en") }) } }) {
+        int row = -1;
+        for (int r = 0; r < ds->rowCount(); ++r)
+            if (ds->value(r, QStringLiteral("dh")).toString() == dh)
+                row = r;
+        QVERIFY(row >= 0);
+        click_cell(list->DBGridEh1, row, 0);
+        const CommandStates s = command_states(list);
+        QCOMPARE(s.disabled.join(u' '), sorted(expected).join(u' '));
+        QCOMPARE(s.hidden.join(u' '), hidden.join(u' '));
     }
 }
 
