@@ -64,6 +64,33 @@ QString text_or(const QString &text, const char *empty)
     return text.isEmpty() ? QString::fromLatin1(empty) : text;
 }
 
+// The description a stock member's names follow from: the window
+// Tfrm_<base>_zhu, the template <BASE>.frf, the column layout <base> and its
+// settings dialog Tfrm_<base>_set with `columns` columns (and `height`, when
+// given).
+StockDocDesc stock_desc(StockDocKind kind, const QString &base, const QString &caption, const QString &prefix, const QString &ywKind,
+                        const QString &pickerKind, int columns, int height = 0)
+{
+    StockDocDesc s;
+    s.kind = kind;
+    s.className = QStringLiteral("Tfrm_%1_zhu").arg(base);
+    s.caption = caption;
+    s.base = base;
+    s.prefix = prefix;
+    s.ywKind = ywKind;
+    s.pickerKind = pickerKind;
+    s.templateName = base.toUpper() + QStringLiteral(".frf");
+    s.layoutName = base;
+    s.makeColumnSettings = [base, columns, height](StockDocEditor *e) {
+        auto *d = new DocColumnSettings(
+            QStringLiteral("Tfrm_%1_set").arg(base), e, e->DBGridEh1, base, [e] { e->Action_showExecute(); }, columns);
+        if (height > 0)
+            d->resize(d->width(), height);
+        return d;
+    };
+    return s;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -71,24 +98,11 @@ QString text_or(const QString &text, const char *empty)
 
 StockDocDesc Tfrm_jxc_kc_db_zhu::documentDesc()
 {
-    StockDocDesc s;
-    s.kind = StockDocKind::Transfer;
-    s.className = QStringLiteral("Tfrm_jxc_kc_db_zhu");
-    s.caption = QStringLiteral("调拨单");
-    s.base = QStringLiteral("jxc_kc_db");
-    s.prefix = QStringLiteral("DB");
-    s.ywKind = QStringLiteral("调拨");
-    s.pickerKind = QStringLiteral("仓库调拨");
-    s.templateName = QStringLiteral("JXC_KC_DB.frf");
-    s.layoutName = QStringLiteral("jxc_kc_db");
+    StockDocDesc s = stock_desc(StockDocKind::Transfer, QStringLiteral("jxc_kc_db"), QStringLiteral("调拨单"), QStringLiteral("DB"),
+                                QStringLiteral("调拨"), QStringLiteral("仓库调拨"), 23);
     s.lineDataset = [] { return &DM_JXC_KC->adoq_jxc_kc_db_mx; };
     s.printDataset = [] { return &DM_JXC_KC->adoq_jxc_kc_db_zhu; };
     s.makeSelect = [](StockDocEditor *e) { return new Tfrm_jxc_kc_db_select(e); };
-    s.makeColumnSettings = [](StockDocEditor *e) {
-        return new DocColumnSettings(
-            QStringLiteral("Tfrm_jxc_kc_db_set"), e, e->DBGridEh1, QStringLiteral("jxc_kc_db"),
-            [e] { e->Action_showExecute(); }, 23);
-    };
     return s;
 }
 
@@ -293,26 +307,11 @@ void Tfrm_jxc_kc_db_zhu::initNewLine()
 
 StockDocDesc Tfrm_jxc_kc_pd_zhu::documentDesc()
 {
-    StockDocDesc s;
-    s.kind = StockDocKind::Count;
-    s.className = QStringLiteral("Tfrm_jxc_kc_pd_zhu");
-    s.caption = QStringLiteral("盘点单");
-    s.base = QStringLiteral("jxc_kc_pd");
-    s.prefix = QStringLiteral("PD");
-    s.ywKind = QStringLiteral("盘点");
-    s.pickerKind = QStringLiteral("仓库盘点");
-    s.templateName = QStringLiteral("JXC_KC_PD.frf");
-    s.layoutName = QStringLiteral("jxc_kc_pd");
+    StockDocDesc s = stock_desc(StockDocKind::Count, QStringLiteral("jxc_kc_pd"), QStringLiteral("盘点单"), QStringLiteral("PD"),
+                                QStringLiteral("盘点"), QStringLiteral("仓库盘点"), 17, 575);
     s.lineDataset = [] { return &DM_JXC_KC->adoq_jxc_kc_pd_mx; };
     s.printDataset = [] { return &DM_JXC_KC->adoq_jxc_kc_pd_zhu; };
     s.makeSelect = [](StockDocEditor *e) { return new Tfrm_jxc_kc_pd_select(e); };
-    s.makeColumnSettings = [](StockDocEditor *e) {
-        auto *d = new DocColumnSettings(
-            QStringLiteral("Tfrm_jxc_kc_pd_set"), e, e->DBGridEh1, QStringLiteral("jxc_kc_pd"),
-            [e] { e->Action_showExecute(); }, 17);
-        d->resize(d->width(), 575);
-        return d;
-    };
     return s;
 }
 
