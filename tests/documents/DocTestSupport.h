@@ -182,11 +182,7 @@ inline QPoint cell_centre(DataGrid *g, int row, int column)
     return g->visualRect(g->model()->index(row, column)).center();
 }
 
-inline void click_cell(DataGrid *g, int row, int column)
-{
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell_centre(g, row, column));
-    QCoreApplication::processEvents();
-}
+using gridtyping::click_cell;
 
 inline void double_click_cell(DataGrid *g, int row, int column)
 {
@@ -239,9 +235,12 @@ inline void fill_document(DocProgram &p, QWidget *w, const QString &cls, int n)
         for (int i = 0; i < n; ++i) {
             const QString doc
                 = settletest::post_document(p, payable ? QStringLiteral("jxc_cg_rk") : QStringLiteral("jxc_xs_ck"), kid, 1, 10);
-            e->Action_rowaddExecute();
-            e->lines()->setField(QStringLiteral("yw_dh"), doc);
-            e->lookUp();
+            // The document number typed and Enter: the look-up fills the line.
+            gridtyping::activate(e->DBGridEh1);
+            QTest::mouseClick(e->tb_addrow, Qt::LeftButton);
+            whstest::type_in_cell(e, 0, doc);
+            key(Qt::Key_Return);
+            QCOMPARE(e->lines()->value(i, QStringLiteral("fk_je")).toDouble(), 10.0);
         }
         e->Edit_zhaiyao->setText(memo);
         return;
@@ -261,10 +260,17 @@ inline void fill_document(DocProgram &p, QWidget *w, const QString &cls, int n)
         e->combox_fsid->setEditText(QStringLiteral("转账"));
         if (e->combox_kid)
             e->combox_kid->setEditText(salestest::kCustomer);
+        DataGrid *g = e->DBGridEh1;
         for (int i = 0; i < n; ++i) {
-            e->Action_rowaddExecute();
-            e->lines()->setField(QStringLiteral("kind_name"), income ? QStringLiteral("其他收入") : QStringLiteral("日常费用"));
-            e->lines()->setField(QStringLiteral("je"), 10.0 * (i + 1));
+            // The category typed and Enter (the look-up fills it), then the amount.
+            gridtyping::activate(g);
+            QTest::mouseClick(e->tb_addrow, Qt::LeftButton);
+            const int row = e->lines()->currentRow();
+            const QString kind = income ? QStringLiteral("其他收入") : QStringLiteral("日常费用");
+            QVERIFY(gridtyping::type_cell(g, row, 0, kind));
+            QCOMPARE(cell(e->lines(), row, "kind_name"), kind);
+            QVERIFY(gridtyping::type_cell(g, row, gridtyping::column_of(g, QStringLiteral("je")), figure(10.0 * (i + 1))));
+            QCOMPARE(e->lines()->value(row, QStringLiteral("je")).toDouble(), 10.0 * (i + 1));
         }
         e->Edit_zhaiyao->setText(memo);
         return;

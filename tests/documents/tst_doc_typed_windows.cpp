@@ -22,15 +22,6 @@ void shot(QWidget *w, const QString &name)
     QVERIFY(w->window()->grab().save(dir + QLatin1Char('/') + name));
 }
 
-// Into the current line's cell of `column`, as typed.
-template <class Editor> void type_cell(Editor *e, int column, const QString &text)
-{
-    QApplication::setActiveWindow(e->window());
-    e->DBGridEh1->setFocus();
-    e->DBGridEh1->setSelectedColumn(column);
-    type_text(text);
-}
-
 } // namespace
 
 class TestDocTypedWindows : public QObject
@@ -77,8 +68,8 @@ void TestDocTypedWindows::typedReceipt()
     };
     const QList<Line> lines { { QStringLiteral("A001"), 2, 60 }, { QStringLiteral("B002"), 3, 12.5 } };
     for (int i = 0; i < lines.size(); ++i) {
-        e->tb_addrow->click();
-        type_cell(e, 0, lines[i].code);
+        QTest::mouseClick(e->tb_addrow, Qt::LeftButton);
+        whstest::type_in_cell(e, 0, lines[i].code);
         key(Qt::Key_Return);
         QCOMPARE(e->DBGridEh1->selectedColumn(), 3);
         key(Qt::Key_Return); // unit -> ratio
@@ -106,8 +97,8 @@ void TestDocTypedWindows::typedTransfer()
     e->edit_lxr->setText(QStringLiteral("王五"));
     const QList<std::pair<int, double>> lines { { 4, 5 }, { 6, 2.5 } };
     for (int i = 0; i < lines.size(); ++i) {
-        e->tb_addrow->click();
-        type_cell(e, 0, QStringLiteral("A001"));
+        QTest::mouseClick(e->tb_addrow, Qt::LeftButton);
+        whstest::type_in_cell(e, 0, QStringLiteral("A001"));
         key(Qt::Key_Return);
         QCOMPARE(e->DBGridEh1->selectedColumn(), 3);
         key(Qt::Key_Return); // unit -> quantity

@@ -287,10 +287,13 @@ inline bool type_line(GoodsDocEditor *e, const LineInput &in)
         if (!type_cell(g, row, col("h_sl"), figure(in.qty)) || !type_cell(g, row, col("h_dj"), figure(in.price)))
             return false;
     }
-    if (line_math::number(e->lines()->value(row, QStringLiteral("zk_bl")).toString()) != in.discount
-        && !type_cell(g, row, col("zk_bl"), figure(in.discount)))
+    auto shown = [e, row](const char *field) {
+        return line_math::number(e->lines()->value(row, QString::fromLatin1(field)).toString());
+    };
+    if (shown("zk_bl") != in.discount && !type_cell(g, row, col("zk_bl"), figure(in.discount)))
         return false;
-    return true;
+    // Each figure was taken as typed (a refused one leaves a message instead).
+    return shown("jy_h_sl") == in.qty && shown("jy_h_dj") == in.price && shown("zk_bl") == in.discount;
 }
 
 // Appends a line with the goods and the traded quantity and price given;

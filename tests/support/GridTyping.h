@@ -102,17 +102,24 @@ inline void press(DataGrid *grid, Qt::Key key)
     QTest::keyClick(target, key);
 }
 
-// The cell clicked (unless it is the current one already, where the
-// operator just types: a click there would open an editor of its own a
-// moment later), the text typed and the cell left with `commit` (Enter: the
-// window's Enter path; Tab: the next cell). False when the cell could not
-// be reached or took no typing.
+// The cell made the current one with a click, unless it is already (the
+// operator just types there: a click on the current cell would open an
+// editor of its own a moment later).
+inline bool select_cell(DataGrid *grid, int row, int column)
+{
+    if (grid->currentIndex() == grid->model()->index(row, column) && !focused_editor(grid)) {
+        activate(grid);
+        return true;
+    }
+    return click_cell(grid, row, column);
+}
+
+// The cell selected, the text typed and the cell left with `commit`
+// (Enter: the window's Enter path; Tab: the next cell). False when the cell
+// could not be reached or took no typing.
 inline bool type_cell(DataGrid *grid, int row, int column, const QString &text, Qt::Key commit = Qt::Key_Return)
 {
-    const bool current = grid->currentIndex() == grid->model()->index(row, column) && !focused_editor(grid);
-    if (!current && !click_cell(grid, row, column))
-        return false;
-    if (!type_in_current_cell(grid, text))
+    if (!select_cell(grid, row, column) || !type_in_current_cell(grid, text))
         return false;
     press(grid, commit);
     return true;

@@ -48,21 +48,22 @@ inline QString pdf_text(const QString &pdf)
 }
 
 // Typing into the editor's line grid: the cell of `column` on the current
-// line, one key event per character (typing opens the cell editor).
+// line clicked (unless it is the current cell), then the keys, which open
+// the cell editor; Enter is the caller's.
 inline void type_in_cell(LineDocumentEditor *e, int column, const QString &text)
 {
-    QApplication::setActiveWindow(e->window());
-    e->DBGridEh1->setFocus();
-    e->DBGridEh1->setSelectedColumn(column);
-    type_text(text);
+    DataGrid *g = e->DBGridEh1;
+    if (!gridtyping::select_cell(g, e->lines()->currentRow(), column) || !gridtyping::type_in_current_cell(g, text))
+        QTest::qFail(qPrintable(QStringLiteral("no cell editor took %1").arg(text)), __FILE__, __LINE__);
 }
 
-// A transfer line typed as an operator does: the code and Enter (the
+// A transfer line typed as an operator does: 增加行, the code and Enter (the
 // look-up fills the line and moves to the unit), Enter to the quantity, the
 // quantity and Enter, the price and Enter (each Enter recalculates).
 inline void add_transfer_line(StockDocEditor *e, const QString &code, double qty, double price)
 {
-    e->Action_rowaddExecute();
+    gridtyping::activate(e->DBGridEh1);
+    QTest::mouseClick(e->tb_addrow, Qt::LeftButton);
     type_in_cell(e, 0, code);
     key(Qt::Key_Return);
     key(Qt::Key_Return);
@@ -86,7 +87,8 @@ inline void transfer_header(StockDocEditor *e, const QString &to = QStringLitera
 // the difference to the price.
 inline void count_line(StockDocEditor *e, const QString &code, double book, double counted, double price)
 {
-    e->Action_rowaddExecute();
+    gridtyping::activate(e->DBGridEh1);
+    QTest::mouseClick(e->tb_addrow, Qt::LeftButton);
     type_in_cell(e, 0, code);
     key(Qt::Key_Return);
     for (int i = 0; i < 3; ++i)

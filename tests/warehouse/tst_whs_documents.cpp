@@ -21,6 +21,18 @@
 
 using namespace whstest;
 
+namespace {
+
+// The incoming attribute of the first line typed over.
+void type_attribute_in(StockDocEditor *e, const QString &name)
+{
+    DataGrid *g = e->DBGridEh1;
+    QVERIFY(gridtyping::type_cell(g, 0, gridtyping::column_of(g, QStringLiteral("hk_name_m")), name));
+    QCOMPARE(cell(e->lines(), 0, "hk_name_m"), name);
+}
+
+} // namespace
+
 class TestWhsDocuments : public QObject
 {
     Q_OBJECT
@@ -218,23 +230,19 @@ void TestWhsDocuments::transferChecksAndFills()
     e->combox_ckid->setEditText(QStringLiteral("总仓"));
     e->combox_hkid->setEditText(QStringLiteral("无"));
     e->combox_ckid_m->setEditText(QStringLiteral("二号仓"));
-    e->Action_rowaddExecute();
-    e->lines()->setField(QStringLiteral("h_code"), QStringLiteral("A0'01"));
-    e->DBGridEh1->setSelectedColumn(0);
-    QTest::keyClick(e->DBGridEh1, Qt::Key_Return);
+    QTest::mouseClick(e->tb_addrow, Qt::LeftButton);
+    QVERIFY(gridtyping::type_cell(e->DBGridEh1, 0, 0, QStringLiteral("A0'01")));
     QCOMPARE(e->Panel_err->text(), QStringLiteral("调入属性不能为空"));
     QVERIFY(m_log->texts().contains(QStringLiteral("调入属性不能为空！")));
     QVERIFY(cell(e->lines(), 0, "h_name").isEmpty());
 
     // No match: message, column 0.
     e->combox_hkid_m->setEditText(QStringLiteral("无"));
-    e->lines()->setField(QStringLiteral("h_code"), QStringLiteral("ZZZ"));
-    QTest::keyClick(e->DBGridEh1, Qt::Key_Return);
+    QVERIFY(gridtyping::type_cell(e->DBGridEh1, 0, 0, QStringLiteral("ZZZ")));
     QVERIFY(m_log->texts().contains(QStringLiteral("货品编码不存在，请重新录入！")));
     QCOMPARE(e->DBGridEh1->selectedColumn(), 0);
     // Several matches ("A0" is A001 and A010): the goods hint opens.
-    e->lines()->setField(QStringLiteral("h_code"), QStringLiteral("A0"));
-    QTest::keyClick(e->DBGridEh1, Qt::Key_Return);
+    QVERIFY(gridtyping::type_cell(e->DBGridEh1, 0, 0, QStringLiteral("A0")));
     QVERIFY(e->Panel_tishi->isVisible());
     QCOMPARE(DM->adoq_zl_hp_tishi.rowCount(), 2);
     QTest::keyClick(e->DBGridEh_tishi, Qt::Key_Return);
@@ -252,14 +260,14 @@ void TestWhsDocuments::transferChecksAndFills()
         { [&] { e->combox_ckid_m->setEditText(QString()); }, QStringLiteral("调入仓库为空或不正确,请重新选择") },
         { [&] { e->Combox_sellid->setEditText(QStringLiteral("某人")); },
             QStringLiteral("经办人员为空或不正确,请重新选择") },
-        { [&] { e->lines()->setField(QStringLiteral("hk_name_m"), QStringLiteral("蓝色")); },
+        { [&] { type_attribute_in(e, QStringLiteral("蓝色")); },
             QStringLiteral("调入属性为空或不正确,请重新选择") },
     };
     const QString staff = e->Combox_sellid->currentText();
     for (const Case &c : cases) {
         transfer_header(e);
         e->Combox_sellid->setEditText(staff);
-        e->lines()->setField(QStringLiteral("hk_name_m"), QStringLiteral("无"));
+        type_attribute_in(e, QStringLiteral("无"));
         c.change();
         QVERIFY(!e->Action_saveExecute());
         QCOMPARE(e->Panel_err->text(), c.text);
@@ -395,8 +403,8 @@ void TestWhsDocuments::stockTakingPostsSurplusAndDeficit()
     // Re-saving a stored stock-taking keeps its stored date.
     const QString rq = m_p->scalar(QStringLiteral("select rq from jxc_kc_pd_zhu where dh=?"), { dh }).toString();
     e->dtp_rq->setDate(QDate(2020, 5, 5));
-    e->lines()->setCurrentRow(0);
-    e->lines()->setField(QStringLiteral("pd_sl"), 11);
+    QVERIFY(gridtyping::type_cell(e->DBGridEh1, 0, gridtyping::column_of(e->DBGridEh1, QStringLiteral("pd_sl")),
+        QStringLiteral("11")));
     QVERIFY(e->Action_saveExecute());
     QCOMPARE(m_p->scalar(QStringLiteral("select rq from jxc_kc_pd_zhu where dh=?"), { dh }).toString(), rq);
 
