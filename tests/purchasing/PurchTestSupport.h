@@ -296,6 +296,14 @@ inline bool type_line(GoodsDocEditor *e, const LineInput &in)
     return shown("jy_h_sl") == in.qty && shown("jy_h_dj") == in.price && shown("zk_bl") == in.discount;
 }
 
+// A cell of a line typed over as the operator corrects a line: the cell
+// clicked, the text and Enter (which recalculates the line after a figure).
+inline bool type_in_line(GoodsDocEditor *e, int row, const char *field, const QString &text)
+{
+    DataGrid *g = e->DBGridEh1;
+    return gridtyping::type_cell(g, row, gridtyping::column_of(g, QString::fromLatin1(field)), text);
+}
+
 // Appends a line with the goods and the traded quantity and price given;
 // the base quantity and price are the window's own conversion.
 inline void add_line(

@@ -327,19 +327,19 @@ void TestPurchReceipt::saveValidation()
         { [&] {
              fill_header(e);
              add_line(e, QStringLiteral("A001"), 1, 1);
-             e->lines()->setField(QStringLiteral("jy_h_jldw"), QStringLiteral("吨"));
+             QVERIFY(type_in_line(e, 0, "jy_h_jldw", QStringLiteral("吨")));
          },
             QStringLiteral("计量单位为空或不正确,请重新选择") },
         { [&] {
              fill_header(e);
              add_line(e, QStringLiteral("A001"), 1, 1);
-             e->lines()->setField(QStringLiteral("hk_name"), QStringLiteral("x"));
+             QVERIFY(type_in_line(e, 0, "hk_name", QStringLiteral("x")));
          },
             QStringLiteral("属性为空或不正确,请重新选择") },
         { [&] {
              fill_header(e);
              add_line(e, QStringLiteral("A001"), 1, 1);
-             e->lines()->setField(QStringLiteral("ck_name"), QStringLiteral("x"));
+             QVERIFY(type_in_line(e, 0, "ck_name", QStringLiteral("x")));
          },
             QStringLiteral("仓库为空或不正确,请重新选择") },
         { [&] {
@@ -499,9 +499,7 @@ void TestPurchReceipt::approvalSavesWhatIsShown()
     const QString dh = saveReceipt(QStringLiteral("B002"), 3, 10);
     auto *e = editor();
     // A changed quantity is saved, then approved.
-    e->lines()->setCurrentRow(0);
-    e->lines()->setField(QStringLiteral("jy_h_sl"), 5);
-    e->Action_mouse_clickExecute();
+    QVERIFY(type_in_line(e, 0, "jy_h_sl", QStringLiteral("5")));
     // ... and so is a supplier changed on screen.
     e->combox_kid->setFocus();
     e->combox_kid->lineEdit()->selectAll();
@@ -518,14 +516,14 @@ void TestPurchReceipt::approvalSavesWhatIsShown()
     e->Action_addExecute();
     fill_header(e);
     add_line(e, QStringLiteral("A010"), 2, 1);
-    e->lines()->setField(QStringLiteral("hk_name"), QStringLiteral("不存在"));
+    QVERIFY(type_in_line(e, 0, "hk_name", QStringLiteral("不存在")));
     m_log->clear();
     QVERIFY(!e->Action_enExecute());
     QCOMPARE(e->Panel_err->text(), QStringLiteral("属性为空或不正确,请重新选择"));
     QVERIFY(m_log->texts().isEmpty());
     QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_cg_rk_zhu")).toInt(), 1);
     // An approval that fails takes its save back with it.
-    e->lines()->setField(QStringLiteral("hk_name"), QStringLiteral("无"));
+    QVERIFY(type_in_line(e, 0, "hk_name", QStringLiteral("无")));
     const db::ProcedureFn original = *db::find_procedure(QStringLiteral("jxc_cg_rk_zhu_en"));
     db::register_procedure(QStringLiteral("jxc_cg_rk_zhu_en"),
         [](db::Connection &, const QVariantList &) -> QVariantList { throw db::ProcedureError(QStringLiteral("no")); });
@@ -604,9 +602,7 @@ void TestPurchReceipt::withoutEditRightNothingIsStored()
     auto *e = editor();
     right_edit = false;
     e->Action_show_qxExecute();
-    e->lines()->setCurrentRow(0);
-    e->lines()->setField(QStringLiteral("jy_h_sl"), 7);
-    e->Action_mouse_clickExecute();
+    QVERIFY(type_in_line(e, 0, "jy_h_sl", QStringLiteral("7")));
     m_log->clear();
     m_log->setAnswers(QStringLiteral("yes"));
     QVERIFY(!e->Action_enExecute());

@@ -135,14 +135,10 @@ void TestPurchReturnOrder::returnRefusedForLackOfStock()
     QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_cg_th_zhu")).toInt(), 0);
     // A stored return within the stock, then raised on the screen past it:
     // the check covers the quantity shown, and the stored lines stay as they were.
-    r->lines()->setCurrentRow(0);
-    r->lines()->setField(QStringLiteral("jy_h_sl"), 1);
-    r->Action_mouse_clickExecute();
+    QVERIFY(type_in_line(r, 0, "jy_h_sl", QStringLiteral("1")));
     QVERIFY(r->Action_saveExecute());
     const QString stored = r->edit_dh->text();
-    r->lines()->setCurrentRow(0);
-    r->lines()->setField(QStringLiteral("jy_h_sl"), 3);
-    r->Action_mouse_clickExecute();
+    QVERIFY(type_in_line(r, 0, "jy_h_sl", QStringLiteral("3")));
     m_log->clear();
     m_log->setAnswers(QStringLiteral("yes"));
     QVERIFY(!r->Action_enExecute());
@@ -155,9 +151,7 @@ void TestPurchReturnOrder::returnRefusedForLackOfStock()
                  .toDouble(),
         12.0);
     // Exactly the stock passes.
-    r->lines()->setCurrentRow(0);
-    r->lines()->setField(QStringLiteral("jy_h_sl"), 2);
-    r->Action_mouse_clickExecute();
+    QVERIFY(type_in_line(r, 0, "jy_h_sl", QStringLiteral("2")));
     m_log->setAnswers(QStringLiteral("yes"));
     QVERIFY(r->Action_enExecute());
     QCOMPARE(r->edit_dh->text(), stored);
@@ -193,9 +187,7 @@ void TestPurchReturnOrder::returnCashChecksStockAfresh()
     QVERIFY(r->stock_short);
     QCOMPARE(m_p->scalar(QStringLiteral("select bit_en from jxc_cg_th_zhu where dh=?"), { dh }).toInt(), 0);
     // Corrected and saved: the next check starts afresh and settles.
-    r->lines()->setCurrentRow(0);
-    r->lines()->setField(QStringLiteral("jy_h_sl"), 4);
-    r->Action_mouse_clickExecute();
+    QVERIFY(type_in_line(r, 0, "jy_h_sl", QStringLiteral("4")));
     QVERIFY(r->Action_saveExecute());
     settle(true);
     QVERIFY(!r->stock_short);

@@ -222,9 +222,7 @@ void TestSalesDocuments::shipmentStockCheck()
     QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_xs_ck_zhu")).toInt(), 0);
 
     // Two lines of the same goods are each compared with their sum.
-    e->lines()->setField(QStringLiteral("jy_h_sl"), 3);
-    e->lines()->setField(QStringLiteral("h_sl"), 3);
-    e->Action_mouse_clickExecute();
+    QVERIFY(type_in_line(e, 0, "jy_h_sl", QStringLiteral("3")));
     add_sales_line(e, QStringLiteral("A001"), 3, 9);
     add_sales_line(e, QStringLiteral("D004"), 9, 50); // not stock-tracked
     m_log->clear();
@@ -240,10 +238,7 @@ void TestSalesDocuments::shipmentStockCheck()
     QCOMPARE(m_p->stock(QStringLiteral("A001")), 5.0);
 
     // Exactly the stock passes; the stock falls.
-    e->lines()->setCurrentRow(1);
-    e->lines()->setField(QStringLiteral("jy_h_sl"), 2);
-    e->lines()->setField(QStringLiteral("h_sl"), 2);
-    e->Action_mouse_clickExecute();
+    QVERIFY(type_in_line(e, 1, "jy_h_sl", QStringLiteral("2")));
     m_log->setAnswers(QStringLiteral("yes"));
     QVERIFY(e->Action_enExecute());
     QVERIFY(!e->stock_short);
@@ -363,10 +358,7 @@ void TestSalesDocuments::cashSaleAndRefund()
     QCOMPARE(m_p->scalar(QStringLiteral("select bit_en from jxc_xs_ck_zhu where dh=?"), { dh }).toInt(), 0);
     QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_xs_ss_mx")).toInt(), 0);
     // Corrected and saved: the next check starts afresh and the sale settles.
-    e->lines()->setCurrentRow(0);
-    e->lines()->setField(QStringLiteral("jy_h_sl"), 3);
-    e->lines()->setField(QStringLiteral("h_sl"), 3);
-    e->Action_mouse_clickExecute();
+    QVERIFY(type_in_line(e, 0, "jy_h_sl", QStringLiteral("3")));
     QVERIFY(e->Action_saveExecute());
     bool surface = false;
     on_modal([&](QDialog *d) {
