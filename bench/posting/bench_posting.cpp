@@ -373,7 +373,8 @@ struct Throughput
 
 // `clients` connections, each in a thread of its own, post `docsEach`
 // documents of 5 lines (receipts and shipments in turn) as windows do, each
-// one unit of work; goods from `goodsOf(client)`.
+// one unit of work; goods from `goodsOf(client)`. The clock starts when every
+// client has posted a first receipt (connections open, statements prepared).
 Throughput run_clients(const db::ConnectionParams &params, const QString &installDir, int clients, int docsEach,
                        const std::function<QVector<LineValues>(int)> &goodsOf)
 {
@@ -385,6 +386,21 @@ Throughput run_clients(const db::ConnectionParams &params, const QString &instal
             db::Connection c;
             c.open(params, installDir);
             const QVector<LineValues> goods = goodsOf(k);
+            // A workstation already at work: its connections open and its
+            // statements prepared by one receipt that is not counted.
+            try {
+                QVector<LineValues> lines;
+                for (int i = 0; i < 5; ++i) {
+                    LineValues l = goods.at((i * 3 + k) % goods.size());
+                    l.qty = 1;
+                    lines.append(l);
+                }
+                window_save_and_approve(c, QStringLiteral("jxc_cg_rk"), lines, QStringLiteral("2026-12-30 09:00:00"), 1,
+                                        QStringLiteral("采购入库"));
+            } catch (const db::DbError &e) {
+                if (failed++ == 0)
+                    out("        first failure: %s\n", qPrintable(e.text().simplified()));
+            }
             ++ready;
             while (!go)
                 QThread::usleep(100);
