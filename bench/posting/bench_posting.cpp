@@ -405,9 +405,11 @@ Throughput run_clients(const db::ConnectionParams &params, const QString &instal
             while (!go)
                 QThread::usleep(100);
             for (int d = 0; d < docsEach; ++d) {
+                // Each shipment takes out what the client's receipt before it
+                // brought in, so stock never runs short however long the run.
                 QVector<LineValues> lines;
                 for (int i = 0; i < 5; ++i) {
-                    LineValues l = goods.at((d * 5 + i * 3 + k) % goods.size());
+                    LineValues l = goods.at(((d / 2) * 5 + i * 3 + k) % goods.size());
                     l.qty = 1;
                     lines.append(l);
                 }
