@@ -160,8 +160,15 @@ QString pending_header(const DocType &t, const QString &dh)
     return QStringLiteral("header:%1:%2").arg(t.header(), dh);
 }
 
+// Key that marks a header numbered (inserted, so held and open) in the
+// current unit of work; nothing runs for it at the commit.
+QString created_header(const DocType &t, const QString &dh)
+{
+    return QStringLiteral("created:%1:%2").arg(t.header(), dh);
+}
+
 // One line: the header is checked (and locked) at the first line of the
-// document in a unit of work; the header fields and the totals of the lines
+// document in a unit of work, unless that unit numbered it; the header fields and the totals of the lines
 // are written once, just before the unit commits (or when the document is
 // approved in the same unit), not once per line.
 QVariantList save_line(db::Connection &c, const DocType &t, const QVariantList &args)
@@ -172,7 +179,7 @@ QVariantList save_line(db::Connection &c, const DocType &t, const QVariantList &
     if (dh.isEmpty())
         refuse(QStringLiteral("单据编号为空，请先保存单据编号。"));
     const QString pending = pending_header(t, dh);
-    if (!c.hasDeferred(pending)) {
+    if (!c.hasDeferred(pending) && !c.hasDeferred(created_header(t, dh))) {
         const HeaderState h = existing_header(c, t, dh);
         if (h.bitEn == 1)
             refuse(kApproved);
@@ -439,9 +446,11 @@ QString number_document(db::Connection &c, const DocType &t, int kid, const QStr
     const QString insert = QStringLiteral("insert into %1(dh, rq, kid, wid, uid, yw_kind, bit_en, bit_jz) values (?, ?, ?, ?, ?, ?, 0, 0) "
                                           "on conflict (dh) do nothing")
                                .arg(t.header());
-    return next_number(c, prefix.trimmed().isEmpty() ? t.prefix : prefix.trimmed(), when, [&](const QString &dh) {
+    const QString dh = next_number(c, prefix.trimmed().isEmpty() ? t.prefix : prefix.trimmed(), when, [&](const QString &dh) {
         return c.execute(insert, {dh, when, id_or_null(kid), wid, uid, t.ywKind}) == 1;
     });
+    c.deferUntilCommit(created_header(t, dh), [] {});
+    return dh;
 }
 
 // A return picked from a receipt or shipment (old_dh) gives back at most what
@@ -482,6 +491,7 @@ void approve_document(db::Connection &c, const DocType &t, const QString &dh, in
     // Header fields and totals still pending from this unit's line saves
     // (the header is then locked by this unit already, and open).
     c.runDeferred(pending_header(t, dh));
+    c.runDeferred(created_header(t, dh));   // approved: line saves check it again
     // The header is marked approved first, which locks it; a refusal below
     // rolls that back with the rest. The approval time is the database's
     // clock, whatever the workstation sent.

@@ -107,62 +107,63 @@ void StockPosting::lock()
                                m_goods.insert(q.value(0).toInt(), g);
                        });
     });
+}
+
+// The stock totals take no lock of their own: the totals and batches of a
+// goods are only ever changed by a posting that holds its goods row, taken by
+// lock(). They are read, when a draw first needs them, in a statement of
+// their own, which sees what the postings that held those rows before
+// committed (a join in the locking statement would give the totals as they
+// were before it waited). A posting that only adds never reads them: write()
+// adds its changes to the stored rows, creating the missing ones.
+void StockPosting::readTotals(const StockKey &k)
+{
     QVector<StockKey> keys;
-    for (const StockKey &k : m_keys) {
-        if (tracked(k.hid))
-            keys.append(k);
+    if (m_totalsRead.empty()) {
+        for (const StockKey &key : m_keys) {
+            if (tracked(key.hid))
+                keys.append(key);
+        }
     }
-    // The stock totals take no lock of their own: the totals and batches of
-    // a goods are only ever changed by a posting that holds its goods row,
-    // taken above. They are read in a statement of their own, which sees
-    // what the postings that held those rows before committed (a join in
-    // the locking statement would give the totals as they were before it
-    // waited).
+    if (m_totalsRead.find(k) == m_totalsRead.end() && !keys.contains(k))
+        keys.append(k);
     for_lists(int(keys.size()), [&](int first, int count, int size) {
         QVariantList binds;
         for (int i = 0; i < size; ++i) {
-            const StockKey &k = keys.at(first + std::min(i, count - 1));
-            binds << k.hid << k.ckid << k.hkid;
+            const StockKey &key = keys.at(first + std::min(i, count - 1));
+            binds << key.hid << key.ckid << key.hkid;
         }
         m_c.forEachRow(QStringLiteral("select hid, ckid, hkid, kc_sl, kc_je from jxc_kucun_hz where %1")
                            .arg(repeated(key_condition(), size, QStringLiteral(" or "))),
                        binds, [&](const QSqlQuery &q) {
-                           Totals t;
+                           const StockKey key{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
+                           if (m_totalsRead.find(key) != m_totalsRead.end())
+                               return;
+                           // Changes queued before the read stay.
+                           Totals &t = m_totals[key];
                            t.sl = q.value(3).toDouble();
                            t.je = q.value(4).toDouble();
-                           m_totals.try_emplace({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}, t);
                        });
     });
-    QVector<StockKey> missing;
-    for (const StockKey &k : keys) {
-        if (m_totals.find(k) == m_totals.end()) {
-            missing.append(k);
-            m_totals[k] = Totals();
-        }
-    }
-    for_inserts(int(missing.size()), [&](int first, int size) {
-        QVariantList binds;
-        for (int i = 0; i < size; ++i) {
-            const StockKey &k = missing.at(first + i);
-            binds << k.hid << k.ckid << k.hkid;
-        }
-        m_c.execute(QStringLiteral("insert into jxc_kucun_hz(hid, ckid, hkid, kc_sl, kc_je) values %1 on conflict (hid, ckid, hkid) do nothing")
-                        .arg(repeated(QStringLiteral("(?, ?, ?, 0, 0)"), size, QStringLiteral(", "))),
-                    binds);
-    });
+    // A row not stored yet holds nothing.
+    for (const StockKey &key : std::as_const(keys))
+        m_totalsRead.insert(key);
 }
 
 void StockPosting::lockLate(const StockKey &k)
 {
-    if (m_locked && m_goods.contains(k.hid) && m_totals.find(k) != m_totals.end())
+    if (m_locked && m_goods.contains(k.hid) && m_keys.find(k) != m_keys.end())
         return;
     // A row the caller did not declare: take it now (out of the global
     // order, so declare every row before lock() in new code).
     qWarning("stock row %d/%d/%d locked late", k.hid, k.ckid, k.hkid);
+    const std::set<int> hids = m_hids;
     m_locked = false;
     m_hids = {k.hid};
-    m_keys = {k};
     lock();
+    m_hids = hids;
+    m_hids.insert(k.hid);
+    m_keys.insert(k);
 }
 
 bool StockPosting::tracked(int hid) const
@@ -257,8 +258,10 @@ QVector<StockPosting::Open> &StockPosting::openBatches(const StockKey &k, double
     if (m_openKeys.empty()) {
         // First draw: the oldest open batches of every row of the posting at once.
         QVector<StockKey> keys;
-        for (const auto &entry : m_totals)
-            keys.append(entry.first);
+        for (const StockKey &key : m_keys) {
+            if (tracked(key.hid))
+                keys.append(key);
+        }
         loadOpen(keys, kOpenPerKey);
     }
     if (m_openKeys.find(k) == m_openKeys.end())
@@ -305,6 +308,8 @@ DrawResult StockPosting::draw(const QString &dh, const QString &ywKind, int mxid
         return result;
     const StockKey k{hid, ckid, hkid};
     lockLate(k);
+    if (m_totalsRead.find(k) == m_totalsRead.end())
+        readTotals(k);
     const Totals &t = m_totals[k];
     const double inStock = t.sl + t.dSl;
     const double stockValue = t.je + t.dJe;
@@ -462,19 +467,17 @@ void StockPosting::write()
         if (!is_zero(entry.second.dSl) || !is_zero(entry.second.dJe))
             totals.append({entry.first, entry.second});
     }
-    for_lists(int(totals.size()), [&](int first, int count, int size) {
-        QVariantList sl, je, where;
+    // Added to the stored rows, the missing ones created.
+    for_inserts(int(totals.size()), [&](int first, int size) {
+        QVariantList binds;
         for (int i = 0; i < size; ++i) {
-            const auto &[k, t] = totals.at(first + std::min(i, count - 1));
-            sl << k.hid << k.ckid << k.hkid << round_quantity(t.dSl);
-            je << k.hid << k.ckid << k.hkid << round_money(t.dJe);
-            where << k.hid << k.ckid << k.hkid;
+            const auto &[k, t] = totals.at(first + i);
+            binds << k.hid << k.ckid << k.hkid << round_quantity(t.dSl) << round_money(t.dJe);
         }
-        m_c.execute(QStringLiteral("update jxc_kucun_hz set kc_sl = case %1 else kc_sl end, kc_je = case %2 else kc_je end where %3")
-                        .arg(repeated(QStringLiteral("when hid = ? and ckid = ? and hkid = ? then kc_sl + ?"), size, QStringLiteral(" ")),
-                             repeated(QStringLiteral("when hid = ? and ckid = ? and hkid = ? then kc_je + ?"), size, QStringLiteral(" ")),
-                             repeated(key_condition(), size, QStringLiteral(" or "))),
-                    sl + je + where);
+        m_c.execute(QStringLiteral("insert into jxc_kucun_hz(hid, ckid, hkid, kc_sl, kc_je) values %1 on conflict (hid, ckid, hkid) do update "
+                                   "set kc_sl = jxc_kucun_hz.kc_sl + excluded.kc_sl, kc_je = jxc_kucun_hz.kc_je + excluded.kc_je")
+                        .arg(repeated(QStringLiteral("(?, ?, ?, ?, ?)"), size, QStringLiteral(", "))),
+                    binds);
     });
 
     QVector<QPair<int, Goods>> goods;

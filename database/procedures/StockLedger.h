@@ -20,9 +20,10 @@
 // Lock order (the same for every posting and unposting of every document
 // type, so two workstations cannot wait on each other): the document's own
 // header row first, then every goods row (zl_hp) the posting touches in
-// ascending autoid, then every stock-total row (jxc_kucun_hz) in ascending
-// (hid, ckid, hkid), then the batches. Nothing is changed before the goods
-// and stock-total rows are all locked.
+// ascending autoid. Nothing is changed before the goods rows are all locked.
+// The stock totals and batches of a goods are only changed by a posting that
+// holds its goods row, so they take no lock of their own; they are read in
+// statements of their own after the goods rows are locked.
 namespace accountdb {
 
 struct Batch
@@ -73,8 +74,8 @@ public:
     explicit StockPosting(db::Connection &c) : m_c(c) {}
 
     void touch(int hid, int ckid, int hkid);
-    // Locks every goods row and stock-total row touched, in the order above,
-    // creating the missing stock-total rows.
+    // Locks every goods row touched, in key order; the goods row guards its
+    // stock totals and batches.
     void lock();
 
     // False for goods with bit_sell = 1 (not stock-tracked).
@@ -131,6 +132,7 @@ private:
     };
 
     void lockLate(const StockKey &k);
+    void readTotals(const StockKey &k);
     void move(const StockKey &k, double qty, double value);
     QVector<Open> &openBatches(const StockKey &k, double need, bool specific);
     void loadOpen(const QVector<StockKey> &keys, int perKey);
@@ -140,7 +142,8 @@ private:
     std::set<StockKey> m_keys;
     bool m_locked = false;
     QHash<int, Goods> m_goods;
-    std::map<StockKey, Totals> m_totals;
+    std::map<StockKey, Totals> m_totals;    // stored values (once read) and this posting's changes
+    std::set<StockKey> m_totalsRead;
     std::set<StockKey> m_openKeys;       // rows whose open batches are in m_open
     std::set<StockKey> m_completeKeys;   // ... all of them, not only the oldest
     std::map<StockKey, QVector<Open>> m_open;

@@ -260,6 +260,16 @@ void TestAccountProcedures::guardsRefuseWhatTheStateForbids()
     c.execute("insert into jxc_cg_yy_mx(dh, yw_dh, fk_je) values ('YY1', ?, 1)", {dh});
     QCOMPARE(refused("jxc_cg_rk_zhu_en_f", {dh, 1, ""}), QStringLiteral("本数据存在应付冲款中使用，请删除应付后才能操作。"));
 
+    // Numbered, saved and approved in one unit of work, as 审核 of a new
+    // document does: a line saved after the approval is still refused.
+    {
+        db::Transaction unit(c);
+        const QString fresh = c.call("jxc_cg_rk_zhu_dh", {1, "2026-03-04 09:00:00", 1, 1, ""}).value(0).toString();
+        c.call("jxc_cg_rk_save", save_args(c, "jxc_cg_rk", fresh, l, "2026-03-04 09:00:00", "采购入库"));
+        approve(c, "jxc_cg_rk", fresh);
+        QCOMPARE(refused("jxc_cg_rk_save", save_args(c, "jxc_cg_rk", fresh, l, "", "采购入库")), QStringLiteral("已审核单据,不能修改,请反审核后再修改！"));
+    }
+
     // Numbers start with the prefix and never repeat.
     const QString a = c.call("jxc_cg_rk_zhu_dh", {1, "2026-03-04 10:00:00", 1, 1, "CR"}).value(0).toString();
     const QString b = c.call("jxc_cg_rk_zhu_dh", {1, "2026-03-04 11:00:00", 1, 1, "CR"}).value(0).toString();
