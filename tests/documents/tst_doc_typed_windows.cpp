@@ -39,6 +39,19 @@ private:
     DocCase m_case;
 };
 
+namespace {
+
+// A header box clicked and typed into, as the operator does.
+void type_into_box(QWidget *box, const QString &text)
+{
+    QTest::mouseClick(box, Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return box->hasFocus(); }, 5000));
+    for (QChar ch : text)
+        gridtyping::send_char(box, ch);
+}
+
+} // namespace
+
 void TestDocTypedWindows::initTestCase()
 {
     m_case.start(50);
@@ -59,7 +72,7 @@ void TestDocTypedWindows::typedReceipt()
     auto *e = open_from_menu<GoodsDocEditor>(QStringLiteral("m_910302"), QStringLiteral("Tfrm_jxc_cg_rk_zhu"));
     QVERIFY(e);
     fill_header(e);
-    e->Edit_zhaiyao->setText(QStringLiteral("键盘录入"));
+    type_into_box(e->Edit_zhaiyao, QStringLiteral("键盘录入"));
     struct Line
     {
         QString code;
@@ -87,6 +100,8 @@ void TestDocTypedWindows::typedReceipt()
     QCOMPARE(m_case.p->scalar(QStringLiteral("select sum(h_je) from jxc_cg_rk_mx where dh=?"), { e->edit_dh->text() })
                  .toDouble(),
         2 * 60 + 3 * 12.5);
+    QCOMPARE(m_case.p->scalar(QStringLiteral("select zhaiyao from jxc_cg_rk_zhu where dh=?"), { e->edit_dh->text() }).toString(),
+        QStringLiteral("键盘录入"));
 }
 
 void TestDocTypedWindows::typedTransfer()
@@ -94,7 +109,7 @@ void TestDocTypedWindows::typedTransfer()
     auto *e = open_from_menu<StockDocEditor>(QStringLiteral("m_910501"), QStringLiteral("Tfrm_jxc_kc_db_zhu"));
     QVERIFY(e);
     whstest::transfer_header(e);
-    e->edit_lxr->setText(QStringLiteral("王五"));
+    type_into_box(e->edit_lxr, QStringLiteral("王五"));
     const QList<std::pair<int, double>> lines { { 4, 5 }, { 6, 2.5 } };
     for (int i = 0; i < lines.size(); ++i) {
         QTest::mouseClick(e->tb_addrow, Qt::LeftButton);
@@ -116,6 +131,8 @@ void TestDocTypedWindows::typedTransfer()
     QCOMPARE(m_case.p->scalar(QStringLiteral("select sum(h_je) from jxc_kc_db_mx where dh=?"), { e->edit_dh->text() })
                  .toDouble(),
         4 * 5 + 6 * 2.5);
+    QCOMPARE(m_case.p->scalar(QStringLiteral("select lxr from jxc_kc_db_zhu where dh=?"), { e->edit_dh->text() }).toString(),
+        QStringLiteral("王五"));
 }
 
 QTEST_MAIN(TestDocTypedWindows)
