@@ -40,6 +40,13 @@ void HintPanel::placeUnder(DataGrid *lines, int left, int width)
     raise();
 }
 
+void HintPanel::openUnder(DataGrid *lines, int left, int width)
+{
+    placeUnder(lines, left, width);
+    show();
+    m_grid->setFocus();
+}
+
 void HintPanel::onKeys(std::function<void()> take, std::function<void()> escape)
 {
     m_grid->setKeyHook([take, escape](QKeyEvent *e) {

@@ -24,6 +24,9 @@ public:
     // Places the panel under the current row of `lines`, its left edge at
     // `left` (window coordinates), `width` wide (0: unchanged), and raises it.
     void placeUnder(DataGrid *lines, int left, int width = 0);
+    // Placed as above, shown, and the focus in its grid: the list an
+    // operator picks from in the lines' first column.
+    void openUnder(DataGrid *lines, int left, int width = 0);
     // Enter / double click and Esc in the panel's grid.
     void onKeys(std::function<void()> take, std::function<void()> escape);
     // Focus to the grid, on its first row when none is current.

@@ -191,9 +191,7 @@ void CategoryDocEditor::lookUp()
 
 void CategoryDocEditor::listInFirstColumn()
 {
-    m_hint->placeUnder(DBGridEh1, DBGridEh1->x() + 10, 510);
-    Panel_tishi->show();
-    DBGridEh_tishi->setFocus();
+    m_hint->openUnder(DBGridEh1, DBGridEh1->x() + 10, 510);
     loadHints(lineText(QStringLiteral("kind_code")));
 }
 

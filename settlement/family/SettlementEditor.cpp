@@ -302,9 +302,7 @@ void SettlementEditor::hintStep()
 
 void SettlementEditor::listInFirstColumn()
 {
-    m_hint->placeUnder(DBGridEh1, DBGridEh1->x() + 10, 510);
-    Panel_tishi->show();
-    DBGridEh_tishi->setFocus();
+    m_hint->openUnder(DBGridEh1, DBGridEh1->x() + 10, 510);
     loadHints(lineText(QStringLiteral("yw_dh")));
 }
 
