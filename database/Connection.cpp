@@ -191,6 +191,8 @@ QSqlQuery Connection::run(const QString &sql, const QVariantList &binds, bool po
         throw DbError(QStringLiteral("The connection is not open."), sql);
     if (poison)
         throwIfSpoiled(sql);
+    if (m_queued.rows > 0)
+        writeQueued();
     const QString text = m_engine->adaptSql(sql);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
@@ -221,6 +223,8 @@ Connection::Prepared *Connection::runPrepared(const QString &sql, const QVariant
     if (!isOpen())
         throw DbError(QStringLiteral("The connection is not open."), sql);
     throwIfSpoiled(sql);
+    if (m_queued.rows > 0)
+        writeQueued();
     Prepared *p = m_prepared.value(sql);
     if (p && p->busy)
         return nullptr;   // in use further up the stack: the caller runs it unkept
@@ -325,6 +329,39 @@ int Connection::execute(const QString &sql, const QVariantList &binds)
     return n;
 }
 
+void Connection::queueInsert(const QString &head, const QString &rowMarks, const QVariantList &binds)
+{
+    if (m_depth == 0) {
+        execute(head + rowMarks, binds);
+        return;
+    }
+    if (m_queued.rows > 0 && (m_queued.head != head || m_queued.marks != rowMarks))
+        writeQueued();
+    m_queued.head = head;
+    m_queued.marks = rowMarks;
+    m_queued.binds += binds;
+    ++m_queued.rows;
+}
+
+void Connection::writeQueued()
+{
+    if (m_queued.rows == 0)
+        return;
+    const QueuedRows q = std::exchange(m_queued, QueuedRows{});
+    constexpr int kRowsPerInsert = 64;
+    const int columns = int(q.binds.size()) / q.rows;
+    // Full statements of 64 rows, then one of the rest: at most 64 texts
+    // per table kept prepared.
+    for (int first = 0; first < q.rows; first += kRowsPerInsert) {
+        const int n = std::min(kRowsPerInsert, q.rows - first);
+        QStringList rows;
+        rows.reserve(n);
+        for (int i = 0; i < n; ++i)
+            rows << q.marks;
+        execute(q.head + rows.join(QStringLiteral(", ")), q.binds.mid(first * columns, n * columns));
+    }
+}
+
 QVariantList Connection::call(const QString &procedure, const QVariantList &args)
 {
     const ProcedureFn *fn = find_procedure(procedure);
@@ -382,7 +419,7 @@ void Connection::runUnit(const std::function<void()> &work, int attempts)
     }
 }
 
-void Connection::deferUntilCommit(const QString &key, const std::function<void()> &work)
+void Connection::deferUntilCommit(const QString &key, const std::function<void()> &work, const QVariant &payload)
 {
     if (m_depth == 0) {
         work();
@@ -391,10 +428,22 @@ void Connection::deferUntilCommit(const QString &key, const std::function<void()
     auto it = m_deferred.find(key);
     if (it != m_deferred.end()) {
         it->work = work;
+        it->payload = payload;
         it->ran = false;
         return;
     }
-    m_deferred.insert(key, {m_depth, false, ++m_deferredCount, work});
+    m_deferred.insert(key, {m_depth, false, ++m_deferredCount, work, payload});
+}
+
+QVariant Connection::takeDeferred(const QString &key)
+{
+    auto it = m_deferred.find(key);
+    // Work deferred further out stays: a savepoint rolled back here must not take it along.
+    if (it == m_deferred.end() || it->ran || it->level != m_depth)
+        return {};
+    const QVariant payload = it->payload;
+    m_deferred.erase(it);
+    return payload;
 }
 
 bool Connection::hasDeferred(const QString &key) const
@@ -527,6 +576,9 @@ void Connection::rollback()
     const int level = m_depth--;
     if (m_poisonLevel >= level)
         m_poisonLevel = 0;
+    // Every statement writes the queued rows first (the savepoint too), so
+    // what is queued belongs to this level.
+    m_queued = QueuedRows{};
     m_deferred.removeIf([&](const QHash<QString, Deferred>::iterator &it) { return it->level >= level; });
     if (!isOpen())
         return;

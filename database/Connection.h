@@ -77,9 +77,25 @@ public:
     // transaction the work runs at once. runDeferred runs a pending one now
     // (work must be repeatable: run inside a savepoint, it runs again at the
     // commit).
-    void deferUntilCommit(const QString &key, const std::function<void()> &work);
+    void deferUntilCommit(const QString &key, const std::function<void()> &work, const QVariant &payload = {});
     bool hasDeferred(const QString &key) const;
     void runDeferred(const QString &key);
+    // Removes pending work deferred at the current level and returns its
+    // payload, for a caller that does that work itself in a statement of its
+    // own; an invalid QVariant (nothing removed) when there is none.
+    QVariant takeDeferred(const QString &key);
+
+    // A row for `head` ("insert into T(a, b) values ") put off until this
+    // connection runs its next statement or commits: rows queued one after
+    // another for the same head go in together, 64 to a statement, so that
+    // a document's lines cost one round trip to the server instead of one
+    // each. Every later statement sees them; an error in them is thrown by
+    // the statement that wrote them, ending the unit of work like any
+    // failure. Dropped with the transaction or savepoint rolled back.
+    // Outside a transaction the row is written at once.
+    void queueInsert(const QString &head, const QString &rowMarks, const QVariantList &binds);
+    // Writes the queued rows now (for readers that bypass this class).
+    void writeQueued();
 
     // A second connection to the same database, opened on first use, for
     // work that must commit on its own at once (document numbering on the
@@ -115,8 +131,16 @@ private:
         bool ran = false;   // already run by runDeferred inside a savepoint
         qint64 order = 0;
         std::function<void()> work;
+        QVariant payload;
     };
     QHash<QString, Deferred> m_deferred;
+    struct QueuedRows
+    {
+        QString head, marks;
+        int rows = 0;
+        QVariantList binds;
+    };
+    QueuedRows m_queued;
     qint64 m_deferredCount = 0;
     void runAllDeferred();
     void throwIfSpoiled(const QString &sql);

@@ -162,6 +162,7 @@ void Dataset::open()
     // other statement of the connection while rows remain, so it is read
     // in the ordinary mode there.
     Connection &c = *d->connection;
+    c.writeQueued();
     QSqlQuery q(c.qdb());
     q.setForwardOnly(c.engine().kind() == ServerAddress::Kind::Embedded);
     const QString text = c.engine().adaptSql(d->sql);

@@ -96,7 +96,7 @@ struct SaveStatements
 {
     QStringList parameters;
     QVector<int> headerIdx, lineIdx;
-    QString updateHeader, insertLine;
+    QString updateHeader, updateAndApprove, insertLine, lineMarks;   // insertLine: "insert into ... values ", lineMarks: "(?, ...)"
 };
 
 const SaveStatements &save_statements(const DocType &t)
@@ -124,14 +124,19 @@ const SaveStatements &save_statements(const DocType &t)
         }
     }
     // The header fields the lines carry and the totals of the lines, in one statement.
-    s.updateHeader = QStringLiteral("update %1 set %2, rq = coalesce(?, rq), h_je = S.h, t_je = S.t, zk_je = S.z, ys_je = S.y, "
-                                    "ws_je = S.y - ss_je - dhzk_je "
-                                    "from (select round(coalesce(sum(h_je), 0), 2) as h, round(coalesce(sum(t_je), 0), 2) as t, "
-                                    "round(coalesce(sum(zk_je), 0), 2) as z, round(coalesce(sum(ht_je), 0), 2) as y from %3 where dh = ?) S "
-                                    "where %1.dh = ?")
-                         .arg(t.header(), headerSets.join(QLatin1String(", ")), t.lines());
-    s.insertLine = QStringLiteral("insert into %1(dh, %2) values (?, %3)").arg(t.lines(), lineCols.join(QLatin1String(", ")),
-                                                                              marks.join(QLatin1String(", ")));
+    const QString update = QStringLiteral("update %1 set %2, rq = coalesce(?, rq), h_je = S.h, t_je = S.t, zk_je = S.z, ys_je = S.y, "
+                                          "ws_je = S.y - ss_je - dhzk_je%4 "
+                                          "from (select round(coalesce(sum(h_je), 0), 2) as h, round(coalesce(sum(t_je), 0), 2) as t, "
+                                          "round(coalesce(sum(zk_je), 0), 2) as z, round(coalesce(sum(ht_je), 0), 2) as y from %3 where dh = ?) S "
+                                          "where %1.dh = ?%5")
+                               .arg(t.header(), headerSets.join(QLatin1String(", ")), t.lines());
+    s.updateHeader = update.arg(QString(), QString());
+    // The same, with the approval marks of approve_document (binds: the
+    // header ones with the approver before the two numbers).
+    s.updateAndApprove = update.arg(QStringLiteral(", bit_en = 1, shid = ?, shrq = getdate()"),
+                                    QStringLiteral(" and bit_en = 0 and bit_jz = 0 returning kid, wid, rq"));
+    s.insertLine = QStringLiteral("insert into %1(dh, %2) values ").arg(t.lines(), lineCols.join(QLatin1String(", ")));
+    s.lineMarks = QStringLiteral("(?, %1)").arg(marks.join(QLatin1String(", ")));
     return cache.emplace(t.base, std::move(s)).first->second;
 }
 
@@ -199,9 +204,10 @@ QVariantList save_line(db::Connection &c, const DocType &t, const QVariantList &
     QVariantList lineBinds{dh};
     for (int i : s.lineIdx)
         lineBinds << parameter_value(a, s.parameters.at(i), i);
-    c.execute(s.insertLine, lineBinds);
+    // Written with the document's other lines, before the unit's next statement.
+    c.queueInsert(s.insertLine, s.lineMarks, lineBinds);
 
-    c.deferUntilCommit(pending, [cp = &c, sql = s.updateHeader, headerBinds] { cp->execute(sql, headerBinds); });
+    c.deferUntilCommit(pending, [cp = &c, sql = s.updateHeader, headerBinds] { cp->execute(sql, headerBinds); }, headerBinds);
     return {};
 }
 
@@ -274,27 +280,46 @@ void touch_lines(StockPosting &p, const DocType &t, const QVector<Line> &lines)
     }
 }
 
-// Lines' picino = "<dh>-<autoid>", the number of the batch each line made.
-void set_line_batches(db::Connection &c, const DocType &t, const QString &dh, const QVector<int> &autoids)
+// Lines' picino = "<dh>-<autoid>", the number of the batch each line made,
+// or null for the lines given when `clear`.
+void set_line_batches(db::Connection &c, const DocType &t, const QString &dh, const QVector<int> &autoids, bool clear = false)
 {
     for (int first = 0; first < autoids.size(); first += 64) {
         const int count = std::min<int>(64, int(autoids.size()) - first);
         int size = 1;
         while (size < count)
             size *= 2;
-        QVariantList binds{dh, dh};
+        QVariantList binds;
+        if (!clear)
+            binds << dh;
+        binds << dh;
         QStringList marks;
         for (int i = 0; i < size; ++i) {
             binds << autoids.at(first + std::min(i, count - 1));
             marks << QStringLiteral("?");
         }
-        c.execute(QStringLiteral("update %1 set picino = ? || '-' || cast(autoid as varchar(20)) where dh = ? and autoid in (%2)")
-                      .arg(t.lines(), marks.join(QLatin1String(", "))),
+        c.execute(QStringLiteral("update %1 set picino = %2 where dh = ? and autoid in (%3)")
+                      .arg(t.lines(), clear ? QStringLiteral("null") : QStringLiteral("? || '-' || cast(autoid as varchar(20))"),
+                           marks.join(QLatin1String(", "))),
                   binds);
     }
 }
 
-void post_stock(db::Connection &c, const DocType &t, const QString &dh, const HeaderState &h, const QVector<Line> &lines, StockPosting &p)
+// The lines that make a batch if their goods is kept in stock. They are
+// numbered before the posting takes its locks (they are the document's own
+// rows), so that the locks are held for the stock rows only.
+QVector<int> lines_making_batches(const DocType &t, const QVector<Line> &lines)
+{
+    QVector<int> ids;
+    for (const Line &l : lines) {
+        if (t.stock == DocType::Stock::In || (t.stock == DocType::Stock::Count && l.qty > 1e-9))
+            ids << l.autoid;
+    }
+    return ids;
+}
+
+void post_stock(db::Connection &c, const DocType &t, const QString &dh, const HeaderState &h, const QVector<Line> &lines, StockPosting &p,
+                const QVector<int> &numbered)
 {
     QVector<int> batchLines;
     for (const Line &l : lines) {
@@ -359,7 +384,16 @@ void post_stock(db::Connection &c, const DocType &t, const QString &dh, const He
         }
     }
     p.write();
-    set_line_batches(c, t, dh, batchLines);
+    // Lines of goods kept out of stock made no batch after all.
+    if (batchLines.size() != numbered.size()) {
+        const QSet<int> made(batchLines.cbegin(), batchLines.cend());
+        QVector<int> none;
+        for (int id : numbered) {
+            if (!made.contains(id))
+                none << id;
+        }
+        set_line_batches(c, t, dh, none, true);
+    }
 }
 
 QString settlement_table(const DocType &t, bool lines)
@@ -489,22 +523,29 @@ static void refuse_over_return(db::Connection &c, const DocType &t, const QStrin
 void approve_document(db::Connection &c, const DocType &t, const QString &dh, int uid)
 {
     // Header fields and totals still pending from this unit's line saves
-    // (the header is then locked by this unit already, and open).
-    c.runDeferred(pending_header(t, dh));
+    // (the header is then locked by this unit already, and open) are
+    // written with the approval marks.
+    QVariantList pending = c.takeDeferred(pending_header(t, dh)).toList();
     c.runDeferred(created_header(t, dh));   // approved: line saves check it again
     // The header is marked approved first, which locks it; a refusal below
     // rolls that back with the rest. The approval time is the database's
     // clock, whatever the workstation sent.
+    QString sql = QStringLiteral("update %1 set bit_en = 1, shid = ?, shrq = getdate() where dh = ? and bit_en = 0 and bit_jz = 0 "
+                                 "returning kid, wid, rq")
+                      .arg(t.header());
+    QVariantList binds{uid, dh};
+    if (!pending.isEmpty()) {
+        sql = save_statements(t).updateAndApprove;
+        pending.insert(pending.size() - 2, uid);
+        binds = pending;
+    }
     HeaderState h;
-    c.forEachRow(QStringLiteral("update %1 set bit_en = 1, shid = ?, shrq = getdate() where dh = ? and bit_en = 0 and bit_jz = 0 "
-                                "returning kid, wid, rq")
-                     .arg(t.header()),
-                 {uid, dh}, [&](const QSqlQuery &q) {
-                     h.found = true;
-                     h.kid = q.value(0).toInt();
-                     h.wid = q.value(1).toInt();
-                     h.rq = q.value(2).toString();
-                 });
+    c.forEachRow(sql, binds, [&](const QSqlQuery &q) {
+        h.found = true;
+        h.kid = q.value(0).toInt();
+        h.wid = q.value(1).toInt();
+        h.rq = q.value(2).toString();
+    });
     if (!h.found) {
         // Why not: missing, closed or approved already.
         existing_header(c, t, dh);
@@ -515,10 +556,12 @@ void approve_document(db::Connection &c, const DocType &t, const QString &dh, in
         refuse(QStringLiteral("单据没有货品明细，不能审核。"));
     refuse_over_return(c, t, dh, lines);
     if (t.stock != DocType::Stock::None) {
+        const QVector<int> numbered = lines_making_batches(t, lines);
+        set_line_batches(c, t, dh, numbered);
         StockPosting p(c);
         touch_lines(p, t, lines);
         p.lock();
-        post_stock(c, t, dh, h, lines, p);
+        post_stock(c, t, dh, h, lines, p, numbered);
     }
 }
 

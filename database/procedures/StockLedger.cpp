@@ -116,15 +116,21 @@ void StockPosting::lock()
 // committed (a join in the locking statement would give the totals as they
 // were before it waited). A posting that only adds never reads them: write()
 // adds its changes to the stored rows, creating the missing ones.
+QVector<StockKey> StockPosting::trackedKeys() const
+{
+    QVector<StockKey> keys;
+    for (const StockKey &key : m_keys) {
+        if (tracked(key.hid))
+            keys.append(key);
+    }
+    return keys;
+}
+
 void StockPosting::readTotals(const StockKey &k)
 {
     QVector<StockKey> keys;
-    if (m_totalsRead.empty()) {
-        for (const StockKey &key : m_keys) {
-            if (tracked(key.hid))
-                keys.append(key);
-        }
-    }
+    if (m_totalsRead.empty())
+        keys = trackedKeys();
     if (m_totalsRead.find(k) == m_totalsRead.end() && !keys.contains(k))
         keys.append(k);
     for_lists(int(keys.size()), [&](int first, int count, int size) {
@@ -204,41 +210,70 @@ void StockPosting::move(const StockKey &k, double qty, double value)
 // in full.
 constexpr int kOpenPerKey = 8;
 
-void StockPosting::loadOpen(const QVector<StockKey> &keys, int perKey)
+void StockPosting::loadOpen(const QVector<StockKey> &keys, int perKey, bool withTotals)
 {
     std::map<StockKey, int> stored;
     for (const StockKey &k : keys) {
         m_open[k].clear();
         stored[k] = 0;
     }
+    const QString columns = QStringLiteral("picino, hid, ckid, hkid, h_sl - h_sl_c as rem, h_dj, rq, h_pihao, autoid, dh");
+    const QString open = QStringLiteral("h_sl - h_sl_c > 0.0000001");   // as ix_jxc_kucun_open has it
     for_lists(int(keys.size()), [&](int first, int count, int size) {
         QVariantList binds;
-        for (int i = 0; i < size; ++i) {
-            const StockKey &key = keys.at(first + std::min(i, count - 1));
-            binds << key.hid << key.ckid << key.hkid;
+        QString sql;
+        if (perKey > 0) {
+            // The oldest few of each row, each through the open-batch index
+            // (one row's part stops after perKey); padding keys match nothing.
+            for (int i = 0; i < size; ++i) {
+                const StockKey key = i < count ? keys.at(first + i) : StockKey{-1, -1, -1};
+                binds << key.hid << key.ckid << key.hkid;
+            }
+            sql = repeated(QStringLiteral("select * from (select %1 from jxc_kucun where %2 and %3 order by rq, autoid limit %4) B")
+                               .arg(columns, key_condition(), open)
+                               .arg(perKey),
+                           size, QStringLiteral(" union all "));
+            if (withTotals) {
+                // The rows' totals, told apart by an empty batch number.
+                sql += QStringLiteral(" union all select '', hid, ckid, hkid, kc_sl, kc_je, '', '', 0, '' from jxc_kucun_hz where %1")
+                           .arg(repeated(key_condition(), size, QStringLiteral(" or ")));
+                const QVariantList keyBinds = binds;
+                binds += keyBinds;
+            }
+            sql += QStringLiteral(" order by 2, 3, 4, 7, 9");
+        } else {
+            for (int i = 0; i < size; ++i) {
+                const StockKey &key = keys.at(first + std::min(i, count - 1));
+                binds << key.hid << key.ckid << key.hkid;
+            }
+            sql = QStringLiteral("select %1 from jxc_kucun where (%2) and %3 order by hid, ckid, hkid, rq, autoid")
+                      .arg(columns, repeated(key_condition(), size, QStringLiteral(" or ")), open);
         }
-        const QString from = QStringLiteral("from jxc_kucun where (%1) and h_sl - h_sl_c > 0.0000001")
-                                 .arg(repeated(key_condition(), size, QStringLiteral(" or ")));
-        const QString sql = perKey > 0
-            ? QStringLiteral("select picino, hid, ckid, hkid, rem, h_dj, rq, h_pihao, autoid, dh from ("
-                             "select picino, hid, ckid, hkid, h_sl - h_sl_c as rem, h_dj, rq, h_pihao, autoid, dh, "
-                             "row_number() over (partition by hid, ckid, hkid order by rq, autoid) as n %1) B "
-                             "where n <= %2 order by hid, ckid, hkid, rq, autoid")
-                  .arg(from)
-                  .arg(perKey)
-            : QStringLiteral("select picino, hid, ckid, hkid, h_sl - h_sl_c, h_dj, rq, h_pihao, autoid, dh %1 order by hid, ckid, hkid, rq, autoid")
-                  .arg(from);
         m_c.forEachRow(sql, binds, [&](const QSqlQuery &q) {
             const StockKey k{q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()};
+            const QString picino = q.value(0).toString();
+            if (picino.isEmpty()) {
+                if (m_totalsRead.find(k) == m_totalsRead.end()) {
+                    // Changes queued before the read stay.
+                    Totals &t = m_totals[k];
+                    t.sl = q.value(4).toDouble();
+                    t.je = q.value(5).toDouble();
+                }
+                return;
+            }
             ++stored[k];
             if (m_removedBatchesOf.contains(q.value(9).toString()))
                 return;
             // What this posting drew from it already counts.
-            const QString picino = q.value(0).toString();
             m_open[k].append({picino, q.value(4).toDouble() - m_drawnDelta.value(picino), q.value(5).toDouble(), q.value(6).toString(),
                               q.value(7).toString(), q.value(8).toLongLong()});
         });
     });
+    if (withTotals) {
+        // A row not stored yet holds nothing.
+        for (const StockKey &k : keys)
+            m_totalsRead.insert(k);
+    }
     // Batches this posting made and has not written yet, after the stored ones of their date.
     for (const StockKey &k : keys) {
         m_openKeys.insert(k);
@@ -255,15 +290,8 @@ void StockPosting::loadOpen(const QVector<StockKey> &keys, int perKey)
 
 QVector<StockPosting::Open> &StockPosting::openBatches(const StockKey &k, double need, bool specific)
 {
-    if (m_openKeys.empty()) {
-        // First draw: the oldest open batches of every row of the posting at once.
-        QVector<StockKey> keys;
-        for (const StockKey &key : m_keys) {
-            if (tracked(key.hid))
-                keys.append(key);
-        }
-        loadOpen(keys, kOpenPerKey);
-    }
+    if (m_openKeys.empty())
+        loadOpen(trackedKeys(), kOpenPerKey);   // the oldest open batches of every row of the posting at once
     if (m_openKeys.find(k) == m_openKeys.end())
         loadOpen({k}, kOpenPerKey);
     if (m_completeKeys.find(k) == m_completeKeys.end()) {
@@ -308,6 +336,14 @@ DrawResult StockPosting::draw(const QString &dh, const QString &ywKind, int mxid
         return result;
     const StockKey k{hid, ckid, hkid};
     lockLate(k);
+    if (m_totalsRead.empty() && m_openKeys.empty()) {
+        // The first draw of the posting: the totals and the oldest open
+        // batches of all its rows, in one statement.
+        QVector<StockKey> keys = trackedKeys();
+        if (!keys.contains(k))
+            keys.append(k);
+        loadOpen(keys, kOpenPerKey, true);
+    }
     if (m_totalsRead.find(k) == m_totalsRead.end())
         readTotals(k);
     const Totals &t = m_totals[k];

@@ -135,7 +135,9 @@ private:
     void readTotals(const StockKey &k);
     void move(const StockKey &k, double qty, double value);
     QVector<Open> &openBatches(const StockKey &k, double need, bool specific);
-    void loadOpen(const QVector<StockKey> &keys, int perKey);
+    // withTotals: the rows' stock totals come in the same statement.
+    void loadOpen(const QVector<StockKey> &keys, int perKey, bool withTotals = false);
+    QVector<StockKey> trackedKeys() const;
 
     db::Connection &m_c;
     std::set<int> m_hids;

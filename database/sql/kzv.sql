@@ -628,10 +628,14 @@ create unique index ix_jxc_cg_yd_zhu_dh on jxc_cg_yd_zhu(dh);
 create index ix_jxc_cg_yd_zhu_rq on jxc_cg_yd_zhu(rq);
 create index ix_jxc_cg_yd_zhu_kid on jxc_cg_yd_zhu(kid);
 
+-- A document line's goods reference is checked when its unit of work commits:
+-- an approval in the same unit then holds no share lock on a goods row while
+-- it waits for that row's posting lock (the lock order in ARCHITECTURE.md),
+-- and postings that update the row meanwhile have no such lock to carry along.
 create table jxc_cg_yd_mx (
   autoid IDENTITY,
   dh varchar(30) not null references jxc_cg_yd_zhu(dh),
-  hid integer not null references zl_hp(autoid),
+  hid integer not null references zl_hp(autoid) deferrable initially deferred,
   ckid integer not null references zl_ck(autoid),
   hkid integer not null references zl_hk(autoid),
   jy_hjid integer references zl_h_jldw(autoid),
@@ -708,7 +712,7 @@ create index ix_jxc_cg_rk_zhu_kid on jxc_cg_rk_zhu(kid);
 create table jxc_cg_rk_mx (
   autoid IDENTITY,
   dh varchar(30) not null references jxc_cg_rk_zhu(dh),
-  hid integer not null references zl_hp(autoid),
+  hid integer not null references zl_hp(autoid) deferrable initially deferred,
   ckid integer not null references zl_ck(autoid),
   hkid integer not null references zl_hk(autoid),
   jy_hjid integer references zl_h_jldw(autoid),
@@ -785,7 +789,7 @@ create index ix_jxc_cg_th_zhu_kid on jxc_cg_th_zhu(kid);
 create table jxc_cg_th_mx (
   autoid IDENTITY,
   dh varchar(30) not null references jxc_cg_th_zhu(dh),
-  hid integer not null references zl_hp(autoid),
+  hid integer not null references zl_hp(autoid) deferrable initially deferred,
   ckid integer not null references zl_ck(autoid),
   hkid integer not null references zl_hk(autoid),
   jy_hjid integer references zl_h_jldw(autoid),
@@ -862,7 +866,7 @@ create index ix_jxc_xs_bj_zhu_kid on jxc_xs_bj_zhu(kid);
 create table jxc_xs_bj_mx (
   autoid IDENTITY,
   dh varchar(30) not null references jxc_xs_bj_zhu(dh),
-  hid integer not null references zl_hp(autoid),
+  hid integer not null references zl_hp(autoid) deferrable initially deferred,
   ckid integer not null references zl_ck(autoid),
   hkid integer not null references zl_hk(autoid),
   jy_hjid integer references zl_h_jldw(autoid),
@@ -939,7 +943,7 @@ create index ix_jxc_xs_yd_zhu_kid on jxc_xs_yd_zhu(kid);
 create table jxc_xs_yd_mx (
   autoid IDENTITY,
   dh varchar(30) not null references jxc_xs_yd_zhu(dh),
-  hid integer not null references zl_hp(autoid),
+  hid integer not null references zl_hp(autoid) deferrable initially deferred,
   ckid integer not null references zl_ck(autoid),
   hkid integer not null references zl_hk(autoid),
   jy_hjid integer references zl_h_jldw(autoid),
@@ -1016,7 +1020,7 @@ create index ix_jxc_xs_ck_zhu_kid on jxc_xs_ck_zhu(kid);
 create table jxc_xs_ck_mx (
   autoid IDENTITY,
   dh varchar(30) not null references jxc_xs_ck_zhu(dh),
-  hid integer not null references zl_hp(autoid),
+  hid integer not null references zl_hp(autoid) deferrable initially deferred,
   ckid integer not null references zl_ck(autoid),
   hkid integer not null references zl_hk(autoid),
   jy_hjid integer references zl_h_jldw(autoid),
@@ -1093,7 +1097,7 @@ create index ix_jxc_xs_th_zhu_kid on jxc_xs_th_zhu(kid);
 create table jxc_xs_th_mx (
   autoid IDENTITY,
   dh varchar(30) not null references jxc_xs_th_zhu(dh),
-  hid integer not null references zl_hp(autoid),
+  hid integer not null references zl_hp(autoid) deferrable initially deferred,
   ckid integer not null references zl_ck(autoid),
   hkid integer not null references zl_hk(autoid),
   jy_hjid integer references zl_h_jldw(autoid),
@@ -1170,7 +1174,7 @@ create index ix_jxc_kc_db_zhu_kid on jxc_kc_db_zhu(kid);
 create table jxc_kc_db_mx (
   autoid IDENTITY,
   dh varchar(30) not null references jxc_kc_db_zhu(dh),
-  hid integer not null references zl_hp(autoid),
+  hid integer not null references zl_hp(autoid) deferrable initially deferred,
   ckid integer not null references zl_ck(autoid),
   hkid integer not null references zl_hk(autoid),
   jy_hjid integer references zl_h_jldw(autoid),
@@ -1249,7 +1253,7 @@ create index ix_jxc_kc_pd_zhu_kid on jxc_kc_pd_zhu(kid);
 create table jxc_kc_pd_mx (
   autoid IDENTITY,
   dh varchar(30) not null references jxc_kc_pd_zhu(dh),
-  hid integer not null references zl_hp(autoid),
+  hid integer not null references zl_hp(autoid) deferrable initially deferred,
   ckid integer not null references zl_ck(autoid),
   hkid integer not null references zl_hk(autoid),
   jy_hjid integer references zl_h_jldw(autoid),
@@ -1316,6 +1320,9 @@ create table jxc_kucun (
 create unique index ix_jxc_kucun_picino on jxc_kucun(picino);
 create index ix_jxc_kucun_dh on jxc_kucun(dh);
 create index ix_jxc_kucun_stock on jxc_kucun(hid, ckid, hkid, rq);
+-- The open batches of a stock row in first-in-first-out order: a draw reads
+-- these, however many batches of the row were used up before.
+create index ix_jxc_kucun_open on jxc_kucun(hid, ckid, hkid, rq, autoid) where h_sl - h_sl_c > 0.0000001;
 create index ix_jxc_kucun_ckid on jxc_kucun(ckid);
 create index ix_jxc_kucun_hkid on jxc_kucun(hkid);
 

@@ -31,6 +31,8 @@ private slots:
     void transactionAllOrNothing();
     void nestedSavepoint_data() { testdb::add_server_rows(); }
     void nestedSavepoint();
+    void queuedRowsGoInBeforeTheNextStatement_data() { testdb::add_server_rows(); }
+    void queuedRowsGoInBeforeTheNextStatement();
     void otherConnectionsSeeOnlyCommits_data() { testdb::add_server_rows(); }
     void otherConnectionsSeeOnlyCommits();
     void failedStatementSpoilsCommit_data() { testdb::add_server_rows(); }
@@ -232,6 +234,52 @@ void TstDbEngines::nestedSavepoint()
     QCOMPARE(count(c), 2);
     QCOMPARE(count(c, QStringLiteral("name = 'undone'")), 0);
     QCOMPARE(count(c, QStringLiteral("name = 'inner'")), 1);
+}
+
+void TstDbEngines::queuedRowsGoInBeforeTheNextStatement()
+{
+    QFETCH(Server, server);
+    ScratchDatabase s(server);
+    db::Connection &c = s.connection();
+    make_items(c);
+    const QString head = QStringLiteral("insert into item (name, qty) values ");
+    const QString marks = QStringLiteral("(?, ?)");
+    {
+        db::Transaction t(c);
+        // More rows than one statement takes, each seen by the next statement.
+        for (int i = 0; i < 130; ++i)
+            c.queueInsert(head, marks, {QStringLiteral("r%1").arg(i), i});
+        QCOMPARE(count(c), 130);
+        QCOMPARE(c.scalar(QStringLiteral("select sum(qty) from item")).toInt(), 129 * 130 / 2);
+        QCOMPARE(c.scalar(QStringLiteral("select qty from item where name = 'r129'")).toInt(), 129);
+        try {
+            // A savepoint rolled back takes its queued rows with it.
+            db::Transaction inner(c);
+            c.queueInsert(head, marks, {QStringLiteral("undone"), 1});
+            throw db::DbError(QStringLiteral("stop"));
+        } catch (const db::DbError &) {
+        }
+        c.queueInsert(head, marks, {QStringLiteral("last"), 1});
+        t.commit();
+    }
+    QCOMPARE(count(c), 131);
+    QCOMPARE(count(c, QStringLiteral("name = 'undone'")), 0);
+
+    // A queued row the database refuses fails the statement that writes it,
+    // and the unit stores nothing.
+    QString failure;
+    try {
+        db::Transaction t(c);
+        c.queueInsert(head, marks, {QStringLiteral("fresh"), 1});
+        c.queueInsert(head, marks, {QStringLiteral("r5"), 1});   // name is unique
+        t.commit();
+    } catch (const db::DbError &e) {
+        failure = e.text();
+    }
+    QVERIFY(!failure.isEmpty());
+    QCOMPARE(c.transactionDepth(), 0);
+    QCOMPARE(count(c, QStringLiteral("name = 'fresh'")), 0);
+    QCOMPARE(count(c), 131);
 }
 
 void TstDbEngines::otherConnectionsSeeOnlyCommits()

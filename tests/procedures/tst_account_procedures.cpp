@@ -98,6 +98,12 @@ void TestAccountProcedures::roundTripRestoresEverything()
     const QString dbNow = c.scalar("select getdate()").toString();
     QVERIFY2(shrq.size() == 19 && shrq.left(10) == dbNow.left(10), qPrintable(shrq + " / " + dbNow));
     verify_ledger(c);
+    // A line names the batch it made; the goods kept out of stock made none.
+    QCOMPARE(c.scalar(QStringLiteral("select count(*) from %1_mx M where dh = ? and picino is not null "
+                                     "and not exists (select 1 from jxc_kucun K where K.picino = M.picino)").arg(base),
+                      {dh}).toInt(),
+             0);
+    QVERIFY(c.scalar(QStringLiteral("select picino from %1_mx where dh = ? and hid = ?").arg(base), {dh, set.goods("G2")}).isNull());
     const bool moves = !base.endsWith(QLatin1String("_yd")) && !base.endsWith(QLatin1String("_bj"));
     QCOMPARE(ledger_snapshot(c) != before, moves);
 

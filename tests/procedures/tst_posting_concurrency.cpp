@@ -187,6 +187,8 @@ private slots:
     void crossingTransfersDoNotDeadlock();
     void waitingPostingSeesWhatTheOneBeforeCommitted_data() { testdb::add_server_rows(); }
     void waitingPostingSeesWhatTheOneBeforeCommitted();
+    void savedLinesHoldTheirGoodsOnlyAtTheCommit_data() { testdb::add_server_rows(); }
+    void savedLinesHoldTheirGoodsOnlyAtTheCommit();
 };
 
 void TestPostingConcurrency::mixedPostingOnHotGoods()
@@ -374,6 +376,42 @@ void TestPostingConcurrency::waitingPostingSeesWhatTheOneBeforeCommitted()
     QCOMPARE(c.scalar("select sum(h_je) from jxc_kucun_qu where dh = ?", {shipment}).toDouble(), 52.0);
     QCOMPARE(stock(c, "G1"), 4.0);
     verify_ledger(c);
+}
+
+// On the server a unit of work that saves lines holds no lock on their goods
+// rows until it commits (so an approval later in the unit waits for those
+// rows holding nothing on them), and the reference is still checked then.
+void TestPostingConcurrency::savedLinesHoldTheirGoodsOnlyAtTheCommit()
+{
+    QFETCH(testdb::Server, server);
+    if (server.label != QLatin1String("postgres"))
+        QSKIP("the embedded engine lets one connection write at a time");
+    AccountSet set(server);
+    db::Connection &c = set.conn();
+    const int hid = set.goods("G2");   // used nowhere yet
+    auto other = set.scratch.connect();
+    other->execute("set lock_timeout = '3s'");
+
+    QString dh;
+    {
+        db::Transaction unit(c);
+        dh = c.call("jxc_cg_rk_zhu_dh", {1, "2026-01-10 09:00:00", 1, 1, ""}).value(0).toString();
+        Line l;
+        l.code = "G2";
+        c.call("jxc_cg_rk_save", save_args(c, "jxc_cg_rk", dh, l, "2026-01-10 09:00:00", QString()));
+        // Another workstation deletes the goods meanwhile: nothing holds it.
+        QCOMPARE(other->execute("delete from zl_hp where autoid = ?", {hid}), 1);
+        bool refused = false;
+        try {
+            unit.commit();
+        } catch (const db::DbError &) {
+            refused = true;
+        }
+        QVERIFY2(refused, "a line naming a deleted goods was committed");
+    }
+    QVERIFY(!other->hasRows("select 1 from jxc_cg_rk_zhu where dh = ?", {dh}));
+    QVERIFY(!other->hasRows("select 1 from jxc_cg_rk_mx where hid = ?", {hid}));
+    QVERIFY(!c.hasRows("select 1 from zl_hp where autoid = ?", {hid}));   // the connection goes on working
 }
 
 int main(int argc, char **argv)
