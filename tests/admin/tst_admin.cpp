@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QListView>
@@ -557,8 +558,18 @@ private slots:
             const QString dir = qEnvironmentVariable("ZQ_SCREENSHOT_DIR");
             if (!dir.isEmpty() && current().label == QLatin1String("sqlite"))
                 shot = d->grab().save(QDir(dir).filePath(QStringLiteral("restore-dialog-lists-default-backup.png")));
-            d->selectFile(QFileInfo(saved).fileName());
-            QMetaObject::invokeMethod(d, "accept");
+            // As the operator does: click the file in the list, then 打开.
+            // (selectFile leaves the name box alone while it has the focus.)
+            for (int i = 0; i < view->model()->rowCount(view->rootIndex()); ++i) {
+                const QModelIndex ix = view->model()->index(i, 0, view->rootIndex());
+                if (ix.data().toString() != QFileInfo(saved).fileName())
+                    continue;
+                view->scrollTo(ix);
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(ix).center());
+                if (auto *box = d->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox")))
+                    QTest::mouseClick(box->button(QDialogButtonBox::Open), Qt::LeftButton);
+                break;
+            }
             if (d->isVisible()) // never leave the test waiting on the dialog
                 QMetaObject::invokeMethod(d, "reject");
         });
