@@ -91,7 +91,12 @@ QSqlDatabase PostgresEngine::open(const QString &connectionName, const Connectio
         db.setUserName(params.user);
         db.setPassword(params.password);
         db.setDatabaseName(name.isEmpty() ? QString::fromLatin1(kMaintenanceDb) : name);
-        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        // An account set lives in the server's memory: a page read out of
+        // order costs about what a page read in order does. With the default
+        // weight (4, for spinning disks) the planner walks every open batch
+        // of a stock row and sorts them, instead of taking the oldest few in
+        // index order (the first-in-first-out draw of every shipment).
+        db.setConnectOptions(QStringLiteral("connect_timeout=10;options=-crandom_page_cost=1.1"));
         if (db.open()) {
             try {
                 registerFunctions(db);

@@ -142,18 +142,23 @@ void StockPosting::readTotals(const StockKey &k)
         m_c.forEachRow(QStringLiteral("select hid, ckid, hkid, kc_sl, kc_je from jxc_kucun_hz where %1")
                            .arg(repeated(key_condition(), size, QStringLiteral(" or "))),
                        binds, [&](const QSqlQuery &q) {
-                           const StockKey key{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
-                           if (m_totalsRead.find(key) != m_totalsRead.end())
-                               return;
-                           // Changes queued before the read stay.
-                           Totals &t = m_totals[key];
-                           t.sl = q.value(3).toDouble();
-                           t.je = q.value(4).toDouble();
+                           storedTotals({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}, q.value(3).toDouble(),
+                                        q.value(4).toDouble());
                        });
     });
     // A row not stored yet holds nothing.
     for (const StockKey &key : std::as_const(keys))
         m_totalsRead.insert(key);
+}
+
+void StockPosting::storedTotals(const StockKey &k, double sl, double je)
+{
+    if (m_totalsRead.find(k) != m_totalsRead.end())
+        return;
+    // Changes queued before the read stay.
+    Totals &t = m_totals[k];
+    t.sl = sl;
+    t.je = je;
 }
 
 void StockPosting::lockLate(const StockKey &k)
@@ -253,12 +258,7 @@ void StockPosting::loadOpen(const QVector<StockKey> &keys, int perKey, bool with
             const StockKey k{q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()};
             const QString picino = q.value(0).toString();
             if (picino.isEmpty()) {
-                if (m_totalsRead.find(k) == m_totalsRead.end()) {
-                    // Changes queued before the read stay.
-                    Totals &t = m_totals[k];
-                    t.sl = q.value(4).toDouble();
-                    t.je = q.value(5).toDouble();
-                }
+                storedTotals(k, q.value(4).toDouble(), q.value(5).toDouble());
                 return;
             }
             ++stored[k];

@@ -133,6 +133,7 @@ private:
 
     void lockLate(const StockKey &k);
     void readTotals(const StockKey &k);
+    void storedTotals(const StockKey &k, double sl, double je);
     void move(const StockKey &k, double qty, double value);
     QVector<Open> &openBatches(const StockKey &k, double need, bool specific);
     // withTotals: the rows' stock totals come in the same statement.
