@@ -348,17 +348,22 @@ void Connection::writeQueued()
     if (m_queued.rows == 0)
         return;
     const QueuedRows q = std::exchange(m_queued, QueuedRows{});
+    insertRows(q.head, q.marks, q.rows, q.binds);
+}
+
+void Connection::insertRows(const QString &head, const QString &rowMarks, int rows, const QVariantList &binds, const QString &tail)
+{
+    if (rows <= 0)
+        return;
     constexpr int kRowsPerInsert = 64;
-    const int columns = int(q.binds.size()) / q.rows;
-    // Full statements of 64 rows, then one of the rest: at most 64 texts
-    // per table kept prepared.
-    for (int first = 0; first < q.rows; first += kRowsPerInsert) {
-        const int n = std::min(kRowsPerInsert, q.rows - first);
-        QStringList rows;
-        rows.reserve(n);
+    const int columns = int(binds.size()) / rows;
+    for (int first = 0; first < rows; first += kRowsPerInsert) {
+        const int n = std::min(kRowsPerInsert, rows - first);
+        QStringList marks;
+        marks.reserve(n);
         for (int i = 0; i < n; ++i)
-            rows << q.marks;
-        execute(q.head + rows.join(QStringLiteral(", ")), q.binds.mid(first * columns, n * columns));
+            marks << rowMarks;
+        execute(head + marks.join(QStringLiteral(", ")) + tail, binds.mid(first * columns, n * columns));
     }
 }
 

@@ -96,6 +96,12 @@ public:
     void queueInsert(const QString &head, const QString &rowMarks, const QVariantList &binds);
     // Writes the queued rows now (for readers that bypass this class).
     void writeQueued();
+    // Inserts `rows` rows of `binds` (the same number of values each) as
+    // head + "rowMarks, rowMarks, ..." + tail, 64 rows to a statement: full
+    // statements, then one of the rest (at most 64 texts per table kept
+    // prepared).
+    void insertRows(const QString &head, const QString &rowMarks, int rows, const QVariantList &binds,
+                    const QString &tail = QString());
 
     // A second connection to the same database, opened on first use, for
     // work that must commit on its own at once (document numbering on the

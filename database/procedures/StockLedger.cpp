@@ -26,7 +26,8 @@ int padded_size(int n)
 }
 
 // Calls f(first, count, size) for consecutive chunks of n items; count items
-// are real, size - count are padding (lists) or zero (inserts, see below).
+// are real, size - count are padding. (Inserts cannot be padded: they go
+// through db::Connection::insertRows.)
 template<typename F>
 void for_lists(int n, F f)
 {
@@ -34,15 +35,6 @@ void for_lists(int n, F f)
         const int count = std::min(kChunk, n - i);
         f(i, count, padded_size(count));
     }
-}
-
-// Inserts cannot be padded: full chunks, then one of the rows left (at most
-// kChunk statement texts per table).
-template<typename F>
-void for_inserts(int n, F f)
-{
-    for (int i = 0; i < n; i += kChunk)
-        f(i, std::min(kChunk, n - i));
 }
 
 QString repeated(const QString &piece, int n, const QString &separator)
@@ -454,18 +446,13 @@ void StockPosting::write()
     for (const QString &dh : std::as_const(m_removedBatchesOf))
         m_c.execute(QStringLiteral("delete from jxc_kucun where dh = ?"), {dh});
 
-    for_inserts(int(m_newBatches.size()), [&](int first, int size) {
-        QVariantList binds;
-        for (int i = 0; i < size; ++i) {
-            const Batch &b = m_newBatches.at(first + i);
-            binds << b.picino << b.dh << b.ywKind << b.rq << b.hid << b.ckid << b.hkid << b.qty << b.cost << b.pihao << b.scrq << b.yxrq
-                  << id_or_null(b.wid);
-        }
-        m_c.execute(QStringLiteral("insert into jxc_kucun(picino, dh, yw_kind, rq, hid, ckid, hkid, h_sl, h_sl_c, h_dj, h_pihao, h_scrq, h_yxrq, wid) "
-                                   "values %1")
-                        .arg(repeated(QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?)"), size, QStringLiteral(", "))),
-                    binds);
-    });
+    QVariantList batchBinds;
+    for (const Batch &b : std::as_const(m_newBatches))
+        batchBinds << b.picino << b.dh << b.ywKind << b.rq << b.hid << b.ckid << b.hkid << b.qty << b.cost << b.pihao << b.scrq << b.yxrq
+                   << id_or_null(b.wid);
+    m_c.insertRows(QStringLiteral("insert into jxc_kucun(picino, dh, yw_kind, rq, hid, ckid, hkid, h_sl, h_sl_c, h_dj, h_pihao, h_scrq, h_yxrq, wid) "
+                                  "values "),
+                   QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?)"), int(m_newBatches.size()), batchBinds);
 
     QVector<QPair<QString, double>> remainders;
     for (auto it = m_drawnDelta.cbegin(); it != m_drawnDelta.cend(); ++it) {
@@ -486,35 +473,26 @@ void StockPosting::write()
                     cases + keys);
     });
 
-    for_inserts(int(m_draws.size()), [&](int first, int size) {
-        QVariantList binds;
-        for (int i = 0; i < size; ++i) {
-            const Draw &d = m_draws.at(first + i);
-            binds << d.dh << d.ywKind << id_or_null(d.mxid) << d.picino << d.key.hid << d.key.ckid << d.key.hkid << d.qty << d.cost
+    QVariantList drawBinds;
+    for (const Draw &d : std::as_const(m_draws))
+        drawBinds << d.dh << d.ywKind << id_or_null(d.mxid) << d.picino << d.key.hid << d.key.ckid << d.key.hkid << d.qty << d.cost
                   << round_money(d.qty * d.cost);
-        }
-        m_c.execute(QStringLiteral("insert into jxc_kucun_qu(dh, yw_kind, mxid, picino, hid, ckid, hkid, h_sl, h_dj, h_je) values %1")
-                        .arg(repeated(QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"), size, QStringLiteral(", "))),
-                    binds);
-    });
+    m_c.insertRows(QStringLiteral("insert into jxc_kucun_qu(dh, yw_kind, mxid, picino, hid, ckid, hkid, h_sl, h_dj, h_je) values "),
+                   QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"), int(m_draws.size()), drawBinds);
 
-    QVector<QPair<StockKey, Totals>> totals;
-    for (const auto &entry : m_totals) {
-        if (!is_zero(entry.second.dSl) || !is_zero(entry.second.dJe))
-            totals.append({entry.first, entry.second});
+    QVariantList totalsBinds;
+    int totalsRows = 0;
+    for (const auto &[k, t] : m_totals) {
+        if (is_zero(t.dSl) && is_zero(t.dJe))
+            continue;
+        totalsBinds << k.hid << k.ckid << k.hkid << round_quantity(t.dSl) << round_money(t.dJe);
+        ++totalsRows;
     }
     // Added to the stored rows, the missing ones created.
-    for_inserts(int(totals.size()), [&](int first, int size) {
-        QVariantList binds;
-        for (int i = 0; i < size; ++i) {
-            const auto &[k, t] = totals.at(first + i);
-            binds << k.hid << k.ckid << k.hkid << round_quantity(t.dSl) << round_money(t.dJe);
-        }
-        m_c.execute(QStringLiteral("insert into jxc_kucun_hz(hid, ckid, hkid, kc_sl, kc_je) values %1 on conflict (hid, ckid, hkid) do update "
-                                   "set kc_sl = jxc_kucun_hz.kc_sl + excluded.kc_sl, kc_je = jxc_kucun_hz.kc_je + excluded.kc_je")
-                        .arg(repeated(QStringLiteral("(?, ?, ?, ?, ?)"), size, QStringLiteral(", "))),
-                    binds);
-    });
+    m_c.insertRows(QStringLiteral("insert into jxc_kucun_hz(hid, ckid, hkid, kc_sl, kc_je) values "), QStringLiteral("(?, ?, ?, ?, ?)"),
+                   totalsRows, totalsBinds,
+                   QStringLiteral(" on conflict (hid, ckid, hkid) do update "
+                                  "set kc_sl = jxc_kucun_hz.kc_sl + excluded.kc_sl, kc_je = jxc_kucun_hz.kc_je + excluded.kc_je"));
 
     QVector<QPair<int, Goods>> goods;
     for (auto it = m_goods.cbegin(); it != m_goods.cend(); ++it) {
