@@ -13,7 +13,8 @@
 //      distinct goods and on 10 hot goods.
 //
 //   bench_posting [--scale F] [--engine sqlite|postgres|all] [--docs N]
-//                 [--lookups N] [--dir FOLDER] [--keep] [--analyze|--no-analyze]
+//                 [--lookups N] [--dir FOLDER] [--keep] [--generate-only]
+//                 [--analyze|--no-analyze]
 //
 // --scale 1 is the full size, 0.1 a tenth of it. PostgreSQL runs when
 // ZQ_TEST_PG_SERVER, ZQ_TEST_PG_USER and ZQ_TEST_PG_PASSWORD are set.
@@ -51,6 +52,7 @@ struct Options
     int lookups = 1000;
     QString dir;
     bool keep = false;
+    bool generateOnly = false; // stop after (a): the set holds the generated year only
     // Refresh the planner's statistics after the generation: by default on a
     // server, whose autovacuum does so within a minute of that many rows
     // (the generation takes seconds); not on the embedded engine, which
@@ -84,11 +86,14 @@ void out(const char *fmt, ...)
     std::fflush(stdout);
 }
 
+// The account-set script as the build assembles it for the installation
+// folder (tables, then each area's views, columns and report definitions),
+// so a kept set is a whole account set that every window can open.
 QString account_script()
 {
-    QFile f(QStringLiteral(ZQ_SOURCE_DIR "/database/sql/kzv.sql"));
+    QFile f(QStringLiteral(ZQ_DIST_DIR "/data/kzv.sql"));
     if (!f.open(QIODevice::ReadOnly))
-        throw db::DbError(QStringLiteral("kzv.sql not found under " ZQ_SOURCE_DIR));
+        throw db::DbError(QStringLiteral("data/kzv.sql not found under " ZQ_DIST_DIR " (build the zq_account_script target)"));
     return QString::fromUtf8(f.readAll());
 }
 
@@ -467,6 +472,14 @@ void concurrent_clients(const db::ConnectionParams &params, const QString &insta
 
 // ---------------------------------------------------------------- driver
 
+void keep_or_drop(db::Engine &engine, const QString &name, const Options &o)
+{
+    if (!o.keep)
+        engine.dropDatabase(name);
+    else
+        out("  kept database %s\n", qPrintable(name));
+}
+
 void run_on(const Target &target, const Options &o)
 {
     out("\n=== %s, scale %g ===\n", qPrintable(target.label), o.scale);
@@ -498,35 +511,35 @@ void run_on(const Target &target, const Options &o)
             c.execute(QStringLiteral("analyze"));
             out("  analyze after the generation: %lld ms\n", t.elapsed());
         }
-        const QVector<LineValues> pool = goods_pool(c);
-        if (pool.size() < 10)
-            throw db::DbError(QStringLiteral("too few goods with stock for the posting comparison"));
-        out("  (b) %d documents of 10 lines each, goods from a pool of %d stocked goods/warehouse pairs\n", o.docs, int(pool.size()));
-        const Kind kinds[] = {{"jxc_cg_rk", "PLRK", "采购入库", "purchase receipt (makes batches)", 5},
-                              {"jxc_xs_ck", "PLXS", "销售出库", "sales shipment (draws batches first-in-first-out)", 1}};
-        for (const Kind &k : kinds) {
-            const Comparison r = compare_posting(c, k, pool, o.docs, 1);
-            out("  (b) %s, %s:\n", k.base, k.what);
-            out("        save+approve: mean %.3f ms, median %.3f ms, p95 %.3f ms\n", r.posted.mean, r.posted.median, r.posted.p95);
-            out("        plain inserts: mean %.3f ms, median %.3f ms, p95 %.3f ms\n", r.plain.mean, r.plain.median, r.plain.p95);
-            out("        RATIO (means) %.2fx, (medians) %.2fx\n", r.posted.mean / r.plain.mean, r.posted.median / r.plain.median);
+        // --generate-only: the set keeps the generated year and nothing else.
+        if (!o.generateOnly) {
+            const QVector<LineValues> pool = goods_pool(c);
+            if (pool.size() < 10)
+                throw db::DbError(QStringLiteral("too few goods with stock for the posting comparison"));
+            out("  (b) %d documents of 10 lines each, goods from a pool of %d stocked goods/warehouse pairs\n", o.docs, int(pool.size()));
+            const Kind kinds[] = {{"jxc_cg_rk", "PLRK", "采购入库", "purchase receipt (makes batches)", 5},
+                                  {"jxc_xs_ck", "PLXS", "销售出库", "sales shipment (draws batches first-in-first-out)", 1}};
+            for (const Kind &k : kinds) {
+                const Comparison r = compare_posting(c, k, pool, o.docs, 1);
+                out("  (b) %s, %s:\n", k.base, k.what);
+                out("        save+approve: mean %.3f ms, median %.3f ms, p95 %.3f ms\n", r.posted.mean, r.posted.median, r.posted.p95);
+                out("        plain inserts: mean %.3f ms, median %.3f ms, p95 %.3f ms\n", r.plain.mean, r.plain.median, r.plain.p95);
+                out("        RATIO (means) %.2fx, (medians) %.2fx\n", r.posted.mean / r.plain.mean, r.posted.median / r.plain.median);
+            }
+            out("  (b) one bound key look-up through db::Connection: %.3f ms (mean of 2000)\n", std::abs(statement_floor_ms(c, pool)));
+            const Kind big[] = {{"jxc_cg_rk", "PLRK", "采购入库", "purchase receipt", 5}, {"jxc_xs_ck", "PLXS", "销售出库", "sales shipment", 0.01}};
+            for (const Kind &k : big) {
+                const Comparison r = compare_posting(c, k, pool, 4, 1, 1000);
+                out("  (d) 1,000-line %s (%s), 4 documents: save+approve mean %.1f ms, plain inserts mean %.1f ms, RATIO %.2fx\n", k.what, k.base,
+                    r.posted.mean, r.plain.mean, r.posted.mean / r.plain.mean);
+            }
+            stock_view(c, o.lookups);
+            out("  peak memory of this process so far: %ld MB\n", peak_rss_mb());
+            if (engine->kind() == db::ServerAddress::Kind::Postgres && o.clientDocs > 0)
+                concurrent_clients(p, target.installDir, pool, o.clientDocs);
         }
-        out("  (b) one bound key look-up through db::Connection: %.3f ms (mean of 2000)\n", std::abs(statement_floor_ms(c, pool)));
-        const Kind big[] = {{"jxc_cg_rk", "PLRK", "采购入库", "purchase receipt", 5}, {"jxc_xs_ck", "PLXS", "销售出库", "sales shipment", 0.01}};
-        for (const Kind &k : big) {
-            const Comparison r = compare_posting(c, k, pool, 4, 1, 1000);
-            out("  (d) 1,000-line %s (%s), 4 documents: save+approve mean %.1f ms, plain inserts mean %.1f ms, RATIO %.2fx\n", k.what, k.base,
-                r.posted.mean, r.plain.mean, r.posted.mean / r.plain.mean);
-        }
-        stock_view(c, o.lookups);
-        out("  peak memory of this process so far: %ld MB\n", peak_rss_mb());
-        if (engine->kind() == db::ServerAddress::Kind::Postgres && o.clientDocs > 0)
-            concurrent_clients(p, target.installDir, pool, o.clientDocs);
     }
-    if (!o.keep)
-        engine->dropDatabase(name);
-    else
-        out("  kept database %s\n", qPrintable(name));
+    keep_or_drop(*engine, name, o);
 }
 
 } // namespace
@@ -563,8 +576,10 @@ int main(int argc, char **argv)
             o.analyze = 0;
         } else if (a == QLatin1String("--keep")) {
             o.keep = true;
+        } else if (a == QLatin1String("--generate-only")) {
+            o.generateOnly = true;
         } else {
-            std::fprintf(stderr, "usage: bench_posting [--scale F] [--engine sqlite|postgres|all] [--docs N] [--lookups N] [--dir FOLDER] [--keep] [--analyze|--no-analyze] [--client-docs N]\n");
+            std::fprintf(stderr, "usage: bench_posting [--scale F] [--engine sqlite|postgres|all] [--docs N] [--lookups N] [--dir FOLDER] [--keep] [--generate-only] [--analyze|--no-analyze] [--client-docs N]\n");
             return 2;
         }
     }
@@ -578,6 +593,10 @@ int main(int argc, char **argv)
     if (folder.isEmpty()) {
         temp = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/zqbench-XXXXXX"));
         folder = temp->path();
+        // A kept set stays where it was made.
+        temp->setAutoRemove(!o.keep);
+        if (o.keep)
+            out("embedded engine's folder: %s/db\n", qPrintable(folder));
     }
     QDir().mkpath(folder);
 
