@@ -19,6 +19,7 @@
 #include "reports/RepColumnSettings.h"
 #include "reports/RepPercentDelegate.h"
 #include "reports/RepSql.h"
+#include "reports/StockServe.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -587,6 +588,11 @@ void RepForm::Action_selectExecute()
             q += QStringLiteral(" order by k_code,rq asc ");
         if (m_desc.stockInOut)
             q += QStringLiteral(" order by H.h_code,K.rq asc");
+        if (m_desc.shape == RepShape::Stock) {
+            if (m_desc.stockDates && !m_desc.stockInOut && dtp_endrq)
+                serve_stock_history(q, binds, dtp_endrq->isoText() + QStringLiteral(" 23:59:59"));
+            q = stock_order_by(q, m_desc.stockInOut);
+        }
     }
     m_lastSql = q;
     m_lastBinds = binds;

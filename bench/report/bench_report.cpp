@@ -2,6 +2,13 @@
 // each step and the peak memory of the process.
 //
 //   bench_report [rows] [output.pdf]
+//
+// The stock reports and document lists on a generated year:
+//
+//   bench_report stock --scale F ...   and   bench_report table FILE
+//
+// (StockReports.cpp).
+#include "StockReports.h"
 #include "report/DataSource.h"
 #include "report/DefaultTemplate.h"
 #include "report/ReportEngine.h"
@@ -24,6 +31,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (mode == QLatin1String("stock") || mode == QLatin1String("table"))
+        return stock_main(app.arguments());
     const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
     const QString out = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("bench_report.pdf");
 

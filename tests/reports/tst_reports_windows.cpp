@@ -111,6 +111,8 @@ private slots:
     void outletRestriction();
     void missingDefaultRowAndKinds();
     void tokenLevelAndBalanceForms();
+    void stockRowsInKeyOrder();
+    void historyEqualsReplayedMovements();
     void profitReportParts();
     void printsToPdf();
     void exportsWhatTheGridShows();
@@ -474,7 +476,7 @@ void TestReportsWindows::tokenLevelAndBalanceForms()
     // In/out: strict bounds on K.rq and the fixed ordering after everything.
     RepForm *jxc = openRep(QStringLiteral("Tfrm_jxc_kucunjxcrep"));
     QVERIFY(jxc->lastSql().contains(QStringLiteral(" and K.rq>? and K.rq<?")));
-    QVERIFY(jxc->lastSql().endsWith(QStringLiteral(" order by H.h_code,K.rq asc")));
+    QVERIFY(jxc->lastSql().endsWith(QStringLiteral(" order by H.h_code,K.rq,C.name,HK.name,K.dh,K.picino")));
 
     // Level form: every 4 of the stored text becomes the chosen code length.
     RepForm *cash = openRep(QStringLiteral("Tfrm_a_fykzrep"));
@@ -508,6 +510,100 @@ void TestReportsWindows::tokenLevelAndBalanceForms()
     QVERIFY2(qAbs(pay->DBGridEh1->footerSum(4) - (owed - paid)) < 1e-6,
         qPrintable(QStringLiteral("%1 against %2").arg(pay->DBGridEh1->footerSum(4), 0, 'f', 2).arg(owed - paid, 0, 'f', 2)));
     QVERIFY(m_log->texts().isEmpty());
+}
+
+// Both engines list the stock reports by goods code, warehouse and attribute
+// (movements by goods code and date, then the same keys), whatever order the
+// rows are stored in: an update moves a row to the end on PostgreSQL.
+void TestReportsWindows::stockRowsInKeyOrder()
+{
+    DM->adoc_main.execute(QStringLiteral("update jxc_kucun_hz set kc_sl=kc_sl where hid=(select min(hid) from jxc_kucun_hz)"));
+    struct Case
+    {
+        const char *cls;
+        QStringList keys;
+    };
+    const Case cases[] = {
+        { "Tfrm_jxc_kucunrep", { QStringLiteral("h_code"), QStringLiteral("ck_name"), QStringLiteral("hk_name") } },
+        { "Tfrm_jxc_kucunjerep", { QStringLiteral("h_code"), QStringLiteral("ck_name"), QStringLiteral("hk_name") } },
+        { "Tfrm_jxc_kucunhisrep", { QStringLiteral("h_code"), QStringLiteral("ck_name"), QStringLiteral("hk_name") } },
+        { "Tfrm_jxc_kucunjxcrep",
+            { QStringLiteral("h_code"), QStringLiteral("rq"), QStringLiteral("ck_name"), QStringLiteral("hk_name"),
+                QStringLiteral("dh") } },
+    };
+    const QString first = scalar(QStringLiteral("select min(H.h_code) from jxc_kucun_hz S join zl_hp H on H.autoid=S.hid "
+                                                "where S.kc_sl>0.0000001 or S.kc_sl<-0.0000001"))
+                              .toString();
+    for (const Case &c : cases) {
+        auto *w = open<RepForm>(QString::fromLatin1(c.cls));
+        QVERIFY(w);
+        demo_dates(w);
+        QTest::mouseClick(w->tb_select, Qt::LeftButton);
+        db::Dataset *ds = w->dataset();
+        QTRY_VERIFY(ds->isOpen());
+        ds->fetchAll();
+        QVERIFY2(ds->rowCount() > 1, c.cls);
+        auto key = [&](int r) {
+            QStringList k;
+            for (const QString &f : c.keys)
+                k << ds->value(r, f).toString();
+            return k;
+        };
+        if (QLatin1String(c.cls) != QLatin1String("Tfrm_jxc_kucunjxcrep"))
+            QCOMPARE(ds->value(0, QStringLiteral("h_code")).toString(), first);
+        for (int r = 1; r < ds->rowCount(); ++r) {
+            const QStringList a = key(r - 1), b = key(r);
+            bool ordered = true;
+            for (int i = 0; i < a.size(); ++i)
+                if (a[i] != b[i]) {
+                    ordered = a[i] < b[i];
+                    break;
+                }
+            QVERIFY2(ordered, qPrintable(QStringLiteral("%1 row %2: %3 after %4")
+                                             .arg(QLatin1String(c.cls))
+                                             .arg(r)
+                                             .arg(b.join(QLatin1Char('/')), a.join(QLatin1Char('/')))));
+        }
+        w->close();
+    }
+}
+
+// 历史库存金额 is served from the stock totals less what moved after the day:
+// each row equals the movements up to the day replayed by our own statement.
+void TestReportsWindows::historyEqualsReplayedMovements()
+{
+    const QDate opening = demo_opening_day();
+    for (const QDate &day : { opening, opening.addDays(45), opening.addDays(200), QDate(2026, 12, 31) }) {
+        auto *w = open<RepForm>(QStringLiteral("Tfrm_jxc_kucunhisrep"));
+        QVERIFY(w);
+        w->dtp_endrq->setDate(day);
+        QTest::mouseClick(w->tb_select, Qt::LeftButton);
+        db::Dataset *ds = w->dataset();
+        QTRY_VERIFY(ds->isOpen());
+        ds->fetchAll();
+        QVERIFY(w->lastSql().contains(QStringLiteral("jxc_kucun_hz S")));
+        QHash<QString, QPair<double, double>> expected;
+        QSqlQuery q = DM->adoc_main.exec(
+            QStringLiteral("select H.h_code, C.name, HK.name, sum(M.sl_r-M.sl_c), sum(M.je_r-M.je_c) from vjxc_kucun_liushui M "
+                           "join zl_hp H on H.autoid=M.hid join zl_ck C on C.autoid=M.ckid join zl_hk HK on HK.autoid=M.hkid "
+                           "where M.rq<=? group by H.h_code, C.name, HK.name"),
+            { QString(day.toString(Qt::ISODate) + QStringLiteral(" 23:59:59")) });
+        while (q.next())
+            expected.insert(q.value(0).toString() + QLatin1Char('/') + q.value(1).toString() + QLatin1Char('/')
+                    + q.value(2).toString(),
+                { q.value(3).toDouble(), q.value(4).toDouble() });
+        q.finish();
+        QCOMPARE(ds->rowCount(), expected.size());
+        for (int r = 0; r < ds->rowCount(); ++r) {
+            const QString k = ds->value(r, QStringLiteral("h_code")).toString() + QLatin1Char('/')
+                + ds->value(r, QStringLiteral("ck_name")).toString() + QLatin1Char('/')
+                + ds->value(r, QStringLiteral("hk_name")).toString();
+            QVERIFY2(expected.contains(k), qPrintable(k));
+            QVERIFY2(qAbs(ds->value(r, QStringLiteral("kc_sl")).toDouble() - expected[k].first) < 1e-6, qPrintable(k));
+            QVERIFY2(qAbs(ds->value(r, QStringLiteral("kc_je")).toDouble() - expected[k].second) < 0.01, qPrintable(k));
+        }
+        w->close();
+    }
 }
 
 void TestReportsWindows::profitReportParts()
