@@ -1,5 +1,8 @@
 #include "core/FormRegistry.h"
 
+#include "core/MenuTable.h"
+#include "core/Rights.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -149,6 +152,11 @@ QWidget *FormRegistry::show(const QString &className, QWidget *owner)
     Entry *e = find(className);
     if (!e)
         return nullptr;
+    if (e->options.menuItem && !rights::has_menu(QLatin1String(e->options.menuItem))) {
+        const MenuItem *item = find_menu_item(QLatin1String(e->options.menuItem));
+        rights::refuse(owner, item ? QString::fromUtf8(item->caption) : className);
+        return nullptr;
+    }
     QWidget *frame = nullptr;
     if (e->form) {
         frame = e->sub ? static_cast<QWidget *>(e->sub.data()) : e->form.data();

@@ -25,6 +25,10 @@ struct FormOptions
 {
     // Closing only minimises the window; the next show_form brings it back.
     bool closeMinimises = false;
+    // The menu item ("m_910104") whose right the window needs: show_form
+    // opens it only for an operator whose role has the item, however it is
+    // reached, and otherwise says so and returns nullptr.
+    const char *menuItem = nullptr;
 };
 
 class FormRegistry : public QObject
@@ -83,7 +87,8 @@ bool form_registered(const QString &className);
 
 // Brings the open window of the class forward (restoring it when
 // minimised), or creates it with `owner`; then centres it. Returns the
-// window, or nullptr when the class is not registered. An error thrown by
+// window, or nullptr when the class is not registered or the operator's
+// role lacks the window's menu item (FormOptions::menuItem). An error thrown by
 // the window's creation reaches the caller.
 QWidget *show_form(const QString &className, QWidget *owner);
 

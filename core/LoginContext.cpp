@@ -7,6 +7,7 @@ QString cur_wd;
 QString cur_userid;
 QString cur_usercode;
 QString cur_username;
+QString cur_roleid;
 QString cur_role_jxc;
 QString cur_period;
 
@@ -36,7 +37,7 @@ bool hint_show_stock = false;
 void clear_login_context()
 {
     for (QString *s : { &login_db_name, &cur_wid, &cur_wcode, &cur_wd, &cur_userid, &cur_usercode, &cur_username,
-             &cur_role_jxc, &cur_period, &default_cg_hkid, &default_cg_hkname, &default_xs_hkid, &default_xs_hkname,
+             &cur_roleid, &cur_role_jxc, &cur_period, &default_cg_hkid, &default_cg_hkname, &default_xs_hkid, &default_xs_hkname,
              &default_cg_ckid, &default_cg_ckname, &default_xs_ckid, &default_xs_ckname })
         s->clear();
     for (bool *b : { &right_add, &right_edit, &right_del, &right_select, &right_excel, &right_print, &right_qz,

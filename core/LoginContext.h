@@ -13,7 +13,8 @@ extern QString cur_wd; // outlet name
 extern QString cur_userid; // operator id, as text
 extern QString cur_usercode; // operator code
 extern QString cur_username; // operator name
-extern QString cur_role_jxc; // the role's menu codes (loaded, not used)
+extern QString cur_roleid; // the operator's role id, as text ("1": the system role)
+extern QString cur_role_jxc; // the role's menu codes: the menu items and navigation buttons shown
 extern QString cur_period; // accounting period, e.g. "2026年12月"
 
 extern bool right_add;

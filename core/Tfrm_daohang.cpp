@@ -347,6 +347,7 @@ void Tfrm_daohang::chooseSection(const QString &sectionButton)
 {
     const QString key = sectionButton.mid(3);
     auto *bt = findChild<QToolButton *>(sectionButton);
+    m_section = key;
     for (const Section &s : kSections) {
         const QString k = QLatin1String(s.key);
         if (auto *p = findChild<QWidget *>(QStringLiteral("Panel_") + k))
@@ -383,12 +384,48 @@ void Tfrm_daohang::syncEnabled()
         QAction *a = frm_main->menuAction(QLatin1String(b.item));
         if (!button || !a)
             continue;
-        auto apply = [button, a] {
+        auto apply = [this, button, a] {
             button->setEnabled(a->isEnabled());
             button->setToolTip(a->isEnabled() ? QString() : a->statusTip());
             button->setStatusTip(a->statusTip());
+            if (button->isHidden() == a->isVisible()) {
+                button->setVisible(a->isVisible());
+                syncSections();
+            }
         };
         apply();
         connect(a, &QAction::changed, button, apply);
     }
+    syncSections();
+}
+
+void Tfrm_daohang::syncSections()
+{
+    QString first;
+    bool currentHas = false;
+    for (const Section &s : kSections) {
+        const QString key = QLatin1String(s.key);
+        bool has = false;
+        for (const NavButton &b : kButtons)
+            if (key == QLatin1String(b.section))
+                if (auto *button = findChild<QToolButton *>(QLatin1String(b.name)); button && !button->isHidden())
+                    has = true;
+        if (auto *bt = findChild<QToolButton *>(QStringLiteral("bt_") + key))
+            bt->setVisible(has);
+        if (has && first.isEmpty())
+            first = key;
+        if (key == m_section)
+            currentHas = has;
+    }
+    if (currentHas)
+        return;
+    if (!first.isEmpty()) {
+        chooseSection(QStringLiteral("bt_") + first);
+        return;
+    }
+    // Nothing at all to offer: no section on view.
+    m_section.clear();
+    for (const Section &s : kSections)
+        if (auto *p = findChild<QWidget *>(QStringLiteral("Panel_") + QLatin1String(s.key)))
+            p->setVisible(false);
 }

@@ -7,7 +7,9 @@ class QToolButton;
 
 // The navigation panel 导航: nine sections of picture and text buttons, each
 // running the handler of one main-menu item, so a button does exactly what
-// its item does (log row included) and is enabled when its item is.
+// its item does (log row included), is enabled when its item is and shown
+// when its item is (the operator's role); a section without a shown button
+// goes too.
 class Tfrm_daohang : public QWidget
 {
     Q_OBJECT
@@ -27,6 +29,11 @@ public:
 
 private:
     void syncEnabled();
+    // Hides the section buttons without a shown command button; when the
+    // section on view has none, the first section that has one comes in.
+    void syncSections();
+
+    QString m_section = QStringLiteral("cg");
 };
 
 extern Tfrm_daohang *frm_daohang;

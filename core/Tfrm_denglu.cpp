@@ -248,6 +248,7 @@ void Tfrm_denglu::login()
     cur_wd = q.value(0, QStringLiteral("wd")).toString();
     cur_usercode = q.value(0, QStringLiteral("usercode")).toString();
     cur_username = q.value(0, QStringLiteral("username")).toString();
+    cur_roleid = q.value(0, QStringLiteral("roleid")).toString();
     cur_role_jxc = q.value(0, QStringLiteral("role_jxc")).toString();
     right_add = flag(q, "bit_add");
     right_edit = flag(q, "bit_edit");
@@ -270,6 +271,8 @@ void Tfrm_denglu::login()
         frm_main->setStatusPanel(1, QStringLiteral("会计期间：") + cur_period);
         frm_main->setStatusPanel(2, QStringLiteral("业务日期：") + QDate::currentDate().toString(Qt::ISODate));
         frm_main->setStatusPanel(3, QStringLiteral("帐套信息：") + login_db_name);
+        // Only what the operator's role has is shown from now on.
+        frm_main->applyRights();
     }
 
     write_log(cur_usercode, cur_username, local_host_name(), local_host_ip(), QStringLiteral("系统登录"));

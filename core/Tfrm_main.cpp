@@ -7,6 +7,7 @@
 #include "core/FormRegistry.h"
 #include "core/LoginContext.h"
 #include "core/MenuTable.h"
+#include "core/Rights.h"
 #include "core/Startup.h"
 #include "core/Tfrm_abort.h"
 #include "core/Tfrm_daohang.h"
@@ -153,6 +154,24 @@ void Tfrm_main::refreshMenuState()
     }
 }
 
+void Tfrm_main::applyRights()
+{
+    for (const MenuItem &i : menu_items())
+        if (QAction *a = menuAction(QLatin1String(i.name)))
+            a->setVisible(i.visible && rights::item_granted(i));
+    // A group stays only while it holds a shown item; sub-groups first.
+    const QList<MenuGroup> &groups = menu_groups();
+    for (auto g = groups.crbegin(); g != groups.crend(); ++g) {
+        QMenu *m = menuGroup(QLatin1String(g->name));
+        if (!m)
+            continue;
+        bool any = false;
+        for (QAction *a : m->actions())
+            any = any || (a->isVisible() && !a->isSeparator());
+        m->menuAction()->setVisible(g->visible && any);
+    }
+}
+
 void Tfrm_main::setStatusPanel(int index, const QString &text)
 {
     if (index >= 0 && index < m_panels.size())
@@ -171,6 +190,11 @@ void Tfrm_main::menu_click(const QString &itemName)
         return;
     if (*i->formClass && !form_registered(QLatin1String(i->formClass)))
         return; // not available yet; the item is disabled
+    if (!rights::item_granted(*i)) {
+        // Reached without the menu (another window's command): the role decides all the same.
+        rights::refuse(this, u8(i->caption));
+        return;
+    }
     switch (i->command) {
     case MenuCommand::Open:
         openForm(QLatin1String(i->formClass), u8(i->logText), false);

@@ -45,6 +45,10 @@ public:
     // Enables each item whose window is registered; the others carry a
     // status tip saying they are not available yet.
     void refreshMenuState();
+    // Shows only the menu items the logged-in operator's role has (and the
+    // groups that keep a shown item); the login calls it. The navigation
+    // panel's buttons follow their items.
+    void applyRights();
 
     // Where the help file is looked for.
     static QString helpFilePath();

@@ -6,6 +6,8 @@
 #include "core/Action.h"
 #include "core/ClassPub.h"
 #include "core/DataModules.h"
+#include "core/LoginContext.h"
+#include "core/Rights.h"
 #include "core/sysadmin/AdminKit.h"
 #include "platform/DataGrid.h"
 #include "platform/GridRoutines.h"
@@ -36,6 +38,8 @@ struct Flag
 const Flag kFlags[] = {{"bit_add", "增加"},   {"bit_edit", "编辑"},   {"bit_del", "删除"},   {"bit_select", "查看"},
                        {"bit_excel", "导出"}, {"bit_print", "打印"}, {"bit_colset", "列设置"}, {"bit_sh", "审核"},
                        {"bit_shf", "反审核"}, {"bit_sheji", "打印设计"}};
+
+const QString kListSep = QStringLiteral("、");
 
 const QString kMenuSql = QStringLiteral("select *  from csys_menu where bit_en=1 and kind='jxc' order by code ");
 
@@ -235,6 +239,21 @@ void Tfrm_csys_role::writeRole(int row)
     if (!textlimit::fits(this, QStringLiteral("角色名称"), name,
             db::text_column_size(DM->adoc_main, QStringLiteral("csys_role"), QStringLiteral("name"))))
         throw RowRefused();
+    const QVariant rowId = q.value(row, QStringLiteral("autoid"));
+    const bool stored = !rowId.isNull() && !rowId.toString().isEmpty();
+    if (stored && unchanged(row))
+        return; // a box ticked and unticked again: nothing to write, nothing to refuse
+    const rights::RoleRights mine = rights::own_rights();
+    if (stored && !mayChange(mine, rowId.toString(), false))
+        throw RowRefused();
+    rights::RoleRights wanted;
+    for (const QString &c : rights::flag_columns())
+        if (q.value(row, c).toInt() != 0)
+            wanted.flags.insert(c);
+    if (const QStringList more = rights::exceeding(mine, wanted); !more.isEmpty()) {
+        hint(this, QStringLiteral("您不能授予自己没有的权限（%1）！").arg(more.join(kListSep)));
+        throw RowRefused();
+    }
     QStringList cols{QStringLiteral("name")};
     QVariantList values{q.value(row, QStringLiteral("name"))};
     for (const Flag &f : kFlags) {
@@ -260,6 +279,35 @@ void Tfrm_csys_role::writeRole(int row)
         DM->adoc_main.execute(QStringLiteral("update csys_role set %1 where autoid=?").arg(sets.join(',')),
                               values + QVariantList{id});
     }
+}
+
+bool Tfrm_csys_role::unchanged(int row) const
+{
+    db::Dataset &q = DM->adoq_csys_role;
+    const rights::RoleRights was = rights::role_rights(q.value(row, QStringLiteral("autoid")));
+    if (was.id.isEmpty() || was.name != q.value(row, QStringLiteral("name")).toString())
+        return false;
+    for (const QString &c : rights::flag_columns())
+        if (was.flags.contains(c) != (q.value(row, c).toInt() != 0))
+            return false;
+    return true;
+}
+
+bool Tfrm_csys_role::mayChange(const rights::RoleRights &mine, const QString &roleId, bool deleting)
+{
+    if (mine.system())
+        return true;
+    if (!deleting && roleId == cur_roleid) { // deleting it: he uses it, so it is in use
+        hint(this, QStringLiteral("不能修改自己所属的角色！请由系统管理员修改。"));
+        return false;
+    }
+    if (const QStringList more = rights::exceeding(mine, rights::role_rights(roleId)); !more.isEmpty()) {
+        hint(this, (deleting ? QStringLiteral("此角色有您没有的权限（%1），您不能删除它！")
+                             : QStringLiteral("此角色有您没有的权限（%1），您不能修改它！"))
+                       .arg(more.join(kListSep)));
+        return false;
+    }
+    return true;
 }
 
 void Tfrm_csys_role::postRole()
@@ -345,6 +393,15 @@ void Tfrm_csys_role::Action_saveExecute()
         return;
     }
     const QString list = tickedList();
+    const rights::RoleRights mine = rights::own_rights();
+    if (!mayChange(mine, m_roleId, false))
+        return;
+    rights::RoleRights wanted;
+    wanted.menus = rights::menu_codes(list);
+    if (const QStringList more = rights::exceeding(mine, wanted); !more.isEmpty()) {
+        hint(this, QStringLiteral("您不能授予自己没有的权限（%1）！").arg(more.join(kListSep)));
+        return;
+    }
     // A declined confirmation writes nothing; the ticks are shown from the list all the same.
     confirm_run(QStringLiteral("update csys_role set role_jxc=? where autoid=?"), {list, m_roleId});
     db::Dataset &m = DM->adoq_csys_menu;
@@ -373,6 +430,8 @@ void Tfrm_csys_role::Action_delExecute()
         hint(this, QString::fromUtf8(kSystemRow));
         return;
     }
+    if (!mayChange(rights::own_rights(), id.toString(), true))
+        return;
     if (refuse_in_use(this, {{"csys_user", "roleid"}}, id))
         return;
     if (!confirm_run(QStringLiteral("delete from csys_role where autoid=?"), {id}, true))

@@ -11,6 +11,9 @@ class QGroupBox;
 class QTableView;
 class QToolBar;
 class MenuTickModel;
+namespace rights {
+struct RoleRights;
+}
 
 // 角色管理: the roles of csys_role with their ten right flags (edited in the
 // role grid and the check boxes, written when a role row is posted) and the
@@ -56,6 +59,11 @@ private:
     void syncFlagBoxes();
     void postRole();
     void writeRole(int row);
+    // False (after saying why) when the operator may not change or delete
+    // the role: his own, or one with rights he has not. The system role may.
+    bool mayChange(const rights::RoleRights &mine, const QString &roleId, bool deleting);
+    // True when the role row holds its stored name and flags.
+    bool unchanged(int row) const;
 
     MenuTickModel *m_menuModel = nullptr;
     QString m_roleId;

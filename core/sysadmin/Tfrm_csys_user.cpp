@@ -5,6 +5,7 @@
 #include "core/DataModules.h"
 #include "core/FormRegistry.h"
 #include "core/LoginContext.h"
+#include "core/Rights.h"
 #include "core/sysadmin/AdminKit.h"
 #include "database/ColumnSizes.h"
 #include "platform/DataGrid.h"
@@ -93,6 +94,14 @@ QList<UseGuard> operatorUses()
     return out;
 }
 
+// True when the logged-in operator's role covers the role `roleId`: nobody
+// reads the password of, changes or deletes an operator who may do more than
+// he may (he could log in as that operator).
+bool within_own_rights(const rights::RoleRights &mine, const QVariant &roleId)
+{
+    return rights::covers(mine, rights::role_rights(roleId));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -151,6 +160,19 @@ void Tfrm_csys_user::Action_activeExecute()
             }
         DBGrid1->setColumnVisible(c, shown);
     }
+    // The passwords of operators above the logged-in one are not shown.
+    db::Dataset &q = DM->adoq_csys_user;
+    q.fetchAll();
+    const rights::RoleRights mine = rights::own_rights();
+    QHash<QString, bool> within;
+    for (int r = 0; r < q.rowCount(); ++r) {
+        const QString role = q.value(r, QStringLiteral("roleid")).toString();
+        if (!within.contains(role))
+            within.insert(role, within_own_rights(mine, role));
+        if (!within.value(role))
+            q.setValue(r, QStringLiteral("password"), QStringLiteral("******"));
+    }
+    q.markSaved();
     write_log(QStringLiteral("操作人员"));
 }
 
@@ -176,6 +198,10 @@ void Tfrm_csys_user::Action_saveExecute()
         hint(this, QString::fromUtf8(kSystemNoEdit));
         return;
     }
+    if (!within_own_rights(rights::own_rights(), q.field(QStringLiteral("roleid")))) {
+        hint(this, QStringLiteral("此操作员的权限比您的多，您不能修改他！"));
+        return;
+    }
     currentUserId = id;
     openEditDialog();
 }
@@ -188,6 +214,10 @@ void Tfrm_csys_user::Action_delExecute()
     const QVariant id = q.field(QStringLiteral("autoid"));
     if (id.toString() == QLatin1String("0")) {
         hint(this, QString::fromUtf8(kSystemRow));
+        return;
+    }
+    if (!within_own_rights(rights::own_rights(), q.field(QStringLiteral("roleid")))) {
+        hint(this, QStringLiteral("此操作员的权限比您的多，您不能删除他！"));
         return;
     }
     // The operator who is logged in, and one whom documents, settlements,
@@ -296,6 +326,8 @@ void Tfrm_csys_user_edit::Action_showExecute()
         combox_role->addItem(role);
     combox_wd->setCurrentIndex(combox_wd->findText(wd));
     combox_role->setCurrentIndex(combox_role->findText(role));
+    // Nobody changes his own role (the save refuses it too).
+    combox_role->setEnabled(id != cur_userid);
 }
 
 void Tfrm_csys_user_edit::Action_okExecute()
@@ -310,9 +342,21 @@ void Tfrm_csys_user_edit::Action_okExecute()
         query_value(QStringLiteral("select autoid as zhi from csys_role where name=?"), {combox_role->currentText()});
     if (!limitTexts(true))
         return;
+    const QString id = m_list->currentUserId;
+    if (!id.isEmpty() && id == cur_userid
+        && query_value(QStringLiteral("select roleid as zhi from csys_user where autoid=?"), {id}) != roleid) {
+        hint(this, QStringLiteral("不能修改自己的角色！请由系统管理员修改。"));
+        return;
+    }
+    // No operator is given more than the one who gives it has.
+    const QStringList more = rights::exceeding(rights::own_rights(), rights::role_rights(roleid));
+    if (!roleid.isEmpty() && !more.isEmpty()) {
+        hint(this, QStringLiteral("角色“%1”有您没有的权限（%2），您不能把它分配给操作员！请选择其他角色。")
+                       .arg(combox_role->currentText(), more.join(QStringLiteral("、"))));
+        return;
+    }
     const int bitEn = rb_bit_en->isChecked() ? 1 : 0;
     const QString code = Edit_usercode->text();
-    const QString id = m_list->currentUserId;
     // Operator codes are unique: also a changed code must not be another operator's.
     const QString sameCode = id.isEmpty()
         ? query_value(QStringLiteral("select count(1) as zhi from csys_user where usercode=?"), {code})

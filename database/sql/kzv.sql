@@ -84,7 +84,9 @@ create table csys_role (
 create index ix_csys_role_name on csys_role(name);
 insert into csys_role(name, bit_en, role_jxc, bit_add, bit_edit, bit_del, bit_select, bit_excel, bit_print,
                       bit_qz, bit_sh, bit_shf, bit_gly, bit_sheji, bit_colset)
-  values ('系统管理员', 1, '', 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1);
+  values ('系统管理员', 1,
+          ';9101;910101;910102;910103;910104;910105;910106;910107;9102;910201;910202;910203;910204;910205;910206;910207;91020701;91020702;91020703;91020704;910208;910209;910210;910211;910212;910213;910214;910215;9103;910301;910302;910303;9104;910401;910402;910403;910404;9105;910501;910502;9106;910601;910602;910603;910604;910605;910606;910607;910608;9107;910701;910702;910703;910704;910705;910706;910707;910708;9108;910801;910802;910803;9109;910901;910902;910903;910904;9201;920101;920102;920103;920104;9202;920201;920202;920203;920204;920205;920206;9203;920301;920302;920303',
+          1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1);
 
 create table csys_user (
   autoid IDENTITY,
@@ -140,7 +142,9 @@ create table csys_menu (
   bit_check integer not null default 0
 );
 create index ix_csys_menu_code on csys_menu(code);
--- The catalogue of menu items a role may be given (the role window's tick list).
+-- The catalogue of menu items a role may be given (the role window's tick
+-- list): an operator sees the items his role has ticked (role 1 every item).
+-- 退出 is no right and not listed: every operator can end the program.
 insert into csys_menu(m_code, name, code, kind, bit_en, bit_check) values
   ('9101', '系统设置', '9101', 'jxc', 1, 0),
   ('910101', '新增帐套', '910101', 'jxc', 1, 0),
@@ -150,7 +154,6 @@ insert into csys_menu(m_code, name, code, kind, bit_en, bit_check) values
   ('910105', '修改口令', '910105', 'jxc', 1, 0),
   ('910106', '打印机设置', '910106', 'jxc', 1, 0),
   ('910107', '系统日志', '910107', 'jxc', 1, 0),
-  ('910111', '退出', '910111', 'jxc', 1, 0),
   ('9102', '资料', '9102', 'jxc', 1, 0),
   ('910201', '网点资料', '910201', 'jxc', 1, 0),
   ('910202', '部门资料', '910202', 'jxc', 1, 0),

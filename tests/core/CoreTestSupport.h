@@ -118,6 +118,7 @@ inline void set_admin_context()
     cur_usercode = QStringLiteral("admin");
     cur_username = QStringLiteral("系统管理员");
     cur_userid = QStringLiteral("1");
+    cur_roleid = QStringLiteral("1");
     cur_wid = QStringLiteral("1");
     login_db_name = QStringLiteral("yanshi");
 }

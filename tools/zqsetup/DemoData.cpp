@@ -18,6 +18,38 @@ namespace zqsetup {
 
 namespace {
 
+// The demonstration roles beside 系统管理员: the menu items each job needs
+// (with their groups, as the role window ticks them) and its right flags.
+struct DemoRole
+{
+    const char *name;
+    const char *menus;
+    const char *flags;
+};
+const DemoRole kDemoRoles[] = {
+    {"采购员",
+     ";9101;910105;910106;9102;910207;91020704;910209;9103;910301;910302;910303;9108;910801;910802;910803;"
+     "9202;920201;9203;920301;920303",
+     "bit_add,bit_edit,bit_del,bit_select,bit_excel,bit_print,bit_colset"},
+    {"销售员",
+     ";9101;910105;910106;9102;910207;91020704;910210;9104;910401;910402;910403;910404;9109;910901;910902;"
+     "910903;910904;9202;920201;9203;920301;920303",
+     "bit_add,bit_edit,bit_del,bit_select,bit_excel,bit_print,bit_colset"},
+    {"仓管员",
+     ";9101;910105;910106;9102;910206;910207;91020704;9105;910501;910502;9202;920201;920202;920203;920204;"
+     "920205;920206;9203;920301;920303",
+     "bit_add,bit_edit,bit_select,bit_excel,bit_print,bit_sh"},
+    {"财务",
+     ";9101;910105;910106;9102;910211;910212;910213;910214;910215;9106;910601;910602;910603;910604;910605;"
+     "910606;910607;910608;9107;910701;910702;910703;910704;910705;910706;910707;910708;9201;920101;920102;"
+     "920103;920104;9203;920301;920303",
+     "bit_add,bit_edit,bit_del,bit_select,bit_excel,bit_print,bit_colset,bit_sh,bit_shf"},
+    {"查询员",
+     ";9101;910105;9106;910605;910606;910607;910608;9107;910707;910708;9108;910801;910802;910803;9109;910901;"
+     "910902;910903;910904;9202;920201;920202;920203;920204;920205;920206;9203;920301;920303",
+     "bit_select,bit_print"},
+};
+
 // A small trading business: three outlets with two warehouses each, goods
 // in five categories with units of the three kinds, suppliers, customers,
 // staff and accounts; then twelve months of purchases, sales, returns,
@@ -100,6 +132,12 @@ private:
     void masterData()
     {
         db::Transaction t(c);
+        for (const DemoRole &r : kDemoRoles) {
+            const QStringList flags = QString::fromLatin1(r.flags).split(QLatin1Char(','));
+            c.execute(QStringLiteral("insert into csys_role(name, bit_en, role_jxc, %1) values (?, 1, ?%2)")
+                          .arg(flags.join(QLatin1Char(',')), QStringLiteral(", 1").repeated(flags.size())),
+                      {QString::fromUtf8(r.name), QString::fromLatin1(r.menus)});
+        }
         // The accounting periods of the business, the set-up date's open.
         for (int m = 0; m < size.months; ++m)
             c.execute(QStringLiteral("insert into csys_qijian(nian, yue, bit_en) values (?, ?, ?)"),

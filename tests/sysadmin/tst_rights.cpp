@@ -1,0 +1,414 @@
+// Rights as the administrator set them, seen by operators who log in through
+// the login window: the menu and the navigation panel show what the role has
+// ticked, the administration windows open only for a role that has them, and
+// nobody raises his own role or gives more than he has.
+#include "sysadmin/AdminTestSupport.h"
+
+#include "core/Tfrm_daohang.h"
+#include "core/Tfrm_denglu.h"
+#include "core/sysadmin/Tfrm_csys_role.h"
+#include "core/sysadmin/Tfrm_csys_user.h"
+#include "platform/DataGrid.h"
+#include "support/GridTyping.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSet>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace admintest;
+
+namespace {
+
+// The clerk's role: purchase orders and receipts, the current stock and the
+// password change (with the groups they sit in, as the role window ticks them).
+const QString kClerkMenus = QStringLiteral(";9101;910105;9103;910301;910302;9202;920201");
+// The supervisor's: the clerk's, the purchase order report, roles and operators.
+const QString kBossMenus = QStringLiteral(";9101;910103;910104;910105;9103;910301;910302;9108;910801;9202;920201");
+
+QSet<QString> visible_items()
+{
+    QSet<QString> out;
+    for (const MenuItem &i : menu_items()) {
+        QAction *a = frm_main->menuAction(QLatin1String(i.name));
+        QMenu *group = frm_main->menuGroup(QLatin1String(i.group));
+        if (a && a->isVisible() && group && group->menuAction()->isVisible())
+            out.insert(QLatin1String(i.name));
+    }
+    return out;
+}
+
+QSet<QString> visible_groups()
+{
+    QSet<QString> out;
+    for (const MenuGroup &g : menu_groups())
+        if (QMenu *m = frm_main->menuGroup(QLatin1String(g.name)); m && m->menuAction()->isVisible())
+            out.insert(QLatin1String(g.name));
+    return out;
+}
+
+// Command buttons of the navigation panel that are shown (their section aside).
+QSet<QString> shown_buttons(const QString &prefix)
+{
+    QSet<QString> out;
+    for (QToolButton *b : frm_daohang->findChildren<QToolButton *>())
+        if (b->objectName().startsWith(prefix) && !b->isHidden())
+            out.insert(b->objectName());
+    return out;
+}
+
+// Picks an entry of a list-only combo box with the arrow keys.
+void choose(QComboBox *box, const QString &text)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Home);
+    for (int i = 0; i < box->count() && box->currentText() != text; ++i)
+        QTest::keyClick(box, Qt::Key_Down);
+    QCOMPARE(box->currentText(), text);
+}
+
+void type_text(QWidget *w, const QString &text)
+{
+    for (QChar ch : text)
+        gridtyping::send_char(w, ch);
+}
+
+void type_into(QLineEdit *e, const QString &text)
+{
+    QTest::mouseClick(e, Qt::LeftButton);
+    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+    type_text(e, text);
+}
+
+// Opens a menu of the menu bar and clicks one of its items, as with the mouse.
+void click_menu(const char *group, const char *item)
+{
+    QMenu *m = frm_main->menuGroup(QLatin1String(group));
+    QAction *a = frm_main->menuAction(QLatin1String(item));
+    QVERIFY(m && a && a->isVisible());
+    QMenuBar *bar = frm_main->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(m->menuAction()).center());
+    QTRY_VERIFY(m->isVisible());
+    QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
+    QTRY_VERIFY(!m->isVisible());
+}
+
+void click_tool(QWidget *w, QAction *a)
+{
+    auto *bar = w->findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+    QVERIFY(bar);
+    QWidget *b = bar->widgetForAction(a);
+    QVERIFY(b);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Clicks the grid row of the dataset row whose autoid is `id`.
+void click_row(DataGrid *grid, db::Dataset &q, const QString &id)
+{
+    q.fetchAll();
+    int row = -1;
+    for (int r = 0; r < q.rowCount(); ++r)
+        if (q.value(r, QStringLiteral("autoid")).toString() == id)
+            row = r;
+    QVERIFY2(row >= 0, qPrintable(id));
+    int col = 0;
+    while (!grid->isColumnVisible(col))
+        ++col;
+    const QModelIndex index = grid->model()->index(row, col);
+    grid->scrollTo(index);
+    const QPoint at = grid->visualRect(index).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTRY_COMPARE(q.currentRow(), row);
+}
+
+} // namespace
+
+class TestRights : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void clerkSeesOnlyHisItemsAndButtons();
+    void clerkCannotReachAdministration();
+    void supervisorCannotRaiseHisOwnRole();
+    void supervisorGivesNoRoleMoreThanHeHas();
+    void administratorSeesEverything();
+
+private:
+    void login(const QString &user, const QString &password);
+    QString id(const QString &sql) { return scalar(sql).toString(); }
+
+    std::unique_ptr<MessageLog> m_log;
+    std::unique_ptr<Program> m_prog;
+    QString m_clerkRole, m_bossRole, m_clerk, m_boss;
+};
+
+void TestRights::initTestCase()
+{
+    QVERIFY(!template_dir().isEmpty());
+    register_core_forms();
+}
+
+void TestRights::init()
+{
+    m_log = std::make_unique<MessageLog>();
+    m_prog = std::make_unique<Program>();
+    QVERIFY(m_prog->ok);
+    exec(QStringLiteral("insert into csys_role(name,bit_en,role_jxc,bit_add,bit_edit,bit_select,bit_print) "
+                        "values ('店员',1,?,1,1,1,1)"),
+         {kClerkMenus});
+    exec(QStringLiteral("insert into csys_role(name,bit_en,role_jxc,bit_add,bit_edit,bit_del,bit_select,bit_print,bit_sh) "
+                        "values ('店长',1,?,1,1,1,1,1,1)"),
+         {kBossMenus});
+    m_clerkRole = id(QStringLiteral("select autoid from csys_role where name='店员'"));
+    m_bossRole = id(QStringLiteral("select autoid from csys_role where name='店长'"));
+    exec(QStringLiteral("insert into csys_user(usercode,username,password,wid,roleid,bit_en) values ('c01','小王','456',1,?,1)"),
+         {m_clerkRole});
+    exec(QStringLiteral("insert into csys_user(usercode,username,password,wid,roleid,bit_en) values ('b01','老李','789',1,?,1)"),
+         {m_bossRole});
+    m_clerk = id(QStringLiteral("select autoid from csys_user where usercode='c01'"));
+    m_boss = id(QStringLiteral("select autoid from csys_user where usercode='b01'"));
+}
+
+void TestRights::cleanup()
+{
+    m_prog.reset();
+    m_log.reset();
+}
+
+// Logs in through the login window with the keyboard, then shows the main window.
+void TestRights::login(const QString &user, const QString &password)
+{
+    clear_login_context();
+    Tfrm_denglu dlg;
+    dlg.show();
+    dlg.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    type_text(dlg.combox_dbname->lineEdit(), QStringLiteral("演示帐套"));
+    type_into(dlg.Edit_usercode, user);
+    QTest::keyClick(dlg.Edit_usercode, Qt::Key_Return);
+    QTRY_VERIFY(dlg.Edit_password->hasFocus());
+    type_text(dlg.Edit_password, password);
+    QTest::keyClick(dlg.Edit_password, Qt::Key_Return);
+    QTRY_COMPARE(dlg.result(), int(QDialog::Accepted));
+    frm_main->show();
+    frm_main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frm_main));
+    frm_main->resize(1280, 760);
+}
+
+void TestRights::clerkSeesOnlyHisItemsAndButtons()
+{
+    login(QStringLiteral("c01"), QStringLiteral("456"));
+    QCOMPARE(cur_roleid, m_clerkRole);
+    // 退出 is no right: every operator can end the program.
+    QCOMPARE(visible_items(), (QSet<QString>{ "m_910105", "m_910111", "m_910301", "m_910302", "m_920201" }));
+    QCOMPARE(visible_groups(), (QSet<QString>{ "m_9101", "m_9103", "m_9202" }));
+    // What the 系统设置 menu shows when opened.
+    QMenu *sys = frm_main->menuGroup(QStringLiteral("m_9101"));
+    QMenuBar *bar = frm_main->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(sys->menuAction()).center());
+    QTRY_VERIFY(sys->isVisible());
+    QStringList shown;
+    for (QAction *a : sys->actions())
+        if (a->isVisible() && !a->isSeparator())
+            shown << a->text();
+    QCOMPARE(shown, (QStringList{ "修改口令", "退出" }));
+    QTest::keyClick(sys, Qt::Key_Escape);
+    QTRY_VERIFY(!sys->isVisible());
+
+    // The navigation panel: only the buttons of those items, only their sections.
+    QVERIFY(frm_daohang);
+    QCOMPARE(shown_buttons(QStringLiteral("SpeedButton")),
+        (QSet<QString>{ "SpeedButton17", "SpeedButton1", "SpeedButton21", "SpeedButton41" }));
+    QCOMPARE(shown_buttons(QStringLiteral("bt_")), (QSet<QString>{ "bt_cg", "bt_ck", "bt_rep" }));
+    auto *stock = frm_daohang->findChild<QToolButton *>(QStringLiteral("SpeedButton21"));
+    QTest::mouseClick(frm_daohang->findChild<QToolButton *>(QStringLiteral("bt_ck")), Qt::LeftButton);
+    QTRY_VERIFY(stock->isVisible());
+    QVERIFY(!frm_daohang->findChild<QToolButton *>(QStringLiteral("SpeedButton19"))->isVisible());
+    grab_to(frm_main, QStringLiteral("rights-clerk.png"));
+}
+
+void TestRights::clerkCannotReachAdministration()
+{
+    login(QStringLiteral("c01"), QStringLiteral("456"));
+    // Neither from the menu nor from the panel nor from any other window.
+    for (const char *item : { "m_910102", "m_910103", "m_910104", "m_910107" })
+        QVERIFY2(!frm_main->menuAction(QLatin1String(item))->isVisible(), item);
+    QVERIFY(frm_daohang->findChild<QToolButton *>(QStringLiteral("SpeedButton75"))->isHidden());
+    const struct
+    {
+        const char *cls;
+        const char *caption;
+    } windows[] = { { "Tfrm_csys_user", "操作人员" }, { "Tfrm_csys_role", "角色管理" }, { "Tfrm_csys_log", "系统日志" },
+        { "Tfrm_sys_set", "系统设置" } };
+    for (const auto &w : windows) {
+        m_log->clear();
+        QVERIFY(!show_form(QLatin1String(w.cls), frm_main));
+        QVERIFY(!form_variable(QLatin1String(w.cls)));
+        QCOMPARE(last_text(*m_log), QStringLiteral("您的角色没有“%1”的权限，请与系统管理员联系！").arg(QString::fromUtf8(w.caption)));
+    }
+    // Another window's command for an item the role lacks is refused the same way.
+    m_log->clear();
+    frm_main->menu_click(QStringLiteral("m_910201"));
+    QCOMPARE(last_text(*m_log), QStringLiteral("您的角色没有“网点资料”的权限，请与系统管理员联系！"));
+    QVERIFY(!form_variable(QStringLiteral("Tfrm_csys_wd")));
+    // What the role has opens.
+    click_menu("m_9101", "m_910105");
+    QVERIFY(form_variable(QStringLiteral("Tfrm_csys_up_pass")));
+}
+
+void TestRights::supervisorCannotRaiseHisOwnRole()
+{
+    login(QStringLiteral("b01"), QStringLiteral("789"));
+    click_menu("m_9101", "m_910104");
+    auto *list = form_variable<Tfrm_csys_user>(QStringLiteral("Tfrm_csys_user"));
+    QVERIFY(list);
+    db::Dataset &users = DM->adoq_csys_user;
+
+    // The administrator is above him: his password is not shown, he is not modified.
+    int pwCol = -1;
+    for (int c = 0; c < list->DBGrid1->columnCount(); ++c)
+        if (list->DBGrid1->columnFieldName(c) == QLatin1String("password"))
+            pwCol = c;
+    QVERIFY(pwCol >= 0);
+    click_row(list->DBGrid1, users, QStringLiteral("1"));
+    QCOMPARE(list->DBGrid1->model()->index(users.currentRow(), pwCol).data().toString(), QStringLiteral("******"));
+    click_tool(list, list->Action_save);
+    QCOMPARE(last_text(*m_log), QStringLiteral("此操作员的权限比您的多，您不能修改他！"));
+    click_tool(list, list->Action_del);
+    QCOMPARE(last_text(*m_log), QStringLiteral("此操作员的权限比您的多，您不能删除他！"));
+    // The clerk is below him: shown as stored.
+    click_row(list->DBGrid1, users, m_clerk);
+    QCOMPARE(list->DBGrid1->model()->index(users.currentRow(), pwCol).data().toString(), QStringLiteral("456"));
+
+    // His own row: the role box cannot be changed.
+    bool seen = false;
+    on_dialog<Tfrm_csys_user_edit>(
+        [](Tfrm_csys_user_edit *d) {
+            QCOMPARE(d->combox_role->currentText(), QStringLiteral("店长"));
+            QVERIFY(!d->combox_role->isEnabled());
+            QTest::mouseClick(d->BitBtn_cancel, Qt::LeftButton);
+        },
+        &seen);
+    click_row(list->DBGrid1, users, m_boss);
+    click_tool(list, list->Action_save);
+    QTRY_VERIFY2(seen, qPrintable(last_text(*m_log)));
+    QCOMPARE(id(QStringLiteral("select roleid from csys_user where usercode='b01'")), m_bossRole);
+
+    // In the role window neither his own role nor the administrator's changes.
+    click_menu("m_9101", "m_910103");
+    auto *roles = form_variable<Tfrm_csys_role>(QStringLiteral("Tfrm_csys_role"));
+    QVERIFY(roles);
+    db::Dataset &rq = DM->adoq_csys_role;
+    click_row(roles->DBGrid1, rq, m_bossRole);
+    QTRY_COMPARE(roles->currentRoleId(), m_bossRole);
+    click_tool(roles, roles->Action_all);
+    click_tool(roles, roles->Action_save);
+    QCOMPARE(last_text(*m_log), QStringLiteral("不能修改自己所属的角色！请由系统管理员修改。"));
+    QCOMPARE(id(QStringLiteral("select role_jxc from csys_role where name='店长'")), kBossMenus);
+    // A flag on his own role is refused when the row is written.
+    auto *sheji = roles->findChild<QCheckBox *>(QStringLiteral("chk_bit_sheji"));
+    QTest::mouseClick(sheji, Qt::LeftButton);
+    QVERIFY(sheji->isChecked());
+    click_tool(roles, roles->Action_save);
+    QCOMPARE(last_text(*m_log), QStringLiteral("不能修改自己所属的角色！请由系统管理员修改。"));
+    QCOMPARE(scalar(QStringLiteral("select bit_sheji from csys_role where name='店长'")).toInt(), 0);
+    QTest::mouseClick(sheji, Qt::LeftButton); // back as stored, so the row can be left
+    click_row(roles->DBGrid1, rq, QStringLiteral("1"));
+    QTRY_COMPARE(roles->currentRoleId(), QStringLiteral("1"));
+    auto *add = roles->findChild<QCheckBox *>(QStringLiteral("chk_bit_add"));
+    QTest::mouseClick(add, Qt::LeftButton); // off on the administrator's role
+    click_tool(roles, roles->Action_save);
+    QVERIFY(last_text(*m_log).startsWith(QStringLiteral("此角色有您没有的权限（系统管理员的全部权限），您不能修改它！")));
+    QCOMPARE(scalar(QStringLiteral("select bit_add from csys_role where autoid=1")).toInt(), 1);
+}
+
+void TestRights::supervisorGivesNoRoleMoreThanHeHas()
+{
+    login(QStringLiteral("b01"), QStringLiteral("789"));
+    click_menu("m_9101", "m_910104");
+    auto *list = form_variable<Tfrm_csys_user>(QStringLiteral("Tfrm_csys_user"));
+    QVERIFY(list);
+
+    // A new operator: the administrator's role is refused, the clerk's is given.
+    bool seen = false;
+    on_dialog<Tfrm_csys_user_edit>(
+        [this](Tfrm_csys_user_edit *d) {
+            type_into(d->Edit_usercode, QStringLiteral("c02"));
+            type_into(d->Edit_username, QStringLiteral("小张"));
+            type_into(d->Edit_password, QStringLiteral("1"));
+            choose(d->combox_wd, QStringLiteral("总部"));
+            choose(d->combox_role, QStringLiteral("系统管理员"));
+            QTest::mouseClick(d->BitBtn_ok, Qt::LeftButton);
+            QCOMPARE(last_text(*m_log),
+                QStringLiteral("角色“系统管理员”有您没有的权限（系统管理员的全部权限），您不能把它分配给操作员！请选择其他角色。"));
+            // A demonstration role with items he has not.
+            choose(d->combox_role, QStringLiteral("销售员"));
+            QTest::mouseClick(d->BitBtn_ok, Qt::LeftButton);
+            QVERIFY(last_text(*m_log).startsWith(QStringLiteral("角色“销售员”有您没有的权限（")));
+            QCOMPARE(scalar(QStringLiteral("select count(*) from csys_user where usercode='c02'")).toInt(), 0);
+            choose(d->combox_role, QStringLiteral("店员"));
+            QTest::mouseClick(d->BitBtn_ok, Qt::LeftButton);
+            QTest::mouseClick(d->BitBtn_cancel, Qt::LeftButton);
+        },
+        &seen);
+    click_tool(list, list->Action_add);
+    QTRY_VERIFY(seen);
+    QCOMPARE(id(QStringLiteral("select roleid from csys_user where usercode='c02'")), m_clerkRole);
+
+    // The clerk's role may lose items, but gains none he lacks, nor a flag he lacks.
+    click_menu("m_9101", "m_910103");
+    auto *roles = form_variable<Tfrm_csys_role>(QStringLiteral("Tfrm_csys_role"));
+    QVERIFY(roles);
+    db::Dataset &rq = DM->adoq_csys_role;
+    click_row(roles->DBGrid1, rq, m_clerkRole);
+    QTRY_COMPARE(roles->currentRoleId(), m_clerkRole);
+    click_tool(roles, roles->Action_all);
+    click_tool(roles, roles->Action_save);
+    QVERIFY(last_text(*m_log).startsWith(QStringLiteral("您不能授予自己没有的权限（新增帐套、系统设置、打印机设置、系统日志、资料、")));
+    QCOMPARE(id(QStringLiteral("select role_jxc from csys_role where name='店员'")), kClerkMenus);
+    auto *sheji = roles->findChild<QCheckBox *>(QStringLiteral("chk_bit_sheji"));
+    QTest::mouseClick(sheji, Qt::LeftButton);
+    click_tool(roles, roles->Action_qing);
+    click_tool(roles, roles->Action_save);
+    QCOMPARE(last_text(*m_log), QStringLiteral("您不能授予自己没有的权限（打印设计）！"));
+    QCOMPARE(scalar(QStringLiteral("select bit_sheji from csys_role where name='店员'")).toInt(), 0);
+    QTest::mouseClick(sheji, Qt::LeftButton);
+    click_tool(roles, roles->Action_save);
+    QCOMPARE(last_text(*m_log), QStringLiteral("执行成功！"));
+    QCOMPARE(id(QStringLiteral("select role_jxc from csys_role where name='店员'")), QString());
+}
+
+void TestRights::administratorSeesEverything()
+{
+    login(QStringLiteral("admin"), QStringLiteral("123"));
+    QSet<QString> all;
+    for (const MenuItem &i : menu_items())
+        if (i.visible)
+            all.insert(QLatin1String(i.name));
+    QCOMPARE(visible_items(), all);
+    QSet<QString> groups;
+    for (const MenuGroup &g : menu_groups())
+        if (g.visible)
+            groups.insert(QLatin1String(g.name));
+    QCOMPARE(visible_groups(), groups);
+    QCOMPARE(shown_buttons(QStringLiteral("SpeedButton")).size(), 74);
+    QCOMPARE(shown_buttons(QStringLiteral("bt_")).size(), 9);
+    QVERIFY(frm_daohang->findChild<QWidget *>(QStringLiteral("Panel_cg"))->isVisible());
+    click_menu("m_9101", "m_910104");
+    QVERIFY(form_variable(QStringLiteral("Tfrm_csys_user")));
+    grab_to(frm_main, QStringLiteral("rights-admin.png"));
+}
+
+QTEST_MAIN(TestRights)
+#include "tst_rights.moc"
