@@ -127,6 +127,21 @@ void click_row(DataGrid *grid, db::Dataset &q, const QString &id)
     QTRY_COMPARE(q.currentRow(), row);
 }
 
+// Opens 角色管理 from the menu, clicks the role, 全选 and 保存.
+Tfrm_csys_role *ticking_all_of(const QString &roleId)
+{
+    click_menu("m_9101", "m_910103");
+    auto *roles = form_variable<Tfrm_csys_role>(QStringLiteral("Tfrm_csys_role"));
+    if (!roles)
+        return nullptr;
+    click_row(roles->DBGrid1, DM->adoq_csys_role, roleId);
+    if (!QTest::qWaitFor([&] { return roles->currentRoleId() == roleId; }))
+        return nullptr;
+    click_tool(roles, roles->Action_all);
+    click_tool(roles, roles->Action_save);
+    return roles;
+}
+
 } // namespace
 
 class TestRights : public QObject
@@ -236,6 +251,15 @@ void TestRights::clerkSeesOnlyHisItemsAndButtons()
     QTRY_VERIFY(stock->isVisible());
     QVERIFY(!frm_daohang->findChild<QToolButton *>(QStringLiteral("SpeedButton19"))->isVisible());
     grab_to(frm_main, QStringLiteral("rights-clerk.png"));
+    // Closed and brought back with the main window's button, the panel is made
+    // anew after the login: the same buttons, on the first section that has one.
+    frm_daohang->close();
+    QTRY_VERIFY(!frm_daohang);
+    QTest::mouseClick(frm_main->findChild<QToolButton *>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+    QTRY_VERIFY(frm_daohang);
+    QCOMPARE(shown_buttons(QStringLiteral("SpeedButton")),
+        (QSet<QString>{ "SpeedButton17", "SpeedButton1", "SpeedButton21", "SpeedButton41" }));
+    QTRY_VERIFY(frm_daohang->findChild<QWidget *>(QStringLiteral("Panel_cg"))->isVisible());
 }
 
 void TestRights::clerkCannotReachAdministration()
@@ -306,14 +330,9 @@ void TestRights::supervisorCannotRaiseHisOwnRole()
     QCOMPARE(id(QStringLiteral("select roleid from csys_user where usercode='b01'")), m_bossRole);
 
     // In the role window neither his own role nor the administrator's changes.
-    click_menu("m_9101", "m_910103");
-    auto *roles = form_variable<Tfrm_csys_role>(QStringLiteral("Tfrm_csys_role"));
+    Tfrm_csys_role *roles = ticking_all_of(m_bossRole);
     QVERIFY(roles);
     db::Dataset &rq = DM->adoq_csys_role;
-    click_row(roles->DBGrid1, rq, m_bossRole);
-    QTRY_COMPARE(roles->currentRoleId(), m_bossRole);
-    click_tool(roles, roles->Action_all);
-    click_tool(roles, roles->Action_save);
     QCOMPARE(last_text(*m_log), QStringLiteral("不能修改自己所属的角色！请由系统管理员修改。"));
     QCOMPARE(id(QStringLiteral("select role_jxc from csys_role where name='店长'")), kBossMenus);
     // A flag on his own role is refused when the row is written.
@@ -367,14 +386,8 @@ void TestRights::supervisorGivesNoRoleMoreThanHeHas()
     QCOMPARE(id(QStringLiteral("select roleid from csys_user where usercode='c02'")), m_clerkRole);
 
     // The clerk's role may lose items, but gains none he lacks, nor a flag he lacks.
-    click_menu("m_9101", "m_910103");
-    auto *roles = form_variable<Tfrm_csys_role>(QStringLiteral("Tfrm_csys_role"));
+    Tfrm_csys_role *roles = ticking_all_of(m_clerkRole);
     QVERIFY(roles);
-    db::Dataset &rq = DM->adoq_csys_role;
-    click_row(roles->DBGrid1, rq, m_clerkRole);
-    QTRY_COMPARE(roles->currentRoleId(), m_clerkRole);
-    click_tool(roles, roles->Action_all);
-    click_tool(roles, roles->Action_save);
     QVERIFY(last_text(*m_log).startsWith(QStringLiteral("您不能授予自己没有的权限（新增帐套、系统设置、打印机设置、系统日志、资料、")));
     QCOMPARE(id(QStringLiteral("select role_jxc from csys_role where name='店员'")), kClerkMenus);
     auto *sheji = roles->findChild<QCheckBox *>(QStringLiteral("chk_bit_sheji"));
