@@ -157,6 +157,7 @@ private slots:
     void supervisorCannotRaiseHisOwnRole();
     void supervisorGivesNoRoleMoreThanHeHas();
     void administratorSeesEverything();
+    void administratorsTicksApplyAtTheNextLogin();
 
 private:
     void login(const QString &user, const QString &password);
@@ -421,6 +422,38 @@ void TestRights::administratorSeesEverything()
     click_menu("m_9101", "m_910104");
     QVERIFY(form_variable(QStringLiteral("Tfrm_csys_user")));
     grab_to(frm_main, QStringLiteral("rights-admin.png"));
+}
+
+void TestRights::administratorsTicksApplyAtTheNextLogin()
+{
+    login(QStringLiteral("admin"), QStringLiteral("123"));
+    // The administrator clears the clerk's role and ticks 销售出库 alone.
+    Tfrm_csys_role *roles = ticking_all_of(m_clerkRole);
+    QVERIFY(roles);
+    click_tool(roles, roles->Action_qing);
+    db::Dataset &menus = DM->adoq_csys_menu;
+    int row = -1;
+    for (int r = 0; r < menus.rowCount(); ++r)
+        if (menus.value(r, QStringLiteral("m_code")).toString() == QLatin1String("910403"))
+            row = r;
+    QVERIFY(row >= 0);
+    const QModelIndex tick = roles->DBGridEh1->model()->index(row, 1);
+    roles->DBGridEh1->scrollTo(tick);
+    QTest::mouseClick(roles->DBGridEh1->viewport(), Qt::LeftButton, {}, roles->DBGridEh1->visualRect(tick).center());
+    QTRY_COMPARE(roles->DBGridEh1->currentIndex(), tick);
+    QTest::keyClick(roles->DBGridEh1, Qt::Key_Space);
+    QTRY_COMPARE(tick.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    click_tool(roles, roles->Action_save);
+    QCOMPARE(id(QStringLiteral("select role_jxc from csys_role where name='店员'")), QStringLiteral(";910403"));
+    roles->close();
+
+    // The clerk's next login shows that item and 退出, nothing else.
+    login(QStringLiteral("c01"), QStringLiteral("456"));
+    QCOMPARE(visible_items(), (QSet<QString>{ "m_910111", "m_910403" }));
+    QCOMPARE(visible_groups(), (QSet<QString>{ "m_9101", "m_9104" }));
+    QCOMPARE(shown_buttons(QStringLiteral("SpeedButton")), (QSet<QString>{ "SpeedButton8" }));
+    QCOMPARE(shown_buttons(QStringLiteral("bt_")), (QSet<QString>{ "bt_xs" }));
+    QTRY_VERIFY(frm_daohang->findChild<QWidget *>(QStringLiteral("Panel_xs"))->isVisible());
 }
 
 QTEST_MAIN(TestRights)
