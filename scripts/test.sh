@@ -5,7 +5,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZQ_BUILD_DIR:-$here/build}
-bash "$here/scripts/setup.sh"
+[ -n "${ZQ_SKIP_SETUP:-}" ] || bash "$here/scripts/setup.sh"
 
 echo "== tests on the embedded engine"
 (cd "$build" && ctest --output-on-failure -j "$(nproc)")

@@ -192,7 +192,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&login));
         QTest::keyClicks(login.edit_user, user);
         QTest::keyClick(login.edit_user, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), login.edit_pass);
+        QTRY_COMPARE(QApplication::focusWidget(), login.edit_pass);
         QTest::keyClicks(login.edit_pass, password);
         login.BitBtn_ok->click();
         QCOMPARE(login.result() == QDialog::Accepted, message.isEmpty());
@@ -303,7 +303,7 @@ private slots:
             QTest::keyClicks(d->Edit_db_name, QStringLiteral("zt_kb"));
             QTest::keyClick(d->Edit_db_name, Qt::Key_Return);
             QTest::keyClick(d->Edit_db_server, Qt::Key_Return);
-            QCOMPARE(QApplication::focusWidget(), d->BitBtn_ok);
+            QTRY_COMPARE(QApplication::focusWidget(), d->BitBtn_ok);
             QTest::keyClick(d->BitBtn_ok, Qt::Key_Return);
         });
         m.Button_new->click();

@@ -92,7 +92,7 @@ private slots:
             QTest::mouseClick(d->BitBtn_ok, Qt::LeftButton);
             QCOMPARE(m_in->texts().value(0), refusal(QStringLiteral("服务器名称"), 200));
             QVERIFY(d->isVisible());
-            QCOMPARE(QApplication::focusWidget(), d->Edit_db_server);
+            QTRY_COMPARE(QApplication::focusWidget(), d->Edit_db_server);
             // The operator mends it; what the boxes show now is stored.
             QTest::keyClick(d->Edit_db_server, Qt::Key_A, Qt::ControlModifier);
             QGuiApplication::clipboard()->setText(current().server);

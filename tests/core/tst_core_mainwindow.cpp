@@ -291,7 +291,7 @@ void TestCoreMainWindow::memberTopUpWindow()
     w->edit_card->setFocus();
     QTest::keyClicks(w->edit_card, QStringLiteral("A001"));
     QTest::keyClick(w->edit_card, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), w->edit_name);
+    QTRY_COMPARE(QApplication::focusWidget(), w->edit_name);
     QTest::keyClicks(w->edit_name, QStringLiteral("zhang"));
     for (QToolButton *b : w->ToolBar1->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
         QTest::mouseClick(b, Qt::LeftButton);

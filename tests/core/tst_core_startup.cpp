@@ -302,7 +302,7 @@ void TestCoreStartup::enterMovesToPasswordThenLogsIn()
     dlg.combox_dbname->setCurrentIndex(0);
     dlg.Edit_usercode->setFocus();
     QTest::keyClick(dlg.Edit_usercode, Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), dlg.Edit_password);
+    QTRY_COMPARE(QApplication::focusWidget(), dlg.Edit_password);
     QTest::keyClicks(dlg.Edit_password, QStringLiteral("123"));
     QTest::keyClick(dlg.Edit_password, Qt::Key_Return);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));

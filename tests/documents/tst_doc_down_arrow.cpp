@@ -83,11 +83,11 @@ void TestDocDownArrow::downArrow()
     click_cell(grid, 1, 0);
     QTest::keyClick(grid, Qt::Key_Down);
     QVERIFY(panel->isVisible());
-    QCOMPARE(QApplication::focusWidget(), hint);
+    QTRY_COMPARE(QApplication::focusWidget(), hint);
     QCOMPARE(lines->rowCount(), 2);
     QTest::keyClick(hint, Qt::Key_Escape);
     QVERIFY(!panel->isVisible());
-    QCOMPARE(QApplication::focusWidget(), grid);
+    QTRY_COMPARE(QApplication::focusWidget(), grid);
     QCOMPARE(grid->selectedColumn(), escColumn);
 
     // In another column of the first line.

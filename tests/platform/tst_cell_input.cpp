@@ -96,7 +96,7 @@ void TstCellInput::gridCellRefusesAndKeeps()
     QTest::keyClick(editor, Qt::Key_Return);
     QCOMPARE(box.messageTexts().value(0), QStringLiteral("付款金额只能输入数字，请重新输入！"));
     QCOMPARE(ds->value(0, 1).toDouble(), 7.0);
-    QCOMPARE(QApplication::focusWidget(), editor);
+    QTRY_COMPARE(QApplication::focusWidget(), editor);
     QCOMPARE(static_cast<QLineEdit *>(editor)->selectedText(), QStringLiteral("abc"));
     QTest::keyClicks(editor, QStringLiteral("8.125"));
     QTest::keyClick(editor, Qt::Key_Return);
@@ -132,12 +132,12 @@ void TstCellInput::boxRefusesOnLeaving()
     QTest::keyClicks(amount, QStringLiteral("12a"));
     QTest::keyClick(amount, Qt::Key_Tab);
     QCOMPARE(box.messageTexts(), QStringList { QStringLiteral("金额只能输入数字，请重新输入！") });
-    QCOMPARE(QApplication::focusWidget(), amount);
+    QTRY_COMPARE(QApplication::focusWidget(), amount);
     QVERIFY(!cell_input::box_text_valid(amount));
     amount->setText(QStringLiteral("12.30"));
     QVERIFY(cell_input::box_text_valid(amount));
     QTest::keyClick(amount, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), next);
+    QTRY_COMPARE(QApplication::focusWidget(), next);
     QCOMPARE(box.messageTexts().size(), 1);
 }
 

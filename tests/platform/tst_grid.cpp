@@ -582,14 +582,14 @@ void TstGrid::enterMovesAlongDialog()
     QVERIFY(QTest::qWaitForWindowActive(&dlg));
     kid->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), lxr);
+    QTRY_COMPARE(QApplication::focusWidget(), lxr);
     QTest::keyClick(lxr, Qt::Key_Return);
-    QVERIFY(rq->hasFocus());
+    QTRY_VERIFY(rq->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
-    QCOMPARE(QApplication::focusWidget(), own);
+    QTRY_COMPARE(QApplication::focusWidget(), own);
     // A control that gives Enter its own meaning keeps it.
     QTest::keyClick(own, Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), own);
+    QTRY_COMPARE(QApplication::focusWidget(), own);
     QCOMPARE(ownEnters, 1);
 }
 

@@ -365,9 +365,16 @@ void TestPostingConcurrency::waitingPostingSeesWhatTheOneBeforeCommitted()
         }
     });
     other->start();
-    while (!started)
-        QThread::msleep(5);
-    QThread::msleep(300);   // the shipment is waiting for the goods row
+    QTRY_VERIFY_WITH_TIMEOUT(started.loadAcquire(), 30000);
+    if (server.label == QLatin1String("postgres")) {
+        // The shipment is waiting for the goods row: seen in the server's own view.
+        // (The view is a snapshot kept for the transaction: cleared before every look.)
+        const auto waiting = [&] {
+            c.scalar("select pg_stat_clear_snapshot()");
+            return c.scalar("select count(*) from pg_stat_activity where wait_event_type = 'Lock'").toInt();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(waiting(), 1, 30000);
+    }
     receiving.commit();
     other->wait();
     delete other;

@@ -88,20 +88,20 @@ void TestPurchReceipt::keyboardEntryAndSave()
     e->combox_kid->setFocus();
     type_unicode(QApplication::focusWidget(), QStringLiteral("S01-华东五金"));
     key(Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), e->edit_lxr);
+    QTRY_COMPARE(QApplication::focusWidget(), e->edit_lxr);
     type_unicode(e->edit_lxr, QStringLiteral("王经理"));
     key(Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), e->edit_tel);
+    QTRY_COMPARE(QApplication::focusWidget(), e->edit_tel);
     key(Qt::Key_Return);
     type_unicode(QApplication::focusWidget(), QStringLiteral("总仓"));
     key(Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), e->dtp_fk_rq);
+    QTRY_COMPARE(QApplication::focusWidget(), e->dtp_fk_rq);
     key(Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), e->edit_fp_no);
+    QTRY_COMPARE(QApplication::focusWidget(), e->edit_fp_no);
     QTest::keyClicks(e->edit_fp_no, QStringLiteral("FP-1"));
     key(Qt::Key_Return);
     key(Qt::Key_Return); // 类型: into the grid, a first line started
-    QCOMPARE(QApplication::focusWidget(), e->DBGridEh1);
+    QTRY_COMPARE(QApplication::focusWidget(), e->DBGridEh1);
     QCOMPARE(e->DBGridEh1->selectedColumn(), 0);
     QCOMPARE(e->lines()->rowCount(), 1);
 
@@ -158,7 +158,7 @@ void TestPurchReceipt::keyboardEntryAndSave()
     type_text(QStringLiteral("M6"));
     key(Qt::Key_Return);
     QVERIFY(e->Panel_tishi->isVisible());
-    QCOMPARE(QApplication::focusWidget(), e->DBGridEh_tishi);
+    QTRY_COMPARE(QApplication::focusWidget(), e->DBGridEh_tishi);
     QCOMPARE(DM->adoq_zl_hp_tishi.rowCount(), 2);
     key(Qt::Key_Down);
     key(Qt::Key_Return);

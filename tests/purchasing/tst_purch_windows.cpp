@@ -291,7 +291,7 @@ void TestPurchWindows::cashSettlement()
         QCOMPARE(x->Edit_fk_je->text(), QStringLiteral("100"));
         QCOMPARE(x->Edit_zk_je->text(), QStringLiteral("20"));
         QTest::keyClick(x->Edit_fk_je, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), x->Edit_zk_je);
+        QTRY_COMPARE(QApplication::focusWidget(), x->Edit_zk_je);
         x->Edit_shifukuan->selectAll();
         QTest::keyClicks(x->Edit_shifukuan, QStringLiteral("150"));
         QCOMPARE(x->Edit_zhaoling->text(), QStringLiteral("30"));

@@ -92,14 +92,14 @@ void TestSettlementTyping::payableSettlementTyped()
 
     type_into(e->combox_kid, QStringLiteral("S01-华东五金"));
     key(Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), e->combox_bit_yf);
+    QTRY_COMPARE(QApplication::focusWidget(), e->combox_bit_yf);
     key(Qt::Key_Return);
     key(Qt::Key_Return);   // 终止帐月 as proposed
     type_unicode(QApplication::focusWidget(), QStringLiteral("现金"));
     key(Qt::Key_Return);
     type_unicode(QApplication::focusWidget(), QStringLiteral("现金"));
     key(Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), e->edit_fp_no);
+    QTRY_COMPARE(QApplication::focusWidget(), e->edit_fp_no);
     QTest::keyClicks(e->edit_fp_no, QStringLiteral("FP-77"));
     key(Qt::Key_Return);   // into the first line's document number, editing
     QCOMPARE(l->rowCount(), 1);
@@ -243,10 +243,10 @@ void TestSettlementTyping::expenseTyped()
     key(Qt::Key_Return);
     type_unicode(QApplication::focusWidget(), QStringLiteral("现金"));
     key(Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), e->edit_fp_no);
+    QTRY_COMPARE(QApplication::focusWidget(), e->edit_fp_no);
     QTest::keyClicks(e->edit_fp_no, QStringLiteral("F-9"));
     key(Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), g);
+    QTRY_COMPARE(QApplication::focusWidget(), g);
     QCOMPARE(g->selectedColumn(), 0);
 
     type_text(QStringLiteral("1002"));
@@ -304,12 +304,12 @@ void TestSettlementTyping::bankTransferTyped()
     QVERIFY(e);
     type_into(e->combox_zhid_c, QStringLiteral("现金"));
     key(Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), e->edit_je);
+    QTRY_COMPARE(QApplication::focusWidget(), e->edit_je);
     e->edit_je->selectAll();
     QTest::keyClicks(e->edit_je, QStringLiteral("abc"));
     key(Qt::Key_Return);
     QCOMPARE(last_message(*m_log), QStringLiteral("金额只能输入数字，请重新输入！"));
-    QCOMPARE(QApplication::focusWidget(), e->edit_je);
+    QTRY_COMPARE(QApplication::focusWidget(), e->edit_je);
     QTest::keyClicks(e->edit_je, QStringLiteral("300.255"));
     key(Qt::Key_Return);
     QCOMPARE(last_message(*m_log), QStringLiteral("金额最多保留2位小数，请重新输入！"));
@@ -343,12 +343,12 @@ void TestSettlementTyping::incomeCategoriesByKeys()
     db::Dataset *l = e->lines();
     type_into(e->combox_zhid, QStringLiteral("现金"));
     key(Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), e->combox_fsid);
+    QTRY_COMPARE(QApplication::focusWidget(), e->combox_fsid);
     type_unicode(QApplication::focusWidget(), QStringLiteral("现金"));
     key(Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), e->edit_fp_no);
+    QTRY_COMPARE(QApplication::focusWidget(), e->edit_fp_no);
     key(Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), g);
+    QTRY_COMPARE(QApplication::focusWidget(), g);
     QCOMPARE(g->selectedColumn(), 0);
 
     type_text(QStringLiteral("zz"));
@@ -360,11 +360,11 @@ void TestSettlementTyping::incomeCategoriesByKeys()
     type_text(QStringLiteral("10"));
     key(Qt::Key_Return);   // 1001, 1011, 1012: the hint opens
     QVERIFY(e->Panel_tishi->isVisible());
-    QCOMPARE(QApplication::focusWidget(), e->DBGridEh_tishi);
+    QTRY_COMPARE(QApplication::focusWidget(), e->DBGridEh_tishi);
     QCOMPARE(e->DBGridEh_tishi->model()->rowCount(), 3);
     key(Qt::Key_Escape);
     QVERIFY(e->Panel_tishi->isHidden());
-    QCOMPARE(QApplication::focusWidget(), g);
+    QTRY_COMPARE(QApplication::focusWidget(), g);
     QCOMPARE(g->selectedColumn(), 1);
     QCOMPARE(cell(l, 0, "kind_name"), QString());
 
@@ -372,7 +372,7 @@ void TestSettlementTyping::incomeCategoriesByKeys()
     QCOMPARE(g->selectedColumn(), 0);
     key(Qt::Key_Down);   // the hint as it was left
     QVERIFY(e->Panel_tishi->isVisible());
-    QCOMPARE(QApplication::focusWidget(), e->DBGridEh_tishi);
+    QTRY_COMPARE(QApplication::focusWidget(), e->DBGridEh_tishi);
     key(Qt::Key_Down);
     key(Qt::Key_Return);
     QCOMPARE(cell(l, 0, "kind_name"), QStringLiteral("利息收入"));

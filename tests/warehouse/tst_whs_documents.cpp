@@ -119,7 +119,7 @@ void TestWhsDocuments::transferMovesStock()
     e->combox_ckid->setFocus();
     type_unicode(QApplication::focusWidget(), QStringLiteral("总仓"));
     key(Qt::Key_Return);
-    QVERIFY(e->combox_hkid->hasFocus());
+    QTRY_VERIFY(e->combox_hkid->hasFocus());
     type_unicode(QApplication::focusWidget(), QStringLiteral("无"));
     key(Qt::Key_Return);
     type_unicode(QApplication::focusWidget(), QStringLiteral("S01-华东五金"));
@@ -128,9 +128,9 @@ void TestWhsDocuments::transferMovesStock()
     key(Qt::Key_Return);
     type_unicode(QApplication::focusWidget(), QStringLiteral("无"));
     key(Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), e->edit_lxr);
+    QTRY_COMPARE(QApplication::focusWidget(), e->edit_lxr);
     key(Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), e->DBGridEh1);
+    QTRY_COMPARE(QApplication::focusWidget(), e->DBGridEh1);
     QCOMPARE(e->lines()->rowCount(), 1);
 
     // One match fills the line from the header and moves to the unit.

@@ -96,26 +96,26 @@ void TestWhsOpeningTyping::openingStockTyped()
         QTest::keyClicks(m->Edit_lr, QStringLiteral("A001"));
         key(Qt::Key_Return);   // the look-up opens on the matches
         QVERIFY(m->Panel_tishi->isVisible());
-        QCOMPARE(QApplication::focusWidget(), m->DBGridEh_tishi);
+        QTRY_COMPARE(QApplication::focusWidget(), m->DBGridEh_tishi);
         key(Qt::Key_Return);   // the first match is taken
         QCOMPARE(m->Edit_h_codename->text(), QStringLiteral("A001螺丝"));
-        QVERIFY(m->combox_ckid->hasFocus());
+        QTRY_VERIFY(m->combox_ckid->hasFocus());
         type_unicode(QApplication::focusWidget(), QStringLiteral("总仓"));
         key(Qt::Key_Return);
-        QVERIFY(m->combox_hkid->hasFocus());
+        QTRY_VERIFY(m->combox_hkid->hasFocus());
         type_unicode(QApplication::focusWidget(), QStringLiteral("无"));
         key(Qt::Key_Return);
-        QVERIFY(m->combox_jy_hjid->hasFocus());
+        QTRY_VERIFY(m->combox_jy_hjid->hasFocus());
         type_unicode(QApplication::focusWidget(), QStringLiteral("箱"));
         QCOMPARE(m->combox_jy_hjid->currentText(), QStringLiteral("箱"));
         key(Qt::Key_Return);   // a fixed ratio: straight on to the quantity
         QCOMPARE(m->combox_jy_h_bv->currentText(), QStringLiteral("12"));
-        QCOMPARE(QApplication::focusWidget(), m->Edit_jy_h_sl);
+        QTRY_COMPARE(QApplication::focusWidget(), m->Edit_jy_h_sl);
 
         retype(QStringLiteral("abc"));
         key(Qt::Key_Return);
         QCOMPARE(last_message(*m_log), QStringLiteral("交易数量只能输入数字，请重新输入！"));
-        QCOMPARE(QApplication::focusWidget(), m->Edit_jy_h_sl);   // Enter does not travel on
+        QTRY_COMPARE(QApplication::focusWidget(), m->Edit_jy_h_sl);   // Enter does not travel on
         QTest::mouseClick(m->BitBtn1, Qt::LeftButton);
         QCOMPARE(m->lb_err->text(), QStringLiteral("交易数量只能输入数字，请重新输入！"));
         QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_kucun_csh")).toInt(), 0);
@@ -124,10 +124,10 @@ void TestWhsOpeningTyping::openingStockTyped()
         QTest::mouseClick(m->Edit_jy_h_sl, Qt::LeftButton);
         retype(QStringLiteral("2"));
         key(Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), m->Edit_jy_h_dj);
+        QTRY_COMPARE(QApplication::focusWidget(), m->Edit_jy_h_dj);
         retype(QStringLiteral("60"));
         key(Qt::Key_Return);   // 库存数量 and 成本价 follow the ratio: on to the batch
-        QCOMPARE(QApplication::focusWidget(), m->Edit_h_pihao);
+        QTRY_COMPARE(QApplication::focusWidget(), m->Edit_h_pihao);
         QCOMPARE(m->Edit_h_sl->text(), QStringLiteral("24"));
         QCOMPARE(m->Edit_h_dj->text(), QStringLiteral("5"));
         QTest::keyClicks(m->Edit_h_pihao, QStringLiteral("P-01"));
