@@ -1,5 +1,7 @@
 #include "reports/StockServe.h"
 
+#include "database/Connection.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -52,12 +54,78 @@ const char *const kMovedBefore =
     " where B.hid = S.hid and B.ckid = S.ckid and B.hkid = S.hkid and coalesce(CK.rq, CT.rq, DB.rq, PD.rq, B.rq) <= ?)";
 const int kMovedBeforeDays = 2;
 
-} // namespace
+// The movement view's rows dated inside a range (two bound days per arm),
+// one arm per header table so that each reads its header's date index.
+QString movements_in_range()
+{
+    const QString batch = QStringLiteral(
+        "select Z.rq, B.dh, B.yw_kind, B.picino, B.hid, B.ckid, B.hkid, B.h_sl sl_r, B.h_sl * B.h_dj je_r, 0.0 sl_c, 0.0 je_c,"
+        " B.h_pihao, B.h_yxrq, Z.zhaiyao h_memo, Z.zhaiyao, coalesce(Z.wid, B.wid) wid, Z.uid, B.sellid, cast(null as integer) bmid"
+        " from %1 Z join jxc_kucun B on B.dh = Z.dh where Z.rq > ? and Z.rq < ?");
+    const QString draw = QStringLiteral(
+        "select Z.rq, Q.dh, Q.yw_kind, Q.picino, B.hid, B.ckid, B.hkid, 0.0, 0.0, Q.h_sl, Q.h_je,"
+        " B.h_pihao, B.h_yxrq, Z.zhaiyao, Z.zhaiyao, coalesce(Z.wid, B.wid), Z.uid, B.sellid, cast(null as integer)"
+        " from %1 Z join jxc_kucun_qu Q on Q.dh = Z.dh join jxc_kucun B on B.picino = Q.picino where Z.rq > ? and Z.rq < ?");
+    const QStringList in { QStringLiteral("jxc_cg_rk_zhu"), QStringLiteral("jxc_xs_th_zhu"), QStringLiteral("jxc_kc_db_zhu"),
+        QStringLiteral("jxc_kc_pd_zhu") };
+    const QStringList out { QStringLiteral("jxc_xs_ck_zhu"), QStringLiteral("jxc_cg_th_zhu"), QStringLiteral("jxc_kc_db_zhu"),
+        QStringLiteral("jxc_kc_pd_zhu") };
+    auto none = [](const QStringList &tables, const QString &dh) {
+        QString s;
+        for (const QString &t : tables)
+            s += QStringLiteral(" and not exists (select 1 from %1 Z where Z.dh = %2)").arg(t, dh);
+        return s;
+    };
+    QStringList arms;
+    for (const QString &t : in)
+        arms << batch.arg(t);
+    arms << QStringLiteral("select B.rq, B.dh, B.yw_kind, B.picino, B.hid, B.ckid, B.hkid, B.h_sl, B.h_sl * B.h_dj, 0.0, 0.0,"
+                           " B.h_pihao, B.h_yxrq, cast(null as varchar(200)), cast(null as varchar(200)), B.wid,"
+                           " cast(null as integer), B.sellid, cast(null as integer) from jxc_kucun B where B.rq > ? and B.rq < ?")
+            + none(in, QStringLiteral("B.dh"));
+    for (const QString &t : out)
+        arms << draw.arg(t);
+    arms << QStringLiteral("select B.rq, Q.dh, Q.yw_kind, Q.picino, B.hid, B.ckid, B.hkid, 0.0, 0.0, Q.h_sl, Q.h_je,"
+                           " B.h_pihao, B.h_yxrq, cast(null as varchar(200)), cast(null as varchar(200)), B.wid,"
+                           " cast(null as integer), B.sellid, cast(null as integer)"
+                           " from jxc_kucun B join jxc_kucun_qu Q on Q.picino = B.picino where B.rq > ? and B.rq < ?")
+            + none(out, QStringLiteral("Q.dh"));
+    return arms.join(QStringLiteral(" union all "));
+}
+const int kRangeArms = 10;
 
-bool serve_stock_history(QString &sql, QVariantList &binds, const QString &asOf)
+const QRegularExpression &view_pattern()
 {
     static const QRegularExpression view(QStringLiteral("\\bfrom\\s+vjxc_kucun_liushui\\s+K\\b"),
         QRegularExpression::CaseInsensitiveOption);
+    return view;
+}
+
+} // namespace
+
+bool serve_stock_movements(db::Connection &c, QString &sql, QVariantList &binds, const QString &begin, const QString &end)
+{
+    const QRegularExpressionMatch m = view_pattern().match(sql);
+    if (!m.hasMatch() || begin.isEmpty() || end.isEmpty() || view_pattern().match(sql, m.capturedEnd()).hasMatch()
+        || sql.left(m.capturedStart()).contains(QLatin1Char('?')))
+        return false;
+    // How much of the stock the range holds, by the batches' own dates (an
+    // index range and a count of the smallest index).
+    const double inRange = c.scalar(QStringLiteral("select count(*) from jxc_kucun where rq > ? and rq < ?"), { begin, end }).toDouble();
+    const double all = c.scalar(QStringLiteral("select count(*) from jxc_kucun")).toDouble();
+    if (inRange * 3 >= all)
+        return false;
+    sql.replace(m.capturedStart(), m.capturedLength(), QStringLiteral("from (") + movements_in_range() + QStringLiteral(") K"));
+    QVariantList days;
+    for (int i = 0; i < kRangeArms; ++i)
+        days << begin << end;
+    binds = days + binds;
+    return true;
+}
+
+bool serve_stock_history(QString &sql, QVariantList &binds, const QString &asOf)
+{
+    const QRegularExpression &view = view_pattern();
     const QRegularExpressionMatch m = view.match(sql);
     if (!m.hasMatch() || asOf.isEmpty())
         return false;

@@ -411,6 +411,9 @@ QList<Result> run_windows(const QDate &first, const QDate &last)
         print(open);
         print(win);
         print(whole);
+        // The next window starts from the rows of none (the data modules
+        // keep a closed window's dataset open).
+        w->dataset()->close();
         w->close();
         pump();
     }

@@ -113,6 +113,7 @@ private slots:
     void tokenLevelAndBalanceForms();
     void stockRowsInKeyOrder();
     void historyEqualsReplayedMovements();
+    void movementsOfAMonthEqualTheView();
     void profitReportParts();
     void printsToPdf();
     void exportsWhatTheGridShows();
@@ -604,6 +605,47 @@ void TestReportsWindows::historyEqualsReplayedMovements()
         }
         w->close();
     }
+}
+
+// 库存进销存表 over a month reads that month's movements through the date
+// indexes; its rows are those of the movement view in the range.
+void TestReportsWindows::movementsOfAMonthEqualTheView()
+{
+    const QDate from = demo_opening_day().addDays(60), to = from.addDays(30);
+    auto *w = open<RepForm>(QStringLiteral("Tfrm_jxc_kucunjxcrep"));
+    QVERIFY(w);
+    w->dtp_begrq->setDate(from);
+    w->dtp_endrq->setDate(to);
+    QTest::mouseClick(w->tb_select, Qt::LeftButton);
+    db::Dataset *ds = w->dataset();
+    QTRY_VERIFY(ds->isOpen());
+    ds->fetchAll();
+    QVERIFY(w->lastSql().contains(QStringLiteral("jxc_kucun_qu Q on Q.dh = Z.dh")));
+    QStringList shown, expected;
+    for (int r = 0; r < ds->rowCount(); ++r) {
+        QStringList f;
+        for (const char *c : { "rq", "dh", "yw_kind", "h_code", "ck_name", "hk_name", "sl_r", "je_r", "sl_c", "je_c" })
+            f << ds->value(r, QLatin1String(c)).toString();
+        shown << f.join(QLatin1Char('|'));
+    }
+    QSqlQuery q = DM->adoc_main.exec(
+        QStringLiteral("select M.rq, M.dh, M.yw_kind, H.h_code, C.name, HK.name, M.sl_r, M.je_r, M.sl_c, M.je_c from vjxc_kucun_liushui M "
+                       "join zl_hp H on H.autoid=M.hid join zl_ck C on C.autoid=M.ckid join zl_hk HK on HK.autoid=M.hkid "
+                       "where M.rq>? and M.rq<?"),
+        { QString(from.toString(Qt::ISODate) + QStringLiteral(" 00:00:00")),
+            QString(to.toString(Qt::ISODate) + QStringLiteral(" 23:59:59")) });
+    while (q.next()) {
+        QStringList f;
+        for (int i = 0; i < 10; ++i)
+            f << q.value(i).toString();
+        expected << f.join(QLatin1Char('|'));
+    }
+    q.finish();
+    QVERIFY(expected.size() > 10);
+    shown.sort();
+    expected.sort();
+    QCOMPARE(shown, expected);
+    w->close();
 }
 
 void TestReportsWindows::profitReportParts()

@@ -9,32 +9,22 @@
 -- Every movement of stock: batches made (in) and draws from batches (out),
 -- with the date, outlet and maker of the document that moved it. A batch
 -- that a transfer makes keeps the age of the batch it came from (first in,
--- first out); its movement is dated at the transfer, like the draw. A draw
--- is of its batch's goods, warehouse and attribute.
--- Written as one join, not a union of batches and draws, so that the
--- embedded engine merges it into the report's own join (a union there is
--- copied out whole first, then sorted): X doubles each batch, k = 1 its
--- making, k = 2 its draws; the document is found in the header tables of
--- that side, by key.
+-- first out); its movement is dated at the transfer, like the draw.
 create view vjxc_kucun_liushui as
-select coalesce(RK.rq, XT.rq, CK.rq, CT.rq, DB.rq, PD.rq, B.rq) rq, coalesce(Q.dh, B.dh) dh,
-       case when X.k = 1 then B.yw_kind else Q.yw_kind end yw_kind, B.picino, B.hid, B.ckid, B.hkid,
-       case when X.k = 1 then B.h_sl else 0.0 end sl_r, case when X.k = 1 then B.h_sl * B.h_dj else 0.0 end je_r,
-       case when X.k = 1 then 0.0 else Q.h_sl end sl_c, case when X.k = 1 then 0.0 else Q.h_je end je_c,
-       B.h_pihao, B.h_yxrq, coalesce(RK.zhaiyao, XT.zhaiyao, CK.zhaiyao, CT.zhaiyao, DB.zhaiyao, PD.zhaiyao) h_memo,
-       coalesce(RK.zhaiyao, XT.zhaiyao, CK.zhaiyao, CT.zhaiyao, DB.zhaiyao, PD.zhaiyao) zhaiyao,
-       coalesce(RK.wid, XT.wid, CK.wid, CT.wid, DB.wid, PD.wid, B.wid) wid, coalesce(RK.uid, XT.uid, CK.uid, CT.uid, DB.uid, PD.uid) uid,
-       B.sellid, cast(null as integer) bmid
+select coalesce(D.rq, B.rq) rq, B.dh, B.yw_kind, B.picino, B.hid, B.ckid, B.hkid,
+       B.h_sl sl_r, B.h_sl * B.h_dj je_r, 0.0 sl_c, 0.0 je_c,
+       B.h_pihao, B.h_yxrq, D.zhaiyao h_memo, D.zhaiyao, coalesce(D.wid, B.wid) wid, D.uid, B.sellid, cast(null as integer) bmid
   from jxc_kucun B
-  join (select 1 k union all select 2) X on 1 = 1
-  left join jxc_kucun_qu Q on X.k = 2 and Q.picino = B.picino
-  left join jxc_cg_rk_zhu RK on X.k = 1 and RK.dh = B.dh
-  left join jxc_xs_th_zhu XT on X.k = 1 and XT.dh = B.dh
-  left join jxc_xs_ck_zhu CK on X.k = 2 and CK.dh = Q.dh
-  left join jxc_cg_th_zhu CT on X.k = 2 and CT.dh = Q.dh
-  left join jxc_kc_db_zhu DB on DB.dh = coalesce(Q.dh, B.dh)
-  left join jxc_kc_pd_zhu PD on PD.dh = coalesce(Q.dh, B.dh)
- where X.k = 1 or Q.autoid is not null;
+  left join (select dh, rq, zhaiyao, wid, uid from jxc_cg_rk_zhu union all select dh, rq, zhaiyao, wid, uid from jxc_xs_th_zhu
+             union all select dh, rq, zhaiyao, wid, uid from jxc_kc_db_zhu union all select dh, rq, zhaiyao, wid, uid from jxc_kc_pd_zhu) D on D.dh = B.dh
+union all
+select coalesce(D.rq, B.rq), Q.dh, Q.yw_kind, Q.picino, Q.hid, Q.ckid, Q.hkid,
+       0.0, 0.0, Q.h_sl, Q.h_je,
+       B.h_pihao, B.h_yxrq, D.zhaiyao, D.zhaiyao, coalesce(D.wid, B.wid), D.uid, B.sellid, cast(null as integer)
+  from jxc_kucun_qu Q
+  join jxc_kucun B on B.picino = Q.picino
+  left join (select dh, rq, zhaiyao, wid, uid from jxc_xs_ck_zhu union all select dh, rq, zhaiyao, wid, uid from jxc_cg_th_zhu
+             union all select dh, rq, zhaiyao, wid, uid from jxc_kc_db_zhu union all select dh, rq, zhaiyao, wid, uid from jxc_kc_pd_zhu) D on D.dh = Q.dh;
 
 -- The stock as of a day (历史库存金额) is served as the stock totals less what
 -- moved after the day: documents after it through their headers' date index,
