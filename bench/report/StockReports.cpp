@@ -46,6 +46,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <cstdio>
@@ -490,14 +491,14 @@ int run_stock(const StockOptions &o)
     return 0;
 }
 
-// label, engine, scale, what, ms, processor ms, peak MB, rows, check
+// label, engine, scale, what, ms, processor ms, peak MB, rows, check.
+// Several runs of the same build and size: the median time, the highest peak.
 int print_table(const QString &file)
 {
     struct Cell
     {
-        qint64 ms = -1;
+        QList<qint64> ms;
         long mb = 0;
-        qint64 rows = 0;
     };
     QMap<QString, QMap<QString, Cell>> table; // what → column (engine label scale) → cell
     QStringList columns, order;
@@ -511,8 +512,14 @@ int print_table(const QString &file)
             columns << col;
         if (!order.contains(p[3]))
             order << p[3];
-        table[p[3]][col] = Cell{p[4].toLongLong(), p[6].toLong(), p[7].toLongLong()};
+        Cell &c = table[p[3]][col];
+        c.ms << p[4].toLongLong();
+        c.mb = std::max(c.mb, p[6].toLong());
     }
+    auto median = [](QList<qint64> v) {
+        std::sort(v.begin(), v.end());
+        return v.isEmpty() ? qint64(-1) : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
     out(QStringLiteral("| what | ") + columns.join(QStringLiteral(" | ")) + QStringLiteral(" |"));
     QString sep = QStringLiteral("|---|");
     for (int i = 0; i < columns.size(); ++i)
@@ -522,19 +529,20 @@ int print_table(const QString &file)
         QString row = QStringLiteral("| ") + what + QStringLiteral(" |");
         for (int i = 0; i < columns.size(); ++i) {
             const Cell c = table[what].value(columns[i]);
-            if (c.ms < 0) {
+            const qint64 ms = median(c.ms);
+            if (ms < 0) {
                 row += QStringLiteral(" |");
                 continue;
             }
-            QString cell = QStringLiteral(" %1 ms, %2 MB").arg(c.ms).arg(c.mb);
+            QString cell = QStringLiteral(" %1 ms, %2 MB").arg(ms).arg(c.mb);
             // Growth from the previous column of the same engine and build.
             const QStringList me = columns[i].split(QLatin1Char(' '));
             for (int j = i - 1; j >= 0; --j) {
                 const QStringList prev = columns[j].split(QLatin1Char(' '));
                 if (prev.value(0) == me.value(0) && prev.value(1) == me.value(1)) {
-                    const Cell p = table[what].value(columns[j]);
-                    if (p.ms > 0)
-                        cell += QStringLiteral(" (×%1)").arg(double(c.ms) / p.ms, 0, 'f', 1);
+                    const qint64 p = median(table[what].value(columns[j]).ms);
+                    if (p > 0)
+                        cell += QStringLiteral(" (×%1)").arg(double(ms) / p, 0, 'f', 1);
                     break;
                 }
             }
@@ -542,6 +550,8 @@ int print_table(const QString &file)
         }
         out(row);
     }
+    if (!lines.isEmpty())
+        out(QStringLiteral("(median of the runs of each build and size; peak: the highest)"));
     return 0;
 }
 
