@@ -605,6 +605,33 @@ void TestReportsWindows::historyEqualsReplayedMovements()
         }
         w->close();
     }
+
+    // A condition on a movement's own column (摘要) keeps the replay of the
+    // movements: only the movements of the documents with that summary count.
+    const QString dh = scalar(QStringLiteral("select min(dh) from jxc_cg_rk_zhu where bit_en=1")).toString();
+    const QVariant memo = scalar(QStringLiteral("select zhaiyao from jxc_cg_rk_zhu where dh=?"), { dh });
+    DM->adoc_main.execute(QStringLiteral("update jxc_cg_rk_zhu set zhaiyao=? where dh=?"), { QStringLiteral("季度备货"), dh });
+    auto *w = open<RepForm>(QStringLiteral("Tfrm_jxc_kucunhisrep"));
+    QVERIFY(w);
+    w->dtp_endrq->setDate(QDate(2026, 12, 31));
+    w->edit_h_memo->setFocus();
+    for (const QChar ch : QStringLiteral("季度备货")) {
+        QTest::sendKeyEvent(QTest::Press, w->edit_h_memo, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, w->edit_h_memo, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+    QTest::mouseClick(w->tb_select, Qt::LeftButton);
+    db::Dataset *ds = w->dataset();
+    QTRY_VERIFY(ds->isOpen());
+    ds->fetchAll();
+    QVERIFY(!w->lastSql().contains(QStringLiteral("jxc_kucun_hz S")));
+    const QVariant expected = scalar(QStringLiteral("select sum(h_sl) from jxc_cg_rk_mx where dh=?"), { dh });
+    QVERIFY(ds->rowCount() > 0);
+    double shown = 0;
+    for (int r = 0; r < ds->rowCount(); ++r)
+        shown += ds->value(r, QStringLiteral("kc_sl")).toDouble();
+    DM->adoc_main.execute(QStringLiteral("update jxc_cg_rk_zhu set zhaiyao=? where dh=?"), { memo, dh });
+    QVERIFY2(qAbs(shown - expected.toDouble()) < 1e-6, qPrintable(QStringLiteral("%1 / %2").arg(shown).arg(expected.toDouble())));
+    w->close();
 }
 
 // 库存进销存表 over a month reads that month's movements through the date
