@@ -12,13 +12,6 @@ const char16_t kNumerals[] = u"零壹贰叁肆伍陆柒捌玖";
 // Units by position from the right, position 1 = 分.
 const char16_t kUnits[] = u"分角圆拾佰仟万拾佰仟亿拾佰仟";
 
-// Positions (counted from the right, 1 = 分) of 圆, 万 and 亿: a zero there
-// keeps its unit but drops its numeral.
-bool isGroupPosition(int pos)
-{
-    return pos == 3 || pos == 7 || pos == 11;
-}
-
 struct InitialRange
 {
     char letter;
@@ -79,44 +72,59 @@ QString money_to_capital(double amount, bool *tooLarge)
 {
     if (tooLarge)
         *tooLarge = false;
-    const double b = std::fabs(amount);
-    if (!(b <= kMoneyToCapitalLimit)) {
+    if (!(std::fabs(amount) <= kMoneyToCapitalLimit)) {
         if (tooLarge)
             *tooLarge = true;
         return QString();
     }
-    // Half cents round on the decimal amount: 1.005 is 壹圆零壹分.
-    const QString s = fixed_text(b, kMoneyScale);
-    // An amount that rounds to nothing is 零, whatever its sign.
+    // Everything is decided on the amount rounded to the cent (half away
+    // from zero on the decimal value): 0.995 is 1.00, so it has a 圆.
+    const QString s = fixed_text(std::fabs(amount), kMoneyScale);
     if (s == QLatin1String("0.00"))
-        return QStringLiteral("零");
+        return QStringLiteral("零"); // whatever its sign
+    const qsizetype point = s.indexOf(QLatin1Char('.'));
+    const QString whole = s.left(point);
+    const int jiao = s.at(point + 1).digitValue();
+    const int fen = s.at(point + 2).digitValue();
 
-    const int n = int(s.size());
-    int p = n; // remaining length, counting the point while it is still ahead
-    int next = 0;
     QString result;
-    for (int i = 0; i < n; ++i) {
-        const QChar c = s.at(i);
-        if (c == QLatin1Char('.'))
-            continue;
-        if (i + 1 < n && s.at(i + 1) != QLatin1Char('.'))
-            next = s.at(i + 1).digitValue();
-        const int d = c.digitValue();
-        const int pos = p - 1;
-        QString numeral = QChar(kNumerals[d]);
-        QString unit = QChar(kUnits[pos - 1]);
-        if (d == 0 && (next == 0 || isGroupPosition(pos)))
-            numeral.clear();
-        if (d == 0 && !isGroupPosition(pos))
-            unit.clear();
-        if (pos == 3 && b < 1)
-            unit.clear();
-        if (pos == 7 && result.endsWith(QChar(u'亿')))
-            unit.clear();
-        result += numeral + unit;
-        --p;
+    if (whole != QLatin1String("0")) {
+        // Groups of four digits from the right: units, 万, 亿. Every run of
+        // zeros between two written digits is one 零, also across an empty
+        // group (100,001,000 is 壹亿零壹仟); a group with a digit ends in its
+        // unit; zeros at the end of the whole part are not written.
+        const int n = int(whole.size());
+        bool zeroPending = false;
+        bool groupHasDigit = false;
+        for (int i = 0; i < n; ++i) {
+            const int d = whole.at(i).digitValue();
+            const int pos = n - 1 - i; // 0 = units digit
+            if (d == 0) {
+                if (!result.isEmpty())
+                    zeroPending = true;
+            } else {
+                if (zeroPending)
+                    result += QChar(kNumerals[0]);
+                zeroPending = false;
+                groupHasDigit = true;
+                result += QChar(kNumerals[d]);
+                if (pos % 4 != 0)
+                    result += QChar(kUnits[2 + pos % 4]); // 拾 佰 仟
+            }
+            if (pos % 4 == 0 && pos > 0 && groupHasDigit) {
+                result += QChar(kUnits[2 + pos]); // 万 or 亿
+                groupHasDigit = false;
+            }
+        }
+        result += QChar(kUnits[2]); // 圆
     }
-    if (s.endsWith(QLatin1Char('0')))
+    if (jiao != 0)
+        result += QChar(kNumerals[jiao]) + QChar(kUnits[1]);
+    else if (fen != 0)
+        result += QChar(kNumerals[0]); // 0.05 is 零伍分, 20.05 贰拾圆零伍分
+    if (fen != 0)
+        result += QChar(kNumerals[fen]) + QChar(kUnits[0]);
+    else
         result += QChar(u'整');
     if (amount < 0)
         result.prepend(QChar(u'负'));
