@@ -14,6 +14,7 @@
 #include "platform/Desktop.h"
 #include "platform/MessageService.h"
 #include "platform/TreeLoader.h"
+#include "report/PrinterChoice.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -22,9 +23,6 @@
 #include <QLinearGradient>
 #include <QMdiArea>
 #include <QMenuBar>
-#include <QPageSetupDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
@@ -267,15 +265,9 @@ void Tfrm_main::printerSetup()
 {
     if (!run_action(this, [] { write_log(QStringLiteral("打印机设置")); }))
         return;
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        msg::error(this, QStringLiteral("提示"), QStringLiteral("没有找到打印机，请检查打印机是否已安装或联机！"));
-        return;
-    }
-    static QPrinter printer; // the program's printer settings for the run
-    auto *dlg = new QPageSetupDialog(&printer, this);
-    dlg->setObjectName(QStringLiteral("PrinterSetupDialog1"));
-    dlg->setAttribute(Qt::WA_DeleteOnClose);
-    dlg->open();
+    // The system's printers with their page settings; the choice is kept in
+    // config.ini and every 打印 and print preview uses it.
+    report::openPrinterSetup(this, install_dir());
 }
 
 QString Tfrm_main::helpFilePath()

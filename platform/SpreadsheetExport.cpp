@@ -10,13 +10,18 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QGuiApplication>
 #include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
 
 #include <xlsxwriter.h>
+#include <zip.h>
+
+#include <list>
 
 namespace spreadsheet {
 namespace {
@@ -55,6 +60,84 @@ QString windowName(const QWidget *grid)
         if (QStringLiteral("\\/:*?\"<>|").contains(c) || c.isSpace())
             c = QLatin1Char('_');
     return name;
+}
+
+// The writing library prints every number with 16 significant digits, so a
+// value rounded to the cent comes out with binary noise (531.57 is written
+// "531.5700000000001"). The sheets' numbers are written again in the
+// shortest form that reads back as the same value: what the grid shows.
+QByteArray shortestNumbers(const QByteArray &xml)
+{
+    static const QByteArray open = "<v>", close = "</v>";
+    QByteArray out;
+    out.reserve(xml.size());
+    qsizetype pos = 0;
+    while (true) {
+        const qsizetype a = xml.indexOf(open, pos);
+        if (a < 0)
+            break;
+        const qsizetype b = xml.indexOf(close, a + open.size());
+        if (b < 0)
+            break;
+        out += xml.mid(pos, a + open.size() - pos);
+        const QByteArray value = xml.mid(a + open.size(), b - a - open.size());
+        bool ok = false;
+        const double d = value.toDouble(&ok); // C locale, whatever the workstation's
+        if (ok)
+            out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+        else
+            out += value;
+        pos = b;
+    }
+    out += xml.mid(pos);
+    return out;
+}
+
+bool rewriteNumbers(const QString &path, QString *error)
+{
+    int code = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), 0, &code);
+    if (!z) {
+        if (error)
+            *error = QStringLiteral("cannot reopen %1 (zip error %2)").arg(path).arg(code);
+        return false;
+    }
+    std::list<QByteArray> kept; // the replaced sheets live until the archive is written
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const QString name = QString::fromUtf8(zip_get_name(z, zip_uint64_t(i), 0));
+        if (!name.startsWith(QLatin1String("xl/worksheets/")) || !name.endsWith(QLatin1String(".xml")))
+            continue;
+        zip_stat_t st;
+        zip_file_t *f = zip_stat_index(z, zip_uint64_t(i), 0, &st) == 0 ? zip_fopen_index(z, zip_uint64_t(i), 0) : nullptr;
+        if (!f)
+            continue;
+        QByteArray xml(qsizetype(st.size), Qt::Uninitialized);
+        const zip_int64_t read = zip_fread(f, xml.data(), st.size);
+        zip_fclose(f);
+        if (read != zip_int64_t(st.size))
+            continue;
+        QByteArray clean = shortestNumbers(xml);
+        if (clean == xml)
+            continue;
+        kept.push_back(std::move(clean));
+        zip_source_t *src = zip_source_buffer(z, kept.back().constData(), zip_uint64_t(kept.back().size()), 0);
+        if (!src || zip_file_replace(z, zip_uint64_t(i), src, 0) < 0) {
+            if (src)
+                zip_source_free(src);
+            if (error)
+                *error = QString::fromUtf8(zip_strerror(z));
+            zip_discard(z);
+            return false;
+        }
+    }
+    if (zip_close(z) < 0) {
+        if (error)
+            *error = QString::fromUtf8(zip_strerror(z));
+        zip_discard(z);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -105,7 +188,7 @@ bool write_xlsx(const QList<DataGrid *> &grids, const QString &path, QString *er
             *error = QString::fromUtf8(lxw_strerror(rc));
         return false;
     }
-    return true;
+    return rewriteNumbers(path, error);
 }
 
 } // namespace spreadsheet

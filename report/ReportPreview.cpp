@@ -177,7 +177,7 @@ void ReportPreview::rebuild()
     if (m_runner) {
         // The preview may show a template loaded here, so it runs the engine
         // itself rather than the runner's prepare().
-        m_report = ReportEngine(m_template, m_runner->source(), m_runner->userFunction()).run();
+        m_report = ReportEngine(m_runner->printable(m_template), m_runner->source(), m_runner->userFunction()).run();
         if (!m_report.ok())
             msg::error(this, QStringLiteral("提示"),
                        QStringLiteral("报表表达式无法计算：\n%1").arg(m_report.errors.join(QLatin1Char('\n'))));

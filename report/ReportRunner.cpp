@@ -1,16 +1,19 @@
 #include "report/ReportRunner.h"
 
 #include "common/ChineseText.h"
+#include "common/ConfigIni.h"
+#include "platform/DataGrid.h"
 #include "platform/MessageService.h"
 #include "report/ReportDesigner.h"
 #include "report/ReportEngine.h"
+#include "report/PrinterChoice.h"
 #include "report/ReportPreview.h"
 #include "report/Renderer.h"
 #include "report/TemplateFiles.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QWidget>
 
 namespace report {
@@ -50,37 +53,92 @@ void ReportRunner::setSource(std::shared_ptr<DataSource> source)
     m_source = std::move(source);
 }
 
+QHash<QString, QString> gridTitles(const QList<QWidget *> &widgets)
+{
+    QHash<QString, QString> titles;
+    for (QWidget *w : widgets) {
+        auto *grid = qobject_cast<DataGrid *>(w);
+        if (!grid)
+            continue;
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            const QString field = grid->columnFieldName(c).toLower();
+            const QString title = grid->columnCaption(c).trimmed();
+            if (!field.isEmpty() && !title.isEmpty() && title.compare(field, Qt::CaseInsensitive) != 0
+                && !titles.contains(field))
+                titles.insert(field, title);
+        }
+    }
+    return titles;
+}
+
+QHash<QString, QString> ReportRunner::fieldTitles() const
+{
+    if (m_titlesSet || !m_owner)
+        return m_titles;
+    QList<QWidget *> grids;
+    for (DataGrid *g : m_owner->findChildren<DataGrid *>())
+        grids << g;
+    return gridTitles(grids);
+}
+
+ReportTemplate ReportRunner::printable(const ReportTemplate &tpl) const
+{
+    if (!m_source)
+        return tpl;
+    QSet<QString> fields;
+    for (const QString &f : m_source->fieldNames())
+        fields.insert(f.toLower());
+    const QHash<QString, QString> titles = fieldTitles();
+    if (titles.isEmpty())
+        return tpl;
+    ReportTemplate out = tpl;
+    for (Band &band : out.bands()) {
+        if (band.kind != BandKind::ColumnHeader && band.kind != BandKind::PageHeader)
+            continue;
+        for (ReportObject &o : band.objects) {
+            const QString name = o.text.trimmed().toLower();
+            if (o.kind == ObjectKind::Text && fields.contains(name) && titles.contains(name))
+                o.text = titles.value(name);
+        }
+    }
+    return out;
+}
+
 PreparedReport ReportRunner::prepare()
 {
-    PreparedReport r = ReportEngine(m_template, m_source.get(), m_userFunction).run();
+    PreparedReport r = ReportEngine(printable(m_template), m_source.get(), m_userFunction).run();
     if (!r.ok())
         msg::error(m_owner, QStringLiteral("提示"),
                    QStringLiteral("报表表达式无法计算：\n%1").arg(r.errors.join(QLatin1Char('\n'))));
     return r;
 }
 
-QString ReportRunner::noPrinterText()
-{
-    return QStringLiteral("没有找到打印机，无法打印。请先安装打印机并设为默认打印机。");
-}
-
 bool ReportRunner::print(QPrinter *printer)
 {
-    std::unique_ptr<QPrinter> own;
     if (!printer) {
-        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-        if (info.isNull()) {
-            msg::warning(m_owner, QStringLiteral("提示"), noPrinterText());
+        // The printer chosen in 打印机设置 (else the system's default), through the print service.
+        const PrinterChoice choice = PrinterChoice::load(install_dir());
+        PrintFailure f;
+        if (resolvePrinter(choice, &f).isEmpty()) {
+            msg::error(m_owner, QStringLiteral("提示"), printFailureText(f));
             return false;
         }
-        own = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-        printer = own.get();
+        const PreparedReport r = prepare();
+        if (!r.ok())
+            return false;
+        if (r.pages.isEmpty())
+            return true; // an empty template prints nothing rather than a blank sheet
+        if (!sendToPrinter(r, choice, &f)) {
+            msg::error(m_owner, QStringLiteral("提示"), printFailureText(f));
+            return false;
+        }
+        return true;
     }
     const PreparedReport r = prepare();
     if (!r.ok())
         return false;
     if (r.pages.isEmpty())
-        return true; // an empty template prints nothing rather than a blank sheet
+        return true;
     printer->setCopyCount(1);
     printer->setCollateCopies(true);
     printer->setPrintRange(QPrinter::AllPages);

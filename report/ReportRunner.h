@@ -6,6 +6,7 @@
 #include "report/ReportTemplate.h"
 
 #include <QObject>
+#include <QHash>
 #include <QPointer>
 
 #include <functional>
@@ -57,6 +58,16 @@ public:
     DataSource *source() const { return m_source.get(); }
     std::shared_ptr<DataSource> sharedSource() const { return m_source; }
 
+    // Column titles by field name (case-insensitive). A column-header text
+    // that is only a field name of the rows prints its title instead, so a
+    // template that names a field without a title prints the heading the
+    // window shows. Unset, the titles are those of the owner's grids (their
+    // column layouts), read at each printout.
+    void setFieldTitles(const QHash<QString, QString> &titles) { m_titles = titles; m_titlesSet = true; }
+    QHash<QString, QString> fieldTitles() const;
+    // The template as it prints: field-name headings replaced by their titles.
+    ReportTemplate printable(const ReportTemplate &tpl) const;
+
     void setUserFunction(UserFunction f) { m_userFunction = std::move(f); }
     const UserFunction &userFunction() const { return m_userFunction; }
 
@@ -64,9 +75,10 @@ public:
     // to the operator (caption "提示", error icon) and the result has no pages.
     PreparedReport prepare();
 
-    // All pages, one copy, collated, on the default printer, without a
-    // dialog. Without a printer the operator is told so. A printer may be
-    // given instead of the default one (a PDF printer, for instance).
+    // All pages, one copy, collated, without a dialog, on the printer
+    // chosen in 打印机设置 (PrinterChoice; else the system's default). When
+    // the print system cannot take it the operator is told why
+    // (printFailureText). A printer may be given instead (a PDF printer).
     bool print(QPrinter *printer = nullptr);
     // The preview window (non-modal, freed on close); none when an
     // expression cannot be evaluated (the operator is told which).
@@ -78,8 +90,6 @@ public:
 
     QWidget *owner() const { return m_owner; }
 
-    static QString noPrinterText();
-
 private:
     QPointer<QWidget> m_owner;
     QString m_repDir;
@@ -88,7 +98,13 @@ private:
     ReportTemplate m_template;
     std::shared_ptr<DataSource> m_source;
     UserFunction m_userFunction;
+    QHash<QString, QString> m_titles;
+    bool m_titlesSet = false;
 };
+
+// The titles of the grids' columns by field name (the first grid naming a
+// field wins; sort marks and two-level separators left out).
+QHash<QString, QString> gridTitles(const QList<QWidget *> &grids);
 
 // The standard answer to the report function SmallTOBig (name compared
 // without regard to case): its first argument is evaluated with the

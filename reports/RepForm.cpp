@@ -21,6 +21,7 @@
 #include "reports/RepSql.h"
 #include "reports/StockServe.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QDate>
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -292,6 +294,10 @@ void RepForm::Action_show_fillExecute()
         binds << m_desc.kind;
     }
     fill_combo(combox_rep, list + QStringLiteral(" order by autoid"), binds);
+    // The report types are short names: the box and its list show the longest whole.
+    combox_rep->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    QAbstractItemView *types = combox_rep->view();
+    types->setMinimumWidth(types->sizeHintForColumn(0) + types->verticalScrollBar()->sizeHint().width() + 8);
     combox_rep->setEditText(m_desc.defaultType);
     if (dtp_begrq)
         dtp_begrq->setDate(QDate::currentDate());

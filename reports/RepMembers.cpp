@@ -104,13 +104,16 @@ QList<RepDesc> make_members()
     jxc.stockDates = true;
     jxc.stockInOut = true;
     jxc.defaultType = QStringLiteral("库存进销存表");
+    // 自动批号 comes last here, after the in/out report's own fields.
+    jxc.customFields.clear();
     jxc.customFields << F { QStringLiteral("业务类型"), QStringLiteral("K.yw_kind") }
                      << F { QStringLiteral("网点"), QStringLiteral("W.name") }
                      << F { QStringLiteral("制单人"), QStringLiteral("U.username") }
                      << F { QStringLiteral("部门"), QStringLiteral("Bm.name") }
                      << F { QStringLiteral("人员"), QStringLiteral("Y.y_name") }
                      << F { QStringLiteral("有效日期"), QStringLiteral("K.h_yxrq") }
-                     << F { QStringLiteral("单据摘要"), QStringLiteral("K.zhaiyao") };
+                     << F { QStringLiteral("单据摘要"), QStringLiteral("K.zhaiyao") }
+                     << F { QStringLiteral("自动批号"), QStringLiteral("K.picino") };
     m << jxc;
 
     RepDesc db = goods(

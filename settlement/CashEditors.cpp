@@ -9,10 +9,16 @@ namespace {
 const QString kAccounts = QStringLiteral("select name as name from zl_zhanghu where bit_en=1 order by autoid");
 const QString kMethods = QStringLiteral("select name as name from zl_fangshi where bit_en=1 order by autoid");
 
+// One row per line, each carrying the whole header. The header's columns are
+// named one by one so that `je` and `memo` are the line's: the printout's
+// rows show each line's own amount and its total is the document's (the
+// header's total is there as `zh_je`).
 QString category_header_sql(const QString &header, const QString &lines, bool customer)
 {
     return QStringLiteral("select %1W.name wd,BM.name bmname,Y.y_name sellname,U.username,SH.username shname,Z.name zh_name,"
-                          "F.name fs_name,ZH.*, KD.code kind_code,KD.name kind_name,M.je,M.memo "
+                          "F.name fs_name,ZH.autoid,ZH.dh,ZH.rq,ZH.fp_no,ZH.zhaiyao,ZH.zhid,ZH.fsid,ZH.je zh_je,ZH.rq_ym,"
+                          "ZH.wid,ZH.uid,ZH.shid,ZH.shrq,ZH.bit_en,ZH.bit_jz,"
+                          " KD.code kind_code,KD.name kind_name,M.je,M.memo "
                           " from %2 ZH "
                           " LEFT OUTER JOIN %3 M ON ZH.dh=M.dh"
                           "%4"
@@ -25,7 +31,7 @@ QString category_header_sql(const QString &header, const QString &lines, bool cu
                           " LEFT OUTER JOIN zl_zhanghu Z ON ZH.zhid= Z.autoid"
                           " LEFT OUTER JOIN zl_shzhi KD ON M.kindid= KD.autoid"
                           " where ZH.dh=? order by M.autoid")
-        .arg(customer ? QStringLiteral("K.caption k_name,") : QString(), header, lines,
+        .arg(customer ? QStringLiteral("ZH.kid,K.caption k_name,") : QString(), header, lines,
             customer ? QStringLiteral(" LEFT OUTER JOIN zl_qy_kehu K ON ZH.kid = K.autoid ") : QString());
 }
 

@@ -1,5 +1,6 @@
 // The main window's menu table, show_form, the navigation panel and the
 // special commands, against a temporary installation.
+#include "report/PrinterChoice.h"
 #include "CoreTestSupport.h"
 
 #include "common/LicenceViewer.h"
@@ -430,9 +431,14 @@ void TestCoreMainWindow::printerSetupAndExit()
     frm_main->menu_click(QStringLiteral("m_910106"));
     QCOMPARE(log_rows(QStringLiteral("打印机设置")), 1);
     const QList<Message> m = m_log->messages();
-    if (!m.isEmpty()) { // a machine without a printer
+    report::PrintFailure why;
+    report::installedPrinters(&why);
+    if (!m.isEmpty()) { // a machine without a printer or without a print service: told why, as 打印 tells it
+        QVERIFY(why);
         QCOMPARE(m.size(), 1);
-        QCOMPARE(m[0].text, QStringLiteral("没有找到打印机，请检查打印机是否已安装或联机！"));
+        QCOMPARE(m[0].text, report::printFailureText(why));
+        if (why.kind == report::PrintFailure::NoPrinter)
+            QCOMPARE(m[0].text, QStringLiteral("没有找到打印机，请检查打印机是否已安装或联机！"));
         QCOMPARE(m[0].caption, QStringLiteral("提示"));
         QCOMPARE(m[0].icon, QStringLiteral("error"));
     }

@@ -355,15 +355,21 @@ void TestReportRender::printAllPagesToPrinter()
 
 void TestReportRender::noPrinterIsReported()
 {
-    if (!QPrinterInfo::defaultPrinter().isNull())
-        QSKIP("this machine has a default printer");
+    // A print service that does not answer: the operator is told, nothing is laid out.
+    const QByteArray saved = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", QDir::temp().filePath(QStringLiteral("zq-no-print-service/cups.sock")).toUtf8());
     ReportRunner runner;
     runner.setTemplate(linesTemplate());
     runner.setSource(fixtures::manyLines(3));
-    QVERIFY(!runner.print());
+    const bool printed = runner.print();
+    if (saved.isEmpty())
+        qunsetenv("CUPS_SERVER");
+    else
+        qputenv("CUPS_SERVER", saved);
+    QVERIFY(!printed);
     const QStringList log = messages();
     QCOMPARE(log.size(), 1);
-    QVERIFY(log[0].contains(QStringLiteral("提示\twarning\t") + ReportRunner::noPrinterText()));
+    QVERIFY2(log[0].contains(QStringLiteral("提示\terror\t无法打印：打印服务没有运行（")), qPrintable(log[0]));
 }
 
 void TestReportRender::datasetRowsPrintInTheirOrder_data()

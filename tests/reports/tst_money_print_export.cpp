@@ -14,9 +14,12 @@
 #include "platform/DatasetModel.h"
 #include "platform/DateEdit.h"
 #include "report/ReportPreview.h"
+#include "reports/FixedRep.h"
 #include "reports/RepForm.h"
+#include "settlement/family/CategoryDocEditor.h"
 #include "reports/ReportsForms.h"
 
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QPushButton>
@@ -201,6 +204,7 @@ private slots:
     void receiptPrintsAndExportsAsShown();
     void reportPrintsAndExportsAsShown();
     void settlementShowsTwoDecimals();
+    void exportsCarryNoBinaryNoise();
 
 private:
     GoodsDocEditor *typeReceipt();
@@ -486,6 +490,96 @@ void TestMoneyPrintExport::settlementShowsTwoDecimals()
     // 54.79 - 50 - 0.79 leaves 4.00 open.
     QCOMPARE(m_p->scalar(QStringLiteral("select ws_je from vjxc_cg_rkth_zhu where dh=?"), { m_receipt }).toDouble(), 4.0);
     e->grab().save(shot_dir() + QStringLiteral("/settlement-window.png"));
+}
+
+// Amounts whose nearest binary value has noise in its 16th digit (531.57 is
+// 531.57000000000005, 89.1 is 89.099999999999994): three reports and two
+// documents exported by their 导出 buttons and read back by openpyxl in a
+// separate process. No number has more decimals than its column shows (two
+// for amounts, at most four for quantities and prices).
+void TestMoneyPrintExport::exportsCarryNoBinaryNoise()
+{
+    if (!have_openpyxl())
+        QSKIP("python3 with openpyxl is missing here (scripts/setup.sh installs python3-openpyxl)");
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QVariant kind = m_p->scalar("select autoid from zl_shzhi where bit_sh=0 and bit_en=1 order by code");
+    const QVariant account = m_p->scalar("select autoid from zl_zhanghu where bit_en=1 order by autoid");
+    const QVariant method = m_p->scalar("select autoid from zl_fangshi where bit_en=1 order by autoid");
+    QVERIFY(kind.isValid() && account.isValid() && method.isValid());
+    m_p->c().execute("insert into a_fykz_zhu(dh,rq,zhaiyao,zhid,fsid,je,wid,uid,bit_en) values ('FY-NOISE',?,'noise',?,?,620.67,1,1,1)",
+        { now, account, method });
+    m_p->c().execute("insert into a_fykz_mx(dh,kindid,je,memo) values ('FY-NOISE',?,531.57,'a')", { kind });
+    m_p->c().execute("insert into a_fykz_mx(dh,kindid,je,memo) values ('FY-NOISE',?,89.1,'b')", { kind });
+    m_p->c().execute("insert into a_bank_zhu(dh,rq,zhaiyao,je,zhid_c,zhid_r,wid,uid,bit_en) values ('BK-NOISE',?,'noise',531.57,?,?,1,1,1)",
+        { now, account, m_p->scalar("select max(autoid) from zl_zhanghu") });
+
+    QStringList files;
+    const auto exportWith = [&](QWidget *window, QToolButton *excel, const QString &name) {
+        const QString xlsx = m_tmp.filePath(name + QStringLiteral(".xlsx"));
+        QString proposed;
+        answer_save_dialog(xlsx, &proposed);
+        QTest::mouseClick(excel, Qt::LeftButton);
+        QTRY_VERIFY2(QFileInfo(xlsx).size() > 0, qPrintable(m_log->texts().join(QLatin1Char('|'))));
+        files << xlsx;
+    };
+    for (const char *cls : { "Tfrm_a_bankrep", "Tfrm_a_rijirep" }) {
+        auto *w = open_editor<FixedRep>(QString::fromLatin1(cls));
+        QVERIFY(w);
+        QTest::mouseClick(w->tb_select, Qt::LeftButton);
+        QTRY_VERIFY(w->dataset()->rowCount() > 0);
+        exportWith(w, w->tb_excel, QString::fromLatin1(cls));
+    }
+    auto *rep = open_editor<RepForm>(QStringLiteral("Tfrm_a_fykzrep"));
+    QVERIFY(rep);
+    QTest::mouseClick(rep->tb_select, Qt::LeftButton);
+    QTRY_VERIFY(rep->DBGridEh1->model()->rowCount() > 0);
+    exportWith(rep, rep->tb_excel, QStringLiteral("Tfrm_a_fykzrep"));
+
+    auto *expense = open_editor<CategoryDocEditor>(QStringLiteral("Tfrm_a_fykz_zhu"));
+    QVERIFY(expense);
+    expense->edit_dh->setFocus();
+    QTest::keyClicks(expense->edit_dh, QStringLiteral("FY-NOISE"));
+    expense->Action_showExecute();
+    QTRY_COMPARE(expense->lines()->rowCount(), 2);
+    exportWith(expense, expense->tb_excel, QStringLiteral("expense"));
+    GoodsDocEditor *receipt = typeReceipt();
+    QVERIFY(receipt);
+    exportWith(receipt, receipt->tb_excel, QStringLiteral("receipt"));
+
+    // Every number of every sheet: the decimals of its shortest form
+    // against those its column shows (0.00 formatted: two; else four).
+    const QString script = QStringLiteral(
+        "import sys, openpyxl\n"
+        "for path in sys.argv[1:]:\n"
+        "    seen = []\n"
+        "    for ws in openpyxl.load_workbook(path).worksheets:\n"
+        "        for row in ws.iter_rows(min_row=2):\n"
+        "            for c in row:\n"
+        "                if isinstance(c.value, float):\n"
+        "                    r = repr(c.value)\n"
+        "                    seen.append(r)\n"
+        "                    shown = 2 if c.number_format == '0.00' else 4\n"
+        "                    places = 99 if 'e' in r else len(r.split('.')[1])\n"
+        "                    if places > shown:\n"
+        "                        print('BAD', path, ws.title, c.coordinate, r, c.number_format)\n"
+        "    print('SEEN', path, ' '.join(seen))\n");
+    QProcess p;
+    p.start(python(), QStringList{ QStringLiteral("-c"), script } + files);
+    QVERIFY(p.waitForFinished(120000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    QVERIFY2(!out.contains(QStringLiteral("BAD ")), qPrintable(out));
+    for (const QString &line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        QVERIFY(line.startsWith(QStringLiteral("SEEN ")));
+        if (!line.contains(QStringLiteral("receipt.xlsx")))
+            QVERIFY2(line.contains(QStringLiteral(" 531.57")), qPrintable(line));
+    }
+    QCOMPARE(out.count(QStringLiteral("SEEN ")), 5);
+    QVERIFY2(out.contains(QStringLiteral(" 89.1")), qPrintable(out));
+
+    m_p->c().execute("delete from a_fykz_mx where dh='FY-NOISE'");
+    m_p->c().execute("delete from a_fykz_zhu where dh='FY-NOISE'");
+    m_p->c().execute("delete from a_bank_zhu where dh='BK-NOISE'");
 }
 
 QTEST_MAIN(TestMoneyPrintExport)

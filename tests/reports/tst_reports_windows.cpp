@@ -15,6 +15,7 @@
 #include "documents/goods/GoodsDocEditor.h"
 #include "report/DatasetSource.h"
 #include "report/DefaultTemplate.h"
+#include "report/ReportRunner.h"
 #include "reports/FixedRep.h"
 #include "reports/RepForm.h"
 #include "reports/RepMembers.h"
@@ -30,6 +31,9 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QTableWidget>
 #include <QTimer>
@@ -91,6 +95,40 @@ void on_modal(std::function<void(QDialog *)> f)
     timer->start();
 }
 
+QString pdf_text(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The words of a printout that are a field name: lower-case ASCII letters,
+// digits and underscores, standing alone, that name one of `fields`.
+QStringList field_names_printed(const QString &text, const QSet<QString> &fields)
+{
+    static const QRegularExpression word(QStringLiteral("(?<![A-Za-z0-9_])[a-z][a-z0-9_]*(?![A-Za-z0-9_])"));
+    QStringList found;
+    for (auto it = word.globalMatch(text); it.hasNext();) {
+        const QString w = it.next().captured(0);
+        if (fields.contains(w) && !found.contains(w))
+            found << w;
+    }
+    return found;
+}
+
+// The first page of a printout as a picture, for looking at
+// (ZQ_SCREENSHOT_DIR, else a folder in the temporary folder).
+void pdf_to_png(const QString &pdf, const QString &name)
+{
+    const QString dir = qEnvironmentVariableIsSet("ZQ_SCREENSHOT_DIR") ? qEnvironmentVariable("ZQ_SCREENSHOT_DIR")
+                                                                        : QDir::tempPath() + QStringLiteral("/report-shots");
+    QDir().mkpath(dir);
+    QProcess::execute(QStringLiteral("pdftoppm"), { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+                                                      QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
+                                                      dir + QLatin1Char('/') + name });
+}
+
 } // namespace
 
 class TestReportsWindows : public QObject
@@ -121,6 +159,7 @@ private slots:
     void menuItemsEnabled();
     void fixedReportsRun();
     void documentTablesNetReturns();
+    void printoutsHeadInChinese();
     void columnDialogSavesAndReruns();
     void definitionEditor();
     void stockScreenshot();
@@ -267,10 +306,20 @@ void write_shipped(const QString &tplName, const QString &iniName, db::Dataset *
     if (!tplName.isEmpty() && !QFileInfo::exists(tpl)) {
         report::DatasetSource src(ds);
         report::DefaultTemplateDesc desc = report::descFromSource(src, title);
+        // Each column is titled as the window shows it and totalled where
+        // the window's footer totals it, no others (no balance, price or rate).
+        QHash<QString, QString> titles;
+        QStringList sums = sumFields;
+        for (int i = 0; i < grid->columnCount(); ++i) {
+            const QString caption = grid->columnCaption(i);
+            if (caption.compare(grid->columnFieldName(i), Qt::CaseInsensitive) != 0)
+                titles.insert(grid->columnFieldName(i).toLower(), caption);
+            if (sumFields.isEmpty() && grid->isFooterSum(i))
+                sums << grid->columnFieldName(i);
+        }
         for (report::DefaultColumn &c : desc.columns) {
-            c.caption = title_of(c.field);
-            if (!sumFields.isEmpty())
-                c.sum = sumFields.contains(c.field); // the row's footer columns, no others
+            c.caption = titles.value(c.field.toLower(), title_of(c.field));
+            c.sum = sums.contains(c.field, Qt::CaseInsensitive);
             if (c.sum)
                 c.numeric = true; // also when the sample has no rows
             // A computed percentage (the grid shows it whole) prints to two decimals, not as carried.
@@ -303,8 +352,10 @@ void TestReportsWindows::writeShippedFiles(RepForm *w)
     for (int c = 0; c < w->DBGridEh1->columnCount(); ++c)
         if (qobject_cast<RepPercentDelegate *>(w->DBGridEh1->itemDelegateForColumn(c)))
             percents << w->DBGridEh1->columnFieldName(c);
-    write_shipped(w->templateName(), w->layoutName(), w->dataset(), w->DBGridEh1,
-        w->desc().caption + QStringLiteral("——") + w->loadedType(), sums, percents);
+    // The report is named once when its type has the report's own name.
+    const QString title = w->loadedType() == w->desc().caption ? w->desc().caption
+                                                                : w->desc().caption + QStringLiteral("——") + w->loadedType();
+    write_shipped(w->templateName(), w->layoutName(), w->dataset(), w->DBGridEh1, title, sums, percents);
 }
 
 void TestReportsWindows::stockReportEqualsStockView()
@@ -493,6 +544,12 @@ void TestReportsWindows::tokenLevelAndBalanceForms()
     QVERIFY(pay->lastSql().endsWith(QStringLiteral(" order by k_code,rq asc ")));
     QVERIFY(pay->lastSql().contains(QStringLiteral(" and rq>=? and rq<=?")));
     pay->combox_rep->setEditText(QStringLiteral("供应商余额"));
+    // The box and its list show the type whole.
+    QCoreApplication::processEvents();
+    const int typeWidth = pay->combox_rep->fontMetrics().horizontalAdvance(QStringLiteral("供应商余额"));
+    QVERIFY2(pay->combox_rep->lineEdit()->width() >= typeWidth,
+        qPrintable(QStringLiteral("%1 < %2").arg(pay->combox_rep->lineEdit()->width()).arg(typeWidth)));
+    QVERIFY(pay->combox_rep->view()->minimumWidth() >= typeWidth);
     pay->Action_selectExecute();
     QVERIFY(!pay->lastSql().contains(QStringLiteral(" and rq>=?")));
     QVERIFY(pay->dataset()->rowCount() > 0);
@@ -995,6 +1052,129 @@ void TestReportsWindows::stockReportOwnedByGoodsEditor()
     QVERIFY(guard.isNull());
     QVERIFY(!form_variable(QStringLiteral("Tfrm_jxc_kucunrep")));
     // The editor keeps its place in the registry for the other tests.
+}
+
+// Every fixed report printed to PDF over the demonstration set, and every
+// shipped template of the installation printed over rows that carry its
+// fields: no heading is a field name of the rows (the window's Chinese
+// titles are printed), and no running balance is totalled (the journal's
+// footer has the sums of 收入金额 and 支出金额 only).
+void TestReportsWindows::printoutsHeadInChinese()
+{
+    QTemporaryDir tmp;
+    // The bank report's template made to head its columns with field names
+    // (as an old or designer-made template may): the window's titles print.
+    const QString bankTpl = m_prog->dir() + QStringLiteral("/rep/A银行存取款报表.frf");
+    const QString bankSaved = tmp.filePath(QStringLiteral("bank-saved.frf"));
+    QVERIFY(QFile::copy(bankTpl, bankSaved));
+    {
+        auto t = report::ReportTemplate::load(bankTpl);
+        QVERIFY(t);
+        static const QRegularExpression cell(QStringLiteral("^\\[([a-z_0-9]+)\\]$"));
+        int named = 0;
+        for (report::ReportObject &h : t->band(report::BandKind::ColumnHeader).objects)
+            for (const report::ReportObject &d : t->band(report::BandKind::MasterData).objects) {
+                const auto m = cell.match(d.text);
+                if (h.kind == report::ObjectKind::Text && m.hasMatch() && qAbs(h.rect.x() - d.rect.x()) < 0.01)
+                    h.text = m.captured(1), ++named;
+            }
+        QVERIFY(named >= 5);
+        QVERIFY(t->save(bankTpl));
+    }
+    for (const char *cls : { "Tfrm_a_bankrep", "Tfrm_a_rijirep", "Tfrm_a_rijiyu", "Tfrm_jxc_cg_zhu_rep", "Tfrm_jxc_xs_zhu_rep" }) {
+        FixedRep *w = open<FixedRep>(QString::fromLatin1(cls));
+        QVERIFY(w);
+        w->Action_show(); // reads its template again
+        demo_dates(w);
+        w->Action_select();
+        db::Dataset *ds = w->dataset();
+        ds->fetchAll();
+        QSet<QString> fields;
+        for (const QString &f : ds->fieldNames())
+            fields.insert(f.toLower());
+        const QString pdf = tmp.filePath(QString::fromLatin1(cls) + QStringLiteral(".pdf"));
+        QVERIFY(w->exportPdf(pdf));
+        const QString text = pdf_text(pdf);
+        QVERIFY2(!text.trimmed().isEmpty(), cls);
+        const QStringList named = field_names_printed(text, fields);
+        QVERIFY2(named.isEmpty(), qPrintable(QString::fromLatin1(cls) + QStringLiteral(": ") + named.join(QLatin1Char(' '))));
+        if (QLatin1String(cls) == QLatin1String("Tfrm_a_rijirep")) {
+            QVERIFY(ds->rowCount() > 1);
+            QVERIFY2(text.contains(QStringLiteral("收入金额")) && text.contains(QStringLiteral("支出金额"))
+                    && !text.contains(QStringLiteral("入库金额")),
+                qPrintable(text.left(2000)));
+            // The sums of the in and out columns are printed, the sum of the balances is not.
+            double in = 0, out = 0, balances = 0;
+            for (int r = 0; r < ds->rowCount(); ++r) {
+                in += ds->value(r, QStringLiteral("je_r")).toDouble();
+                out += ds->value(r, QStringLiteral("je_c")).toDouble();
+                balances += ds->value(r, QStringLiteral("je_yu")).toDouble();
+            }
+            QVERIFY(text.contains(QString::number(in, 'f', 2)));
+            QVERIFY(text.contains(QString::number(out, 'f', 2)));
+            QVERIFY2(!text.contains(QString::number(balances, 'f', 2)), qPrintable(QString::number(balances, 'f', 2)));
+            pdf_to_png(pdf, QStringLiteral("printed-journal"));
+        }
+        if (QLatin1String(cls) == QLatin1String("Tfrm_a_bankrep")) {
+            QVERIFY2(text.contains(QStringLiteral("转出账户")) && text.contains(QStringLiteral("审核日期")), qPrintable(text.left(2000)));
+            pdf_to_png(pdf, QStringLiteral("printed-bank-report"));
+        }
+    }
+    QVERIFY(QFile::remove(bankTpl) && QFile::copy(bankSaved, bankTpl));
+
+    // Every shipped template over two rows of its own fields: the column
+    // names of the whole account set are the words no heading may be.
+    QSet<QString> columns;
+    const QSqlDatabase db = DM->adoc_main.qdb();
+    for (const QString &t : db.tables(QSql::AllTables)) {
+        const QSqlRecord rec = db.record(t);
+        for (int i = 0; i < rec.count(); ++i)
+            columns.insert(rec.fieldName(i).toLower());
+    }
+    QVERIFY(columns.contains(QStringLiteral("je_r")) && columns.contains(QStringLiteral("fp_no")));
+    static const QRegularExpression expr(QStringLiteral("\\[([^\\[\\]]*)"));
+    static const QRegularExpression ident(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+    static const QSet<QString> words { QStringLiteral("sum"), QStringLiteral("count"), QStringLiteral("page"),
+        QStringLiteral("pages"), QStringLiteral("totalpages"), QStringLiteral("date"), QStringLiteral("time"),
+        QStringLiteral("line"), QStringLiteral("smalltobig") };
+    const QDir rep(m_prog->dir() + QStringLiteral("/rep"));
+    const QStringList files = rep.entryList({ QStringLiteral("*.frf") }, QDir::Files, QDir::Name);
+    QVERIFY(files.size() >= 77);
+    for (const QString &file : files) {
+        const auto tpl = report::ReportTemplate::load(rep.filePath(file));
+        QVERIFY2(tpl, qPrintable(file));
+        QStringList fields;
+        QString heading;
+        for (const report::Band &b : tpl->bands())
+            for (const report::ReportObject &o : b.objects) {
+                for (auto m = expr.globalMatch(o.text); m.hasNext();)
+                    for (auto i = ident.globalMatch(m.next().captured(1)); i.hasNext();) {
+                        const QString f = i.next().captured(0);
+                        if (!words.contains(f.toLower()) && !fields.contains(f))
+                            fields << f;
+                    }
+                if (b.kind == report::BandKind::ColumnHeader)
+                    heading += o.text + QLatin1Char(' ');
+            }
+        // A running balance or a price is never totalled.
+        for (const QString &f : { QStringLiteral("je_yu"), QStringLiteral("h_dj"), QStringLiteral("jy_h_dj"),
+                 QStringLiteral("kc_dj"), QStringLiteral("zk_bl"), QStringLiteral("lr_bl") })
+            if (file != QStringLiteral("A账户余额表.frf")) // balances of accounts add up to the money held
+                QVERIFY2(!tpl->toXml().contains(("SUM([" + f + "])").toUtf8()), qPrintable(file + QStringLiteral(": SUM ") + f));
+        auto src = std::make_shared<report::MemorySource>();
+        src->setFields(fields);
+        src->addRow(QVariantList(fields.size(), QVariant(1)));
+        src->addRow(QVariantList(fields.size(), QVariant(2)));
+        report::ReportRunner runner;
+        runner.setTemplate(*tpl);
+        runner.setSource(src);
+        runner.setUserFunction([](const report::UserFunctionCall &) -> std::optional<QVariant> { return QVariant(QStringLiteral("壹圆整")); });
+        const QString pdf = tmp.filePath(QStringLiteral("tpl.pdf"));
+        QVERIFY2(runner.exportPdf(pdf), qPrintable(file + m_log->texts().join(QLatin1Char('|'))));
+        const QStringList named = field_names_printed(pdf_text(pdf), columns);
+        QVERIFY2(named.isEmpty(), qPrintable(file + QStringLiteral(": ") + named.join(QLatin1Char(' ')) + QStringLiteral(" / ") + heading));
+    }
+    QVERIFY2(m_log->texts().isEmpty(), qPrintable(m_log->texts().join(QLatin1Char('|'))));
 }
 
 QTEST_MAIN(TestReportsWindows)

@@ -34,6 +34,20 @@ QString last_message(const MessageLog &log)
     return t.isEmpty() ? QString() : t.last();
 }
 
+// The printout of a typed income or expense document, read back from its PDF:
+// every line's own amount once, the total and its capitals the document's.
+void check_printout(CategoryDocEditor *e, const QString &name, const QStringList &lineAmounts, const QString &total,
+    const QString &capital)
+{
+    const QString pdf = shot_dir() + QStringLiteral("/printed-%1.pdf").arg(name);
+    QVERIFY(e->exportPdf(pdf));
+    const QString text = pdf_text(pdf);
+    for (const QString &a : lineAmounts)
+        QVERIFY2(text.count(a) == 1, qPrintable(a + QStringLiteral(" in\n") + text));
+    QVERIFY2(text.count(total) == 1, qPrintable(total + QStringLiteral(" in\n") + text));
+    QVERIFY2(text.contains(capital), qPrintable(capital + QStringLiteral(" in\n") + text));
+}
+
 } // namespace
 
 class TestSettlementTyping : public QObject
@@ -293,6 +307,8 @@ void TestSettlementTyping::expenseTyped()
     QCOMPARE(m_p->scalar("select je from a_fykz_zhu where dh=?", { dh }).toDouble(), 120.5 + 80);
     QCOMPARE(m_p->scalar("select zhaiyao from a_fykz_zhu where dh=?", { dh }).toString(), QStringLiteral("出差"));
     e->grab().save(shot_dir() + QStringLiteral("/typed-Tfrm_a_fykz_zhu.png"));
+    check_printout(e, QStringLiteral("expense"), { QStringLiteral("120.50"), QStringLiteral("80.00") },
+        QStringLiteral("200.50"), QStringLiteral("贰佰圆伍角整"));
 }
 
 // A transfer between two accounts by keys; the amount box refuses a
@@ -414,6 +430,8 @@ void TestSettlementTyping::incomeCategoriesByKeys()
     QCOMPARE(rows.value(1, 0).toString(), QStringLiteral("1012"));
     QCOMPARE(rows.value(1, 1).toDouble(), 20.0);
     QCOMPARE(m_p->scalar("select je from a_qtsr_zhu where dh=?", { dh }).toDouble(), 108.5);
+    check_printout(e, QStringLiteral("income"), { QStringLiteral("88.50"), QStringLiteral("20.00") },
+        QStringLiteral("108.50"), QStringLiteral("壹佰零捌圆伍角整"));
 }
 
 void TestSettlementTyping::textBoxesTakeTheirColumnsSize_data()
