@@ -537,8 +537,7 @@ void TestMoneyPrintExport::exportsCarryNoBinaryNoise()
 
     auto *expense = open_editor<CategoryDocEditor>(QStringLiteral("Tfrm_a_fykz_zhu"));
     QVERIFY(expense);
-    expense->edit_dh->setFocus();
-    QTest::keyClicks(expense->edit_dh, QStringLiteral("FY-NOISE"));
+    expense->edit_dh->setText(QStringLiteral("FY-NOISE")); // as its query list hands a number over
     expense->Action_showExecute();
     QTRY_COMPARE(expense->lines()->rowCount(), 2);
     exportWith(expense, expense->tb_excel, QStringLiteral("expense"));

@@ -12,6 +12,7 @@
 #include "settlement/family/CategoryDocEditor.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -58,8 +59,17 @@ void TestPrinterChoice::initTestCase()
     m_log = std::make_unique<MessageLog>();
     m_prog = std::make_unique<coretest::InstalledProgram>();
     start();
-    m_dh = DM->adoc_main.scalar(QStringLiteral("select max(dh) from a_fykz_zhu where bit_en=1")).toString();
-    QVERIFY2(!m_dh.isEmpty(), "an approved expense in the demonstration set");
+    // An expense of two lines to print.
+    db::Connection &c = DM->adoc_main;
+    const QVariant kind = c.scalar(QStringLiteral("select autoid from zl_shzhi where bit_sh=0 and bit_en=1 order by code"));
+    const QVariant account = c.scalar(QStringLiteral("select autoid from zl_zhanghu where bit_en=1 order by autoid"));
+    const QVariant method = c.scalar(QStringLiteral("select autoid from zl_fangshi where bit_en=1 order by autoid"));
+    QVERIFY(kind.isValid() && account.isValid() && method.isValid());
+    m_dh = QStringLiteral("FY-PRINT-1");
+    c.execute(QStringLiteral("insert into a_fykz_zhu(dh,rq,zhaiyao,zhid,fsid,je,wid,uid,bit_en) values (?,?,'printer',?,?,477.28,1,1,1)"),
+        { m_dh, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), account, method });
+    c.execute(QStringLiteral("insert into a_fykz_mx(dh,kindid,je,memo) values (?,?,356.78,'a')"), { m_dh, kind });
+    c.execute(QStringLiteral("insert into a_fykz_mx(dh,kindid,je,memo) values (?,?,120.50,'b')"), { m_dh, kind });
 }
 
 void TestPrinterChoice::cleanupTestCase()
@@ -123,8 +133,7 @@ CategoryDocEditor *TestPrinterChoice::openExpense()
     auto *e = open_editor<CategoryDocEditor>(QStringLiteral("Tfrm_a_fykz_zhu"));
     if (!e)
         return nullptr;
-    e->edit_dh->setFocus();
-    QTest::keyClicks(e->edit_dh, m_dh);
+    e->edit_dh->setText(m_dh); // as its query list hands a number over
     e->Action_showExecute();
     QCoreApplication::processEvents();
     return e->lines()->rowCount() > 0 ? e : nullptr;
@@ -150,6 +159,11 @@ void TestPrinterChoice::chosenPrinterReceivesThePrint()
     QVERIFY(!QFileInfo::exists(out(QStringLiteral("ZQ_A"))));
     const QString text = pdf_text(out(QStringLiteral("ZQ_B")));
     QVERIFY2(text.contains(m_dh) && text.contains(QStringLiteral("费用开支")), qPrintable(text));
+    // Each line's own amount once, the document's total.
+    QCOMPARE(text.count(QStringLiteral("356.78")), 1);
+    QCOMPARE(text.count(QStringLiteral("120.50")), 1);
+    QCOMPARE(text.count(QStringLiteral("477.28")), 1);
+    QVERIFY(text.contains(QStringLiteral("肆佰柒拾柒圆贰角捌分")));
 }
 
 void TestPrinterChoice::choiceSurvivesRestart()
