@@ -3,8 +3,8 @@
 // queues writing files (ZQ_A, ZQ_B, neither the default). 打印机设置 offers
 // the system's printers; the one chosen there receives an expense
 // document's 打印; the choice survives a restart of the program; a queue set
-// to refuse jobs gives the Chinese message, for the window's 打印 and the
-// preview's alike.
+// to refuse jobs, or stopped, gives the Chinese message, for the window's
+// 打印 and the preview's alike.
 #include "SettleTestSupport.h"
 
 #include "report/PrinterChoice.h"
@@ -221,8 +221,18 @@ void TestPrinterChoice::refusingQueueIsTold()
     preview->close();
     QVERIFY(!QFileInfo::exists(out(QStringLiteral("ZQ_B"))));
 
-    // Accepting jobs again, the same 打印 reaches the printer.
+    // A stopped queue takes jobs but prints none: told as well, with the same close.
     queue("cupsaccept", QStringLiteral("ZQ_B"));
+    queue("cupsdisable", QStringLiteral("ZQ_B"));
+    m_log->clear();
+    QTest::mouseClick(e->tb_print, Qt::LeftButton);
+    QTRY_COMPARE(m_log->messages().size(), 1);
+    const QString stopped = m_log->messages().first().text;
+    QVERIFY2(stopped.startsWith(QStringLiteral("无法打印：打印机“ZQ_B”已停止")), qPrintable(stopped));
+    QVERIFY(stopped.endsWith(m.text.mid(m.text.indexOf(QStringLiteral("请检查打印机")))));
+
+    // Accepting and printing again, the same 打印 reaches the printer.
+    queue("cupsenable", QStringLiteral("ZQ_B"));
     m_log->clear();
     QTest::mouseClick(e->tb_print, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(out(QStringLiteral("ZQ_B"))), 30000);
