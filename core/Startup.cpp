@@ -1,4 +1,5 @@
 #include "core/Startup.h"
+#include "platform/BusyIndicator.h"
 
 #include "database/Procedures.h"
 
@@ -66,6 +67,7 @@ void finish_application()
 
 int run_program(QApplication &app)
 {
+    busy::install();
     const StartupOutcome o = start_application();
     if (!o.offerLogin()) {
         finish_application();

@@ -1,4 +1,5 @@
 #include "database/Connection.h"
+#include "database/WaitHook.h"
 
 #include "database/Procedures.h"
 #include "database/SqlText.h"
@@ -200,13 +201,13 @@ QSqlQuery Connection::run(const QString &sql, const QVariantList &binds, bool po
     if (binds.isEmpty()) {
         // Without binds the statement runs as it is (the server cannot
         // prepare every statement, such as DDL).
-        ok = q.exec(text);
+        ok = run_watched(*this, [&] { return q.exec(text); });
     } else {
         ok = q.prepare(text);
         if (ok) {
             for (const QVariant &b : binds)
                 q.addBindValue(bind_value(b));
-            ok = q.exec();
+            ok = run_watched(*this, [&] { return q.exec(); });
         }
     }
     if (!ok) {
@@ -244,7 +245,7 @@ Connection::Prepared *Connection::runPrepared(const QString &sql, const QVariant
     }
     for (int i = 0; i < binds.size(); ++i)
         p->query.bindValue(i, bind_value(binds.at(i)));
-    if (!p->query.exec()) {
+    if (!run_watched(*this, [p] { return p->query.exec(); })) {
         const DbError e(driver_error_text(p->query.lastError()), sql, error_kind(p->query.lastError()));
         p->query.finish();
         spoil(e);

@@ -1,11 +1,14 @@
 #include "database/Dataset.h"
 
 #include "database/Connection.h"
+#include "database/DatasetRows.h"
 #include "database/DbError.h"
+#include "database/WaitHook.h"
 
 #include <QCollator>
 #include <QDateTime>
 #include <QHash>
+#include <QtGlobal>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -16,19 +19,13 @@ namespace db {
 
 namespace {
 
-struct Row
-{
-    QVariantList values;
-    Dataset::RowState state = Dataset::RowState::Unchanged;
-};
-
 struct SortKey
 {
     int field = -1;
     bool descending = false;
 };
 
-bool isNumeric(const QVariant &v)
+bool is_numeric(const QVariant &v)
 {
     switch (v.typeId()) {
     case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
@@ -68,18 +65,67 @@ int compareText(const QString &a, const QString &b, const QCollator &collator)
     return collator.compare(a, b);
 }
 
-// Nulls first, numbers by value, everything else as text in collation order.
-int compareValues(const QVariant &a, const QVariant &b, const QCollator &collator)
+// A value written into the statement's text (a server cursor's statement
+// cannot take bound values through the driver): texts quoted with quotes
+// doubled (the server keeps backslashes as they are), numbers as numbers.
+QString literal(const QVariant &v)
 {
-    const bool an = a.isNull() || !a.isValid();
-    const bool bn = b.isNull() || !b.isValid();
-    if (an || bn)
-        return an == bn ? 0 : (an ? -1 : 1);
-    if (isNumeric(a) && isNumeric(b)) {
-        const double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : (x > y ? 1 : 0);
+    if (!v.isValid() || v.isNull())
+        return QStringLiteral("null");
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort:
+        return v.toString();
+    case QMetaType::Double: case QMetaType::Float:
+        return QString::number(v.toDouble(), 'g', 17);
+    case QMetaType::QDate:
+        return QLatin1Char('\'') + v.toDate().toString(Qt::ISODate) + QLatin1Char('\'');
+    case QMetaType::QDateTime:
+        return QLatin1Char('\'') + v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\'');
+    default: {
+        QString t = v.toString();
+        t.replace(QLatin1Char('\''), QStringLiteral("''"));
+        t.remove(QChar(0));
+        return QLatin1Char('\'') + t + QLatin1Char('\'');
     }
-    return compareText(a.toString(), b.toString(), collator);
+    }
+}
+
+// The statement with each '?' outside quotes and comments replaced by its value.
+QString with_literals(const QString &sql, const QVariantList &binds)
+{
+    QString out;
+    out.reserve(sql.size() + 64);
+    int next = 0;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar ch = sql.at(i);
+        if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
+            const qsizetype end = sql.indexOf(ch, i + 1);
+            const qsizetype stop = end < 0 ? sql.size() : end + 1;
+            out += sql.mid(i, stop - i);
+            i = stop - 1;
+        } else if (ch == QLatin1Char('-') && i + 1 < sql.size() && sql.at(i + 1) == QLatin1Char('-')) {
+            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
+            const qsizetype stop = end < 0 ? sql.size() : end;
+            out += sql.mid(i, stop - i);
+            i = stop - 1;
+        } else if (ch == QLatin1Char('?')) {
+            out += literal(binds.value(next++));
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+constexpr int kFirstBatch = 256;
+
+bool is_select(const QString &sql)
+{
+    const QString t = sql.trimmed().left(8).toLower();
+    return t.startsWith(QLatin1String("select")) || t.startsWith(QLatin1String("with"));
 }
 
 } // namespace
@@ -95,7 +141,8 @@ struct Dataset::Private
     QStringList names;
     QHash<QString, int> index; // lower-cased name -> field
 
-    QList<Row> rows;
+    DatasetRows rows; // compact; while a batch is read, it holds rows not announced yet
+    int count = 0;    // rows announced (rowCount)
     QList<QVariantList> removed;
     int current = -1;
     bool eof = true;
@@ -108,6 +155,15 @@ struct Dataset::Private
     bool editIsNewRow = false;
 
     QString sortText;
+
+    // Server cursor (PostgreSQL, setServerCursor): its name while rows remain.
+    bool serverCursor = false;
+    QString cursor;
+
+    // The first batch of a statement being opened, until the reset.
+    DatasetRows fresh;
+    QStringList freshNames;
+    QString freshCursor;
 
     void setNames(const QStringList &n)
     {
@@ -129,6 +185,7 @@ Dataset::Dataset(const QString &objectName, QObject *parent)
 
 Dataset::~Dataset()
 {
+    // An open server cursor ends with its session.
     delete d;
 }
 
@@ -160,55 +217,124 @@ void Dataset::open()
     // twice. On the server engine the driver holds the result client-side
     // anyway, and a forward-only (single-row mode) result would block every
     // other statement of the connection while rows remain, so it is read
-    // in the ordinary mode there.
+    // in the ordinary mode there (or through a server cursor, see
+    // setServerCursor). The first batch is read aside, so that the rows
+    // shown until the reset stay whole.
     Connection &c = *d->connection;
     c.writeQueued();
-    QSqlQuery q(c.qdb());
-    q.setForwardOnly(c.engine().kind() == ServerAddress::Kind::Embedded);
-    const QString text = c.engine().adaptSql(d->sql);
-    if (!q.prepare(text))
-        throw DbError(q.lastError().text(), d->sql);
-    for (const QVariant &v : d->binds)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw DbError(q.lastError().text(), d->sql);
+    std::optional<QSqlQuery> query;
+    d->fresh.clear(0);
+    d->freshNames.clear();
+    d->freshCursor.clear();
+    if (d->serverCursor && c.engine().kind() != ServerAddress::Kind::Embedded && c.transactionDepth() == 0
+        && is_select(d->sql)) {
+        openCursor();
+    } else {
+        QSqlQuery q(c.qdb());
+        q.setForwardOnly(c.engine().kind() == ServerAddress::Kind::Embedded);
+        const QString text = c.engine().adaptSql(d->sql);
+        if (!q.prepare(text))
+            throw DbError(q.lastError().text(), d->sql);
+        for (const QVariant &v : d->binds)
+            q.addBindValue(v);
+        if (!run_watched(c, [&q] { return q.exec(); }))
+            throw DbError(q.lastError().text(), d->sql);
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i)
+            d->freshNames << rec.fieldName(i);
+        d->fresh.clear(int(d->freshNames.size()));
+        if (q.isSelect()) {
+            while (d->fresh.size() < kFirstBatch && q.next())
+                d->fresh.appendFrom(q);
+            if (d->fresh.size() == kFirstBatch)
+                query = std::move(q);
+        }
+    }
 
     emit aboutToReset();
     if (d->query)
         d->query->finish();
-    d->query.reset();
-    d->rows.clear();
+    d->query = std::move(query);
+    closeCursor();
+    d->cursor = d->freshCursor;
+    d->rows = std::move(d->fresh);
+    d->count = d->rows.size();
     d->removed.clear();
     d->editing = false;
     d->editRow = -1;
     d->sortText.clear();
-    QStringList names;
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        names << rec.fieldName(i);
-    d->setNames(names);
+    d->setNames(d->freshNames);
     d->open = true;
-    if (q.isSelect())
-        d->query = std::move(q);
-    // The first batch, so that the set is usable at once.
-    if (d->query) {
-        const int n = 256;
-        for (int i = 0; i < n && d->query->next(); ++i) {
-            Row r;
-            r.values.reserve(d->names.size());
-            for (int f = 0; f < d->names.size(); ++f)
-                r.values << d->query->value(f);
-            d->rows << std::move(r);
-        }
-        if (d->rows.size() < n) {
-            d->query->finish();
-            d->query.reset();
-        }
-    }
-    d->current = d->rows.isEmpty() ? -1 : 0;
-    d->eof = d->rows.isEmpty();
+    d->current = d->count == 0 ? -1 : 0;
+    d->eof = d->count == 0;
     emit resetDone();
     emit currentRowChanged(d->current);
+}
+
+void Dataset::setServerCursor(bool on) { d->serverCursor = on; }
+
+void Dataset::closeCursor()
+{
+    if (d->cursor.isEmpty())
+        return;
+    const QString name = d->cursor;
+    d->cursor.clear();
+    if (d->connection && d->connection->isOpen()) {
+        QSqlQuery q(d->connection->qdb());
+        q.exec(QStringLiteral("close ") + name);
+    }
+}
+
+int Dataset::fetchCursor(DatasetRows &rows, int count, QStringList *names)
+{
+    Connection &c = *d->connection;
+    QSqlQuery q(c.qdb());
+    q.setForwardOnly(true);
+    const QString text = QStringLiteral("fetch forward %1 from %2").arg(count).arg(d->cursor);
+    if (!run_watched(c, [&] { return q.exec(text); }))
+        throw DbError(q.lastError().text(), d->sql);
+    if (names) {
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i)
+            *names << rec.fieldName(i);
+        rows.clear(int(names->size()));
+    }
+    int n = 0;
+    while (q.next()) {
+        rows.appendFrom(q);
+        ++n;
+    }
+    return n;
+}
+
+void Dataset::openCursor()
+{
+    // The server keeps the result (a cursor held past its transaction) and
+    // hands it out batch by batch, so the client holds only the rows read,
+    // as on the embedded engine. Leaves the first batch in d->fresh.
+    Connection &c = *d->connection;
+    static int serial = 0;
+    const QString name = QStringLiteral("zq_rows_%1").arg(++serial);
+    QSqlQuery q(c.qdb());
+    const QString text = QStringLiteral("declare ") + name + QStringLiteral(" no scroll cursor with hold for ")
+        + c.engine().adaptSql(with_literals(d->sql, d->binds));
+    if (!run_watched(c, [&] { return q.exec(text); }))
+        throw DbError(q.lastError().text(), d->sql);
+    q.finish();
+    const QString shown = d->cursor;
+    d->cursor = name;
+    int got = 0;
+    try {
+        got = fetchCursor(d->fresh, kFirstBatch, &d->freshNames);
+    } catch (...) {
+        closeCursor();
+        d->cursor = shown;
+        throw;
+    }
+    if (got < kFirstBatch)
+        closeCursor();
+    d->freshCursor = d->cursor;
+    d->cursor = shown;
 }
 
 int Dataset::exec(const QString &sql, const QVariantList &binds)
@@ -220,14 +346,16 @@ int Dataset::exec(const QString &sql, const QVariantList &binds)
 
 void Dataset::close()
 {
-    const bool had = d->open || !d->rows.isEmpty();
+    const bool had = d->open || d->count > 0;
     if (had)
         emit aboutToReset();
     if (d->query)
         d->query->finish();
     d->query.reset();
+    closeCursor();
     d->open = false;
-    d->rows.clear();
+    d->rows.clear(int(d->names.size()));
+    d->count = 0;
     d->removed.clear();
     d->current = -1;
     d->eof = true;
@@ -241,37 +369,49 @@ void Dataset::close()
 }
 
 bool Dataset::isOpen() const { return d->open; }
-int Dataset::rowCount() const { return int(d->rows.size()); }
-bool Dataset::canFetchMore() const { return d->query.has_value(); }
+int Dataset::rowCount() const { return d->count; }
+bool Dataset::canFetchMore() const { return d->query.has_value() || !d->cursor.isEmpty(); }
 
 void Dataset::fetchMore(int count)
 {
-    if (!d->query || count <= 0)
+    if (!canFetchMore() || count <= 0)
         return;
-    QList<Row> batch;
-    batch.reserve(std::min(count, 65536));
-    bool exhausted = false;
-    for (int i = 0; i < count; ++i) {
-        if (!d->query->next()) {
-            exhausted = true;
-            break;
+    // Read past the announced rows first (a repaint while the engine works
+    // sees only announced rows), then announce them.
+    const int first = d->count;
+    if (!d->query) {
+        int got = 0;
+        try {
+            got = fetchCursor(d->rows, count, nullptr);
+        } catch (const DbError &e) {
+            // Asked for by a view as it scrolls, where nothing could show the
+            // error: the rows read so far stay, the rest is not offered.
+            qWarning("%s: the rest of the rows could not be read: %s", qPrintable(objectName()), qPrintable(e.text()));
+            d->rows.truncate(first);
+            closeCursor();
+            return;
         }
-        Row r;
-        r.values.reserve(d->names.size());
-        for (int f = 0; f < d->names.size(); ++f)
-            r.values << d->query->value(f);
-        batch << std::move(r);
+        if (got < count)
+            closeCursor();
+    } else {
+        bool exhausted = false;
+        for (int i = 0; i < count; ++i) {
+            if (!d->query->next()) {
+                exhausted = true;
+                break;
+            }
+            d->rows.appendFrom(*d->query);
+        }
+        if (exhausted) {
+            d->query->finish();
+            d->query.reset();
+        }
     }
-    if (exhausted) {
-        d->query->finish();
-        d->query.reset();
-    }
-    if (batch.isEmpty())
+    if (d->rows.size() == first)
         return;
-    const int first = int(d->rows.size());
-    const int last = first + int(batch.size()) - 1;
+    const int last = d->rows.size() - 1;
     emit rowsAboutToBeInserted(first, last);
-    d->rows.append(std::move(batch));
+    d->count = d->rows.size();
     if (d->current < 0) {
         d->current = 0;
         d->eof = false;
@@ -281,7 +421,7 @@ void Dataset::fetchMore(int count)
 
 void Dataset::fetchAll()
 {
-    while (d->query)
+    while (canFetchMore())
         fetchMore(8192);
 }
 
@@ -299,7 +439,9 @@ void Dataset::setFieldNames(const QStringList &names)
     if (d->query)
         d->query->finish();
     d->query.reset();
-    d->rows.clear();
+    closeCursor();
+    d->rows.clear(int(names.size()));
+    d->count = 0;
     d->removed.clear();
     d->editing = false;
     d->editRow = -1;
@@ -314,10 +456,9 @@ void Dataset::setFieldNames(const QStringList &names)
 
 QVariant Dataset::value(int row, int field) const
 {
-    if (row < 0 || row >= d->rows.size() || field < 0 || field >= d->names.size())
+    if (row < 0 || row >= d->count)
         return {};
-    const QVariantList &v = d->rows.at(row).values;
-    return field < v.size() ? v.at(field) : QVariant();
+    return d->rows.value(row, field);
 }
 
 QVariant Dataset::value(int row, const QString &field) const
@@ -329,7 +470,7 @@ int Dataset::currentRow() const { return d->current; }
 
 void Dataset::setCurrentRow(int row)
 {
-    if (row < -1 || row >= d->rows.size())
+    if (row < -1 || row >= d->count)
         return;
     if (row == d->current) {
         d->eof = row < 0;
@@ -342,11 +483,11 @@ void Dataset::setCurrentRow(int row)
     emit currentRowChanged(row);
 }
 
-bool Dataset::isEmpty() const { return d->rows.isEmpty(); }
+bool Dataset::isEmpty() const { return d->count == 0; }
 
 void Dataset::first()
 {
-    if (d->rows.isEmpty()) {
+    if (d->count == 0) {
         d->eof = true;
         return;
     }
@@ -358,9 +499,9 @@ void Dataset::next()
 {
     if (d->eof)
         return;
-    if (d->current + 1 >= d->rows.size() && canFetchMore())
+    if (d->current + 1 >= d->count && canFetchMore())
         fetchMore();
-    if (d->current + 1 < d->rows.size()) {
+    if (d->current + 1 < d->count) {
         setCurrentRow(d->current + 1);
         d->eof = false;
     } else {
@@ -370,7 +511,7 @@ void Dataset::next()
     }
 }
 
-bool Dataset::eof() const { return d->eof || d->rows.isEmpty(); }
+bool Dataset::eof() const { return d->eof || d->count == 0; }
 
 QVariant Dataset::field(const QString &name) const
 {
@@ -382,24 +523,23 @@ QVariant Dataset::field(const QString &name) const
 
 void Dataset::setValue(int row, int field, const QVariant &value)
 {
-    if (row < 0 || row >= d->rows.size() || field < 0 || field >= d->names.size())
+    if (row < 0 || row >= d->count || field < 0 || field >= d->names.size())
         return;
     if (row != d->current)
         setCurrentRow(row);
-    Row &r = d->rows[row];
-    while (r.values.size() < d->names.size())
-        r.values << QVariant();
+    QVariantList values = d->rows.row(row);
     if (!d->editing) {
         d->editing = true;
         d->editRow = row;
-        d->backup = r.values;
-        d->backupState = r.state;
+        d->backup = values;
+        d->backupState = RowState(d->rows.state(row));
         d->editIsNewRow = false;
         emit editingChanged(true);
     }
-    r.values[field] = value;
-    if (r.state == RowState::Unchanged)
-        r.state = RowState::Modified;
+    values[field] = value;
+    d->rows.setRow(row, values);
+    if (d->rows.state(row) == quint8(RowState::Unchanged))
+        d->rows.setState(row, quint8(RowState::Modified));
     emit valueChanged(row, field);
 }
 
@@ -420,7 +560,7 @@ void Dataset::setField(const QString &name, const QVariant &value)
 
 int Dataset::appendRow()
 {
-    insertRow(int(d->rows.size()));
+    insertRow(d->count);
     return d->current;
 }
 
@@ -433,13 +573,13 @@ void Dataset::insertRow(int row)
     fetchAll();
     if (d->editing)
         post();
-    row = std::clamp(row, 0, int(d->rows.size()));
+    row = std::clamp(row, 0, d->count);
     emit rowsAboutToBeInserted(row, row);
-    Row r;
-    r.state = RowState::Inserted;
+    QVariantList empty;
     for (int i = 0; i < d->names.size(); ++i)
-        r.values << QVariant();
-    d->rows.insert(row, std::move(r));
+        empty << QVariant();
+    d->rows.insert(row, empty, quint8(RowState::Inserted));
+    d->count = d->rows.size();
     emit rowsInserted(row, row);
     d->current = row;
     d->eof = false;
@@ -454,15 +594,15 @@ void Dataset::insertRow(int row)
 
 void Dataset::removeRow(int row)
 {
-    if (row < 0 || row >= d->rows.size())
+    if (row < 0 || row >= d->count)
         return;
     const bool wasEditing = d->editing;
     if (d->editing && d->editRow == row) {
         // Deleting the row being edited drops its pending edit too; a row
         // that existed keeps its stored values for the removed list.
         if (!d->editIsNewRow) {
-            d->rows[row].values = d->backup;
-            d->rows[row].state = d->backupState;
+            d->rows.setRow(row, d->backup);
+            d->rows.setState(row, quint8(d->backupState));
         }
         d->editing = false;
         d->editRow = -1;
@@ -470,13 +610,16 @@ void Dataset::removeRow(int row)
         post();
     }
     emit rowsAboutToBeRemoved(row, row);
-    const Row r = d->rows.takeAt(row);
-    if (r.state != RowState::Inserted)
-        d->removed << r.values;
+    const RowState state = RowState(d->rows.state(row));
+    const QVariantList values = d->rows.row(row);
+    d->rows.remove(row);
+    d->count = d->rows.size();
+    if (state != RowState::Inserted)
+        d->removed << values;
     emit rowsRemoved(row, row);
     if (wasEditing)
         emit editingChanged(false);
-    const int newCurrent = d->rows.isEmpty() ? -1 : std::min(row, int(d->rows.size()) - 1);
+    const int newCurrent = d->count == 0 ? -1 : std::min(row, d->count - 1);
     d->current = newCurrent;
     d->eof = newCurrent < 0;
     emit currentRowChanged(newCurrent);
@@ -484,16 +627,16 @@ void Dataset::removeRow(int row)
 
 Dataset::RowState Dataset::rowState(int row) const
 {
-    if (row < 0 || row >= d->rows.size())
+    if (row < 0 || row >= d->count)
         return RowState::Unchanged;
-    return d->rows.at(row).state;
+    return RowState(d->rows.state(row));
 }
 
 QList<int> Dataset::changedRows() const
 {
     QList<int> out;
-    for (int i = 0; i < d->rows.size(); ++i)
-        if (d->rows.at(i).state != RowState::Unchanged)
+    for (int i = 0; i < d->count; ++i)
+        if (d->rows.state(i) != quint8(RowState::Unchanged))
             out << i;
     return out;
 }
@@ -503,15 +646,14 @@ QList<QVariantList> Dataset::removedRows() const { return d->removed; }
 
 bool Dataset::isDirty() const
 {
-    return !d->removed.isEmpty() || !changedRows().isEmpty();
+    return !d->removed.isEmpty() || d->rows.anyState();
 }
 
 void Dataset::markSaved()
 {
     if (d->editing)
         post();
-    for (Row &r : d->rows)
-        r.state = RowState::Unchanged;
+    d->rows.setAllStates(quint8(RowState::Unchanged));
     d->removed.clear();
 }
 
@@ -535,17 +677,18 @@ void Dataset::cancel()
     const bool newRow = d->editIsNewRow;
     d->editing = false;
     d->editRow = -1;
-    if (row >= 0 && row < d->rows.size()) {
+    if (row >= 0 && row < d->count) {
         if (newRow) {
             emit rowsAboutToBeRemoved(row, row);
-            d->rows.removeAt(row);
+            d->rows.remove(row);
+            d->count = d->rows.size();
             emit rowsRemoved(row, row);
-            d->current = d->rows.isEmpty() ? -1 : std::min(row, int(d->rows.size()) - 1);
+            d->current = d->count == 0 ? -1 : std::min(row, d->count - 1);
             d->eof = d->current < 0;
             emit currentRowChanged(d->current);
         } else {
-            d->rows[row].values = d->backup;
-            d->rows[row].state = d->backupState;
+            d->rows.setRow(row, d->backup);
+            d->rows.setState(row, quint8(d->backupState));
             for (int f = 0; f < d->names.size(); ++f)
                 emit valueChanged(row, f);
         }
@@ -553,6 +696,104 @@ void Dataset::cancel()
     d->backup.clear();
     emit editingChanged(false);
 }
+
+namespace {
+
+// One sort key over every row: its class (null, number, text), its number,
+// and the rank of its text among the column's distinct texts, so that the
+// sort compares ranks instead of collating texts a million times.
+struct KeyColumn
+{
+    bool descending = false;
+    std::vector<quint8> cls; // 0 null, 1 number, 2 other
+    std::vector<double> num;
+    std::vector<qint32> rank;
+};
+
+KeyColumn key_column(const DatasetRows &rows, int count, int field, bool descending, const QCollator &collator)
+{
+    KeyColumn k;
+    k.descending = descending;
+    k.cls.assign(size_t(count), 0);
+    k.num.assign(size_t(count), 0);
+    k.rank.assign(size_t(count), 0);
+    std::vector<qint32> distinctOfDict(size_t(rows.dictionary().size()), -1);
+    QHash<QString, qint32> distinctOfText;
+    QList<QString> distinct;
+    auto textIndex = [&](const QString &s) {
+        auto it = distinctOfText.constFind(s);
+        if (it != distinctOfText.cend())
+            return *it;
+        const qint32 i = qint32(distinct.size());
+        distinct << s;
+        distinctOfText.insert(s, i);
+        return i;
+    };
+    bool hasNumber = false, hasText = false;
+    std::vector<QVariant> numbers; // kept only while a column may mix numbers and texts
+    for (int r = 0; r < count; ++r) {
+        const qint64 id = rows.textId(r, field);
+        if (id >= 0) {
+            qint32 &slot = distinctOfDict[size_t(id)];
+            if (slot < 0)
+                slot = textIndex(rows.dictionary().at(qsizetype(id)));
+            k.cls[size_t(r)] = 2;
+            k.rank[size_t(r)] = slot;
+            hasText = true;
+            continue;
+        }
+        const QVariant v = rows.value(r, field);
+        if (v.isNull() || !v.isValid())
+            continue;
+        if (is_numeric(v)) {
+            k.cls[size_t(r)] = 1;
+            k.num[size_t(r)] = v.toDouble();
+            hasNumber = true;
+            continue;
+        }
+        k.cls[size_t(r)] = 2;
+        k.rank[size_t(r)] = textIndex(v.toString());
+        hasText = true;
+    }
+    if (hasNumber && hasText) {
+        // A number against a text compares as text, as the rows were compared one by one.
+        for (int r = 0; r < count; ++r)
+            if (k.cls[size_t(r)] == 1)
+                k.rank[size_t(r)] = textIndex(rows.value(r, field).toString());
+    }
+    std::vector<qint32> order(size_t(distinct.size()));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = qint32(i);
+    std::sort(order.begin(), order.end(), [&](qint32 a, qint32 b) {
+        return compareText(distinct.at(a), distinct.at(b), collator) < 0;
+    });
+    // Equal texts (by collation) share a rank.
+    std::vector<qint32> rankOf(order.size(), 0);
+    qint32 rank = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && compareText(distinct.at(order[i - 1]), distinct.at(order[i]), collator) != 0)
+            ++rank;
+        rankOf[size_t(order[i])] = rank;
+    }
+    for (int r = 0; r < count; ++r)
+        if (k.cls[size_t(r)] != 0 && (k.cls[size_t(r)] == 2 || (hasNumber && hasText)))
+            k.rank[size_t(r)] = rankOf[size_t(k.rank[size_t(r)])];
+    return k;
+}
+
+int compare_keys(const KeyColumn &k, quint32 a, quint32 b)
+{
+    const quint8 ca = k.cls[a], cb = k.cls[b];
+    if (ca == 0 || cb == 0)
+        return ca == cb ? 0 : (ca == 0 ? -1 : 1);
+    if (ca == 1 && cb == 1) {
+        const double x = k.num[a], y = k.num[b];
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return k.rank[a] < k.rank[b] ? -1 : (k.rank[a] > k.rank[b] ? 1 : 0);
+}
+
+} // namespace
 
 void Dataset::setSort(const QString &sortText)
 {
@@ -574,22 +815,71 @@ void Dataset::setSort(const QString &sortText)
     if (d->editing)
         post();
     fetchAll();
-    emit aboutToReset();
     const QCollator collator = text_collator();
-    std::stable_sort(d->rows.begin(), d->rows.end(), [&keys, &collator](const Row &a, const Row &b) {
-        for (const SortKey &k : keys) {
-            const int c = compareValues(a.values.value(k.field), b.values.value(k.field), collator);
+    std::vector<KeyColumn> columns;
+    for (const SortKey &k : keys)
+        columns.push_back(key_column(d->rows, d->count, k.field, k.descending, collator));
+    std::vector<quint32> order(size_t(d->count));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = quint32(i);
+    std::stable_sort(order.begin(), order.end(), [&columns](quint32 a, quint32 b) {
+        for (const KeyColumn &k : columns) {
+            const int c = compare_keys(k, a, b);
             if (c != 0)
                 return k.descending ? c > 0 : c < 0;
         }
         return false;
     });
-    d->current = d->rows.isEmpty() ? -1 : 0;
-    d->eof = d->rows.isEmpty();
+    emit aboutToReset();
+    d->rows.reorder(order);
+    d->current = d->count == 0 ? -1 : 0;
+    d->eof = d->count == 0;
     emit resetDone();
     emit currentRowChanged(d->current);
 }
 
 QString Dataset::sortText() const { return d->sortText; }
+
+std::optional<QList<qint64>> Dataset::statementSums(const QList<FieldScale> &fields) const
+{
+    if (!d->connection || !d->open || d->sql.isEmpty() || fields.isEmpty())
+        return std::nullopt;
+    Connection &c = *d->connection;
+    // Inside a unit of work a refused statement would spoil it on the server.
+    if (c.transactionDepth() > 0)
+        return std::nullopt;
+    // The engine adds the values as the grid shows them: each rounded to the
+    // column's decimals, as a whole number of its smallest unit, so the sum
+    // is exact (SQLite adds doubles inexactly; its integer sum is exact).
+    QString sql = QStringLiteral("select ");
+    for (int i = 0; i < fields.size(); ++i) {
+        const FieldScale &f = fields.at(i);
+        const QString column = QLatin1Char('"') + QString(f.field).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+        qint64 unit = 1;
+        for (int s = 0; s < f.scale; ++s)
+            unit *= 10;
+        if (i)
+            sql += QLatin1Char(',');
+        sql += QStringLiteral("cast(sum(cast(round(round(cast(%1 as numeric),%2)*%3) as bigint)) as bigint)")
+                   .arg(column)
+                   .arg(f.scale)
+                   .arg(unit);
+    }
+    sql += QStringLiteral(" from (") + d->sql + QStringLiteral("\n) zq_sums");
+    c.writeQueued();
+    QSqlQuery q(c.qdb());
+    q.setForwardOnly(true);
+    if (!q.prepare(c.engine().adaptSql(sql)))
+        return std::nullopt;
+    for (const QVariant &v : d->binds)
+        q.addBindValue(v);
+    if (!run_watched(c, [&q] { return q.exec(); }) || !q.next())
+        return std::nullopt;
+    QList<qint64> out;
+    for (int i = 0; i < fields.size(); ++i)
+        out << q.value(i).toLongLong();
+    q.finish();
+    return out;
+}
 
 } // namespace db

@@ -6,15 +6,20 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <optional>
 
 namespace db {
 
 class Connection;
+class DatasetRows;
 
 // A named query of a data module (adoq_pub, adoq_zl_hp, adoq_jxc_cg_rk_mx,
 // ...): the SQL text is set at run time, open() runs it and holds the rows
 // in memory (fetched on demand, so a large result opens at once), with a
 // current row and fields read by name without regard to case.
+//
+// Rows are held compactly (DatasetRows): a report of a million rows stays
+// within a hundred megabytes, and only the rows fetched so far are held.
 //
 // Line sets are edited in memory and written only by their owner through
 // the procedures: each row remembers whether it was modified or inserted
@@ -41,6 +46,12 @@ public:
     // Runs the statement with a result; throws db::DbError.
     void open();
     void open(const QString &sql, const QVariantList &binds = {});
+    // On the server engine, read the result through a server cursor (held
+    // past its transaction) 256 and then 1,024 rows at a time, instead of
+    // the driver holding all of it: the report and list windows. Only for a
+    // select run outside a unit of work; values are written into the text.
+    void setServerCursor(bool on);
+
     // Runs a statement without a result; returns the rows affected.
     int exec(const QString &sql, const QVariantList &binds = {});
     void close();
@@ -98,6 +109,18 @@ public:
     void setSort(const QString &sortText);
     QString sortText() const;
 
+    // Sums over the whole result of the statement, computed by the engine
+    // (the rows need not be fetched): for each field, the sum of its values
+    // rounded to `scale` decimals, as a whole number of 10^-scale units.
+    // Nothing when the statement cannot be summed so (the caller then adds
+    // the fetched rows). In-memory changes are not in it.
+    struct FieldScale
+    {
+        QString field;
+        int scale = 0;
+    };
+    std::optional<QList<qint64>> statementSums(const QList<FieldScale> &fields) const;
+
 signals:
     void aboutToReset();
     void resetDone();
@@ -113,6 +136,10 @@ signals:
     void rowsAboutToBeRemoved(int first, int last);
 
 private:
+    void openCursor();
+    void closeCursor();
+    int fetchCursor(DatasetRows &rows, int count, QStringList *names);
+
     struct Private;
     Private *d;
 };

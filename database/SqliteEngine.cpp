@@ -1,4 +1,5 @@
 #include "database/SqliteEngine.h"
+#include "database/WaitHook.h"
 
 #include "database/DbError.h"
 #include "database/SqlText.h"
@@ -6,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -106,6 +108,26 @@ void result_text(sqlite3_context *ctx, const QString &s)
 {
     const QByteArray u = s.toUtf8();
     sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
+// Another connection holds the lock: wait in short steps up to the busy
+// timeout, ticking the wait hook between them.
+int busy_wait(void *, int count)
+{
+    static thread_local QElapsedTimer waited;
+    if (count == 0)
+        waited.start();
+    if (waited.elapsed() >= kBusyTimeoutMs)
+        return 0;
+    db::wait_tick();
+    sqlite3_sleep(count < 5 ? (1 << count) : 20);
+    return 1;
+}
+
+int progress_tick(void *)
+{
+    db::wait_tick();
+    return 0;
 }
 
 void fn_getdate(sqlite3_context *ctx, int, sqlite3_value **)
@@ -589,6 +611,10 @@ void SqliteEngine::registerFunctions(QSqlDatabase &db)
         if (sqlite3_create_function(h, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr) != SQLITE_OK)
             throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
     }
+    // Long waits and long statements show themselves (db::wait_tick); the
+    // busy handler keeps the busy timeout the connection was opened with.
+    sqlite3_busy_handler(h, busy_wait, nullptr);
+    sqlite3_progress_handler(h, 2000, progress_tick, nullptr);
 }
 
 // SQLite keeps a real_numeric(p,s) column as a double. So that it holds

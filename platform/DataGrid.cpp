@@ -24,6 +24,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -331,7 +332,7 @@ DataGrid::DataGrid(QWidget *parent)
 
     connect(m_model, &DatasetModel::columnsRebuilt, this, [this] { m_columnsRebuilt = true; });
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::onModelReset);
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, &DataGrid::invalidateSums);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &DataGrid::onRowsInserted);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::invalidateSums);
     connect(m_model, &QAbstractItemModel::dataChanged, this, &DataGrid::invalidateSums);
     connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this] {
@@ -481,21 +482,7 @@ void DataGrid::setFooterText(int column, const QString &text)
 void DataGrid::setFooterSum(int column)
 {
     m_footers[column] = Footer{FooterKind::Sum, QString()};
-    fetchAllForSums();
     invalidateSums();
-}
-
-void DataGrid::fetchAllForSums()
-{
-    // A sum covers the whole result, not just the rows fetched so far.
-    db::Dataset *ds = dataset();
-    if (!ds || !ds->canFetchMore())
-        return;
-    for (const Footer &f : std::as_const(m_footers))
-        if (f.kind == FooterKind::Sum) {
-            ds->fetchAll();
-            return;
-        }
 }
 
 void DataGrid::setFooters(const QList<int> &sumColumns, const QString &text)
@@ -511,28 +498,76 @@ bool DataGrid::isFooterSum(int column) const
     return m_footers.value(column).kind == FooterKind::Sum;
 }
 
-void DataGrid::recomputeSums() const
+int DataGrid::sumScale(int column) const
 {
+    const int scale = m_model->columnScale(column);
+    return scale >= 0 ? scale : kQuantityScale;
+}
+
+static qint64 scale_unit(int scale)
+{
+    qint64 unit = 1;
+    for (int i = 0; i < scale; ++i)
+        unit *= 10;
+    return unit;
+}
+
+void DataGrid::recomputeSums(bool mayQuery) const
+{
+    // A sum covers the whole result. While rows remain unread and nothing was
+    // changed in memory, the engine adds them up over the same statement
+    // (none are fetched for it); otherwise the rows held are added. Each value
+    // counts as the cell shows it, in whole units of the column's last
+    // decimal, so the footer is exact to the cent however many rows there are.
     m_sums.clear();
+    m_sumsWhole = false;
     db::Dataset *ds = dataset();
-    if (ds) {
-        for (auto it = m_footers.cbegin(); it != m_footers.cend(); ++it) {
-            if (it->kind != FooterKind::Sum)
-                continue;
-            const int f = m_model->columnFieldIndex(it.key());
-            double sum = 0;
-            if (f >= 0) {
-                const int n = ds->rowCount();
-                for (int r = 0; r < n; ++r) {
-                    // The cells as shown, so that the footer adds up to what the rows show.
-                    const QVariant v = m_model->numberValue(r, it.key());
-                    sum += v.isValid() ? v.toDouble() : ds->value(r, f).toDouble();
-                }
-            }
-            const int scale = m_model->columnScale(it.key());
-            m_sums.insert(it.key(), round_decimal(sum, scale >= 0 ? scale : kQuantityScale));
-        }
+    QList<int> columns;
+    for (auto it = m_footers.cbegin(); it != m_footers.cend(); ++it)
+        if (it->kind == FooterKind::Sum)
+            columns << it.key();
+    if (!ds || columns.isEmpty()) {
+        m_sumsValid = true;
+        return;
     }
+    if (ds->canFetchMore()) {
+        if (!mayQuery)
+            return;
+        if (!ds->isDirty()) {
+            QList<db::Dataset::FieldScale> fields;
+            for (int c : std::as_const(columns))
+                fields << db::Dataset::FieldScale{m_model->columnField(c), sumScale(c)};
+            bool bound = true;
+            for (int c : std::as_const(columns))
+                bound = bound && m_model->columnFieldIndex(c) >= 0;
+            const auto sums = bound ? ds->statementSums(fields) : std::nullopt;
+            if (sums) {
+                for (int i = 0; i < columns.size(); ++i)
+                    m_sums.insert(columns.at(i), sums->at(i));
+                m_sumsWhole = true;
+                m_sumsValid = true;
+                return;
+            }
+        }
+        ds->fetchAll();
+    }
+    for (int c : std::as_const(columns)) {
+        const int f = m_model->columnFieldIndex(c);
+        const int scale = sumScale(c);
+        const double unit = double(scale_unit(scale));
+        qint64 sum = 0;
+        if (f >= 0) {
+            const int n = ds->rowCount();
+            for (int r = 0; r < n; ++r) {
+                // The cells as shown, so that the footer adds up to what the rows show.
+                const QVariant v = m_model->numberValue(r, c);
+                const double x = v.isValid() ? v.toDouble() : round_decimal(ds->value(r, f).toDouble(), scale);
+                sum += std::llround(x * unit);
+            }
+        }
+        m_sums.insert(c, sum);
+    }
+    m_sumsWhole = true;
     m_sumsValid = true;
 }
 
@@ -540,15 +575,14 @@ double DataGrid::footerSum(int column) const
 {
     if (!isFooterSum(column))
         return 0;
-    const_cast<DataGrid *>(this)->fetchAllForSums();
-    return cachedSum(column);
+    return cachedSum(column, true);
 }
 
-double DataGrid::cachedSum(int column) const
+double DataGrid::cachedSum(int column, bool mayQuery) const
 {
     if (!m_sumsValid)
-        recomputeSums();
-    return m_sums.value(column);
+        recomputeSums(mayQuery);
+    return double(m_sums.value(column)) / double(scale_unit(sumScale(column)));
 }
 
 QString DataGrid::footerText(int column) const
@@ -561,10 +595,17 @@ QString DataGrid::footerText(int column) const
         if (!dataset() || !dataset()->isOpen())
             return QString();
     {
+        // Painting never runs a statement: the sums the engine computes are
+        // asked for right after, and the footer painted again.
+        const bool painting = m_footer && m_footer->paintingActive();
+        const double sum = cachedSum(column, !painting);
+        if (!m_sumsValid) {
+            const_cast<DataGrid *>(this)->scheduleSums();
+            return QString();
+        }
         // Shown as the column shows its cells: amounts with two decimals.
-        const int scale = m_model->columnScale(column);
-        const double sum = round_decimal(cachedSum(column), scale >= 0 ? scale : kQuantityScale);
-        return scale == kMoneyScale ? fixed_text(sum, kMoneyScale) : trimmed_text(sum, scale >= 0 ? scale : kQuantityScale);
+        const int scale = sumScale(column);
+        return scale == kMoneyScale ? fixed_text(sum, kMoneyScale) : trimmed_text(sum, scale);
     }
     default:
         return QString();
@@ -576,6 +617,28 @@ void DataGrid::invalidateSums()
     m_sumsValid = false;
     if (m_footer)
         m_footer->update();
+}
+
+void DataGrid::onRowsInserted()
+{
+    // Rows fetched as the grid scrolls are in a whole-result sum already.
+    if (m_sumsValid && m_sumsWhole && dataset() && !dataset()->isDirty())
+        return;
+    invalidateSums();
+}
+
+void DataGrid::scheduleSums()
+{
+    if (m_sumsScheduled)
+        return;
+    m_sumsScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_sumsScheduled = false;
+        if (!m_sumsValid) {
+            recomputeSums(true);
+            m_footer->update();
+        }
+    });
 }
 
 void DataGrid::setRowColours(DatasetModel::RowColours mode)
@@ -613,12 +676,8 @@ void DataGrid::onModelReset()
         m_footers.clear();
     }
     invalidateSums();
-    // Views must not fetch while a reset is still being announced: kept sum
-    // footers read the rest of the result right after it.
-    QTimer::singleShot(0, this, [this] {
-        fetchAllForSums();
-        invalidateSums();
-    });
+    // Not while the reset is still being announced: right after it.
+    scheduleSums();
     m_header->updateGeometry();
     if (db::Dataset *ds = dataset())
         syncCurrentFromDataset(ds->currentRow());

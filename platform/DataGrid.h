@@ -16,7 +16,8 @@ class GridDelegate;
 // over a db::Dataset through DatasetModel. Columns are addressed by index
 // (one per field of the dataset, in the query's order); titles, widths and
 // visibility come from the column-layout file. Beneath the rows a footer row
-// shows static texts and column sums. A click on a title sorts (unless the
+// shows static texts and column sums (over the whole result, without
+// fetching it: see recomputeSums). A click on a title sorts (unless the
 // window takes the click itself), Ctrl+F opens the find dialog, Enter and
 // the arrow keys go first to the window's key hook.
 // Thrown by a grid's row writer that refused a row and said why: the
@@ -82,7 +83,8 @@ public:
     // Shorthand: "合计" (or the text given) under column 0 and sums under the columns listed.
     void setFooters(const QList<int> &sumColumns, const QString &text = QStringLiteral("合计"));
     QString footerText(int column) const; // as displayed
-    // The sum over the whole result (fetches the rows not read yet).
+    // The sum over the whole result: the engine's sum over the statement
+    // while rows remain unread and none changed, else the rows held.
     double footerSum(int column) const;
     bool isFooterSum(int column) const;
 
@@ -143,9 +145,11 @@ private:
     void moveToNextColumn();
     void stayOn(const QModelIndex &index);
     int footerHeight() const;
-    void recomputeSums() const;
-    void fetchAllForSums();
-    double cachedSum(int column) const;
+    void recomputeSums(bool mayQuery) const;
+    double cachedSum(int column, bool mayQuery) const;
+    int sumScale(int column) const;
+    void onRowsInserted();
+    void scheduleSums();
 
     DatasetModel *m_model = nullptr;
     GridHeader *m_header = nullptr;
@@ -165,6 +169,8 @@ private:
     QHash<int, Footer> m_footers;
     QHash<int, int> m_hiddenWidths;
     QHash<QString, CellInput> m_fieldInputs;
-    mutable QHash<int, double> m_sums;
+    mutable QHash<int, qint64> m_sums; // in units of the column's last decimal
     mutable bool m_sumsValid = false;
+    mutable bool m_sumsWhole = false;
+    bool m_sumsScheduled = false;
 };

@@ -237,6 +237,7 @@ void FixedRep::buildWindow()
     DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
         [this](const QPoint &p) { PopupMenu_print->popup(DBGridEh1->viewport()->mapToGlobal(p)); });
+    m_ds->setServerCursor(true); // a year's rows stay on the server until the grid shows them
     DBGridEh1->setDataset(m_ds);
     grideh_row_color(DBGridEh1);
     v->addWidget(DBGridEh1, 1);

@@ -59,6 +59,8 @@ RepForm::RepForm(const RepDesc &desc, QWidget *owner)
     setObjectName(form_variable_name(desc.className));
     setWindowTitle(desc.caption);
     m_ds = desc.dataset ? desc.dataset() : nullptr;
+    if (m_ds)
+        m_ds->setServerCursor(true); // a year's rows stay on the server until the grid shows them
     m_report = new report::ReportRunner(this);
     m_report->setRepDir(install_dir() + QStringLiteral("/rep"));
     if (desc.smallToBig)

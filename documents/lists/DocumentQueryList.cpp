@@ -26,6 +26,8 @@ DocumentQueryList::DocumentQueryList(const QueryListDesc &desc, QWidget *owner, 
     setObjectName(form_variable_name(desc.className));
     setWindowTitle(desc.caption);
     m_ds = desc.dataset ? desc.dataset() : nullptr;
+    if (m_ds)
+        m_ds->setServerCursor(true); // a year's documents stay on the server until the grid shows them
     // The list prints its own rows as they stand (no new query).
     m_print = std::make_unique<ReportActions>(this, [this] { return m_ds; }, desc.smallToBig);
 

@@ -7,8 +7,13 @@
 #include "support/TestDb.h"
 #include "GridTestSupport.h"
 
+#include "database/DatasetRows.h"
+
+#include <QDateTime>
 #include <QSignalSpy>
 #include <QTest>
+#include <cstring>
+#include <limits>
 
 using RowState = db::Dataset::RowState;
 
@@ -20,11 +25,44 @@ private slots:
     void cancelRestoresOrDropsRow();
     void removingPendingRowKeepsStoredValues();
     void sortOrdersRowsWithTheirStates();
+    void packedRowsGiveValuesBack();
     void queryFetchesOnDemand_data() { testdb::add_server_rows(); }
     void queryFetchesOnDemand();
     void queryErrorsAreDbErrors_data() { testdb::add_server_rows(); }
     void queryErrorsAreDbErrors();
 };
+
+// Packed rows give back each value with its type: typed nulls, decimals and
+// doubles that are not (bit for bit), texts short and long, dates.
+void TstDataset::packedRowsGiveValuesBack()
+{
+    const QString longText = QString(60, QChar(0x8d27)) + QStringLiteral("x");
+    const QVariantList values { QVariant(), QVariant(QMetaType::fromType<int>()), QVariant(QMetaType::fromType<double>()),
+        QVariant(QMetaType::fromType<QString>()), QString(), QStringLiteral("货品A"), longText, longText, 0, -7,
+        std::numeric_limits<int>::min(), qlonglong(std::numeric_limits<qint64>::max()), qlonglong(-1), 12.3456, -0.01,
+        0.1 + 0.2, -0.0, 1e300, 123456789012.34, 5e-324, true, false, QDate(2026, 3, 31),
+        QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59, 5)), QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC),
+        QByteArray::fromHex("00016279746573"), QTime(8, 30) };
+    db::DatasetRows rows;
+    rows.clear(int(values.size()));
+    rows.append(values);
+    rows.append(values, 2);
+    rows.setRow(0, rows.row(1));
+    for (int r = 0; r < 2; ++r)
+        for (int f = 0; f < values.size(); ++f) {
+            const QVariant v = rows.value(r, f), want = values.at(f);
+            const QString what = QStringLiteral("row %1 field %2: %3").arg(r).arg(f).arg(want.toString());
+            QVERIFY2(v.typeId() == want.typeId() && v.isNull() == want.isNull() && v.isValid() == want.isValid(), qPrintable(what));
+            if (want.typeId() == QMetaType::Double && !want.isNull())
+                QVERIFY2(std::memcmp(&*static_cast<const double *>(v.constData()), want.constData(), sizeof(double)) == 0, qPrintable(what));
+            else
+                QVERIFY2(v == want, qPrintable(what));
+        }
+    QCOMPARE(rows.state(1), quint8(2));
+    // The repeated long text is held once per row, the short ones once.
+    QCOMPARE(rows.textId(0, 5), rows.textId(1, 5));
+    QCOMPARE(rows.textId(0, 6), qint64(-1));
+}
 
 void TstDataset::lineBufferTracksChanges()
 {

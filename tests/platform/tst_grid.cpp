@@ -135,14 +135,24 @@ void TstGrid::modelFetchesOnDemand()
     grid.show();
     grid.scrollToBottom();
     QCoreApplication::processEvents();
-    // A sum footer makes the grid read the whole result.
+    // A sum footer covers the whole result without reading it: the engine
+    // adds it up over the same statement.
+    const int held = ds.rowCount();
     grid.setFooters({2});
-    QCOMPARE(ds.rowCount(), 3000);
     double expected = 0;
     for (int i = 0; i < 3000; ++i)
         expected += i % 7;
     QCOMPARE(grid.footerSum(2), expected);
+    QCOMPARE(grid.footerText(2), QStringLiteral("%1").arg(expected));
+    QCOMPARE(ds.rowCount(), held);
     QCOMPARE(grid.footerText(0), QStringLiteral("合计"));
+    // Rows fetched later are in that sum already; a changed row makes the
+    // grid add up the rows it holds (all of them).
+    ds.fetchMore(100);
+    QCOMPARE(grid.footerSum(2), expected);
+    ds.setValue(0, 2, 1000.0);
+    QCOMPARE(grid.footerSum(2), expected - 0 + 1000.0);
+    QCOMPARE(ds.rowCount(), 3000);
 }
 
 void TstGrid::titleClickSortsWithMarks()
