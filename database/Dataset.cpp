@@ -705,7 +705,7 @@ namespace {
 struct KeyColumn
 {
     bool descending = false;
-    std::vector<quint8> cls; // 0 null, 1 number, 2 other
+    std::vector<quint8> cls; // 0 null, 1 number, 2 other, 3 a date text alone among dates
     std::vector<double> num;
     std::vector<qint32> rank;
 };
@@ -729,9 +729,16 @@ KeyColumn key_column(const DatasetRows &rows, int count, int field, bool descend
         distinctOfText.insert(s, i);
         return i;
     };
-    bool hasNumber = false, hasText = false;
-    std::vector<QVariant> numbers; // kept only while a column may mix numbers and texts
+    bool hasNumber = false, hasText = false, hasIso = false;
     for (int r = 0; r < count; ++r) {
+        // Date texts order as their numbers do (fixed-width digits).
+        const qint64 iso = rows.isoKey(r, field);
+        if (iso >= 0) {
+            k.cls[size_t(r)] = 3;
+            k.num[size_t(r)] = double(iso);
+            hasIso = true;
+            continue;
+        }
         const qint64 id = rows.textId(r, field);
         if (id >= 0) {
             qint32 &slot = distinctOfDict[size_t(id)];
@@ -755,10 +762,12 @@ KeyColumn key_column(const DatasetRows &rows, int count, int field, bool descend
         k.rank[size_t(r)] = textIndex(v.toString());
         hasText = true;
     }
-    if (hasNumber && hasText) {
-        // A number against a text compares as text, as the rows were compared one by one.
+    const bool mixed = (hasNumber && (hasText || hasIso)) || (hasIso && hasText);
+    if (mixed) {
+        // A number or a date against another text compares as text, as the
+        // rows were compared one by one.
         for (int r = 0; r < count; ++r)
-            if (k.cls[size_t(r)] == 1)
+            if (k.cls[size_t(r)] == 1 || k.cls[size_t(r)] == 3)
                 k.rank[size_t(r)] = textIndex(rows.value(r, field).toString());
     }
     std::vector<qint32> order(size_t(distinct.size()));
@@ -775,9 +784,14 @@ KeyColumn key_column(const DatasetRows &rows, int count, int field, bool descend
             ++rank;
         rankOf[size_t(order[i])] = rank;
     }
-    for (int r = 0; r < count; ++r)
-        if (k.cls[size_t(r)] != 0 && (k.cls[size_t(r)] == 2 || (hasNumber && hasText)))
+    for (int r = 0; r < count; ++r) {
+        quint8 &c = k.cls[size_t(r)];
+        if (c == 2 || (mixed && c != 0)) {
             k.rank[size_t(r)] = rankOf[size_t(k.rank[size_t(r)])];
+            if (c == 3)
+                c = 2; // among other texts: by its text's rank
+        }
+    }
     return k;
 }
 
@@ -786,7 +800,7 @@ int compare_keys(const KeyColumn &k, quint32 a, quint32 b)
     const quint8 ca = k.cls[a], cb = k.cls[b];
     if (ca == 0 || cb == 0)
         return ca == cb ? 0 : (ca == 0 ? -1 : 1);
-    if (ca == 1 && cb == 1) {
+    if ((ca == 1 && cb == 1) || (ca == 3 && cb == 3)) {
         const double x = k.num[a], y = k.num[b];
         return x < y ? -1 : (x > y ? 1 : 0);
     }

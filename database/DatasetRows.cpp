@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace db {
@@ -31,6 +32,7 @@ enum Tag : uchar {
     Date,
     DateTime,
     Other,
+    IsoText, // a text "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss": a varint and a form byte
 };
 
 inline void put_varint(QByteArray &out, quint64 v)
@@ -70,7 +72,7 @@ inline void skip(const uchar *&p)
     case Double:
         p += 8;
         return;
-    case DateTime:
+    case DateTime: case IsoText:
         get_varint(p);
         ++p;
         return;
@@ -99,6 +101,59 @@ inline bool as_decimal4(double v, qint64 *n)
     return true;
 }
 
+// Dates and times as the statements give them (ISO text; every movement of a
+// year has its own time) pack as one number instead of a dictionary text
+// each. Only a text that the number writes back exactly is packed so.
+QString iso_text(quint64 n, uchar form)
+{
+    const int sec = int(n % 60);
+    n /= 60;
+    const int min = int(n % 60);
+    n /= 60;
+    const int hour = int(n % 24);
+    n /= 24;
+    const int day = int(n % 32);
+    n /= 32;
+    const int month = int(n % 13);
+    const int year = int(n / 13);
+    char buf[24];
+    if (form == 0)
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
+    else
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, min, sec);
+    return QString::fromLatin1(buf);
+}
+
+bool as_iso(const QString &s, quint64 *n, uchar *form)
+{
+    const qsizetype len = s.size();
+    if (len != 10 && len != 19)
+        return false;
+    auto digits = [&s](int from, int count, int *out) {
+        int v = 0;
+        for (int i = from; i < from + count; ++i) {
+            const char16_t c = s.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            v = v * 10 + (c - u'0');
+        }
+        *out = v;
+        return true;
+    };
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
+    if (!digits(0, 4, &y) || s.at(4) != u'-' || !digits(5, 2, &mo) || s.at(7) != u'-' || !digits(8, 2, &d))
+        return false;
+    if (len == 19
+        && (s.at(10) != u' ' || !digits(11, 2, &h) || s.at(13) != u':' || !digits(14, 2, &mi) || s.at(16) != u':'
+            || !digits(17, 2, &se)))
+        return false;
+    if (mo > 12 || d > 31 || h > 23 || mi > 59 || se > 59)
+        return false;
+    *n = ((((quint64(y) * 13 + quint64(mo)) * 32 + quint64(d)) * 24 + quint64(h)) * 60 + quint64(mi)) * 60 + quint64(se);
+    *form = len == 10 ? 0 : 1;
+    return true;
+}
+
 } // namespace
 
 DatasetRows::DatasetRows() = default;
@@ -119,6 +174,14 @@ void DatasetRows::clear(int fieldCount)
 
 void DatasetRows::putText(QByteArray &out, const QString &s)
 {
+    quint64 n = 0;
+    uchar form = 0;
+    if (as_iso(s, &n, &form)) {
+        out.append(char(IsoText));
+        put_varint(out, n);
+        out.append(char(form));
+        return;
+    }
     if (s.size() <= kInlineLength) {
         auto it = m_dictIndex.constFind(s);
         if (it != m_dictIndex.cend()) {
@@ -303,6 +366,10 @@ QVariant DatasetRows::value(int row, int field) const
         const qint64 ms = unzigzag(get_varint(p));
         return QVariant(QDateTime::fromMSecsSinceEpoch(ms, *p ? Qt::UTC : Qt::LocalTime));
     }
+    case IsoText: {
+        const quint64 n = get_varint(p);
+        return QVariant(iso_text(n, *p));
+    }
     case Other: {
         const quint64 n = get_varint(p);
         QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(p), qsizetype(n));
@@ -326,6 +393,19 @@ qint64 DatasetRows::textId(int row, int field) const
     if (*p++ != Text)
         return -1;
     return qint64(get_varint(p));
+}
+
+qint64 DatasetRows::isoKey(int row, int field) const
+{
+    if (row < 0 || row >= size() || field < 0 || field >= m_fields)
+        return -1;
+    const uchar *p = record(row);
+    for (int f = 0; f < field; ++f)
+        skip(p);
+    if (*p++ != IsoText)
+        return -1;
+    const quint64 n = get_varint(p);
+    return qint64(n * 2 + *p);
 }
 
 QVariantList DatasetRows::row(int r) const

@@ -16,7 +16,8 @@ namespace db {
 // The rows of a Dataset, held compactly: each row is one packed record in a
 // chunked byte arena (a type tag and a variable-length payload per field:
 // whole numbers and decimals of up to four places as varints, texts as
-// numbers into a dictionary of the set's distinct texts), plus a state byte.
+// numbers into a dictionary of the set's distinct texts, date texts
+// "yyyy-MM-dd[ HH:mm:ss]" as one number), plus a state byte.
 // A million report rows of twenty fields take some 60-100 MB instead of the
 // 900 MB a QVariant per cell took. Values come back as the driver gave them
 // (same type, a typed null stays a typed null).
@@ -59,6 +60,9 @@ public:
     const QList<QString> &dictionary() const { return m_dict; }
     // The dictionary number of a text field's value, -1 when the value is not a dictionary text.
     qint64 textId(int row, int field) const;
+    // A date text ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss") as a number in the
+    // texts' own order, -1 when the value is not one.
+    qint64 isoKey(int row, int field) const;
 
     size_t bytes() const;
 

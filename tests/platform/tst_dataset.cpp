@@ -42,7 +42,9 @@ void TstDataset::packedRowsGiveValuesBack()
         std::numeric_limits<int>::min(), qlonglong(std::numeric_limits<qint64>::max()), qlonglong(-1), 12.3456, -0.01,
         0.1 + 0.2, -0.0, 1e300, 123456789012.34, 5e-324, true, false, QDate(2026, 3, 31),
         QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59, 5)), QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC),
-        QByteArray::fromHex("00016279746573"), QTime(8, 30) };
+        QByteArray::fromHex("00016279746573"), QTime(8, 30), QStringLiteral("2026-03-31 23:59:59"),
+        QStringLiteral("2026-03-31"), QStringLiteral("2026-02-30"), QStringLiteral("2026-13-01"),
+        QStringLiteral("2026-03-31T10:00:00"), QStringLiteral("0000-01-01 00:00:00"), QStringLiteral("2026-03-31 24:00:00") };
     db::DatasetRows rows;
     rows.clear(int(values.size()));
     rows.append(values);
