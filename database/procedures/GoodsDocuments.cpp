@@ -218,6 +218,13 @@ struct Line
     QString pihao, scrq, yxrq, oldDh;
 };
 
+// What a line brings into stock: its amount, or its quantity at its price
+// when it has no amount.
+double line_value(const Line &l)
+{
+    return !is_zero(l.amount) ? round_money(l.amount) : round_money(l.qty * l.price);
+}
+
 QVector<Line> document_lines(db::Connection &c, const DocType &t, const QString &dh)
 {
     const bool transfer = t.stock == DocType::Stock::Transfer;
@@ -251,22 +258,23 @@ QVector<Line> document_lines(db::Connection &c, const DocType &t, const QString 
     return lines;
 }
 
-double return_cost(db::Connection &c, const Line &l, const StockPosting &p)
+double return_value(db::Connection &c, const Line &l, const StockPosting &p)
 {
-    // A sales return comes back at what the shipment drew it at, else at the
-    // goods' current average cost, else at the line's price.
+    // A sales return comes back at what the shipment it names (old_dh) was
+    // charged for that goods, in proportion to the quantity; else at the
+    // goods' current average cost, else at the line's amount.
     if (!l.oldDh.isEmpty()) {
         double v = -1;
         c.forEachRow(QStringLiteral("select sum(h_je), sum(h_sl) from jxc_kucun_qu where dh = ? and hid = ?"), {l.oldDh, l.hid},
                      [&](const QSqlQuery &q) {
                          if (q.value(1).toDouble() > 1e-9)
-                             v = q.value(0).toDouble() / q.value(1).toDouble();
+                             v = q.value(0).toDouble() * l.qty / q.value(1).toDouble();
                      });
         if (v >= 0)
-            return v;
+            return round_money(v);
     }
     const double avg = p.averageCost(l.hid);
-    return avg > 0 ? avg : l.price;
+    return avg > 0 ? round_money(avg * l.qty) : line_value(l);
 }
 
 // Every goods and stock row the document's lines name (a transfer's
@@ -344,20 +352,20 @@ void post_stock(db::Connection &c, const DocType &t, const QString &dh, const He
         case DocType::Stock::In:
             if (l.qty <= 1e-9)
                 refuse(QStringLiteral("入库数量必须大于0，请检查单据明细。"));
-            b.cost = t.sign > 0 ? (!is_zero(l.qty) && !is_zero(l.amount) ? l.amount / l.qty : l.price) : return_cost(c, l, p);
+            b.amount = t.sign > 0 ? line_value(l) : return_value(c, l, p);
             p.addBatch(b);
             batchLines << l.autoid;
             break;
         case DocType::Stock::Out:
             if (l.qty < -1e-9)
                 refuse(QStringLiteral("出库数量不能小于0，请检查单据明细。"));
-            p.draw(dh, t.ywKind, l.autoid, l.hid, l.ckid, l.hkid, l.qty, l.pihao);
+            p.draw(dh, t.ywKind, l.autoid, l.hid, l.ckid, l.hkid, l.qty, l.pihao, h.rq);
             break;
         case DocType::Stock::Transfer: {
             if (l.ckidM == 0 || l.hkidM == 0)
                 refuse(QStringLiteral("调入仓库或属性为空或不正确,请重新选择"));
             QVector<DrawnBatch> drawn;
-            p.draw(dh, t.ywKind, l.autoid, l.hid, l.ckid, l.hkid, l.qty, l.pihao, [&](const DrawnBatch &d) { drawn.append(d); });
+            p.draw(dh, t.ywKind, l.autoid, l.hid, l.ckid, l.hkid, l.qty, l.pihao, h.rq, [&](const DrawnBatch &d) { drawn.append(d); });
             int n = 0;
             for (const DrawnBatch &d : drawn) {
                 Batch in = b;
@@ -366,7 +374,7 @@ void post_stock(db::Connection &c, const DocType &t, const QString &dh, const He
                 in.ckid = l.ckidM;
                 in.hkid = l.hkidM;
                 in.qty = d.qty;
-                in.cost = d.cost;
+                in.amount = d.value;   // at the value it left its warehouse with
                 in.pihao = d.pihao;
                 p.addBatch(in);
             }
@@ -374,11 +382,12 @@ void post_stock(db::Connection &c, const DocType &t, const QString &dh, const He
         }
         case DocType::Stock::Count:
             if (l.qty > 1e-9) {
-                b.cost = l.price > 0 ? l.price : p.averageCost(l.hid);
+                // A surplus comes in at the line's amount, else at the goods' average cost.
+                b.amount = !is_zero(l.amount) || l.price > 0 ? line_value(l) : round_money(p.averageCost(l.hid) * l.qty);
                 p.addBatch(b);
                 batchLines << l.autoid;
             } else if (l.qty < -1e-9) {
-                p.draw(dh, t.ywKind, l.autoid, l.hid, l.ckid, l.hkid, -l.qty, l.pihao);
+                p.draw(dh, t.ywKind, l.autoid, l.hid, l.ckid, l.hkid, -l.qty, l.pihao, h.rq);
             }
             break;
         }

@@ -5,7 +5,10 @@
 #include <QLoggingCategory>
 #include <QSqlQuery>
 
+#include <QDate>
+
 #include <algorithm>
+#include <cmath>
 
 namespace accountdb {
 
@@ -58,13 +61,30 @@ QString key_condition()
     return QStringLiteral("(hid = ? and ckid = ? and hkid = ?)");
 }
 
-// The value a batch holds: what is left of it at its cost, to the cent. Every
-// movement changes the totals by exactly the change of this value, so the
-// totals always equal the sum of their batches' values, whatever order
-// partial draws and their undoing come in.
-double batch_value(double rem, double cost)
+// The unit cost shown for a batch or a draw: derived from its value, never
+// the other way round.
+double unit_of(double value, double qty)
 {
-    return round_money(rem * cost);
+    return qty > 0.0000001 ? round_quantity(value / qty) : 0;
+}
+
+// Splits total over parts in proportion to weights, to the cent, so that the
+// parts add up to total exactly (each part is the change of the rounded
+// running share).
+QVector<double> split_money(double total, const QVector<double> &weights)
+{
+    double sum = 0;
+    for (double w : weights)
+        sum += w;
+    QVector<double> parts;
+    double cum = 0, given = 0;
+    for (int i = 0; i < weights.size(); ++i) {
+        cum += weights.at(i);
+        const double upTo = i + 1 == weights.size() || sum <= 0 ? total : round_money(total * cum / sum);
+        parts.append(round_money(upTo - given));
+        given = upTo;
+    }
+    return parts;
 }
 
 } // namespace
@@ -214,7 +234,7 @@ void StockPosting::loadOpen(const QVector<StockKey> &keys, int perKey, bool with
         m_open[k].clear();
         stored[k] = 0;
     }
-    const QString columns = QStringLiteral("picino, hid, ckid, hkid, h_sl - h_sl_c as rem, h_dj, rq, h_pihao, autoid, dh");
+    const QString columns = QStringLiteral("picino, hid, ckid, hkid, h_sl - h_sl_c as rem, h_je - h_je_c as val, rq, h_pihao, autoid, dh");
     const QString open = QStringLiteral("h_sl - h_sl_c > 0.0000001");   // as ix_jxc_kucun_open has it
     for_lists(int(keys.size()), [&](int first, int count, int size) {
         QVariantList binds;
@@ -256,9 +276,10 @@ void StockPosting::loadOpen(const QVector<StockKey> &keys, int perKey, bool with
             ++stored[k];
             if (m_removedBatchesOf.contains(q.value(9).toString()))
                 return;
-            // What this posting drew from it already counts.
-            m_open[k].append({picino, q.value(4).toDouble() - m_drawnDelta.value(picino), q.value(5).toDouble(), q.value(6).toString(),
-                              q.value(7).toString(), q.value(8).toLongLong()});
+            // What this posting changed of it already counts.
+            const Change ch = m_changes.value(picino);
+            m_open[k].append({picino, round_quantity(q.value(4).toDouble() - ch.dSl), round_money(q.value(5).toDouble() - ch.dJe),
+                              q.value(6).toString(), q.value(7).toString(), q.value(8).toLongLong()});
         });
     });
     if (withTotals) {
@@ -273,14 +294,16 @@ void StockPosting::loadOpen(const QVector<StockKey> &keys, int perKey, bool with
             m_completeKeys.insert(k);
         QVector<Open> &v = m_open[k];
         for (const Batch &b : std::as_const(m_newBatches)) {
-            if (StockKey{b.hid, b.ckid, b.hkid} == k)
-                v.append({b.picino, b.qty - m_drawnDelta.value(b.picino), b.cost, b.rq, b.pihao, ++m_nextOrder});
+            if (StockKey{b.hid, b.ckid, b.hkid} == k) {
+                const Change ch = m_changes.value(b.picino);
+                v.append({b.picino, round_quantity(b.qty - ch.dSl), round_money(b.amount - ch.dJe), b.rq, b.pihao, ++m_nextOrder});
+            }
         }
         std::stable_sort(v.begin(), v.end(), [](const Open &a, const Open &b) { return a.rq != b.rq ? a.rq < b.rq : a.order < b.order; });
     }
 }
 
-QVector<StockPosting::Open> &StockPosting::openBatches(const StockKey &k, double need, bool specific)
+QVector<StockPosting::Open> &StockPosting::openBatches(const StockKey &k, double need, bool all)
 {
     if (m_openKeys.empty())
         loadOpen(trackedKeys(), kOpenPerKey);   // the oldest open batches of every row of the posting at once
@@ -294,7 +317,7 @@ QVector<StockPosting::Open> &StockPosting::openBatches(const StockKey &k, double
             if (o.order < kFirstNewOrder && o.rem > 0)
                 held += o.rem;
         }
-        if (specific || held + 1e-9 < need)
+        if (all || held + 1e-9 < need)
             loadOpen({k}, 0);
     }
     return m_open[k];
@@ -302,17 +325,17 @@ QVector<StockPosting::Open> &StockPosting::openBatches(const StockKey &k, double
 
 void StockPosting::addBatch(const Batch &batch)
 {
-    // The batch keeps its cost to four decimals; its value is counted at that cost.
+    // The batch is worth the amount it comes in with.
     Batch b = batch;
     b.qty = round_quantity(b.qty);
-    b.cost = round_quantity(b.cost);
+    b.amount = round_money(b.amount);
     const StockKey k{b.hid, b.ckid, b.hkid};
     lockLate(k);
     m_newBatches.append(b);
-    move(k, b.qty, b.qty * b.cost);
+    move(k, b.qty, b.amount);
     if (m_openKeys.find(k) != m_openKeys.end()) {
         QVector<Open> &v = m_open[k];
-        const Open o{b.picino, b.qty, b.cost, b.rq, b.pihao, ++m_nextOrder};
+        const Open o{b.picino, b.qty, b.amount, b.rq, b.pihao, ++m_nextOrder};
         auto at = std::upper_bound(v.begin(), v.end(), o, [](const Open &a, const Open &x) {
             return a.rq != x.rq ? a.rq < x.rq : a.order < x.order;
         });
@@ -320,10 +343,95 @@ void StockPosting::addBatch(const Batch &batch)
     }
 }
 
+void StockPosting::changeBatch(Open &o, double dQty, double dValue)
+{
+    // dQty and dValue are what leaves the batch (drawn; negative: given back).
+    o.rem = round_quantity(o.rem - dQty);
+    o.value = round_money(o.value - dValue);
+    Change &ch = m_changes[o.picino];
+    ch.dSl += dQty;
+    ch.dJe += dValue;
+    ch.rem = o.rem;
+    ch.value = o.value;
+    ch.known = true;
+}
+
+// Moving average: the stock's average at the moment of the draw. Monthly
+// average: the weighted average of what the row holds now together with
+// what the draws dated in the draw's month took out of it (at what they were
+// charged): posted in date order, that is the month's opening stock and the
+// month's receipts so far. Either way a draw of all the stock takes all its
+// value, and no draw takes more than the stock is worth.
+double StockPosting::averageCharge(const StockKey &k, bool monthly, double qty, double stockQty, double stockValue, const QString &rq)
+{
+    if (qty + 1e-9 >= stockQty)
+        return stockValue;
+    double avgQty = stockQty, avgValue = stockValue;
+    if (monthly && rq.size() >= 7) {
+        const QDate first = QDate::fromString(rq.left(7) + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+        if (first.isValid()) {
+            const QString from = first.toString(QStringLiteral("yyyy-MM-dd")), to = first.addMonths(1).toString(QStringLiteral("yyyy-MM-dd"));
+            m_c.forEachRow(QStringLiteral("select coalesce(sum(h_sl), 0), coalesce(sum(h_je), 0) from jxc_kucun_qu "
+                                          "where hid = ? and ckid = ? and hkid = ? and rq >= ? and rq < ?"),
+                           {k.hid, k.ckid, k.hkid, from, to}, [&](const QSqlQuery &q) {
+                               avgQty += q.value(0).toDouble();
+                               avgValue += q.value(1).toDouble();
+                           });
+            for (const Draw &d : std::as_const(m_draws)) {
+                if (d.key == k && d.rq >= from && d.rq < to) {
+                    avgQty += d.qty;
+                    avgValue += d.value;
+                }
+            }
+        }
+    }
+    const double charge = round_money(qty * avgValue / avgQty);
+    return std::clamp(charge, std::min(0.0, stockValue), std::max(0.0, stockValue));
+}
+
+void StockPosting::holdAverage(QVector<Open> &open, double value)
+{
+    // Every open batch but the newest keeps its value while it is within a
+    // cent of the average (so a draw rewrites only the batches it drew from
+    // and the newest, unless a receipt changed the average); the newest
+    // takes what is left, so the batches add up to the row's value exactly.
+    // Used-up batches hold nothing.
+    double qty = 0;
+    int newest = -1;
+    for (int i = 0; i < open.size(); ++i) {
+        if (open.at(i).rem > 0.0000001) {
+            qty += open.at(i).rem;
+            newest = i;
+        }
+    }
+    const double avg = qty > 0.0000001 ? value / qty : 0;
+    double held = 0;
+    for (int i = 0; i < open.size(); ++i) {
+        Open &o = open[i];
+        if (i == newest)
+            continue;
+        double target = o.value;
+        if (o.rem <= 0.0000001)
+            target = 0;
+        else if (std::abs(o.value - o.rem * avg) > 0.01 + 1e-9)
+            target = round_money(o.rem * avg);
+        if (!is_zero(target - o.value))
+            changeBatch(o, 0, o.value - target);
+        held += target;
+    }
+    if (newest >= 0) {
+        Open &o = open[newest];
+        const double target = round_money(value - held);
+        if (!is_zero(target - o.value))
+            changeBatch(o, 0, o.value - target);
+    }
+}
+
 DrawResult StockPosting::draw(const QString &dh, const QString &ywKind, int mxid, int hid, int ckid, int hkid, double qty,
-                              const QString &pihao, const std::function<void(const DrawnBatch &)> &onDraw)
+                              const QString &pihao, const QString &rq, const std::function<void(const DrawnBatch &)> &onDraw)
 {
     DrawResult result;
+    qty = round_quantity(qty);
     if (qty <= 0)
         return result;
     const StockKey k{hid, ckid, hkid};
@@ -340,7 +448,6 @@ DrawResult StockPosting::draw(const QString &dh, const QString &ywKind, int mxid
         readTotals(k);
     const Totals &t = m_totals[k];
     const double inStock = t.sl + t.dSl;
-    const double stockValue = t.je + t.dJe;
     if (inStock + 1e-9 < qty) {
         const QString code = m_c.scalar(QStringLiteral("select h_code from zl_hp where autoid = ?"), {hid}).toString();
         const QString ck = m_c.scalar(QStringLiteral("select name from zl_ck where autoid = ?"), {ckid}).toString();
@@ -348,92 +455,149 @@ DrawResult StockPosting::draw(const QString &dh, const QString &ywKind, int mxid
                    .arg(code, ck, QString::number(inStock), QString::number(qty)));
     }
     const QString method = m_goods.value(hid).method;
-    const bool average = method == QStringLiteral("移动加权法") || method == QStringLiteral("月均加权法");
+    const bool monthly = method == QStringLiteral("月均加权法");
+    const bool average = monthly || method == QStringLiteral("移动加权法");
     const bool specific = method == QStringLiteral("个别指定法") && !pihao.isEmpty();
-    const double avgCost = inStock > 1e-9 ? stockValue / inStock : 0;
 
-    QVector<Open> &open = openBatches(k, qty, specific);
-    // Oldest first; for specific identification the named batch number first.
+    // An average draw needs every open batch of the row: they all take the new average.
+    QVector<Open> &open = openBatches(k, qty, specific || average);
+    // Quantities: oldest first; for specific identification the named batch number first.
     QVector<int> order;
     for (int i = 0; i < open.size(); ++i)
         order.append(i);
     if (specific)
         std::stable_partition(order.begin(), order.end(), [&](int i) { return open.at(i).pihao == pihao; });
+    QVector<QPair<int, double>> takes;
     double need = qty;
     for (int i : order) {
         if (need <= 1e-9)
             break;
-        Open &o = open[i];
+        const Open &o = open.at(i);
         if (o.rem <= 0.0000001)
             continue;
-        const double take = need < o.rem ? need : o.rem;
-        need -= take;
-        const double before = o.rem;
-        o.rem -= take;
-        const double drawCost = round_quantity(average ? avgCost : o.cost);
-        m_drawnDelta[o.picino] += take;
-        m_draws.append({dh, ywKind, o.picino, mxid, k, take, drawCost});
-        result.value += batch_value(before, o.cost) - batch_value(o.rem, o.cost);
-        result.cost += round_money(take * drawCost);
-        if (onDraw)
-            onDraw({o.picino, take, o.cost, o.rq, o.pihao});
+        const double take = round_quantity(need < o.rem ? need : o.rem);
+        need = round_quantity(need - take);
+        takes.append({i, take});
     }
     if (need > 1e-9)
         refuse(QStringLiteral("库存批次与库存数量不一致，无法审核。"));
-    result.value = round_money(result.value);
+
+    // Values: a batch drawn by first-in-first-out or specific identification
+    // is charged the change of its value, the part drawn of what is left of
+    // it (so its last draw takes the remainder); an average draw charges the
+    // average and the batches are then held at it.
+    QVector<double> charges;
+    double stockValue = 0;
+    if (average) {
+        double stockQty = 0;
+        for (const Open &o : std::as_const(open)) {
+            stockQty += o.rem;
+            stockValue += o.value;
+        }
+        stockValue = round_money(stockValue);
+        QVector<double> weights;
+        for (const auto &tk : std::as_const(takes))
+            weights.append(tk.second);
+        charges = split_money(averageCharge(k, monthly, qty, round_quantity(stockQty), stockValue, rq), weights);
+    } else {
+        for (const auto &[i, take] : std::as_const(takes)) {
+            const Open &o = open.at(i);
+            const double after = take + 0.0000001 >= o.rem ? 0 : round_money(o.value * (o.rem - take) / o.rem);
+            charges.append(round_money(o.value - after));
+        }
+    }
+    for (int n = 0; n < takes.size(); ++n) {
+        Open &o = open[takes.at(n).first];
+        const double take = takes.at(n).second, charge = charges.at(n);
+        changeBatch(o, take, charge);
+        m_draws.append({dh, ywKind, o.picino, rq, mxid, k, take, charge});
+        result.cost += charge;
+        if (onDraw)
+            onDraw({o.picino, take, charge, o.rq, o.pihao});
+    }
     result.cost = round_money(result.cost);
-    move(k, -qty, -result.value);
+    if (average)
+        holdAverage(open, round_money(stockValue - result.cost));
+    move(k, -qty, -result.cost);
     return result;
 }
 
 void StockPosting::removeBatches(const QString &dh, const QString &refusedText)
 {
-    struct Row { QString picino; StockKey key; double qty, cost; };
+    struct Row { QString picino; StockKey key; double qty, amount, moved; };
     QVector<Row> rows;
     bool drawn = false;
-    m_c.forEachRow(QStringLiteral("select picino, hid, ckid, hkid, h_sl, h_dj, h_sl_c from jxc_kucun where dh = ? order by hid, ckid, hkid"), {dh},
-                   [&](const QSqlQuery &q) {
+    m_c.forEachRow(QStringLiteral("select picino, hid, ckid, hkid, h_sl, h_je, h_sl_c, h_je_c from jxc_kucun where dh = ? order by hid, ckid, hkid"),
+                   {dh}, [&](const QSqlQuery &q) {
                        const QString picino = q.value(0).toString();
-                       if (!is_zero(q.value(6).toDouble() + m_drawnDelta.value(picino)))
+                       const Change ch = m_changes.value(picino);
+                       if (!is_zero(q.value(6).toDouble() + ch.dSl))
                            drawn = true;
                        rows.append({picino, {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()}, q.value(4).toDouble(),
-                                    q.value(5).toDouble()});
+                                    q.value(5).toDouble(), round_money(q.value(7).toDouble() + ch.dJe)});
                    });
     if (drawn)
         refuse(refusedText);
+    m_removedBatchesOf << dh;
     for (const Row &r : rows) {
         lockLate(r.key);
-        move(r.key, -r.qty, -r.qty * r.cost);
+        // The row loses what the batch brought in. Value an average draw
+        // moved out of it (or into it) goes back to (or comes from) the
+        // row's other open batches; with none left it would stay behind
+        // without stock: refused.
+        move(r.key, -r.qty, -r.amount);
         if (m_openKeys.find(r.key) != m_openKeys.end()) {
             for (Open &o : m_open[r.key]) {
                 if (o.picino == r.picino)
-                    o.rem = 0;
+                    o.rem = o.value = 0;
             }
         }
+        if (is_zero(r.moved))
+            continue;
+        QVector<Open> &open = openBatches(r.key, 0, true);
+        QVector<int> others;
+        QVector<double> weights;
+        for (int i = 0; i < open.size(); ++i) {
+            if (open.at(i).picino != r.picino && open.at(i).rem > 0.0000001) {
+                others.append(i);
+                weights.append(open.at(i).rem);
+            }
+        }
+        if (others.isEmpty())
+            refuse(refusedText);
+        const QVector<double> parts = split_money(r.moved, weights);
+        for (int n = 0; n < others.size(); ++n)
+            changeBatch(open[others.at(n)], 0, parts.at(n));
     }
-    m_removedBatchesOf << dh;
 }
 
 void StockPosting::undoDraws(const QString &dh)
 {
-    struct Row { QString picino; StockKey key; double qty, cost, storedRem; };
+    struct Row { QString picino; StockKey key; double qty, value, storedRem, storedValue; };
     QVector<Row> rows;
-    m_c.forEachRow(QStringLiteral("select D.picino, D.hid, D.ckid, D.hkid, D.h_sl, K.h_dj, K.h_sl - K.h_sl_c from jxc_kucun_qu D "
-                                  "join jxc_kucun K on K.picino = D.picino where D.dh = ? order by D.hid, D.ckid, D.hkid"),
+    m_c.forEachRow(QStringLiteral("select D.picino, D.hid, D.ckid, D.hkid, D.h_sl, D.h_je, K.h_sl - K.h_sl_c, K.h_je - K.h_je_c "
+                                  "from jxc_kucun_qu D join jxc_kucun K on K.picino = D.picino where D.dh = ? order by D.hid, D.ckid, D.hkid"),
                    {dh}, [&](const QSqlQuery &q) {
                        rows.append({q.value(0).toString(), {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()},
-                                    q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).toDouble()});
+                                    q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).toDouble(), q.value(7).toDouble()});
                    });
     for (const Row &r : rows) {
         lockLate(r.key);
-        const double rem = r.storedRem - m_drawnDelta.value(r.picino);
-        m_drawnDelta[r.picino] -= r.qty;
-        move(r.key, r.qty, batch_value(rem + r.qty, r.cost) - batch_value(rem, r.cost));
+        // Exactly what the draw took comes back: its quantity and its charge.
+        move(r.key, r.qty, r.value);
+        Open *loaded = nullptr;
         if (m_openKeys.find(r.key) != m_openKeys.end()) {
             for (Open &o : m_open[r.key]) {
                 if (o.picino == r.picino)
-                    o.rem += r.qty;
+                    loaded = &o;
             }
+        }
+        if (loaded) {
+            changeBatch(*loaded, -r.qty, -r.value);
+        } else {
+            const Change before = m_changes.value(r.picino);
+            Open o{r.picino, round_quantity(r.storedRem - before.dSl), round_money(r.storedValue - before.dJe), {}, {}, 0};
+            changeBatch(o, -r.qty, -r.value);
         }
     }
     m_undoneDrawsOf << dh;
@@ -448,37 +612,46 @@ void StockPosting::write()
 
     QVariantList batchBinds;
     for (const Batch &b : std::as_const(m_newBatches))
-        batchBinds << b.picino << b.dh << b.ywKind << b.rq << b.hid << b.ckid << b.hkid << b.qty << b.cost << b.pihao << b.scrq << b.yxrq
-                   << id_or_null(b.wid);
-    m_c.insertRows(QStringLiteral("insert into jxc_kucun(picino, dh, yw_kind, rq, hid, ckid, hkid, h_sl, h_sl_c, h_dj, h_pihao, h_scrq, h_yxrq, wid) "
-                                  "values "),
-                   QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?)"), int(m_newBatches.size()), batchBinds);
+        batchBinds << b.picino << b.dh << b.ywKind << b.rq << b.hid << b.ckid << b.hkid << b.qty << b.amount << unit_of(b.amount, b.qty)
+                   << b.pihao << b.scrq << b.yxrq << id_or_null(b.wid);
+    m_c.insertRows(QStringLiteral("insert into jxc_kucun(picino, dh, yw_kind, rq, hid, ckid, hkid, h_sl, h_sl_c, h_je, h_je_c, h_dj, h_pihao, h_scrq, "
+                                  "h_yxrq, wid) values "),
+                   QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, 0, ?, 0, ?, ?, ?, ?, ?)"), int(m_newBatches.size()), batchBinds);
 
-    QVector<QPair<QString, double>> remainders;
-    for (auto it = m_drawnDelta.cbegin(); it != m_drawnDelta.cend(); ++it) {
-        if (!is_zero(it.value()))
+    // Batches drawn from, given back or revalued: what is left of them and
+    // the unit cost shown for it (unchanged when they are used up).
+    struct Remainder { QString picino; Change change; };
+    QVector<Remainder> remainders;
+    for (auto it = m_changes.cbegin(); it != m_changes.cend(); ++it) {
+        if (!is_zero(it->dSl) || !is_zero(it->dJe))
             remainders.append({it.key(), it.value()});
     }
-    std::sort(remainders.begin(), remainders.end());
+    std::sort(remainders.begin(), remainders.end(), [](const Remainder &a, const Remainder &b) { return a.picino < b.picino; });
     for_lists(int(remainders.size()), [&](int first, int count, int size) {
-        QVariantList cases, keys;
+        QVariantList sl, je, dj, keys;
         for (int i = 0; i < size; ++i) {
-            const auto &r = remainders.at(first + std::min(i, count - 1));
-            cases << r.first << r.second;
-            keys << r.first;
+            const Remainder &r = remainders.at(first + std::min(i, count - 1));
+            sl << r.picino << round_quantity(r.change.dSl);
+            je << r.picino << round_money(r.change.dJe);
+            dj << r.picino
+               << (r.change.known && r.change.rem > 0.0000001 ? QVariant(unit_of(r.change.value, r.change.rem)) : QVariant(QMetaType::fromType<double>()));
+            keys << r.picino;
         }
-        m_c.execute(QStringLiteral("update jxc_kucun set h_sl_c = case picino %1 else h_sl_c end where picino in (%2)")
+        m_c.execute(QStringLiteral("update jxc_kucun set h_sl_c = case picino %1 else h_sl_c end, h_je_c = case picino %2 else h_je_c end, "
+                                   "h_dj = case picino %3 else h_dj end where picino in (%4)")
                         .arg(repeated(QStringLiteral("when ? then h_sl_c + ?"), size, QStringLiteral(" ")),
+                             repeated(QStringLiteral("when ? then h_je_c + ?"), size, QStringLiteral(" ")),
+                             repeated(QStringLiteral("when ? then coalesce(?, h_dj)"), size, QStringLiteral(" ")),
                              repeated(QStringLiteral("?"), size, QStringLiteral(", "))),
-                    cases + keys);
+                    sl + je + dj + keys);
     });
 
     QVariantList drawBinds;
     for (const Draw &d : std::as_const(m_draws))
-        drawBinds << d.dh << d.ywKind << id_or_null(d.mxid) << d.picino << d.key.hid << d.key.ckid << d.key.hkid << d.qty << d.cost
-                  << round_money(d.qty * d.cost);
-    m_c.insertRows(QStringLiteral("insert into jxc_kucun_qu(dh, yw_kind, mxid, picino, hid, ckid, hkid, h_sl, h_dj, h_je) values "),
-                   QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"), int(m_draws.size()), drawBinds);
+        drawBinds << d.dh << d.ywKind << id_or_null(d.mxid) << d.picino << d.rq << d.key.hid << d.key.ckid << d.key.hkid << d.qty
+                  << unit_of(d.value, d.qty) << d.value;
+    m_c.insertRows(QStringLiteral("insert into jxc_kucun_qu(dh, yw_kind, mxid, picino, rq, hid, ckid, hkid, h_sl, h_dj, h_je) values "),
+                   QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"), int(m_draws.size()), drawBinds);
 
     QVariantList totalsBinds;
     int totalsRows = 0;
@@ -539,7 +712,7 @@ void StockPosting::write()
     m_undoneDrawsOf.clear();
     m_removedBatchesOf.clear();
     m_newBatches.clear();
-    m_drawnDelta.clear();
+    m_changes.clear();
     m_draws.clear();
     m_open.clear();
     m_openKeys.clear();

@@ -36,7 +36,7 @@ struct Batch
     int ckid = 0;
     int hkid = 0;
     double qty = 0;
-    double cost = 0;
+    double amount = 0;      // the value it comes in with, to the cent
     QString pihao;
     QString scrq;
     QString yxrq;
@@ -51,16 +51,15 @@ struct StockKey
 
 struct DrawResult
 {
-    double value = 0;       // stock value taken off (batch costs)
-    double cost = 0;        // value by the goods' inventory method
+    double cost = 0;        // what the draw was charged, to the cent: the stock value it took off
 };
 
-// One batch drawn from: its number, the quantity taken, its cost, date and batch number.
+// One batch drawn from: its number, the quantity taken, what that was charged, date and batch number.
 struct DrawnBatch
 {
     QString picino;
     double qty = 0;
-    double cost = 0;
+    double value = 0;
     QString rq;
     QString pihao;
 };
@@ -86,13 +85,15 @@ public:
     // Creates a batch and raises the totals.
     void addBatch(const Batch &b);
     // Draws qty of goods hid from warehouse ckid and attribute hkid for
-    // document dh, by the goods' method (zl_hp.h_cbname); refuses when the
-    // stock does not cover it. Each batch touched is recorded in
-    // jxc_kucun_qu; onDraw is called per batch drawn.
+    // document dh dated rq, by the goods' method (zl_hp.h_cbname); refuses
+    // when the stock does not cover it. Each batch touched is recorded in
+    // jxc_kucun_qu with what it was charged; onDraw is called per batch drawn.
     DrawResult draw(const QString &dh, const QString &ywKind, int mxid, int hid, int ckid, int hkid, double qty, const QString &pihao,
-                    const std::function<void(const DrawnBatch &)> &onDraw = {});
-    // Removes every batch that document dh created; refuses with
-    // refusedText when any of them has been drawn from.
+                    const QString &rq, const std::function<void(const DrawnBatch &)> &onDraw = {});
+    // Removes every batch that document dh created, taking off the amount
+    // each came in with; refuses with refusedText when any of them has been
+    // drawn from, or when an average draw moved value into or out of it
+    // and no other stock of its row is left to give that back to.
     void removeBatches(const QString &dh, const QString &refusedText);
     // Gives back everything document dh drew.
     void undoDraws(const QString &dh);
@@ -118,24 +119,38 @@ private:
     {
         QString picino;
         double rem = 0;
-        double cost = 0;
+        double value = 0;   // what is left of it, to the cent
         QString rq;
         QString pihao;
         qint64 order = 0;
     };
     struct Draw
     {
-        QString dh, ywKind, picino;
+        QString dh, ywKind, picino, rq;
         int mxid = 0;
         StockKey key;
-        double qty = 0, cost = 0;
+        double qty = 0, value = 0;
+    };
+    // This posting's change of a stored (or new) batch: drawn quantity and
+    // value gone out (h_sl_c, h_je_c), and its state afterwards when known.
+    struct Change
+    {
+        double dSl = 0, dJe = 0;
+        double rem = 0, value = 0;
+        bool known = false;
     };
 
     void lockLate(const StockKey &k);
     void readTotals(const StockKey &k);
     void storedTotals(const StockKey &k, double sl, double je);
     void move(const StockKey &k, double qty, double value);
-    QVector<Open> &openBatches(const StockKey &k, double need, bool specific);
+    QVector<Open> &openBatches(const StockKey &k, double need, bool all);
+    void changeBatch(Open &o, double dQty, double dValue);
+    // Average methods: what a draw of qty from the row is charged.
+    double averageCharge(const StockKey &k, bool monthly, double qty, double stockQty, double stockValue, const QString &rq);
+    // Average methods: the open batches of the row hold value at the
+    // row's average after a draw.
+    void holdAverage(QVector<Open> &open, double value);
     // withTotals: the rows' stock totals come in the same statement.
     void loadOpen(const QVector<StockKey> &keys, int perKey, bool withTotals = false);
     QVector<StockKey> trackedKeys() const;
@@ -153,7 +168,7 @@ private:
     static constexpr qint64 kFirstNewOrder = Q_INT64_C(1) << 60;   // after every stored autoid
     qint64 m_nextOrder = kFirstNewOrder;
     QVector<Batch> m_newBatches;
-    QHash<QString, double> m_drawnDelta;   // picino -> change of h_sl_c
+    QHash<QString, Change> m_changes;   // picino -> this posting's change
     QVector<Draw> m_draws;
     QStringList m_removedBatchesOf, m_undoneDrawsOf;
 };

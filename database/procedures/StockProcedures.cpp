@@ -22,9 +22,11 @@ QVariantList opening_stock_save(db::Connection &c, const QVariantList &args)
     const QString rq = a.text(1).trimmed().isEmpty() ? now_text(c) : a.text(1).trimmed();
     const int hid = a.id(2), ckid = a.id(3), hkid = a.id(4), jyHjid = a.id(5);
     const double sl = a.num(6), dj = a.num(7);
-    double je = a.num(8);
+    // The batch is worth the line's amount (its quantity at its price when
+    // no amount is given).
+    double je = a.money(8);
     if (is_zero(je))
-        je = sl * dj;
+        je = round_money(sl * dj);
     const int wid = a.id(12), uid = a.id(13);
     const QString prefix = a.text(14).trimmed().isEmpty() ? QStringLiteral("CS") : a.text(14).trimmed();
     const double bv = a.text(15).trimmed().isEmpty() ? 1.0 : a.num(15);
@@ -71,7 +73,7 @@ QVariantList opening_stock_save(db::Connection &c, const QVariantList &args)
         b.ckid = ckid;
         b.hkid = hkid;
         b.qty = sl;
-        b.cost = sl > 1e-9 ? je / sl : dj;
+        b.amount = je;
         b.pihao = a.text(9);
         b.scrq = a.text(10);
         b.yxrq = a.text(11);

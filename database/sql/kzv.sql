@@ -1301,7 +1301,10 @@ create index ix_jxc_kc_pd_mx_old_dh on jxc_kc_pd_mx(old_dh);
 -- ---------------------------------------------------------------------------
 -- A batch is created by a receipt line, an opening-stock line, a sales-return
 -- line, a stock-taking surplus or the receiving side of a transfer. h_sl is
--- what came in, h_sl_c what has been drawn from it since.
+-- what came in, h_sl_c what has been drawn from it since; h_je the amount it
+-- came in with, h_je_c the value gone out of it since (its draws, and for the
+-- average methods the moves that hold it at the average). h_dj is derived
+-- (what is left of its value over what is left of it), for display.
 create table jxc_kucun (
   autoid IDENTITY,
   picino varchar(40) not null,
@@ -1313,6 +1316,8 @@ create table jxc_kucun (
   hkid integer not null references zl_hk(autoid),
   h_sl numeric(18,4) not null default 0,
   h_sl_c numeric(18,4) not null default 0,
+  h_je numeric(18,2) not null default 0,
+  h_je_c numeric(18,2) not null default 0,
   h_dj numeric(18,4) not null default 0,
   h_pihao varchar(50),
   h_scrq varchar(19),
@@ -1329,14 +1334,16 @@ create index ix_jxc_kucun_open on jxc_kucun(hid, ckid, hkid, rq, autoid) where h
 create index ix_jxc_kucun_ckid on jxc_kucun(ckid);
 create index ix_jxc_kucun_hkid on jxc_kucun(hkid);
 
--- Every quantity an approval drew from a batch, so that unapproval gives
--- back exactly what approval took. h_dj is the cost the draw was valued at.
+-- Every quantity an approval drew from a batch and what it was charged
+-- (h_je; h_dj is derived from it), so that unapproval gives back exactly
+-- what approval took. rq is the drawing document's date.
 create table jxc_kucun_qu (
   autoid IDENTITY,
   dh varchar(30) not null,
   yw_kind varchar(20),
   mxid integer,
   picino varchar(40) not null references jxc_kucun(picino),
+  rq varchar(19),
   hid integer not null references zl_hp(autoid),
   ckid integer not null references zl_ck(autoid),
   hkid integer not null references zl_hk(autoid),
@@ -1346,6 +1353,8 @@ create table jxc_kucun_qu (
 );
 create index ix_jxc_kucun_qu_dh on jxc_kucun_qu(dh);
 create index ix_jxc_kucun_qu_picino on jxc_kucun_qu(picino);
+-- The month's draws of a stock row (monthly weighted average).
+create index ix_jxc_kucun_qu_stock on jxc_kucun_qu(hid, ckid, hkid, rq);
 
 -- Current stock per goods, warehouse and attribute: the sum of the batches'
 -- remaining quantities and values, kept in the same transaction as every

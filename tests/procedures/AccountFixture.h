@@ -62,6 +62,8 @@ struct Line
     QString pihao;
     QString memo;
     double bookQty = 0;   // stock-taking
+    double amount = 0;    // the line's amount; 0: quantity × price
+    QString oldDh;        // returns: the source document
 };
 
 // Arguments of <base>_save for a line, in the layout of that document type.
@@ -69,7 +71,7 @@ inline QVariantList save_args(db::Connection &c, const QString &base, const QStr
                               const QString &ywKind)
 {
     const int hid = c.scalar("select autoid from zl_hp where h_code = ?", {l.code}).toInt();
-    const double je = l.qty * l.price;
+    const double je = l.amount != 0 ? l.amount : l.qty * l.price;
     QVariantList head{dh, l.ckid, hid, l.hkid, 1, 1, 1};
     if (base == QLatin1String("jxc_kc_pd"))
         return head + QVariantList{l.bookQty, l.bookQty + l.qty, l.qty, l.price, l.price, je, l.memo, l.pihao, "", "", rq, 1, "", ywKind};
@@ -79,7 +81,7 @@ inline QVariantList save_args(db::Connection &c, const QString &base, const QStr
     if (base.endsWith(QLatin1String("_yd")) || base.endsWith(QLatin1String("_bj")))
         return head + amounts + QVariantList{rq, 1, "lxr", "tel", "", rq, "", ywKind, 0, "1", QString::number(l.price), QString::number(l.qty)};
     return head + amounts
-           + QVariantList{rq, 1, "lxr", "tel", "fp", rq, "zy", ywKind, 0, 1, "", 0, "1", QString::number(l.price), QString::number(l.qty)};
+           + QVariantList{rq, 1, "lxr", "tel", "fp", rq, "zy", ywKind, 0, 1, l.oldDh, 0, "1", QString::number(l.price), QString::number(l.qty)};
 }
 
 // Numbers a document and saves its lines, as one unit of work.
@@ -129,7 +131,7 @@ inline QString ledger_snapshot(db::Connection &c)
         q.finish();
         out += QLatin1String("--\n");
     };
-    dump("select picino, h_sl, round(cast(h_sl_c as numeric), 6), h_dj from jxc_kucun order by picino");
+    dump("select picino, h_sl, round(cast(h_sl_c as numeric), 6), h_je, round(cast(h_je_c as numeric), 6), h_dj from jxc_kucun order by picino");
     dump("select count(*) from jxc_kucun_qu");
     dump("select hid, ckid, hkid, round(cast(kc_sl as numeric), 6), round(cast(kc_je as numeric), 6) from jxc_kucun_hz where abs(kc_sl) > 0.000001 order by hid, ckid, hkid");
     dump("select autoid, round(cast(kc_sl as numeric), 6), round(cast(kc_je as numeric), 6) from zl_hp order by autoid");
@@ -142,19 +144,15 @@ inline QString ledger_snapshot(db::Connection &c)
 // The totals must say what the batches say.
 inline void verify_ledger(db::Connection &c)
 {
-    // A batch is worth what is left of it at its cost, to the cent; the
-    // totals hold the sum of those values.
+    // A batch is worth what is left of its value (the amount it came in
+    // with less what went out of it); the totals hold the sum of those values.
     QHash<QString, QPair<double, double>> batches;
     {
-        QSqlQuery q = c.exec("select hid, ckid, hkid, h_sl - h_sl_c, h_dj from jxc_kucun");
+        QSqlQuery q = c.exec("select hid, ckid, hkid, h_sl - h_sl_c, h_je - h_je_c from jxc_kucun");
         while (q.next()) {
             const QString key = q.value(0).toString() + QLatin1Char('/') + q.value(1).toString() + QLatin1Char('/') + q.value(2).toString();
-            const double rem = q.value(3).toDouble();
-            // Quantity and cost keep four decimals: their product is exact in 1e-8 units.
-            const qint64 units = qRound64(rem * q.value(4).toDouble() * 1e8);
-            const double cents = double((units >= 0 ? units + 500000 : units - 500000) / 1000000) / 100.0;
-            batches[key].first += rem;
-            batches[key].second += cents;
+            batches[key].first += q.value(3).toDouble();
+            batches[key].second += q.value(4).toDouble();
         }
     }
     double diffHz = 0;
@@ -167,6 +165,15 @@ inline void verify_ledger(db::Connection &c)
         }
     }
     QVERIFY2(diffHz < 1e-6, qPrintable(QString::number(diffHz)));
+    // What came in less what was charged is what is left, per stock row.
+    const double diffIn = c.scalar("select coalesce(max(abs(S.kc_je - coalesce(B.je, 0) + coalesce(D.je, 0))), 0) from jxc_kucun_hz S "
+                                   "left join (select hid, ckid, hkid, sum(h_je) je from jxc_kucun group by hid, ckid, hkid) B "
+                                   "on B.hid = S.hid and B.ckid = S.ckid and B.hkid = S.hkid "
+                                   "left join (select hid, ckid, hkid, sum(h_je) je from jxc_kucun_qu group by hid, ckid, hkid) D "
+                                   "on D.hid = S.hid and D.ckid = S.ckid and D.hkid = S.hkid")
+                              .toDouble();
+    QVERIFY2(diffIn < 0.001, qPrintable(QString::number(diffIn)));
+    QVERIFY(!c.hasRows("select 1 from jxc_kucun where h_sl - h_sl_c < 0.0000001 and abs(h_je - h_je_c) > 0.001"));
     const double diffHp = c.scalar("select coalesce(max(abs(H.kc_sl - coalesce(B.sl, 0))), 0) from zl_hp H left join "
                                    "(select hid, sum(h_sl - h_sl_c) sl from jxc_kucun group by hid) B on B.hid = H.autoid")
                               .toDouble();

@@ -440,7 +440,7 @@ void TestReportsFigures::figuresEqualIndependentSums_data()
            "join zl_h_kind KD on KD.autoid=H.h_kindid where Z.bit_en=1 and Z.rq>=? and Z.rq<=?";
     QTest::newRow("stock amount")
         << "Tfrm_jxc_kucunjerep" << "货品库存汇总" << "kc_je"
-        << "select sum((B.h_sl-B.h_sl_c)*B.h_dj) from jxc_kucun B join zl_hp H on H.autoid=B.hid "
+        << "select sum(B.h_je-B.h_je_c) from jxc_kucun B join zl_hp H on H.autoid=B.hid "
            "join zl_h_kind KD on KD.autoid=H.h_kindid where B.rq>=? or B.rq<=?";
     QTest::newRow("stock movements out")
         << "Tfrm_jxc_kucunjxcrep" << "库存进销存表" << "je_c"

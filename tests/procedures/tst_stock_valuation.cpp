@@ -1,0 +1,326 @@
+// Stock valuation: for every cost method the books add up after every
+// posting and unposting, and the figures are the ones worked out by hand.
+#include "AccountFixture.h"
+
+#include <QtTest>
+
+#include <array>
+#include <cmath>
+
+using namespace accttest;
+
+namespace {
+
+// The cost methods, in the order of the expected figures below.
+const char *const kMethods[] = {"先进先出法", "个别指定法", "移动加权法", "月均加权法"};
+constexpr int kMethodCount = 4;
+
+enum class Op { Receive, Opening, Ship, PurchaseReturn, SalesReturn, Transfer, Count, Unapprove, Approve };
+
+constexpr double kUnchecked = -1e300;
+using Figures = std::array<double, kMethodCount>;   // first-in-first-out, specific, moving, monthly
+
+Figures all(double v) { return {v, v, v, v}; }
+Figures by(double fifo, double specific, double moving, double monthly) { return {fifo, specific, moving, monthly}; }
+
+struct Step
+{
+    Op op = Op::Receive;
+    double qty = 0;
+    double amount = 0;         // receipts, opening stock, stock-taking surplus: the line's amount
+    QString rq = QStringLiteral("2026-03-10 09:00:00");
+    int ref = -1;              // unapprove / approve / a sales return's shipment: the step it names
+    QString pihao;
+    int ckid = 1, ckidM = 2;
+    QList<double> lines;       // a shipment of several lines of the goods (quantities)
+    Figures charged = all(kUnchecked);   // what this step's draws were charged
+    Figures value = all(kUnchecked);     // the goods' stock value after the step
+
+    Step &on(const QString &date) { rq = date; return *this; }
+    Step &charges(const Figures &f) { charged = f; return *this; }
+    Step &leaves(const Figures &f) { value = f; return *this; }
+    Step &batch(const QString &p) { pihao = p; return *this; }
+    Step &from(int a, int b) { ckid = a; ckidM = b; return *this; }
+};
+
+Step receive(double qty, double amount) { Step s; s.op = Op::Receive; s.qty = qty; s.amount = amount; return s; }
+Step opening(double qty, double amount) { Step s; s.op = Op::Opening; s.qty = qty; s.amount = amount; s.rq = "2026-01-01 08:00:00"; return s; }
+Step ship(double qty) { Step s; s.op = Op::Ship; s.qty = qty; return s; }
+Step shipLines(const QList<double> &qtys) { Step s; s.op = Op::Ship; s.lines = qtys; return s; }
+Step purchaseReturn(double qty) { Step s; s.op = Op::PurchaseReturn; s.qty = qty; return s; }
+Step salesReturn(double qty, int shipment) { Step s; s.op = Op::SalesReturn; s.qty = qty; s.ref = shipment; return s; }
+Step transfer(double qty, int from, int to) { Step s; s.op = Op::Transfer; s.qty = qty; s.ckid = from; s.ckidM = to; return s; }
+Step count(double difference, double amount) { Step s; s.op = Op::Count; s.qty = difference; s.amount = amount; return s; }
+Step unapprove(int step) { Step s; s.op = Op::Unapprove; s.ref = step; return s; }
+Step approveAgain(int step) { Step s; s.op = Op::Approve; s.ref = step; return s; }
+
+struct Scenario
+{
+    const char *name;
+    QList<Step> steps;
+};
+
+// Every figure worked out by hand. Where a draw takes part of a batch under
+// first-in-first-out, the batch keeps the rounded share of its value
+// (value × what is left / what it held) and the draw is charged the rest.
+QList<Scenario> scenarios()
+{
+    return {
+        {"moving average of two prices",
+         {receive(10, 100), receive(10, 200),
+          ship(15).charges(by(200, 200, 225, 225)).leaves(by(100, 100, 75, 75)),
+          ship(5).charges(by(100, 100, 75, 75)).leaves(all(0))}},
+        {"1000 at 0.17 and 800 at 0.23 shipped in two",
+         {receive(1000, 170), receive(800, 184),
+          ship(900).charges(by(153, 153, 177, 177)).leaves(by(201, 201, 177, 177)),
+          ship(900).charges(by(201, 201, 177, 177)).leaves(all(0))}},
+        {"3 units for 10.00 shipped one by one",
+         {receive(3, 10).leaves(all(10)), ship(1).charges(all(3.33)).leaves(all(6.67)), ship(1), ship(1).leaves(all(0))}},
+        {"1000 units for 333.33", {receive(1000, 333.33).leaves(all(333.33)), ship(1000).charges(all(333.33)).leaves(all(0))}},
+        {"100000 units for 12345.67",
+         {receive(100000, 12345.67).leaves(all(12345.67)), ship(40000).charges(all(4938.27)).leaves(all(7407.40)),
+          ship(60000).charges(all(7407.40)).leaves(all(0))}},
+        {"opening stock at its amount",
+         {opening(1000, 333.33).leaves(all(333.33)), opening(3, 10).leaves(all(343.33)), ship(1003).charges(all(343.33)).leaves(all(0))}},
+        {"purchase return",
+         {receive(10, 100), receive(10, 200), purchaseReturn(5).charges(by(50, 50, 75, 75)).leaves(by(250, 250, 225, 225)),
+          ship(15).charges(by(250, 250, 225, 225)).leaves(all(0))}},
+        {"sales return at what its shipment was charged",
+         {receive(10, 100), receive(10, 200), ship(15).charges(by(200, 200, 225, 225)),
+          salesReturn(5, 2).leaves(by(166.67, 166.67, 150, 150)), unapprove(3).leaves(by(100, 100, 75, 75)),
+          ship(5).charges(by(100, 100, 75, 75)).leaves(all(0))}},
+        {"transfer at the value it leaves with",
+         {receive(10, 100), receive(10, 200), transfer(15, 1, 2).charges(by(200, 200, 225, 225)).leaves(by(300, 300, 300, 300)),
+          ship(5).from(2, 2).charges(by(50, 50, 75, 75)).leaves(by(250, 250, 225, 225)),
+          ship(5).charges(by(100, 100, 75, 75)).leaves(by(150, 150, 150, 150))}},
+        {"stock-taking surplus at its amount",
+         {receive(10, 100), count(2, 24).leaves(all(124)), ship(12).charges(all(124)).leaves(all(0))}},
+        {"stock-taking deficit",
+         {receive(10, 100), receive(10, 200), count(-5, 0).charges(by(50, 50, 75, 75)).leaves(by(250, 250, 225, 225)),
+          unapprove(2).leaves(all(300))}},
+        {"shipments unapproved newest last, then the receipts",
+         {receive(10, 100), receive(10, 200), ship(5).charges(by(50, 50, 75, 75)), ship(5).charges(by(50, 50, 75, 75)),
+          unapprove(2).leaves(by(250, 250, 225, 225)), unapprove(3).leaves(all(300)), unapprove(1).leaves(all(100)),
+          unapprove(0).leaves(all(0))}},
+        {"unapproved and approved again in another order",
+         {receive(10, 100), ship(3).charges(all(30)), ship(4).charges(all(40)), unapprove(1).leaves(all(60)),
+          ship(3).charges(all(30)).leaves(all(30)), approveAgain(1).charges(all(30)).leaves(all(0))}},
+        {"the named batch for specific identification",
+         {receive(10, 100).batch("P1"), receive(10, 200).batch("P2"),
+          ship(5).batch("P2").charges(by(50, 100, 75, 75)).leaves(by(250, 200, 225, 225)),
+          ship(15).charges(by(250, 200, 225, 225)).leaves(all(0))}},
+        {"receipt after a draw in the same month",
+         {receive(10, 100), ship(5).charges(all(50)), receive(10, 200),
+          ship(5).charges(by(50, 50, 83.33, 75)).leaves(by(200, 200, 166.67, 175)),
+          ship(10).charges(by(200, 200, 166.67, 175)).leaves(all(0))}},
+        {"receipt after a draw, next draw in the next month",
+         {receive(10, 100).on("2026-03-02 09:00:00"), ship(5).on("2026-03-05 09:00:00").charges(all(50)),
+          receive(10, 200).on("2026-03-20 09:00:00"),
+          ship(5).on("2026-04-03 09:00:00").charges(by(50, 50, 83.33, 83.33)).leaves(by(200, 200, 166.67, 166.67)),
+          ship(10).on("2026-04-04 09:00:00").charges(by(200, 200, 166.67, 166.67)).leaves(all(0))}},
+        {"transfers there and back, unapproved",
+         {receive(10, 100), transfer(4, 1, 2).charges(all(40)).leaves(all(100)), transfer(2, 2, 1).charges(all(20)).leaves(all(100)),
+          unapprove(2).leaves(all(100)), unapprove(1).leaves(all(100)), ship(10).charges(all(100)).leaves(all(0))}},
+        {"opening stock and a receipt, shipped and unapproved",
+         {opening(5, 50), receive(5, 60), ship(7).charges(by(74, 74, 77, 77)).leaves(by(36, 36, 33, 33)), unapprove(2).leaves(all(110)),
+          ship(10).charges(all(110)).leaves(all(0))}},
+        {"sales return without a source at the average cost",
+         {receive(10, 100), ship(10).charges(all(100)), salesReturn(2, -1).leaves(all(20)), ship(2).charges(all(20)).leaves(all(0))}},
+        {"partial draws, the first unapproved after the last",
+         {receive(3, 10), ship(1).charges(all(3.33)), ship(2).charges(all(6.67)).leaves(all(0)), unapprove(1).leaves(all(3.33)),
+          ship(1).charges(all(3.33)).leaves(all(0))}},
+        {"stock-taking surplus without a price at the average cost",
+         {receive(10, 100), count(5, 0).leaves(all(150)), ship(15).charges(all(150)).leaves(all(0))}},
+        {"two lines of the goods in one shipment",
+         {receive(10, 100), receive(10, 200), shipLines({5, 10}).charges(by(200, 200, 225, 225)).leaves(by(100, 100, 75, 75))}},
+        {"receipt unapproved after the average moved value into it",
+         {receive(10, 100), receive(10, 200), ship(5).charges(by(50, 50, 75, 75)), unapprove(2).leaves(all(300)),
+          unapprove(1).leaves(all(100)), ship(10).charges(all(100)).leaves(all(0))}},
+        {"70 draws of 0.1 after 2 at 4.63 and 5 at 3.04", {}},
+    };
+}
+
+qint64 cents(double v) { return qRound64(v * 100); }
+
+QString base_of(Op op)
+{
+    switch (op) {
+    case Op::Receive: return QStringLiteral("jxc_cg_rk");
+    case Op::Ship: return QStringLiteral("jxc_xs_ck");
+    case Op::PurchaseReturn: return QStringLiteral("jxc_cg_th");
+    case Op::SalesReturn: return QStringLiteral("jxc_xs_th");
+    case Op::Transfer: return QStringLiteral("jxc_kc_db");
+    case Op::Count: return QStringLiteral("jxc_kc_pd");
+    default: return {};
+    }
+}
+
+} // namespace
+
+class TestStockValuation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void booksAddUpForEveryMethod_data() { testdb::add_server_rows(); }
+    void booksAddUpForEveryMethod();
+};
+
+namespace {
+
+struct Run
+{
+    db::Connection &c;
+    QString code;
+    int hid = 0;
+    QStringList docs;     // per step: the document it made (or named)
+    QStringList bases;
+    QString where;
+
+    QString fail(const QString &what) const { return QStringLiteral("%1: %2").arg(where, what); }
+
+    // The books of the goods, by the test's own statements.
+    void checkBooks()
+    {
+        // What came in: receipts and opening stock at their lines' amounts,
+        // the rest (sales returns, surpluses, transfers in) at what their
+        // batches were given; what went out at what the draws were charged.
+        const double received = c.scalar("select coalesce(sum(M.h_je), 0) from jxc_cg_rk_mx M join jxc_cg_rk_zhu Z on Z.dh = M.dh "
+                                         "where Z.bit_en = 1 and M.hid = ?", {hid}).toDouble();
+        const double opened = c.scalar("select coalesce(sum(h_je), 0) from jxc_kucun_csh where hid = ? and h_sl > 0", {hid}).toDouble();
+        const double otherIn = c.scalar("select coalesce(sum(h_je), 0) from jxc_kucun where hid = ? and dh not in (select dh from jxc_cg_rk_zhu) "
+                                        "and dh not in (select dh from jxc_kucun_csh)", {hid}).toDouble();
+        const double charged = c.scalar("select coalesce(sum(h_je), 0) from jxc_kucun_qu where hid = ?", {hid}).toDouble();
+        const double value = c.scalar("select coalesce(sum(kc_je), 0) from jxc_kucun_hz where hid = ?", {hid}).toDouble();
+        QVERIFY2(cents(value) == cents(received + opened + otherIn - charged),
+                 qPrintable(fail(QStringLiteral("stock value %1, in %2 + %3 + %4, charged %5").arg(value).arg(received).arg(opened).arg(otherIn).arg(charged))));
+        QCOMPARE(cents(c.scalar("select kc_je from zl_hp where autoid = ?", {hid}).toDouble()), cents(value));
+        QVERIFY2(std::abs(c.scalar("select kc_sl from zl_hp where autoid = ?", {hid}).toDouble()
+                          - c.scalar("select coalesce(sum(h_sl - h_sl_c), 0) from jxc_kucun where hid = ?", {hid}).toDouble()) < 1e-6,
+                 qPrintable(fail("goods quantity")));
+        // Each stock row: its totals are its batches, and what came into the
+        // row less what was drawn from it.
+        QSqlQuery q = c.exec(QStringLiteral(
+                                 "select S.ckid, S.kc_sl, S.kc_je, "
+                                 "(select coalesce(sum(h_sl - h_sl_c), 0) from jxc_kucun B where B.hid = S.hid and B.ckid = S.ckid and B.hkid = S.hkid), "
+                                 "(select coalesce(sum(h_je - h_je_c), 0) from jxc_kucun B where B.hid = S.hid and B.ckid = S.ckid and B.hkid = S.hkid), "
+                                 "(select coalesce(sum(h_je), 0) from jxc_kucun B where B.hid = S.hid and B.ckid = S.ckid and B.hkid = S.hkid), "
+                                 "(select coalesce(sum(h_je), 0) from jxc_kucun_qu D where D.hid = S.hid and D.ckid = S.ckid and D.hkid = S.hkid) "
+                                 "from jxc_kucun_hz S where S.hid = %1")
+                                 .arg(hid));
+        while (q.next()) {
+            const QString row = QStringLiteral("warehouse %1").arg(q.value(0).toInt());
+            QVERIFY2(std::abs(q.value(1).toDouble() - q.value(3).toDouble()) < 1e-6, qPrintable(fail(row + " quantity")));
+            QVERIFY2(cents(q.value(2).toDouble()) == cents(q.value(4).toDouble()),
+                     qPrintable(fail(row + QStringLiteral(" totals %1, batches %2").arg(q.value(2).toDouble()).arg(q.value(4).toDouble()))));
+            QVERIFY2(cents(q.value(2).toDouble()) == cents(q.value(5).toDouble() - q.value(6).toDouble()),
+                     qPrintable(fail(row + " in less charged")));
+        }
+        q.finish();
+        // A used-up batch is worth nothing; none is worth less than nothing.
+        QVERIFY2(!c.hasRows("select 1 from jxc_kucun where hid = ? and ((h_sl - h_sl_c < 0.0000001 and abs(h_je - h_je_c) > 0.001) "
+                            "or h_je - h_je_c < -0.001 or h_sl_c < -0.0000001)",
+                            {hid}),
+                 qPrintable(fail("batch values")));
+    }
+
+    double stockValue() { return c.scalar("select coalesce(sum(kc_je), 0) from jxc_kucun_hz where hid = ?", {hid}).toDouble(); }
+    double chargedTo(const QString &dh) { return c.scalar("select coalesce(sum(h_je), 0) from jxc_kucun_qu where dh = ?", {dh}).toDouble(); }
+
+    void step(const Step &s, int index)
+    {
+        QString dh, base;
+        switch (s.op) {
+        case Op::Opening: {
+            dh = c.call("jxc_kucun_csh_save", {"", s.rq, hid, s.ckid, 1, 1, s.qty, 0, s.amount, s.pihao, "", "", 1, 1, "CS", "1", 0, s.qty})
+                     .value(0)
+                     .toString();
+            break;
+        }
+        case Op::Unapprove:
+        case Op::Approve:
+            dh = docs.at(s.ref);
+            base = bases.at(s.ref);
+            c.call(base + (s.op == Op::Unapprove ? "_zhu_en_f" : "_zhu_en"), {dh, 1, "1999-01-01 00:00:00", 0});
+            break;
+        default: {
+            base = base_of(s.op);
+            QList<Line> lines;
+            for (double qty : s.lines.isEmpty() ? QList<double>{s.qty} : s.lines) {
+                Line l;
+                l.code = code;
+                l.qty = qty;
+                l.amount = s.amount;
+                l.price = s.op == Op::Receive || s.op == Op::Count ? 0 : 30;
+                l.ckid = s.ckid;
+                l.ckidM = s.ckidM;
+                l.pihao = s.pihao;
+                if (s.op == Op::SalesReturn && s.ref >= 0)
+                    l.oldDh = docs.at(s.ref);
+                if (s.op == Op::Count)
+                    l.bookQty = 100;
+                lines << l;
+            }
+            dh = make_document(c, base, lines, s.rq);
+            approve(c, base, dh);
+        }
+        }
+        docs << dh;
+        bases << base;
+        where = QStringLiteral("%1 step %2 (%3)").arg(code).arg(index).arg(dh);
+        checkBooks();
+        if (QTest::currentTestFailed())
+            return;
+        const int m = methodIndex;
+        if (s.charged[m] != kUnchecked)
+            QVERIFY2(cents(chargedTo(dh)) == cents(s.charged[m]),
+                     qPrintable(fail(QStringLiteral("charged %1, expected %2").arg(chargedTo(dh)).arg(s.charged[m]))));
+        if (s.value[m] != kUnchecked)
+            QVERIFY2(cents(stockValue()) == cents(s.value[m]),
+                     qPrintable(fail(QStringLiteral("stock value %1, expected %2").arg(stockValue()).arg(s.value[m]))));
+    }
+
+    int methodIndex = 0;
+};
+
+} // namespace
+
+void TestStockValuation::booksAddUpForEveryMethod()
+{
+    QFETCH(testdb::Server, server);
+    AccountSet set(server);
+    db::Connection &c = set.conn();
+    QList<Scenario> list = scenarios();
+    // 2 at 4.63 and 5 at 3.04 (24.46), then 70 shipments of 0.1: every
+    // method charges 24.46 in all, and nothing is left.
+    Scenario &draws = list.last();
+    draws.steps << receive(2, 9.26) << receive(5, 15.20);
+    for (int i = 0; i < 70; ++i)
+        draws.steps << ship(0.1);
+    draws.steps.last().leaves(all(0));
+    QVERIFY(list.size() >= 20);
+
+    int n = 0;
+    for (const Scenario &sc : std::as_const(list)) {
+        ++n;
+        for (int m = 0; m < kMethodCount; ++m) {
+            const QString code = QStringLiteral("V%1-%2").arg(n).arg(m);
+            c.execute("insert into zl_hp(h_code, h_name, h_cbname, bit_sell) values (?, ?, ?, 0)",
+                      {code, QString::fromUtf8(sc.name), QString::fromUtf8(kMethods[m])});
+            Run run{c, code, set.goods(code)};
+            run.methodIndex = m;
+            for (int i = 0; i < sc.steps.size(); ++i) {
+                run.step(sc.steps.at(i), i);
+                if (QTest::currentTestFailed()) {
+                    qWarning("%s, %s", sc.name, kMethods[m]);
+                    return;
+                }
+            }
+            if (sc.steps.size() > 70)
+                QCOMPARE(cents(c.scalar("select sum(h_je) from jxc_kucun_qu where hid = ?", {run.hid}).toDouble()), cents(24.46));
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestStockValuation)
+#include "tst_stock_valuation.moc"
