@@ -61,6 +61,11 @@ QString key_condition()
     return QStringLiteral("(hid = ? and ckid = ? and hkid = ?)");
 }
 
+bool averaged_method(const QString &method)
+{
+    return method == QStringLiteral("移动加权法") || method == QStringLiteral("月均加权法");
+}
+
 // The unit cost shown for a batch or a draw: derived from its value, never
 // the other way round.
 double unit_of(double value, double qty)
@@ -371,12 +376,41 @@ double StockPosting::averageCharge(const StockKey &k, bool monthly, double qty, 
         const QDate first = QDate::fromString(rq.left(7) + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
         if (first.isValid()) {
             const QString from = first.toString(QStringLiteral("yyyy-MM-dd")), to = first.addMonths(1).toString(QStringLiteral("yyyy-MM-dd"));
-            m_c.forEachRow(QStringLiteral("select coalesce(sum(h_sl), 0), coalesce(sum(h_je), 0) from jxc_kucun_qu "
-                                          "where hid = ? and ckid = ? and hkid = ? and rq >= ? and rq < ?"),
-                           {k.hid, k.ckid, k.hkid, from, to}, [&](const QSqlQuery &q) {
-                               avgQty += q.value(0).toDouble();
-                               avgValue += q.value(1).toDouble();
-                           });
+            if (m_monthOf != from) {
+                m_monthOf = from;
+                m_monthDraws.clear();
+            }
+            if (m_monthDraws.find(k) == m_monthDraws.end()) {
+                // What the stored draws of the month took, for every monthly
+                // row of the posting not read yet, in one statement.
+                QVector<StockKey> keys;
+                for (const StockKey &key : m_keys) {
+                    if (m_goods.value(key.hid).method == QStringLiteral("月均加权法") && m_monthDraws.find(key) == m_monthDraws.end())
+                        keys.append(key);
+                }
+                if (!keys.contains(k))
+                    keys.append(k);
+                for (const StockKey &key : std::as_const(keys))
+                    m_monthDraws[key] = {};
+                for_lists(int(keys.size()), [&](int first, int count, int size) {
+                    QVariantList binds;
+                    for (int i = 0; i < size; ++i) {
+                        const StockKey &key = keys.at(first + std::min(i, count - 1));
+                        binds << key.hid << key.ckid << key.hkid;
+                    }
+                    binds << from << to;
+                    m_c.forEachRow(QStringLiteral("select hid, ckid, hkid, sum(h_sl), sum(h_je) from jxc_kucun_qu where (%1) and rq >= ? and rq < ? "
+                                                  "group by hid, ckid, hkid")
+                                       .arg(repeated(key_condition(), size, QStringLiteral(" or "))),
+                                   binds, [&](const QSqlQuery &q) {
+                                       m_monthDraws[{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}] = {q.value(3).toDouble(),
+                                                                                                                      q.value(4).toDouble()};
+                                   });
+                });
+            }
+            avgQty += m_monthDraws[k].first;
+            avgValue += m_monthDraws[k].second;
+            // This posting's draws of the month, not written yet.
             for (const Draw &d : std::as_const(m_draws)) {
                 if (d.key == k && d.rq >= from && d.rq < to) {
                     avgQty += d.qty;
@@ -443,6 +477,15 @@ DrawResult StockPosting::draw(const QString &dh, const QString &ywKind, int mxid
         if (!keys.contains(k))
             keys.append(k);
         loadOpen(keys, kOpenPerKey, true);
+        // Rows of average-cost goods need all their open batches: those not
+        // read in full yet come in one more statement, not one per row.
+        QVector<StockKey> averaged;
+        for (const StockKey &key : std::as_const(keys)) {
+            if (averaged_method(m_goods.value(key.hid).method) && m_completeKeys.find(key) == m_completeKeys.end())
+                averaged.append(key);
+        }
+        if (!averaged.isEmpty())
+            loadOpen(averaged, 0);
     }
     if (m_totalsRead.find(k) == m_totalsRead.end())
         readTotals(k);
@@ -456,7 +499,7 @@ DrawResult StockPosting::draw(const QString &dh, const QString &ywKind, int mxid
     }
     const QString method = m_goods.value(hid).method;
     const bool monthly = method == QStringLiteral("月均加权法");
-    const bool average = monthly || method == QStringLiteral("移动加权法");
+    const bool average = averaged_method(method);
     const bool specific = method == QStringLiteral("个别指定法") && !pihao.isEmpty();
 
     // An average draw needs every open batch of the row: they all take the new average.
@@ -713,6 +756,7 @@ void StockPosting::write()
     m_removedBatchesOf.clear();
     m_newBatches.clear();
     m_changes.clear();
+    m_monthDraws.clear();
     m_draws.clear();
     m_open.clear();
     m_openKeys.clear();

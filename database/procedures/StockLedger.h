@@ -169,6 +169,8 @@ private:
     qint64 m_nextOrder = kFirstNewOrder;
     QVector<Batch> m_newBatches;
     QHash<QString, Change> m_changes;   // picino -> this posting's change
+    QString m_monthOf;                                     // the month m_monthDraws holds, "yyyy-MM-01"
+    std::map<StockKey, QPair<double, double>> m_monthDraws;   // stored draws of that month: quantity, value
     QVector<Draw> m_draws;
     QStringList m_removedBatchesOf, m_undoneDrawsOf;
 };
