@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 
 #include <QDate>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -265,11 +266,13 @@ void StockPosting::loadOpen(const QVector<StockKey> &keys, int perKey, bool with
             sql += QStringLiteral(" order by 2, 3, 4, 7, 9");
         } else {
             for (int i = 0; i < size; ++i) {
-                const StockKey &key = keys.at(first + std::min(i, count - 1));
+                const StockKey key = i < count ? keys.at(first + i) : StockKey{-1, -1, -1};   // padding matches nothing
                 binds << key.hid << key.ckid << key.hkid;
             }
-            sql = QStringLiteral("select %1 from jxc_kucun where (%2) and %3 order by hid, ckid, hkid, rq, autoid")
-                      .arg(columns, repeated(key_condition(), size, QStringLiteral(" or ")), open);
+            // Every open batch of the rows, each row through the open-batch index.
+            sql = repeated(QStringLiteral("select %1 from jxc_kucun where %2 and %3").arg(columns, key_condition(), open), size,
+                           QStringLiteral(" union all "))
+                  + QStringLiteral(" order by 2, 3, 4, 7, 9");
         }
         m_c.forEachRow(sql, binds, [&](const QSqlQuery &q) {
             const StockKey k{q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()};
@@ -423,13 +426,15 @@ double StockPosting::averageCharge(const StockKey &k, bool monthly, double qty, 
     return std::clamp(charge, std::min(0.0, stockValue), std::max(0.0, stockValue));
 }
 
-void StockPosting::holdAverage(QVector<Open> &open, double value)
+void StockPosting::holdAverage(QVector<Open> &open, double value, const QSet<int> &drawn)
 {
-    // Every open batch but the newest keeps its value while it is within a
-    // cent of the average (so a draw rewrites only the batches it drew from
-    // and the newest, unless a receipt changed the average); the newest
-    // takes what is left, so the batches add up to the row's value exactly.
-    // Used-up batches hold nothing.
+    // The batches the draw took from are left at the average (used up:
+    // nothing), and the newest open batch takes what is left of the row's
+    // value, so the batches add up to it exactly. The other open batches
+    // keep their values until a draw reaches them: holding every one at the
+    // average would rewrite all of a row's batches at the first draw after
+    // each receipt. Should the newest be left below nothing, every open
+    // batch is set to the average (within a cent).
     double qty = 0;
     int newest = -1;
     for (int i = 0; i < open.size(); ++i) {
@@ -439,25 +444,29 @@ void StockPosting::holdAverage(QVector<Open> &open, double value)
         }
     }
     const double avg = qty > 0.0000001 ? value / qty : 0;
-    double held = 0;
-    for (int i = 0; i < open.size(); ++i) {
-        Open &o = open[i];
-        if (i == newest)
+    for (bool all : {false, true}) {
+        QVector<double> targets;
+        double held = 0;
+        for (int i = 0; i < open.size(); ++i) {
+            const Open &o = open.at(i);
+            double target = o.value;
+            if (o.rem <= 0.0000001)
+                target = 0;
+            else if ((all || drawn.contains(i)) && std::abs(o.value - o.rem * avg) > 0.01 + 1e-9)
+                target = round_money(o.rem * avg);
+            targets.append(target);
+            if (i != newest)
+                held += target;
+        }
+        if (newest >= 0)
+            targets[newest] = round_money(value - held);
+        if (!all && newest >= 0 && targets.at(newest) < 0)
             continue;
-        double target = o.value;
-        if (o.rem <= 0.0000001)
-            target = 0;
-        else if (std::abs(o.value - o.rem * avg) > 0.01 + 1e-9)
-            target = round_money(o.rem * avg);
-        if (!is_zero(target - o.value))
-            changeBatch(o, 0, o.value - target);
-        held += target;
-    }
-    if (newest >= 0) {
-        Open &o = open[newest];
-        const double target = round_money(value - held);
-        if (!is_zero(target - o.value))
-            changeBatch(o, 0, o.value - target);
+        for (int i = 0; i < open.size(); ++i) {
+            if (!is_zero(targets.at(i) - open.at(i).value))
+                changeBatch(open[i], 0, open.at(i).value - targets.at(i));
+        }
+        return;
     }
 }
 
@@ -559,8 +568,12 @@ DrawResult StockPosting::draw(const QString &dh, const QString &ywKind, int mxid
             onDraw({o.picino, take, charge, o.rq, o.pihao});
     }
     result.cost = round_money(result.cost);
-    if (average)
-        holdAverage(open, round_money(stockValue - result.cost));
+    if (average) {
+        QSet<int> drawn;
+        for (const auto &tk : std::as_const(takes))
+            drawn.insert(tk.first);
+        holdAverage(open, round_money(stockValue - result.cost), drawn);
+    }
     move(k, -qty, -result.cost);
     return result;
 }

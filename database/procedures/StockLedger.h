@@ -3,6 +3,7 @@
 #include "database/Connection.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -148,9 +149,9 @@ private:
     void changeBatch(Open &o, double dQty, double dValue);
     // Average methods: what a draw of qty from the row is charged.
     double averageCharge(const StockKey &k, bool monthly, double qty, double stockQty, double stockValue, const QString &rq);
-    // Average methods: the open batches of the row hold value at the
-    // row's average after a draw.
-    void holdAverage(QVector<Open> &open, double value);
+    // Average methods: after a draw the row's open batches add up to its
+    // value, those the draw took from at the average (drawn: their indexes).
+    void holdAverage(QVector<Open> &open, double value, const QSet<int> &drawn);
     // withTotals: the rows' stock totals come in the same statement.
     void loadOpen(const QVector<StockKey> &keys, int perKey, bool withTotals = false);
     QVector<StockKey> trackedKeys() const;
