@@ -27,11 +27,11 @@ bool only_total_columns(const QString &text)
 // batches and draws of no header are dated by their batch (the movement
 // view's rule), found through the batches' date index.
 const char *const kLater =
-    "select B.hid, B.ckid, B.hkid, B.h_sl sl, B.h_sl * B.h_dj je from jxc_cg_rk_zhu Z join jxc_kucun B on B.dh = Z.dh where Z.rq > ?"
-    " union all select B.hid, B.ckid, B.hkid, B.h_sl, B.h_sl * B.h_dj from jxc_xs_th_zhu Z join jxc_kucun B on B.dh = Z.dh where Z.rq > ?"
-    " union all select B.hid, B.ckid, B.hkid, B.h_sl, B.h_sl * B.h_dj from jxc_kc_db_zhu Z join jxc_kucun B on B.dh = Z.dh where Z.rq > ?"
-    " union all select B.hid, B.ckid, B.hkid, B.h_sl, B.h_sl * B.h_dj from jxc_kc_pd_zhu Z join jxc_kucun B on B.dh = Z.dh where Z.rq > ?"
-    " union all select B.hid, B.ckid, B.hkid, B.h_sl, B.h_sl * B.h_dj from jxc_kucun B where B.rq > ?"
+    "select B.hid, B.ckid, B.hkid, B.h_sl sl, B.h_je je from jxc_cg_rk_zhu Z join jxc_kucun B on B.dh = Z.dh where Z.rq > ?"
+    " union all select B.hid, B.ckid, B.hkid, B.h_sl, B.h_je from jxc_xs_th_zhu Z join jxc_kucun B on B.dh = Z.dh where Z.rq > ?"
+    " union all select B.hid, B.ckid, B.hkid, B.h_sl, B.h_je from jxc_kc_db_zhu Z join jxc_kucun B on B.dh = Z.dh where Z.rq > ?"
+    " union all select B.hid, B.ckid, B.hkid, B.h_sl, B.h_je from jxc_kc_pd_zhu Z join jxc_kucun B on B.dh = Z.dh where Z.rq > ?"
+    " union all select B.hid, B.ckid, B.hkid, B.h_sl, B.h_je from jxc_kucun B where B.rq > ?"
     " and not exists (select 1 from jxc_cg_rk_zhu Z where Z.dh = B.dh) and not exists (select 1 from jxc_xs_th_zhu Z where Z.dh = B.dh)"
     " and not exists (select 1 from jxc_kc_db_zhu Z where Z.dh = B.dh) and not exists (select 1 from jxc_kc_pd_zhu Z where Z.dh = B.dh)"
     " union all select Q.hid, Q.ckid, Q.hkid, -Q.h_sl, -Q.h_je from jxc_xs_ck_zhu Z join jxc_kucun_qu Q on Q.dh = Z.dh where Z.rq > ?"
