@@ -59,7 +59,7 @@ const int kMovedBeforeDays = 2;
 QString movements_in_range()
 {
     const QString batch = QStringLiteral(
-        "select Z.rq, B.dh, B.yw_kind, B.picino, B.hid, B.ckid, B.hkid, B.h_sl sl_r, B.h_sl * B.h_dj je_r, 0.0 sl_c, 0.0 je_c,"
+        "select Z.rq, B.dh, B.yw_kind, B.picino, B.hid, B.ckid, B.hkid, B.h_sl sl_r, B.h_je je_r, 0.0 sl_c, 0.0 je_c,"
         " B.h_pihao, B.h_yxrq, Z.zhaiyao h_memo, Z.zhaiyao, coalesce(Z.wid, B.wid) wid, Z.uid, B.sellid, cast(null as integer) bmid"
         " from %1 Z join jxc_kucun B on B.dh = Z.dh where Z.rq > ? and Z.rq < ?");
     const QString draw = QStringLiteral(
@@ -79,7 +79,7 @@ QString movements_in_range()
     QStringList arms;
     for (const QString &t : in)
         arms << batch.arg(t);
-    arms << QStringLiteral("select B.rq, B.dh, B.yw_kind, B.picino, B.hid, B.ckid, B.hkid, B.h_sl, B.h_sl * B.h_dj, 0.0, 0.0,"
+    arms << QStringLiteral("select B.rq, B.dh, B.yw_kind, B.picino, B.hid, B.ckid, B.hkid, B.h_sl, B.h_je, 0.0, 0.0,"
                            " B.h_pihao, B.h_yxrq, cast(null as varchar(200)), cast(null as varchar(200)), B.wid,"
                            " cast(null as integer), B.sellid, cast(null as integer) from jxc_kucun B where B.rq > ? and B.rq < ?")
             + none(in, QStringLiteral("B.dh"));
