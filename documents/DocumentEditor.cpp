@@ -8,10 +8,12 @@
 #include "database/Connection.h"
 #include "database/Dataset.h"
 #include "documents/DocumentUnit.h"
+#include "documents/HintPanel.h"
 #include "documents/ReportActions.h"
 #include "platform/DateEdit.h"
 #include "platform/GridRoutines.h"
 #include "platform/MessageService.h"
+#include "platform/Mnemonics.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -100,6 +102,8 @@ void DocumentEditor::buildWindow()
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(m_rules.plainHeader ? 2 : 0);
     buildCommands();
+    // 保存 keeps Alt+S (the clerk's command); 查询 keeps its button and menu item.
+    mnemonics::resolve(this, { tb_save });
     v->addWidget(ToolBar1);
 
     auto *top = new QWidget(this);
@@ -255,6 +259,9 @@ bool DocumentEditor::eventFilter(QObject *watched, QEvent *event)
         auto *ke = static_cast<QKeyEvent *>(event);
         if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
             auto *w = qobject_cast<QWidget *>(watched);
+            // A typed date is taken, or refused with the focus kept in its box.
+            if (auto *d = qobject_cast<DateEdit *>(w); d && !d->confirmTyped())
+                return true;
             // The box and its line edit both end the upper row.
             if (w && m_enterToBody && (w == m_enterToBody || w->parentWidget() == m_enterToBody)) {
                 run_action(this, [&] { enterBody(); });
@@ -286,6 +293,14 @@ void DocumentEditor::showEvent(QShowEvent *e)
     run_action(this, [&] { Action_showExecute(); });
 }
 
+void DocumentEditor::hideHints()
+{
+    // HintPanel has no meta-object of its own: findChildren<HintPanel *> would return every frame.
+    for (QFrame *f : findChildren<QFrame *>())
+        if (auto *p = dynamic_cast<HintPanel *>(f))
+            p->hide();
+}
+
 bool DocumentEditor::isCommandVisible(QToolButton *button) const
 {
     return m_commands->isCommandVisible(button);
@@ -296,6 +311,9 @@ bool DocumentEditor::isCommandVisible(QToolButton *button) const
 
 void DocumentEditor::Action_showExecute()
 {
+    // A new or another document: nothing of the previous command stays on screen.
+    Panel_err->clear();
+    hideHints();
     beforeShow();
     showLines();
     showLayout();

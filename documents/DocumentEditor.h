@@ -94,6 +94,8 @@ public:
 
 public slots:
     virtual void Action_showExecute();
+    // Closes every hint panel of the window (after a command, on another document, Esc).
+    void hideHints();
     virtual void Action_show_qxExecute();
     virtual void Action_addExecute();
     void Action_selectExecute();

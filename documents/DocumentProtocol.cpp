@@ -42,6 +42,10 @@ GuardContext DocumentEditor::guardContext() const
 
 bool DocumentEditor::guardsPass(const QList<Guard> &guards)
 {
+    // A date typed and not yet taken is taken now (or refused): the command
+    // works on the dates shown.
+    if (!DateEdit::confirmAll(this))
+        return false;
     return guards_pass(guards, guardContext());
 }
 
@@ -94,6 +98,7 @@ bool DocumentEditor::Action_saveExecute()
     if (!run_document_unit(edit_dh, Panel_err, doc_text::saveFailed(), [&] { write(); }))
         return false;
     markSaved();
+    hideHints();
     Panel_err->setText(doc_text::saved());
     return true;
 }
@@ -166,6 +171,7 @@ bool DocumentEditor::Action_enExecute()
         markSaved();
     bit_en = 1;
     Action_show_qxExecute();
+    hideHints();
     Panel_err->setText(doc_text::approved());
     return true;
 }
@@ -187,6 +193,7 @@ bool DocumentEditor::unapproveUnit(const QString &third)
         return false;
     bit_en = 0;
     Action_show_qxExecute();
+    hideHints();
     Panel_err->setText(doc_text::unapproved());
     return true;
 }

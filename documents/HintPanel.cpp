@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 HintPanel::HintPanel(QWidget *window, const QString &name, const QString &gridName, db::Dataset *dataset,
@@ -25,6 +26,15 @@ HintPanel::HintPanel(QWidget *window, const QString &name, const QString &gridNa
     use_hint_titles(m_grid);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     l->addWidget(m_grid);
+    // Each column wide enough for the widest figure it shows.
+    QObject::connect(m_grid->model(), &QAbstractItemModel::modelReset, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            for (int c = 0; c < m_grid->model()->columnCount(); ++c)
+                if (!m_grid->isColumnHidden(c))
+                    if (const int need = static_cast<QAbstractItemView *>(m_grid)->sizeHintForColumn(c); need > m_grid->columnWidth(c))
+                        m_grid->setColumnWidth(c, need);
+        });
+    });
     hide();
     resize(size);
 }

@@ -65,6 +65,8 @@ void LineDocumentEditor::buildBody(QVBoxLayout *v)
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this,
         [this] { run_action(this, [&] { lineDoubleClicked(); }); });
     connect(DBGridEh1, &QAbstractItemView::pressed, this, [this] { run_action(this, [&] { linePressed(); }); });
+    //connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    //    [this] { run_action(this, [&] { currentLineChanged(); }); });
     DBGridEh1->setKeyHook([this](QKeyEvent *e) {
         bool consumed = false;
         run_action(this, [&] { consumed = lineKey(e); });
@@ -174,6 +176,34 @@ void LineDocumentEditor::followColumn(int column, HintPanel *panel, std::functio
     m_columnHints.append({ column, panel, std::move(refresh) });
 }
 
+void LineDocumentEditor::showColumnHint(const ColumnHint &h)
+{
+    h.refresh();
+    // An empty hint is no help: it does not open over the lines.
+    QAbstractItemModel *m = h.panel->grid()->model();
+    if (m->rowCount() == 0 && !m->canFetchMore(QModelIndex())) {
+        h.panel->hide();
+        return;
+    }
+    h.panel->placeUnder(DBGridEh1, cellLeft(h.column));
+    h.panel->show();
+}
+
+void LineDocumentEditor::currentLineChanged()
+{
+    // An open hint shows the current line's figures, or closes when the
+    // current cell left its column.
+    const int col = DBGridEh1->selectedColumn();
+    for (const ColumnHint &h : std::as_const(m_columnHints)) {
+        if (!h.panel->isVisible())
+            continue;
+        if (col == h.column)
+            showColumnHint(h);
+        else
+            h.panel->hide();
+    }
+}
+
 void LineDocumentEditor::linePressed()
 {
     if (ensureLine())
@@ -212,15 +242,16 @@ bool LineDocumentEditor::lineKey(QKeyEvent *e)
     const int col = DBGridEh1->selectedColumn();
     if (col != 0 && m_firstColumnHint)
         m_firstColumnHint->hide();
+    if (e->key() == Qt::Key_Escape) {
+        hideHints();
+        return false;
+    }
     // Hint panels follow their column.
     for (const ColumnHint &h : std::as_const(m_columnHints)) {
-        if (col == h.column) {
-            h.panel->placeUnder(DBGridEh1, cellLeft(col));
-            h.panel->show();
-            h.refresh();
-        } else {
+        if (col == h.column)
+            showColumnHint(h);
+        else
             h.panel->hide();
-        }
     }
     if (e->key() == Qt::Key_Down) {
         if (col == 0) {

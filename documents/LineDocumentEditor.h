@@ -103,6 +103,9 @@ protected:
 
 private:
     bool enterPathKey(int col);
+    struct ColumnHint;
+    void showColumnHint(const ColumnHint &h);
+    void currentLineChanged();
 
     LineRules m_lineRules;
     HintPanel *m_firstColumnHint = nullptr;

@@ -12,6 +12,7 @@
 #include "platform/EnterMovesFocus.h"
 #include "platform/GridRoutines.h"
 #include "platform/MessageService.h"
+#include "platform/Mnemonics.h"
 #include "platform/SpreadsheetExport.h"
 #include "platform/TreeLoader.h"
 #include "report/ReportRunner.h"
@@ -159,6 +160,7 @@ MasterListForm::MasterListForm(const MasterListDesc &desc, QWidget *owner)
     if (desc.columnSettings)
         tb_colset = md::addToolButton(ToolBar1, QStringLiteral("tb_colset"), aSet);
     tb_close = md::addToolButton(ToolBar1, QStringLiteral("tb_close"), aClose);
+    mnemonics::resolve(this, { tb_select });
 
     if (desc.popup) {
         PopupMenu1 = new QMenu(this);
@@ -208,10 +210,8 @@ void MasterListForm::buildFilters()
             b->setMinimumWidth(120);
             if (f.kind == FilterKind::YesNo)
                 b->addItems({QString(), QStringLiteral("是"), QStringLiteral("否")});
-            if (f.findNext) {
-                md::attachFindNext(b);
-                EnterMovesFocus::exclude(b);
-            }
+            if (f.findNext)
+                md::attachFindNext(b); // Enter still moves on: the typed key has selected the item
             w = b;
         }
         w->setObjectName(f.objectName);
@@ -230,9 +230,7 @@ void MasterListForm::fillBoxes()
         if (f.itemsSql.isEmpty())
             continue;
         auto *b = qobject_cast<QComboBox *>(m_boxes.value(f.objectName));
-        b->setProperty("zq_finding", true);
         fill_combo(b, f.itemsSql);
-        b->setProperty("zq_finding", false);
     }
 }
 
@@ -276,10 +274,8 @@ void MasterListForm::TreeView1Change()
                                                 + QStringLiteral(" where code=?"),
                                             {code});
         if (auto *b = qobject_cast<QComboBox *>(m_boxes.value(m_desc.treeBox))) {
-            b->setProperty("zq_finding", true);
             b->setCurrentIndex(b->findText(caption));
             b->setEditText(caption);
-            b->setProperty("zq_finding", false);
         }
     });
     Action_selectExecute();
@@ -407,9 +403,7 @@ void MasterListForm::Action_chongluExecute()
     for (const FilterDesc &f : m_desc.filters) {
         if (m_desc.clearBoxes.isEmpty() || m_desc.clearBoxes.contains(f.objectName)) {
             QWidget *w = m_boxes.value(f.objectName);
-            w->setProperty("zq_finding", true);
             clearBox(w);
-            w->setProperty("zq_finding", false);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "core/Action.h"
 #include "core/DataModules.h"
 #include "database/Dataset.h"
+#include "platform/LookupBox.h"
 #include "platform/MessageService.h"
 
 #include <QAction>
@@ -32,28 +33,6 @@ void checkIdentifier(const QString &s)
     if (!isIdentifier(s))
         throw db::DbError(QStringLiteral("无效的名称: %1").arg(s));
 }
-
-// Enter in a look-up box searches too; the box keeps the key from the
-// Enter-moves-focus filter only when it was the box's own.
-class FindNextFilter : public QObject
-{
-public:
-    explicit FindNextFilter(QComboBox *box) : QObject(box), m_box(box) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::KeyPress) {
-            auto *k = static_cast<QKeyEvent *>(e);
-            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
-                comboFindNext(m_box);
-        }
-        return false;
-    }
-
-private:
-    QComboBox *m_box;
-};
 
 } // namespace
 
@@ -87,30 +66,9 @@ QString codePart(const QString &caption)
     return dash < 0 ? caption : caption.left(dash);
 }
 
-void comboFindNext(QComboBox *box)
-{
-    if (box->property("zq_finding").toBool())
-        return;
-    const QString needle = box->currentText();
-    if (needle.isEmpty())
-        return;
-    const int start = box->currentIndex() + 1;
-    for (int i = start; i < box->count(); ++i) {
-        if (box->itemText(i).contains(needle, Qt::CaseSensitive)) {
-            box->setProperty("zq_finding", true);
-            box->setCurrentIndex(i);
-            box->setProperty("zq_finding", false);
-            return;
-        }
-    }
-}
-
 void attachFindNext(QComboBox *box)
 {
-    QObject::connect(box, &QComboBox::editTextChanged, box, [box] { comboFindNext(box); });
-    if (box->lineEdit())
-        box->lineEdit()->installEventFilter(new FindNextFilter(box));
-    box->installEventFilter(new FindNextFilter(box));
+    lookup::attach(box);
 }
 
 void Statement::likeAny(const QStringList &columns, const QString &t)

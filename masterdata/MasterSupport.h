@@ -31,11 +31,8 @@ QVariant currentField(const db::Dataset *ds, const QString &field);
 // The part of a tree caption before its first "-" (the node's code).
 QString codePart(const QString &caption);
 
-// The look-up boxes' search: from the item after the selected one (the
-// first when none is selected) select the first item whose text contains the
-// box's text; no wrap-around, nothing changes when no later item matches.
-void comboFindNext(QComboBox *box);
-// Runs comboFindNext on every edit of the box's text and on Enter in it.
+// The look-up boxes' search as the clerk types (lookup::attach): the typed
+// key selects the first item that starts with it, else the first containing it.
 void attachFindNext(QComboBox *box);
 
 // A list statement under construction: conditions are appended with their

@@ -85,10 +85,8 @@ void RecordDialog::build()
             b->setInsertPolicy(QComboBox::NoInsert);
             b->addItems(f.items);
             b->setMinimumWidth(200);
-            if (f.findNext) {
-                md::attachFindNext(b);
-                EnterMovesFocus::exclude(b);
-            }
+            if (f.findNext)
+                md::attachFindNext(b); // Enter still moves on: the typed key has selected the item
             w = b;
             break;
         }
@@ -169,10 +167,8 @@ void RecordDialog::setWidgetText(const EditField &f, const QString &text)
         break;
     default: {
         auto *b = static_cast<QComboBox *>(w);
-        b->setProperty("zq_finding", true);
         b->setCurrentIndex(b->findText(text));
         textlimit::setText(b, text);
-        b->setProperty("zq_finding", false);
         break;
     }
     }
@@ -199,9 +195,7 @@ void RecordDialog::fillLookups()
         if (f.kind != EditKind::Lookup || f.itemsSql.isEmpty())
             continue;
         auto *b = static_cast<QComboBox *>(m_widgets.value(f.column));
-        b->setProperty("zq_finding", true);
         fill_combo(b, f.itemsSql);
-        b->setProperty("zq_finding", false);
     }
 }
 

@@ -321,11 +321,9 @@ void SubjectEditForm::setWidgetValue(const SubjectField &f, const QString &value
     }
     default: {
         auto *b = static_cast<QComboBox *>(w);
-        b->setProperty("zq_finding", true);
         const int i = b->findText(value);
         b->setCurrentIndex(i);
         textlimit::setText(b, value);
-        b->setProperty("zq_finding", false);
         break;
     }
     }

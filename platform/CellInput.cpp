@@ -50,6 +50,10 @@ QVariant parseNumber(const CellInput &rule, const QString &t, const QString &nam
                      .arg(name, QString::number(rule.limit, 'f', 0));
         return {};
     }
+    if (rule.nonNegative && v < 0) {
+        *error = QStringLiteral("%1不能为负数，请重新输入！").arg(name);
+        return {};
+    }
     return v == 0 ? 0.0 : v;   // no "-0"
 }
 

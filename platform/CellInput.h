@@ -16,6 +16,7 @@ struct CellInput
     Kind kind = Kind::Text;
     int decimals = 0;   // Number: decimals kept (trailing zeros do not count)
     double limit = 0;   // Number: the absolute value stays below this
+    bool nonNegative = false; // Number: a value below zero is refused
 
     // Money: two decimals.
     static CellInput amount() { return { Kind::Number, 2, 1e12 }; }
@@ -24,6 +25,8 @@ struct CellInput
     // "yyyy-MM-dd" (a time "HH:mm:ss" may follow).
     static CellInput date() { return { Kind::Date, 0, 0 }; }
     static CellInput text() { return {}; }
+    // A quantity that cannot be below zero (the lines of receipts, shipments …).
+    static CellInput quantity() { return { Kind::Number, 4, 1e10, true }; }
 
     bool isText() const { return kind == Kind::Text; }
 };

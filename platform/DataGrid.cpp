@@ -150,6 +150,15 @@ protected:
             p.setPen(palette().color(QPalette::ButtonText));
             const Qt::Alignment a = m_grid->isFooterSum(col) ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter);
             p.drawText(r.adjusted(3, 0, -4, 0), int(a), text);
+            // A total wider than its column widens the column (once painted),
+            // never shows cut.
+            if (const int need = p.fontMetrics().horizontalAdvance(text) + 10; m_grid->isFooterSum(col) && need > r.width()) {
+                QPointer<DataGrid> grid = m_grid;
+                QTimer::singleShot(0, m_grid, [grid, col, need] {
+                    if (grid && grid->columnWidth(col) < need)
+                        grid->setColumnWidth(col, need);
+                });
+            }
         }
     }
 

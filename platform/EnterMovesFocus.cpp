@@ -1,5 +1,7 @@
 #include "platform/EnterMovesFocus.h"
 
+#include "platform/DateEdit.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -10,6 +12,15 @@
 
 namespace {
 const char *kExcluded = "zq_enter_own";
+const char *kSkipped = "zq_enter_skip";
+
+bool skipped(QWidget *w, QWidget *window)
+{
+    for (QWidget *p = w; p && p != window; p = p->parentWidget())
+        if (p->property(kSkipped).toBool())
+            return true;
+    return false;
+}
 
 bool handlesEnterItself(QWidget *w)
 {
@@ -43,6 +54,11 @@ void EnterMovesFocus::exclude(QWidget *w, bool excluded)
     w->setProperty(kExcluded, excluded);
 }
 
+void EnterMovesFocus::skip(QWidget *w, bool skip)
+{
+    w->setProperty(kSkipped, skip);
+}
+
 QWidget *EnterMovesFocus::focusNext(QWidget *window, QWidget *from)
 {
     QWidget *w = from;
@@ -55,7 +71,7 @@ QWidget *EnterMovesFocus::focusNext(QWidget *window, QWidget *from)
         // The inner line edit of a combo or date box belongs to the box.
         if (from->isAncestorOf(w) || (w->parentWidget() && w->parentWidget()->focusProxy() == w))
             continue;
-        if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+        if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || skipped(w, window))
             continue;
         w->setFocus(Qt::TabFocusReason);
         return w;
@@ -77,6 +93,10 @@ bool EnterMovesFocus::eventFilter(QObject *watched, QEvent *event)
         return false;
     if (w != m_window && !m_window->isAncestorOf(w))
         return false;
+    // A typed date is taken (or refused, keeping the focus) before Enter leaves the box.
+    for (QWidget *p = w; p && p != m_window; p = p->parentWidget())
+        if (auto *d = qobject_cast<DateEdit *>(p); d && !d->confirmTyped())
+            return true;
     if (handlesEnterItself(w))
         return false;
     // Take the focus from the widget that owns the inner editor (combo, date box).

@@ -19,6 +19,9 @@ public:
     ~EnterMovesFocus() override;
 
     static void exclude(QWidget *w, bool excluded = true);
+    // Enter passes over `w` and everything in it (a group of option buttons
+    // that is not part of a window's Enter order); Tab still stops there.
+    static void skip(QWidget *w, bool skipped = true);
     // Moves the focus from `from` to the next focusable control of the window.
     static QWidget *focusNext(QWidget *window, QWidget *from);
 

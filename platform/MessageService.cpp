@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringList>
 
@@ -141,7 +142,19 @@ Answer show(QWidget *parent, const QString &caption, const QString &text, Icon i
         add(Answer::Cancel, QMessageBox::Cancel, QStringLiteral("取消"));
         break;
     }
+    // The box is answered and gone: the window and the box that had the
+    // keyboard before it get it back at once, so that the next key typed
+    // (the correction of a refused cell, the next figure) is not lost while
+    // the window system hands the activation back.
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    QPointer<QWidget> window = focus ? focus->window() : (parent ? parent->window() : nullptr);
     const int r = box.exec();
+    if (window && window->isVisible()) {
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        if (focus && focus->isVisible() && focus->isEnabled())
+            focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
     Answer answer = Answer::Cancel;
     switch (r) {
     case QMessageBox::Ok: answer = Answer::Ok; break;

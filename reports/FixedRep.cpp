@@ -15,6 +15,7 @@
 #include "platform/DateEdit.h"
 #include "platform/EnterMovesFocus.h"
 #include "platform/GridRoutines.h"
+#include "platform/Mnemonics.h"
 #include "platform/SpreadsheetExport.h"
 #include "report/ReportRunner.h"
 #include "reports/RepColumnSettings.h"
@@ -149,6 +150,7 @@ void FixedRep::buildWindow()
         tb_set = button("tb_set", QStringLiteral("列设置"), &FixedRep::Action_col_set);
     ToolBar1->addSeparator();
     tb_close = button("tb_close", QStringLiteral("退出[&C]"), &FixedRep::Action_close);
+    mnemonics::resolve(this, { tb_close }); // 退出 keeps Alt+C as in every window
     v->addWidget(ToolBar1);
 
     PopupMenu_print = new QMenu(this);
@@ -419,6 +421,8 @@ QString FixedRep::buildSql(QVariantList &binds) const
 
 void FixedRep::Action_select()
 {
+    if (!DateEdit::confirmAll(this)) // typed dates are taken, or refused, first
+        return;
     QVariantList binds;
     const QString q = buildSql(binds);
     m_lastSql = q;

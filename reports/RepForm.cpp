@@ -14,6 +14,7 @@
 #include "platform/EnterMovesFocus.h"
 #include "platform/GridRoutines.h"
 #include "platform/MessageService.h"
+#include "platform/Mnemonics.h"
 #include "platform/SpreadsheetExport.h"
 #include "report/ReportRunner.h"
 #include "reports/RepColumnSettings.h"
@@ -131,6 +132,7 @@ void RepForm::buildWindow()
     tb_set = button("tb_set", QStringLiteral("列设置"), &RepForm::Action_col_setExecute);
     ToolBar1->addSeparator();
     tb_close = button("tb_close", QStringLiteral("退出[&C]"), &RepForm::Action_closeExecute);
+    mnemonics::resolve(this, { tb_close }); // 退出 keeps Alt+C as in every window
     v->addWidget(ToolBar1);
 
     PopupMenu_print = new QMenu(this);
@@ -564,6 +566,8 @@ void RepForm::appendConditions(QString &q, QVariantList &binds, bool *customOk)
 
 void RepForm::Action_selectExecute()
 {
+    if (!DateEdit::confirmAll(this)) // typed dates are taken, or refused, first
+        return;
     if (!read_rep_set(combox_rep->currentText())) {
         msg::error(this, QStringLiteral("提示"), kTypeMessage);
         return;

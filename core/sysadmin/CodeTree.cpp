@@ -11,9 +11,11 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -36,6 +38,28 @@ bool wellFormed(const QString &code)
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     return code.size() >= 4 && (code.size() - 4) % 3 == 0 && digits.match(code).hasMatch();
 }
+
+// Enter in the dialog's last box saves (as 保存, the default button, would).
+class EnterSaves : public QObject
+{
+public:
+    explicit EnterSaves(CodeNodeDialog *dialog) : QObject(dialog), m_dialog(dialog) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto *k = static_cast<QKeyEvent *>(e);
+        if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) || (k->modifiers() & ~Qt::KeypadModifier))
+            return false;
+        m_dialog->save();
+        return true;
+    }
+
+private:
+    CodeNodeDialog *m_dialog;
+};
 
 } // namespace
 
@@ -131,6 +155,32 @@ void CodeNodeDialog::finishLayout()
     lay->addLayout(buttons);
     connect(BitBtn_ok, &QPushButton::clicked, this, [this] { save(); });
     connect(BitBtn_cancel, &QPushButton::clicked, Action_cancel, &QAction::trigger);
+
+    // Enter goes from box to box in the order of the rows and saves in the
+    // last box (保存 is the default button); the option groups and the code
+    // boxes the operator cannot type into are passed over.
+    if (!m_desc.codesEditable) {
+        EnterMovesFocus::skip(Edit_code);
+        EnterMovesFocus::skip(Edit_subcode);
+    }
+    QWidget *last = nullptr;
+    for (int r = 0; r < m_form->rowCount(); ++r) {
+        QLayoutItem *item = m_form->itemAt(r, QFormLayout::FieldRole);
+        if (!item)
+            item = m_form->itemAt(r, QFormLayout::SpanningRole);
+        QWidget *w = item ? item->widget() : nullptr;
+        if (qobject_cast<QGroupBox *>(w))
+            EnterMovesFocus::skip(w);
+        else if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w))
+            last = w;
+    }
+    if (last) {
+        EnterMovesFocus::exclude(last);
+        auto *saves = new EnterSaves(this);
+        last->installEventFilter(saves);
+        if (auto *c = qobject_cast<QComboBox *>(last); c && c->lineEdit())
+            c->lineEdit()->installEventFilter(saves);
+    }
 }
 
 void CodeNodeDialog::showEvent(QShowEvent *e)

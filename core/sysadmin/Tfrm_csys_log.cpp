@@ -149,6 +149,8 @@ QString Tfrm_csys_log::conditions(QVariantList *binds) const
 
 void Tfrm_csys_log::Action_activeExecute()
 {
+    if (!DateEdit::confirmAll(this)) // typed dates are taken, or refused, first
+        return;
     QVariantList binds;
     const QString sql = QStringLiteral("select * from csys_log where 1=1") + conditions(&binds)
         + QStringLiteral(" order by autoid");

@@ -63,10 +63,8 @@ Tfrm_csys_wd_edit::Tfrm_csys_wd_edit(CodeTreeForm *tree)
         *slot = e;
         m_details << e;
     }
-    // Enter in the remark saves.
-    EnterMovesFocus::exclude(memo);
-    connect(memo, &QLineEdit::returnPressed, this, [this] { save(); });
-    finishLayout();
+    finishLayout(); // Enter in the remark, the last box, saves
+
 }
 
 void Tfrm_csys_wd_edit::loadExtras(const QString &code)

@@ -10,6 +10,7 @@
 #include "database/Dataset.h"
 #include "documents/HintPanel.h"
 #include "documents/goods/LineArithmetic.h"
+#include "platform/CellInput.h"
 #include "platform/DataGrid.h"
 
 #include <QComboBox>
@@ -40,6 +41,8 @@ void GoodsDocEditor::afterBuild()
     setFirstColumnHint(m_engine->goodsHint());
     followColumn(5, m_engine->stockHint(), [this] { Action_zl_sl_tishiExecute(); });
     followColumn(6, price, [this] { Action_zl_dj_tishiExecute(); });
+    // A goods line moves goods one way: the typed quantity is never below zero.
+    DBGridEh1->setFieldInput(QStringLiteral("jy_h_sl"), CellInput::quantity());
 }
 
 void GoodsDocEditor::lookUp()

@@ -9,6 +9,7 @@
 #include "platform/DateEdit.h"
 #include "platform/EnterMovesFocus.h"
 #include "platform/GridRoutines.h"
+#include "platform/Mnemonics.h"
 #include "platform/SpreadsheetExport.h"
 #include "documents/lists/DocListFilters.h"
 #include "documents/goods/GoodsDocEditor.h"
@@ -56,6 +57,7 @@ PickSourceDialog::PickSourceDialog(const PickDesc &desc, GoodsDocEditor *editor)
     connect(tb_excel, &QToolButton::clicked, this, [this] { run_action(this, [&] { Action_excelExecute(); }); });
     ToolBar1->addSeparator();
     tb_close = button("tb_close", QStringLiteral("退出[&C]"), &PickSourceDialog::Action_closeExecute);
+    mnemonics::resolve(this, { tb_close }); // 退出 keeps Alt+C as in every window
     v->addWidget(ToolBar1);
 
     filters = new DocListFilters(desc.partnerLabel, this);
@@ -110,6 +112,8 @@ void PickSourceDialog::Action_showExecute()
 
 void PickSourceDialog::Action_selectExecute()
 {
+    if (!DateEdit::confirmAll(this)) // typed dates are taken, or refused, first
+        return;
     if (!m_zhu)
         return;
     QVariantList binds;

@@ -8,8 +8,10 @@
 #include "documents/lists/DocColumnSettings.h"
 #include "platform/ColumnLayout.h"
 #include "platform/DataGrid.h"
+#include "platform/DateEdit.h"
 #include "platform/EnterMovesFocus.h"
 #include "platform/GridRoutines.h"
+#include "platform/Mnemonics.h"
 
 #include <QAction>
 #include <QMenu>
@@ -51,6 +53,7 @@ DocumentQueryList::DocumentQueryList(const QueryListDesc &desc, QWidget *owner, 
     tb_set = c.addButton(QStringLiteral("tb_set"), QStringLiteral("列设置"), [this] { tb_setClick(); });
     separator();
     tb_close = c.addButton(QStringLiteral("tb_close"), QStringLiteral("退出[&C]"), [this] { Action_closeExecute(); });
+    mnemonics::resolve(this, { tb_close }); // 退出 keeps Alt+C as in every window
 
     const DocumentCommands::PrintMenu menu = c.addPrintMenu(
         tb_print, [this] { Action_printExecute(); }, [this] { Action_prieveExecute(); },
@@ -120,6 +123,8 @@ void DocumentQueryList::Action_showExecute()
 
 void DocumentQueryList::Action_selectExecute()
 {
+    if (!DateEdit::confirmAll(this)) // typed dates are taken, or refused, first
+        return;
     if (!m_ds)
         return;
     QVariantList binds;

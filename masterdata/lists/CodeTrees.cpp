@@ -3,6 +3,7 @@
 #include "core/ClassPub.h"
 #include "core/DataModules.h"
 #include "platform/EnterMovesFocus.h"
+#include "platform/LookupBox.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -105,22 +106,8 @@ Tfrm_zl_shzhi_edit::Tfrm_zl_shzhi_edit(CodeTreeForm *tree)
     kindLay->addWidget(rb_bit_sh);
     kindLay->addWidget(rb_bit_nosh);
     form()->addRow(kind);
-    connect(combox_kmid->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &t) { searchSubject(t); });
-    connect(combox_kmid->lineEdit(), &QLineEdit::returnPressed, this,
-            [this] { searchSubject(combox_kmid->lineEdit()->text()); });
+    lookup::attach(combox_kmid);
     finishLayout();
-}
-
-void Tfrm_zl_shzhi_edit::searchSubject(const QString &text)
-{
-    if (text.isEmpty())
-        return;
-    // From the entry after the selected one; no wrap-around.
-    for (int i = combox_kmid->currentIndex() + 1; i < combox_kmid->count(); ++i)
-        if (combox_kmid->itemText(i).contains(text, Qt::CaseInsensitive)) {
-            combox_kmid->setCurrentIndex(i);
-            return;
-        }
 }
 
 void Tfrm_zl_shzhi_edit::loadExtras(const QString &code)

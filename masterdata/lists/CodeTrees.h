@@ -52,7 +52,6 @@ public:
     QRadioButton *rb_bit_sh = nullptr;   // 收入
     QRadioButton *rb_bit_nosh = nullptr; // 支出
     // Selects the first subject after the selected one that contains `text`.
-    void searchSubject(const QString &text);
 
 protected:
     void loadExtras(const QString &code) override;

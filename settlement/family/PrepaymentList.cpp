@@ -12,7 +12,9 @@
 #include "platform/DataGrid.h"
 #include "platform/DateEdit.h"
 #include "platform/GridRoutines.h"
+#include "platform/LookupBox.h"
 #include "platform/MessageService.h"
+#include "platform/Mnemonics.h"
 #include "platform/TreeLoader.h"
 #include "documents/DocumentCommands.h"
 #include "documents/ReportActions.h"
@@ -32,19 +34,6 @@ namespace {
 
 // Type-ahead: the first item after the selected one whose text contains the
 // box's text (no wrap-around).
-void type_ahead(QComboBox *box)
-{
-    const QString t = box->currentText();
-    if (t.isEmpty())
-        return;
-    for (int i = box->currentIndex() + 1; i < box->count(); ++i)
-        if (box->itemText(i).contains(t)) {
-            const QSignalBlocker block(box);
-            box->setCurrentIndex(i);
-            return;
-        }
-}
-
 QString area_code(const QString &caption)
 {
     const int dash = caption.indexOf(QLatin1Char('-'));
@@ -100,6 +89,7 @@ PrepaymentList::PrepaymentList(const PrepaymentDesc &desc, QWidget *owner)
     tb_chonglu = c.addButton(QStringLiteral("tb_chonglu"), QStringLiteral("重录[&Q]"), [this] { Action_chongluExecute(); });
     tb_set = c.addButton(QStringLiteral("tb_set"), QStringLiteral("列设置"), [this] { Action_setExecute(); });
     tb_close = c.addButton(QStringLiteral("tb_close"), QStringLiteral("退出[&C]"), [this] { close(); });
+    mnemonics::resolve(this, { tb_select });
 
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -121,9 +111,8 @@ PrepaymentList::PrepaymentList(const PrepaymentDesc &desc, QWidget *owner)
         Edit_dh = box->addEdit(QStringLiteral("单号"), QStringLiteral("Edit_dh"));
     box->add(QStringLiteral("审核"), combox_bit_en);
     v->addWidget(box);
-    for (QComboBox *c : { combox_qyid, combox_kid }) {
-        connect(c, &QComboBox::editTextChanged, this, [c] { type_ahead(c); });
-    }
+    for (QComboBox *c : { combox_qyid, combox_kid })
+        lookup::attach(c);
 
     auto *split = new QSplitter(this);
     TreeView1 = new QTreeWidget(split);
@@ -198,6 +187,8 @@ void PrepaymentList::TreeView1Change()
 
 void PrepaymentList::Action_selectExecute()
 {
+    if (!DateEdit::confirmAll(this)) // typed dates are taken, or refused, first
+        return;
     if (!m_ds)
         return;
     QString sql = m_desc.listSql() + QStringLiteral(" and ZH.rq>=? and ZH.rq<=?");

@@ -166,7 +166,7 @@ void TestDocQueryListOpen::commandsAndExit()
         for (QAction *a : bar->actions())
             if (!a->isSeparator())
                 texts << static_cast<QToolButton *>(bar->widgetForAction(a))->text();
-        QCOMPARE(texts.join(QLatin1Char(' ')), QStringLiteral("查询[&S] 重置[&C] 打印[&P] 导出[&E] 列设置 退出[&C]"));
+        QCOMPARE(texts.join(QLatin1Char(' ')), QStringLiteral("查询[&S] 重置 打印[&P] 导出[&E] 列设置 退出[&C]"));
         auto *print = d->findChild<QMenu *>(QStringLiteral("PopupMenu_print"));
         QVERIFY(print);
         QCOMPARE(entries(print->actions()), menu);

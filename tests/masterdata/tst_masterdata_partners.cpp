@@ -107,6 +107,7 @@ private slots:
     void warehouseClearKeepsName();
     void columnSettingsOfEachList();
     void closedDialogLeavesTheListInFront();
+    void supplierTypedWithKeys();
 
 private:
     std::unique_ptr<MessageLog> m_log;
@@ -411,6 +412,80 @@ void TestMasterdataPartners::closedDialogLeavesTheListInFront()
         QCOMPARE(area->activeSubWindow(), listFrame);
         QCOMPARE(area->subWindowList(QMdiArea::StackingOrder).constLast(), listFrame);
     }
+}
+
+// A supplier entered from the keyboard only: each look-up box takes the
+// typed key (a code, a name or part of one) and shows the item holding it;
+// Backspace edits the key; Enter goes from box to box.
+static void typeKeys(const QString &text)
+{
+    // One key event per character (Chinese too) into the focus widget.
+    for (const QChar ch : text) {
+        QTest::sendKeyEvent(QTest::Press, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+void TestMasterdataPartners::supplierTypedWithKeys()
+{
+    auto *list = show_form<MasterListForm>(QStringLiteral("Tfrm_zl_qy_gys"), nullptr);
+    QVERIFY(list);
+    QTest::mouseClick(list->tb_add, Qt::LeftButton);
+    auto *dlg = form_variable<RecordDialog>(QStringLiteral("Tfrm_zl_qy_gys_edit"));
+    QVERIFY(dlg);
+    QApplication::setActiveWindow(dlg->window());
+    auto *area = find<QComboBox>(dlg, "combox_qyid");
+    auto *payable = find<QComboBox>(dlg, "combox_kmid");
+    auto *prepaid = find<QComboBox>(dlg, "combox_kmid_yf");
+    auto *outlet = find<QComboBox>(dlg, "combox_wid");
+    auto *name = find<QLineEdit>(dlg, "Edit_k_name");
+    QVERIFY(area && payable && prepaid && outlet && name);
+
+    QTest::mouseClick(area->lineEdit(), Qt::LeftButton);
+    QTRY_VERIFY(area->hasFocus() || area->lineEdit()->hasFocus());
+    typeKeys(QStringLiteral("华东"));
+    QCOMPARE(area->currentText(), u8("1002-华东"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(name->hasFocus());
+    typeKeys(QStringLiteral("键盘供应商"));
+
+    // 应付科目: a part of the name, then the code typed over it.
+    QTest::mouseClick(payable->lineEdit(), Qt::LeftButton);
+    QTRY_VERIFY(payable->hasFocus() || payable->lineEdit()->hasFocus());
+    typeKeys(QStringLiteral("应付"));
+    QCOMPARE(payable->currentText(), u8("2202 应付账款"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    typeKeys(QStringLiteral("22"));
+    QCOMPARE(payable->currentText(), u8("2202 应付账款")); // starts with 22, before 2203
+    typeKeys(QStringLiteral("03"));
+    QCOMPARE(payable->currentText(), u8("2203 预收账款"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    typeKeys(QStringLiteral("02"));
+    QCOMPARE(payable->currentText(), u8("2202 应付账款"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(prepaid->hasFocus() || prepaid->lineEdit()->hasFocus());
+    typeKeys(QStringLiteral("预付"));
+    QCOMPARE(prepaid->currentText(), u8("1123 预付账款"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(outlet->hasFocus() || outlet->lineEdit()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QVERIFY(!outlet->currentText().isEmpty());
+
+    QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
+    QCOMPARE(m_log->texts().last(), u8("保存成功！"));
+    const QString id = m_prog->scalar(QStringLiteral("select autoid from zl_qy_gys where k_name=?"), {u8("键盘供应商")}).toString();
+    QVERIFY(!id.isEmpty());
+    QCOMPARE(m_prog->scalar(QStringLiteral("select QY.caption from zl_qy QY, zl_qy_gys K where QY.autoid=K.qyid and K.autoid=?"), {id})
+                 .toString(),
+             u8("1002-华东"));
+    QCOMPARE(m_prog->scalar(QStringLiteral("select C.code from czl_km C, zl_qy_gys K where C.autoid=K.kmid and K.autoid=?"), {id})
+                 .toString(),
+             QStringLiteral("2202"));
+    QCOMPARE(m_prog->scalar(QStringLiteral("select C.code from czl_km C, zl_qy_gys K where C.autoid=K.kmid_yf and K.autoid=?"), {id})
+                 .toString(),
+             QStringLiteral("1123"));
 }
 
 QTEST_MAIN(TestMasterdataPartners)

@@ -427,16 +427,22 @@ void TestMasterdataLists::incomeCategoryNeedsSubject()
         d->combox_kmid->setEditText(QStringLiteral("没有这个科目"));
         d->save();
         QCOMPARE(d->lb_err->text(), QStringLiteral("请重新选择会计科目！"));
-        // The search selects the next subject that contains the text.
-        d->combox_kmid->setCurrentIndex(-1);
-        d->searchSubject(QStringLiteral("收入"));
-        QVERIFY(d->combox_kmid->currentText().contains(QStringLiteral("收入")));
-        const int first = d->combox_kmid->currentIndex();
-        d->searchSubject(QStringLiteral("收入"));
-        QVERIFY(d->combox_kmid->currentIndex() > first);
+        // Typed: the key selects the first subject holding it, Backspace edits
+        // the key; Enter in the subject, the last box, saves.
         d->rb_bit_sh->setChecked(true);
-        d->save();
-        QVERIFY(!d->isVisible());
+        QTest::mouseClick(d->combox_kmid->lineEdit(), Qt::LeftButton);
+        QTRY_VERIFY(d->combox_kmid->hasFocus());
+        for (const QChar ch : QStringLiteral("收入")) {
+            QTest::sendKeyEvent(QTest::Press, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+        QVERIFY2(d->combox_kmid->currentText().contains(QStringLiteral("收入")), qPrintable(d->combox_kmid->currentText()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("6051"));
+        QCOMPARE(d->combox_kmid->currentText(), QStringLiteral("6051-其他业务收入"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!d->isVisible());
     });
     m_log->setAnswers(QStringLiteral("yes"));
     trigger(w, "Action_up");

@@ -4,9 +4,11 @@
 #include "platform/CellInput.h"
 #include "platform/DataGrid.h"
 #include "platform/DateEdit.h"
+#include "platform/EnterMovesFocus.h"
 #include "GridTestSupport.h"
 
 #include <QApplication>
+#include <QFormLayout>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -30,7 +32,8 @@ private slots:
     void rules();
     void gridCellRefusesAndKeeps();
     void boxRefusesOnLeaving();
-    void dateBoxRefusesImpossibleDate();
+    void dateBoxTakesTypedDates_data();
+    void dateBoxTakesTypedDates();
 };
 
 void TstCellInput::rules_data()
@@ -143,35 +146,78 @@ void TstCellInput::boxRefusesOnLeaving()
 
 // "2026-13-45" typed over the date: refused with a message, and the box
 // goes back to the date it held; no other date is made of it.
-void TstCellInput::dateBoxRefusesImpossibleDate()
+void TstCellInput::dateBoxTakesTypedDates_data()
 {
+    // '^' selects the whole date, '>' moves right, '}' selects one character more, 'v' is the down arrow
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("leave"); // "enter" or "tab"
+    QTest::addColumn<QDate>("stored"); // invalid: refused, the date kept
+    QTest::newRow("whole date, separators") << "^2026-12-20" << "enter" << QDate(2026, 12, 20);
+    QTest::newRow("whole date, digits only") << "^20261220" << "enter" << QDate(2026, 12, 20);
+    QTest::newRow("slashes, single digits, left by Tab") << "^2026/1/5" << "tab" << QDate(2026, 1, 5);
+    QTest::newRow("over the month only") << ">>>>>}}11" << "enter" << QDate(2026, 11, 15);
+    QTest::newRow("down arrow on the month") << ">>>>>>v" << "enter" << QDate(2026, 2, 15);
+    QTest::newRow("29 February of a leap year") << "^2028-02-29" << "tab" << QDate(2028, 2, 29);
+    QTest::newRow("30 February") << "^2026-02-30" << "enter" << QDate();
+    QTest::newRow("month 13") << "^20261315" << "tab" << QDate();
+    QTest::newRow("no day") << "^2026-12" << "enter" << QDate();
+    QTest::newRow("letters") << "^2026-ab-01" << "enter" << QDate();
+}
+
+void TstCellInput::dateBoxTakesTypedDates()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, leave);
+    QFETCH(QDate, stored);
     gridtest::Sandbox box;
     QWidget w;
-    auto *layout = new QVBoxLayout(&w);
+    auto *form = new QFormLayout(&w);
     auto *d = new DateEdit(QDate(2026, 3, 15), &w);
+    d->setObjectName(QStringLiteral("dtp_jh_rq"));
     auto *next = new QLineEdit(&w);
-    layout->addWidget(d);
-    layout->addWidget(next);
+    form->addRow(QStringLiteral("交货日期："), d);
+    form->addRow(QStringLiteral("地址："), next);
+    new EnterMovesFocus(&w);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QApplication::setActiveWindow(&w);
-    d->setFocus();
-    d->setSelectedSection(QDateTimeEdit::YearSection);
-    QTest::keyClicks(d, QStringLiteral("2026-13-45"));
-    QTRY_VERIFY(!box.messageTexts().isEmpty());
-    QVERIFY2(box.messageTexts().first().contains(QStringLiteral("不是有效的日期")), qPrintable(box.messageTexts().first()));
+    // The click lands on the box's text, as the mouse puts it.
+    QTest::mouseClick(d->findChild<QLineEdit *>(), Qt::LeftButton);
+    QTRY_VERIFY(d->hasFocus());
+    QTest::keyClick(d, Qt::Key_Home);
+    for (const QChar ch : keys) {
+        if (ch == QLatin1Char('^'))
+            QTest::keyClick(d, Qt::Key_A, Qt::ControlModifier);
+        else if (ch == QLatin1Char('>'))
+            QTest::keyClick(d, Qt::Key_Right);
+        else if (ch == QLatin1Char('v'))
+            QTest::keyClick(d, Qt::Key_Down);
+        else if (ch == QLatin1Char('}'))
+            QTest::keyClick(d, Qt::Key_Right, Qt::ShiftModifier);
+        else
+            QTest::keyClick(d, ch.toLatin1());
+    }
+    QTest::keyClick(d, leave == QLatin1String("tab") ? Qt::Key_Tab : Qt::Key_Return);
+    if (stored.isValid()) {
+        QTRY_VERIFY(next->hasFocus());
+        QCOMPARE(d->date(), stored);
+        QCOMPARE(d->text(), stored.toString(QStringLiteral("yyyy-MM-dd")));
+        QVERIFY2(box.messageTexts().isEmpty(), qPrintable(box.messageTexts().join(QLatin1Char('|'))));
+        return;
+    }
+    // Refused, naming the box by its label; the box shows the date it holds, and keeps the focus.
+    QTRY_COMPARE(box.messageTexts().size(), 1);
+    QVERIFY2(box.messageTexts().first().startsWith(QStringLiteral("交货日期“")), qPrintable(box.messageTexts().first()));
+    QVERIFY(box.messageTexts().first().contains(QStringLiteral("不是有效的日期")));
     QCOMPARE(d->date(), QDate(2026, 3, 15));
-
-    // 30 February: the day is refused on leaving rather than cut to the 28th.
-    d->setFocus();
-    d->setSelectedSection(QDateTimeEdit::MonthSection);
-    QTest::keyClicks(d, QStringLiteral("02"));
-    d->setSelectedSection(QDateTimeEdit::DaySection);
-    QTest::keyClicks(d, QStringLiteral("30"));
-    const int before = int(box.messageTexts().size());
-    next->setFocus();
-    QTRY_VERIFY(box.messageTexts().size() > before);
-    QVERIFY(d->date() != QDate(2026, 2, 28));
+    QCOMPARE(d->text(), QStringLiteral("2026-03-15"));
+    QTRY_VERIFY(d->hasFocus());
+    // Typed again, the date is taken.
+    QTest::keyClick(d, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(d, QStringLiteral("20270102"));
+    QTest::keyClick(d, Qt::Key_Return);
+    QTRY_VERIFY(next->hasFocus());
+    QCOMPARE(d->date(), QDate(2027, 1, 2));
 }
 
 QTEST_MAIN(TstCellInput)

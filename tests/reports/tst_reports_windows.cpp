@@ -164,6 +164,7 @@ private slots:
     void definitionEditor();
     void stockScreenshot();
     void stockReportOwnedByGoodsEditor();
+    void conditionDatesTyped();
 
 private:
     template <class T> T *open(const QString &cls)
@@ -1175,6 +1176,43 @@ void TestReportsWindows::printoutsHeadInChinese()
         QVERIFY2(named.isEmpty(), qPrintable(file + QStringLiteral(": ") + named.join(QLatin1Char(' ')) + QStringLiteral(" / ") + heading));
     }
     QVERIFY2(m_log->texts().isEmpty(), qPrintable(m_log->texts().join(QLatin1Char('|'))));
+}
+
+// The condition dates typed whole, with and without separators: the query
+// follows them; an impossible date is refused naming 起始日期, the query
+// does not run and the box keeps its date.
+void TestReportsWindows::conditionDatesTyped()
+{
+    RepForm *w = openRep(QStringLiteral("Tfrm_jxc_xs_ckrep"));
+    QVERIFY(w);
+    w->dataset()->fetchAll();
+    const int all = w->dataset()->rowCount();
+    QVERIFY(all > 0);
+    auto type = [](DateEdit *d, const QString &text) {
+        QTest::mouseClick(d->findChild<QLineEdit *>(), Qt::LeftButton);
+        QTRY_VERIFY(d->hasFocus());
+        QTest::keyClick(d, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(d, text);
+        QTest::keyClick(d, Qt::Key_Return);
+    };
+    auto query = [w] {
+        QTest::mouseClick(w->tb_select, Qt::LeftButton);
+        w->dataset()->fetchAll();
+        return w->dataset()->rowCount();
+    };
+    QApplication::setActiveWindow(w->window());
+    type(w->dtp_begrq, QStringLiteral("2027-06-01"));
+    type(w->dtp_endrq, QStringLiteral("20270630"));
+    QCOMPARE(w->dtp_endrq->date(), QDate(2027, 6, 30));
+    QCOMPARE(query(), 0);
+    type(w->dtp_begrq, demo_opening_day().toString(QStringLiteral("yyyyMMdd")));
+    type(w->dtp_endrq, QStringLiteral("2026-12-31"));
+    QCOMPARE(query(), all);
+
+    type(w->dtp_begrq, QStringLiteral("2026-02-29"));
+    QTRY_VERIFY(!m_log->texts().isEmpty());
+    QVERIFY2(m_log->texts().last().startsWith(QStringLiteral("起始日期“2026-02-29”不是有效的日期")), qPrintable(m_log->texts().last()));
+    QCOMPARE(w->dtp_begrq->date(), demo_opening_day());
 }
 
 QTEST_MAIN(TestReportsWindows)

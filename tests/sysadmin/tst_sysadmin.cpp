@@ -87,6 +87,7 @@ private slots:
     void logExportsXlsx();
     void outletProposalsAndAdd();
     void outletEnableRulesAndModify();
+    void outletTypedWithEnter();
     void outletDeleteOrder();
     void screenshots();
 
@@ -456,6 +457,46 @@ void TestSysadmin::outletProposalsAndAdd()
     QCOMPARE(scalar(QStringLiteral("select count(*) from csys_wd where name=? and tel=?"), {QStringLiteral("Joe's 分店"), QStringLiteral("0'1")}).toInt(), 1);
     QCOMPARE(scalar(QStringLiteral("select code from csys_wd where name=?"), {QStringLiteral("Joe's 分店")}).toString(), nextChild);
     QVERIFY(node(w->TreeView1, nextChild)); // the tree was loaded again
+}
+
+// An outlet typed with Enter between the boxes only: Enter goes from the
+// name to the mnemonic and on through the eight details, passing over the
+// 使用/停用 group; Enter in the remark saves, with every detail stored.
+void TestSysadmin::outletTypedWithEnter()
+{
+    auto *w = open<Tfrm_csys_wd>("m_910201", "Tfrm_csys_wd");
+    w->TreeView1->setCurrentItem(node(w->TreeView1, QStringLiteral("1001")));
+    const QStringList typed {QStringLiteral("回车分店"), QStringLiteral("hcfd"), QStringLiteral("赵六"), QStringLiteral("建设银行"),
+                             QStringLiteral("91330100"), QStringLiteral("JG-01"), QStringLiteral("310000"), QStringLiteral("0571-1234"),
+                             QStringLiteral("西湖路1号"), QStringLiteral("键盘录入")};
+    QString code;
+    m_log->setAnswers(QStringLiteral("yes"));
+    bool seen = false;
+    on_dialog<Tfrm_csys_wd_edit>([&](Tfrm_csys_wd_edit *d) {
+        code = d->newCode();
+        QApplication::setActiveWindow(d);
+        QTRY_COMPARE(QApplication::focusWidget(), d->Edit_name);
+        const QList<QLineEdit *> order {d->Edit_name, d->Edit_pym, d->faren, d->bank, d->taxno,
+                                        d->jgdm, d->post, d->tel, d->dizhi, d->memo};
+        for (int i = 0; i < order.size(); ++i) {
+            QTRY_COMPARE(QApplication::focusWidget(), order[i]);
+            QTest::keyClick(order[i], Qt::Key_A, Qt::ControlModifier); // over the starting values
+            for (const QChar ch : typed[i]) { // one key event per character, Chinese too
+                QTest::sendKeyEvent(QTest::Press, order[i], Qt::Key_unknown, QString(ch), Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Release, order[i], Qt::Key_unknown, QString(ch), Qt::NoModifier);
+            }
+            QVERIFY(d->isVisible());
+            QTest::keyClick(order[i], Qt::Key_Return);
+        }
+        QTRY_VERIFY(!d->isVisible());
+    }, &seen);
+    trigger(w, "Action_add_xiaji");
+    QVERIFY(seen);
+    const QStringList columns {QStringLiteral("name"), QStringLiteral("pym"), QStringLiteral("faren"), QStringLiteral("bank"),
+                               QStringLiteral("taxno"), QStringLiteral("jgdm"), QStringLiteral("post"), QStringLiteral("tel"),
+                               QStringLiteral("dizhi"), QStringLiteral("memo")};
+    for (int i = 0; i < columns.size(); ++i)
+        QCOMPARE(scalar(QStringLiteral("select %1 from csys_wd where code=?").arg(columns[i]), {code}).toString(), typed[i]);
 }
 
 void TestSysadmin::outletEnableRulesAndModify()
