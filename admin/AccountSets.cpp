@@ -91,13 +91,10 @@ int add_set_row(db::Connection &sys, const QString &ztName, const QString &dbNam
         if (max > 0 && v.value.size() > max)
             throw db::DbError(textlimit::refusal(QString::fromUtf8(v.field), max));
     }
-    db::Transaction t(sys);
-    sys.execute(QStringLiteral("insert into work_db_sys (zt_name, db_name, db_server, db_createdate, db_current) "
-                               "values (?, ?, ?, ?, 0)"),
-                {zt, base, dbServer, createDate});
-    const int id = sys.scalar(QStringLiteral("select id from work_db_sys where zt_name = ?"), {zt}).toInt();
-    t.commit();
-    return id;
+    return sys.insertReturningId(QStringLiteral("insert into work_db_sys (zt_name, db_name, db_server, db_createdate, db_current) "
+                                                "values (?, ?, ?, ?, 0)"),
+                                 {zt, base, dbServer, createDate}, QStringLiteral("id"))
+        .toInt();
 }
 
 void restore_container(db::Connection &server, const QString &dbName, const QString &file, const QString &logicalPrefix,

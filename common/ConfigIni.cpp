@@ -14,6 +14,20 @@ QString install_dir()
     return QCoreApplication::applicationDirPath();
 }
 
+namespace {
+
+// One pair of enclosing double quotes is dropped, as the initialisation-file
+// reader of the older installations did: people write server="(local)".
+QString unquoted(const QString &value)
+{
+    const QString v = value.trimmed();
+    if (v.size() >= 2 && v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')))
+        return v.mid(1, v.size() - 2);
+    return value;
+}
+
+} // namespace
+
 QString ConfigIni::path(const QString &installDir)
 {
     return QDir(installDir).filePath(QStringLiteral("config.ini"));
@@ -24,10 +38,10 @@ ConfigIni ConfigIni::read(const QString &installDir)
     IniFile ini(path(installDir));
     ConfigIni c;
     c.exists = ini.existed();
-    c.server = ini.value(QStringLiteral("Server"), QStringLiteral("server"));
-    c.user = ini.value(QStringLiteral("user"), QStringLiteral("user"));
-    c.pass = ini.value(QStringLiteral("pass"), QStringLiteral("pass"));
-    c.mdb = ini.value(QStringLiteral("mdb"), QStringLiteral("mdb"));
+    c.server = unquoted(ini.value(QStringLiteral("Server"), QStringLiteral("server")));
+    c.user = unquoted(ini.value(QStringLiteral("user"), QStringLiteral("user")));
+    c.pass = unquoted(ini.value(QStringLiteral("pass"), QStringLiteral("pass")));
+    c.mdb = unquoted(ini.value(QStringLiteral("mdb"), QStringLiteral("mdb")));
     return c;
 }
 

@@ -41,9 +41,8 @@ QByteArray decode_password_bytes(const QByteArray &hex, const QByteArray &keyIn)
     if (hex.isEmpty())
         return {};
     const QByteArray key = keyIn.isEmpty() ? QByteArray(kPasswordDefaultKey) : keyIn;
+    // A seed without enciphered bytes is the empty password.
     int seed = hexPair(hex, 0);
-    if (hex.size() < 4)
-        throw CipherError(QStringLiteral("The stored password holds no enciphered bytes"));
     QByteArray out;
     qsizetype k = 0;
     // Pairs start at 0-based positions 2, 4, ...; a trailing single digit is ignored.

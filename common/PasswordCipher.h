@@ -25,7 +25,7 @@ public:
 QString encode_password(const QString &plain, const QString &key = QString::fromLatin1(kPasswordKey), int seed = -1);
 QByteArray encode_password_bytes(const QByteArray &plain, const QByteArray &key, int seed = -1);
 
-// Deciphers; the empty text gives the empty password. Throws CipherError
-// when a pair is not hexadecimal or only the seed pair is present.
+// Deciphers; the empty text, or a seed pair alone, gives the empty password.
+// Throws CipherError when a pair is not hexadecimal.
 QString decode_password(const QString &hex, const QString &key = QString::fromLatin1(kPasswordKey));
 QByteArray decode_password_bytes(const QByteArray &hex, const QByteArray &key);

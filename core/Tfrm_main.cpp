@@ -11,6 +11,7 @@
 #include "core/Startup.h"
 #include "core/Tfrm_abort.h"
 #include "core/Tfrm_daohang.h"
+#include "database/DbError.h"
 #include "platform/Desktop.h"
 #include "platform/MessageService.h"
 #include "platform/TreeLoader.h"
@@ -26,6 +27,8 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
+
+#include <exception>
 
 Tfrm_main *frm_main = nullptr;
 
@@ -210,8 +213,24 @@ void Tfrm_main::menu_click(const QString &itemName)
         printerSetup();
         break;
     case MenuCommand::Exit:
-        if (run_action(this, [] { write_log(QStringLiteral("退出系统")); }))
-            close();
+        // The program ends whatever happens to its log row: with the server
+        // away the operator could not leave otherwise. A session lost since
+        // the last command is opened again once for the row.
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            try {
+                write_log(QStringLiteral("退出系统"));
+                break;
+            } catch (const db::DbError &e) {
+                if (e.kind() != db::DbError::Kind::ConnectionLost || attempt == 2) {
+                    qWarning("exit not logged: %s", qPrintable(e.text()));
+                    break;
+                }
+            } catch (const std::exception &e) {
+                qWarning("exit not logged: %s", e.what());
+                break;
+            }
+        }
+        close();
         break;
     case MenuCommand::Help:
         openHelp();

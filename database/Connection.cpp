@@ -36,23 +36,6 @@ QString next_connection_name()
     return QStringLiteral("zq_db_%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
-// SQLite says it in the text, PostgreSQL in the SQLSTATE.
-DbError::Kind error_kind(const QSqlError &e)
-{
-    const QString code = e.nativeErrorCode();
-    const QString text = e.databaseText();
-    if (code == QLatin1String("23503") || text.contains(QLatin1String("FOREIGN KEY constraint failed")))
-        return DbError::Kind::ForeignKey;
-    if (code == QLatin1String("23505") || text.contains(QLatin1String("UNIQUE constraint failed"))
-        || text.contains(QLatin1String("PRIMARY KEY constraint failed")))
-        return DbError::Kind::Unique;
-    // Deadlock, serialization failure; SQLite's busy and locked.
-    if (code == QLatin1String("40P01") || code == QLatin1String("40001") || text.contains(QLatin1String("database is locked"))
-        || text.contains(QLatin1String("database table is locked")))
-        return DbError::Kind::Conflict;
-    return DbError::Kind::Other;
-}
-
 // Values travel as the types both engines store: flags as integers, dates
 // and times as ISO text.
 QVariant bind_value(const QVariant &v)
@@ -116,6 +99,75 @@ void Connection::open(const ConnectionParams &params, const QString &installDir)
     m_poisonLevel = 0;
     m_procedureDepth = 0;
     m_deferred.clear();
+    m_lost = false;
+}
+
+void Connection::reconnectIfLost()
+{
+    if (!m_lost || m_depth > 0 || !m_engine)
+        return;
+    // The same engine object opens a new session: callers may hold a
+    // reference to it.
+    m_side.reset();
+    qDeleteAll(m_prepared);
+    m_prepared.clear();
+    m_queued = QueuedRows{};
+    m_deferred.clear();
+    m_poisonLevel = 0;
+    m_procedureDepth = 0;
+    if (!m_name.isEmpty()) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        m_name.clear();
+        m_engine->closed();
+    }
+    const QString name = next_connection_name();
+    m_db = m_engine->open(name, m_params);   // throws: still lost
+    m_name = name;
+    m_lost = false;
+    qCInfo(lcUnit, "connection to %s opened again after it was lost", qPrintable(m_engine->place()));
+}
+
+DbError Connection::failure(const QSqlError &e, const QString &sql)
+{
+    DbError err = m_engine ? m_engine->failure(e, m_db, sql) : DbError(driver_error_text(e), sql);
+    if (err.kind() == DbError::Kind::ConnectionLost && !m_lost) {
+        m_lost = true;
+        m_lostText = err.text();
+        qCWarning(lcUnit, "connection lost: %s", qPrintable(driver_error_text(e)));
+    }
+    return err;
+}
+
+void Connection::beforeStatement(const QString &sql)
+{
+    if (m_lost) {
+        // Inside the unit of work that met the loss nothing more can run;
+        // outside one the connection opens again.
+        if (m_depth > 0)
+            throw DbError(m_lostText, sql, DbError::Kind::ConnectionLost);
+        reconnectIfLost();
+    }
+    if (!isOpen())
+        throw DbError(QStringLiteral("The connection is not open."), sql);
+    // Inside a unit of work the commit checks (a stat of a file, so not at
+    // every statement of a posting).
+    if (m_depth == 0)
+        checkSession(sql);
+}
+
+void Connection::checkSession(const QString &sql)
+{
+    const QString reason = m_engine->lostReason();
+    if (reason.isEmpty())
+        return;
+    const DbError e = DbError::fault(DbError::Kind::ConnectionLost, reason, m_engine->place(),
+                                     m_engine->kind() == ServerAddress::Kind::Embedded, sql);
+    m_lost = true;
+    m_lostText = e.text();
+    qCWarning(lcUnit, "connection lost: %s", qPrintable(reason));
+    throw e;
 }
 
 void Connection::openConnectionString(const QString &connectionString, const QString &installDir)
@@ -142,6 +194,7 @@ void Connection::close()
     QSqlDatabase::removeDatabase(m_name);
     m_name.clear();
     m_poisonLevel = 0;
+    m_lost = false;
     if (m_engine)
         m_engine->closed();
 }
@@ -188,8 +241,7 @@ void Connection::throwIfSpoiled(const QString &sql)
 
 QSqlQuery Connection::run(const QString &sql, const QVariantList &binds, bool poison)
 {
-    if (!isOpen())
-        throw DbError(QStringLiteral("The connection is not open."), sql);
+    beforeStatement(sql);
     if (poison)
         throwIfSpoiled(sql);
     if (m_queued.rows > 0)
@@ -211,7 +263,7 @@ QSqlQuery Connection::run(const QString &sql, const QVariantList &binds, bool po
         }
     }
     if (!ok) {
-        const DbError e(driver_error_text(q.lastError()), sql, error_kind(q.lastError()));
+        const DbError e = failure(q.lastError(), sql);
         if (poison)
             spoil(e);
         throw e;
@@ -221,8 +273,7 @@ QSqlQuery Connection::run(const QString &sql, const QVariantList &binds, bool po
 
 Connection::Prepared *Connection::runPrepared(const QString &sql, const QVariantList &binds)
 {
-    if (!isOpen())
-        throw DbError(QStringLiteral("The connection is not open."), sql);
+    beforeStatement(sql);
     throwIfSpoiled(sql);
     if (m_queued.rows > 0)
         writeQueued();
@@ -236,7 +287,7 @@ Connection::Prepared *Connection::runPrepared(const QString &sql, const QVariant
         fresh->query = QSqlQuery(m_db);
         fresh->query.setForwardOnly(true);
         if (!fresh->query.prepare(m_engine->adaptSql(sql))) {
-            const DbError e(driver_error_text(fresh->query.lastError()), sql, error_kind(fresh->query.lastError()));
+            const DbError e = failure(fresh->query.lastError(), sql);
             spoil(e);
             throw e;
         }
@@ -246,7 +297,7 @@ Connection::Prepared *Connection::runPrepared(const QString &sql, const QVariant
     for (int i = 0; i < binds.size(); ++i)
         p->query.bindValue(i, bind_value(binds.at(i)));
     if (!run_watched(*this, [p] { return p->query.exec(); })) {
-        const DbError e(driver_error_text(p->query.lastError()), sql, error_kind(p->query.lastError()));
+        const DbError e = failure(p->query.lastError(), sql);
         p->query.finish();
         spoil(e);
         throw e;
@@ -328,6 +379,11 @@ int Connection::execute(const QString &sql, const QVariantList &binds)
     const int n = q.numRowsAffected();
     q.finish();
     return n;
+}
+
+QVariant Connection::insertReturningId(const QString &insertSql, const QVariantList &binds, const QString &idColumn)
+{
+    return scalar(insertSql + QStringLiteral(" returning ") + idColumn, binds);
 }
 
 void Connection::queueInsert(const QString &head, const QString &rowMarks, const QVariantList &binds)
@@ -560,10 +616,13 @@ void Connection::commit()
         throw DbError(text, QString(), kind);
     }
     try {
-        if (level == 1)
+        if (level == 1) {
+            // A unit whose database went away under it is not stored.
+            checkSession(QStringLiteral("commit"));
             run(QStringLiteral("commit"), {}, false).finish();
-        else
+        } else {
             run(QStringLiteral("release savepoint zq_sp_%1").arg(level - 1), {}, false).finish();
+        }
     } catch (const DbError &) {
         rollback();
         throw;

@@ -32,6 +32,22 @@ public:
     void openConnectionString(const QString &connectionString, const QString &installDir);
     void close();
     bool isOpen() const;
+    // The session was lost (a server restart, a network cut, the embedded
+    // database file moved away): every statement of the unit of work that
+    // met it fails with that error, and the next statement outside a unit
+    // of work opens the connection again first (reconnectIfLost).
+    bool isLost() const { return m_lost; }
+    // Opens the lost connection again when no unit of work is open; throws
+    // the engine's fault (the server still away, the file still missing)
+    // when that fails, and the connection stays lost.
+    void reconnectIfLost();
+    // The error for a failed statement on this connection (Engine::failure);
+    // a lost session marks the connection lost.
+    DbError failure(const QSqlError &e, const QString &sql);
+    // Before a statement: opens a lost connection again outside a unit of
+    // work, throws the loss inside the unit that met it, and "not open"
+    // when the connection is closed.
+    void beforeStatement(const QString &sql);
 
     ConnectionParams params() const { return m_params; }
     QString databaseName() const { return m_params.database; }
@@ -45,6 +61,12 @@ public:
     bool hasRows(const QString &sql, const QVariantList &binds = {});
     // Rows affected by a statement without a result.
     int execute(const QString &sql, const QVariantList &binds = {});
+    // Runs an "insert into T(...) values (...)" of one row and returns the
+    // identity the engine gave the row (idColumn), from the insert itself
+    // ("returning", on both engines): never read back afterwards, where
+    // another workstation's row of the same moment could be taken for it.
+    QVariant insertReturningId(const QString &insertSql, const QVariantList &binds,
+                               const QString &idColumn = QStringLiteral("autoid"));
 
     // Runs a statement with binds through a prepared statement kept on this
     // connection (prepared once, re-executed with new values) and calls
@@ -131,6 +153,9 @@ private:
     void done(Prepared *p);
     void dropIdlePrepared();
     void spoil(const DbError &e);
+    // Throws (and marks the connection lost) when the engine finds the
+    // session gone without the driver noticing (Engine::lostReason).
+    void checkSession(const QString &sql);
     struct Deferred
     {
         int level = 0;
@@ -164,6 +189,8 @@ private:
     std::unique_ptr<Engine> m_engine;
     QSqlDatabase m_db;
     int m_depth = 0;
+    bool m_lost = false;
+    QString m_lostText;
     // Transaction level at which a statement failed (0: none); committing
     // while it is set rolls back and throws. Until that level is rolled
     // back, further statements in it fail at once with the first failure's

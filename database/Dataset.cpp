@@ -221,6 +221,7 @@ void Dataset::open()
     // setServerCursor). The first batch is read aside, so that the rows
     // shown until the reset stay whole.
     Connection &c = *d->connection;
+    c.beforeStatement(d->sql);
     c.writeQueued();
     std::optional<QSqlQuery> query;
     d->fresh.clear(0);
@@ -234,11 +235,11 @@ void Dataset::open()
         q.setForwardOnly(c.engine().kind() == ServerAddress::Kind::Embedded);
         const QString text = c.engine().adaptSql(d->sql);
         if (!q.prepare(text))
-            throw DbError(q.lastError().text(), d->sql);
+            throw c.failure(q.lastError(), d->sql);
         for (const QVariant &v : d->binds)
             q.addBindValue(v);
         if (!run_watched(c, [&q] { return q.exec(); }))
-            throw DbError(q.lastError().text(), d->sql);
+            throw c.failure(q.lastError(), d->sql);
         const QSqlRecord rec = q.record();
         for (int i = 0; i < rec.count(); ++i)
             d->freshNames << rec.fieldName(i);
@@ -292,7 +293,7 @@ int Dataset::fetchCursor(DatasetRows &rows, int count, QStringList *names)
     q.setForwardOnly(true);
     const QString text = QStringLiteral("fetch forward %1 from %2").arg(count).arg(d->cursor);
     if (!run_watched(c, [&] { return q.exec(text); }))
-        throw DbError(q.lastError().text(), d->sql);
+        throw c.failure(q.lastError(), d->sql);
     if (names) {
         const QSqlRecord rec = q.record();
         for (int i = 0; i < rec.count(); ++i)
@@ -319,7 +320,7 @@ void Dataset::openCursor()
     const QString text = QStringLiteral("declare ") + name + QStringLiteral(" no scroll cursor with hold for ")
         + c.engine().adaptSql(with_literals(d->sql, d->binds));
     if (!run_watched(c, [&] { return q.exec(text); }))
-        throw DbError(q.lastError().text(), d->sql);
+        throw c.failure(q.lastError(), d->sql);
     q.finish();
     const QString shown = d->cursor;
     d->cursor = name;

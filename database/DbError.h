@@ -6,7 +6,9 @@
 namespace db {
 
 // A failure reported by the database layer. text() is what the window shows
-// (the driver's text for a driver error; the procedure's message for a refusal).
+// (the driver's text for a driver error; the procedure's message for a
+// refusal; for an engine fault the Chinese sentence of its kind, naming the
+// file or server, with the engine's own text in brackets).
 class DbError : public std::runtime_error
 {
 public:
@@ -16,9 +18,21 @@ public:
     // a database that a program has open, a file that cannot be opened, a
     // file that is not a backup.
     // Conflict: the engine gave the unit of work up because of another
-    // session (deadlock, serialization failure, database busy); running the
-    // whole unit again may succeed.
-    enum class Kind { Other, ForeignKey, Unique, DatabaseInUse, FileAccess, NotBackup, Conflict };
+    // session (deadlock, serialization failure, database busy or locked);
+    // running the whole unit again may succeed.
+    // The engine faults (each with its sentence, fault_sentence()):
+    // ConnectionLost: the server closed the session (restart, network cut,
+    // the session ended) or the embedded database file was moved away; the
+    // connection opens again at the next unit of work.
+    // Unreachable: no server answers (not started, network down), or the
+    // embedded database file is not there.
+    // DiskFull, ReadOnly (file or folder not writable), Damaged (a damaged
+    // database file), LoginFailed (user or password refused), HostNotFound
+    // (the server's name does not resolve).
+    enum class Kind {
+        Other, ForeignKey, Unique, DatabaseInUse, FileAccess, NotBackup, Conflict,
+        ConnectionLost, Unreachable, DiskFull, ReadOnly, Damaged, LoginFailed, HostNotFound
+    };
 
     explicit DbError(const QString &text, const QString &sql = QString(), Kind kind = Kind::Other)
         : std::runtime_error(text.toStdString()), m_text(text), m_sql(sql), m_kind(kind) {}
@@ -30,12 +44,27 @@ public:
     bool isForeignKeyViolation() const { return m_kind == Kind::ForeignKey; }
     bool isUniqueViolation() const { return m_kind == Kind::Unique; }
     bool isConflict() const { return m_kind == Kind::Conflict; }
+    // The session is gone (or could not be made again): nothing of the unit
+    // of work that met it was stored.
+    bool isConnectionLost() const { return m_kind == Kind::ConnectionLost || m_kind == Kind::Unreachable; }
+
+    // An engine fault: text() is fault_sentence(kind, place, embedded)
+    // followed by the engine's own text in brackets; kinds without a
+    // sentence keep the engine's text alone.
+    static DbError fault(Kind kind, const QString &engineText, const QString &place, bool embedded,
+                         const QString &sql = QString());
 
 private:
     QString m_text;
     QString m_sql;
     Kind m_kind = Kind::Other;
 };
+
+// The one Chinese sentence of each engine fault kind, saying what happened
+// and what to do; place is the database file (embedded engine) or the
+// server. Empty for kinds that windows word themselves (Other, ForeignKey,
+// Unique, DatabaseInUse, FileAccess, NotBackup).
+QString fault_sentence(DbError::Kind kind, const QString &place, bool embedded);
 
 // A refusal raised on purpose by a procedure (the document is approved, the
 // stock is short, ...). Callers show text() the way a driver error is shown.

@@ -33,6 +33,11 @@ QString driver_error_text(const QSqlError &e)
     return (e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed();
 }
 
+DbError Engine::failure(const QSqlError &e, const QSqlDatabase &db, const QString &sql) const
+{
+    return DbError::fault(errorKind(e, db), driver_error_text(e), place(), kind() == ServerAddress::Kind::Embedded, sql);
+}
+
 QString checked_database_name(const QString &name)
 {
     const QString n = name.trimmed();

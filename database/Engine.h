@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/ConnectionString.h"
+#include "database/DbError.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -32,6 +33,9 @@ public:
     virtual void createDatabase(const QString &name) = 0;
     // Refused (DbError) while any program has the database open.
     virtual void dropDatabase(const QString &name) = 0;
+    // A program (this one included) has the database open now; answered at
+    // once, without waiting for anyone.
+    virtual bool databaseInUse(const QString &name) = 0;
     // Renames a database.
     virtual void renameDatabase(const QString &from, const QString &to) = 0;
     // Puts database `from` in the place of the existing database `to` in one
@@ -63,6 +67,23 @@ public:
         Q_UNUSED(db);
         return {};
     }
+
+    // What a driver error on db is, from the engine's own error codes
+    // (a lost session, a full disk, a damaged file, a conflict, ...).
+    virtual DbError::Kind errorKind(const QSqlError &e, const QSqlDatabase &db) const = 0;
+    // What fault messages name: the database file (embedded engine, the
+    // folder before a database is open) or the server.
+    virtual QString place() const = 0;
+    // A session lost without the driver noticing: the embedded engine's
+    // database file moved, renamed or deleted under the open connection
+    // (SQLite would go on writing its log beside a file no longer there).
+    // The engine's text of it, empty while the session is sound.
+    virtual QString lostReason() const { return QString(); }
+    // The error for a failed statement on db: its kind, and for an engine
+    // fault the Chinese sentence of that kind naming place(), with the
+    // engine's own text in brackets. Every driver failure of the layer is
+    // made here, so every message says the same for the same fault.
+    DbError failure(const QSqlError &e, const QSqlDatabase &db, const QString &sql = QString()) const;
 
     // Called after the connection made by open() was closed: frees what the
     // engine holds for it (the embedded engine's shared lock on the database).

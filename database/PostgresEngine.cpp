@@ -4,10 +4,14 @@
 #include "database/SqlText.h"
 
 #include <QAtomicInt>
+#include <QHostInfo>
+#include <QSqlDriver>
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <libpq-fe.h>
 
 namespace db {
 
@@ -96,7 +100,10 @@ QSqlDatabase PostgresEngine::open(const QString &connectionName, const Connectio
         // weight (4, for spinning disks) the planner walks every open batch
         // of a stock row and sorts them, instead of taking the oldest few in
         // index order (the first-in-first-out draw of every shipment).
-        db.setConnectOptions(QStringLiteral("connect_timeout=10;options=-crandom_page_cost=1.1"));
+        // Keep-alive probes find a network cut within about a minute and a
+        // half, where an idle connection would otherwise wait for hours.
+        db.setConnectOptions(QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=60;keepalives_interval=10;"
+                                            "keepalives_count=3;options=-crandom_page_cost=1.1"));
         if (db.open()) {
             try {
                 registerFunctions(db);
@@ -111,7 +118,78 @@ QSqlDatabase PostgresEngine::open(const QString &connectionName, const Connectio
         }
     }
     QSqlDatabase::removeDatabase(connectionName);
-    throw DbError(err);
+    throw DbError::fault(connectFailureKind(params, name.isEmpty() ? QString::fromLatin1(kMaintenanceDb) : name, err), err,
+                         place(), false);
+}
+
+DbError::Kind PostgresEngine::connectFailureKind(const ConnectionParams &params, const QString &database,
+                                                 const QString &text) const
+{
+    // The server's answer to a ping does not depend on the language of its
+    // messages: it tells a server that is not there from one that refused.
+    const QByteArray host = m_host.toUtf8(), port = QByteArray::number(m_port), user = params.user.toUtf8(),
+                     dbname = database.toUtf8(), timeout = QByteArrayLiteral("10");
+    const char *keys[] = {"host", "port", "user", "dbname", "connect_timeout", nullptr};
+    const char *values[] = {host.constData(), port.constData(), user.constData(), dbname.constData(), timeout.constData(),
+                            nullptr};
+    switch (PQpingParams(keys, values, 0)) {
+    case PQPING_NO_RESPONSE:
+    case PQPING_REJECT:
+        if (!m_host.startsWith(QLatin1Char('/')) && QHostInfo::fromName(m_host).error() == QHostInfo::HostNotFound)
+            return DbError::Kind::HostNotFound;
+        return DbError::Kind::Unreachable;
+    case PQPING_NO_ATTEMPT:
+        return DbError::Kind::Other;
+    case PQPING_OK:
+        break;
+    }
+    static const char *const login[] = {"authentication", "password", "认证", "口令", "密码"};
+    for (const char *w : login) {
+        if (text.contains(QString::fromUtf8(w), Qt::CaseInsensitive))
+            return DbError::Kind::LoginFailed;
+    }
+    return DbError::Kind::Other;
+}
+
+DbError::Kind PostgresEngine::errorKind(const QSqlError &e, const QSqlDatabase &db) const
+{
+    const QString code = e.nativeErrorCode();
+    // The session is gone: the client library knows it after the failure,
+    // whatever the language of the message.
+    if (db.driver()) {
+        const QVariant v = db.driver()->handle();
+        // The driver names the handle by the client library's struct.
+        if (v.isValid() && (qstrcmp(v.typeName(), "PGconn*") == 0 || qstrcmp(v.typeName(), "pg_conn*") == 0)) {
+            PGconn *c = *static_cast<PGconn *const *>(v.constData());
+            if (!c || PQstatus(c) == CONNECTION_BAD)
+                return DbError::Kind::ConnectionLost;
+        }
+    }
+    // 08: connection exception; 57P01-03: the server is shutting down or restarting.
+    if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02")
+        || code == QLatin1String("57P03"))
+        return DbError::Kind::ConnectionLost;
+    if (code == QLatin1String("23503"))
+        return DbError::Kind::ForeignKey;
+    if (code == QLatin1String("23505"))
+        return DbError::Kind::Unique;
+    // Deadlock, serialization failure, a lock not available.
+    if (code == QLatin1String("40P01") || code == QLatin1String("40001") || code == QLatin1String("55P03"))
+        return DbError::Kind::Conflict;
+    if (code == QLatin1String("53100"))
+        return DbError::Kind::DiskFull;
+    if (code == QLatin1String("25006"))
+        return DbError::Kind::ReadOnly;
+    if (code == QLatin1String("XX001") || code == QLatin1String("XX002"))
+        return DbError::Kind::Damaged;
+    if (code == QLatin1String("28000") || code == QLatin1String("28P01"))
+        return DbError::Kind::LoginFailed;
+    return DbError::Kind::Other;
+}
+
+QString PostgresEngine::place() const
+{
+    return m_host.startsWith(QLatin1Char('/')) || m_port == 5432 ? m_host : m_host + QLatin1Char(':') + QString::number(m_port);
 }
 
 void PostgresEngine::registerFunctions(QSqlDatabase &db)
@@ -169,8 +247,9 @@ void PostgresEngine::adminExec(const QString &sql)
     QSqlQuery q(admin());
     if (!q.exec(sql)) {
         // 55006 object_in_use: other sessions are connected to the database.
-        const bool inUse = q.lastError().nativeErrorCode() == QLatin1String("55006");
-        throw DbError(driver_error_text(q.lastError()), sql, inUse ? DbError::Kind::DatabaseInUse : DbError::Kind::Other);
+        if (q.lastError().nativeErrorCode() == QLatin1String("55006"))
+            throw DbError(driver_error_text(q.lastError()), sql, DbError::Kind::DatabaseInUse);
+        throw failure(q.lastError(), m_admin, sql);
     }
 }
 
@@ -225,6 +304,19 @@ void PostgresEngine::dropDatabase(const QString &name)
     const QString existing = existingName(n);
     // The server refuses by itself while other sessions are connected.
     adminExec(QStringLiteral("drop database %1").arg(quote_ident(existing.isEmpty() ? n : existing)));
+}
+
+bool PostgresEngine::databaseInUse(const QString &name)
+{
+    const QString existing = existingName(checked_database_name(name));
+    if (existing.isEmpty())
+        return false;
+    QSqlQuery q(admin());
+    q.prepare(QStringLiteral("select 1 from pg_stat_activity where datname = ? and pid <> pg_backend_pid() limit 1"));
+    q.addBindValue(existing);
+    if (!q.exec())
+        throw failure(q.lastError(), m_admin);
+    return q.next();
 }
 
 void PostgresEngine::renameDatabase(const QString &from, const QString &to)

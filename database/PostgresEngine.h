@@ -21,6 +21,7 @@ public:
     bool databaseExists(const QString &name) override;
     void createDatabase(const QString &name) override;
     void dropDatabase(const QString &name) override;
+    bool databaseInUse(const QString &name) override;
     void renameDatabase(const QString &from, const QString &to) override;
     void replaceDatabase(const QString &from, const QString &to, const std::function<void()> &betweenRenames = {}) override;
     QString adaptSql(const QString &sql) const override;
@@ -34,8 +35,13 @@ public:
     }
     void registerFunctions(QSqlDatabase &db) override;
     QString identityResetSql(const QString &table, const QString &column) const override;
+    DbError::Kind errorKind(const QSqlError &e, const QSqlDatabase &db) const override;
+    QString place() const override;
 
 private:
+    // The kind of a refused connection: no server answers, the host name
+    // does not resolve, the login is refused, or another refusal.
+    DbError::Kind connectFailureKind(const ConnectionParams &params, const QString &database, const QString &text) const;
     QSqlDatabase &admin();
     void adminExec(const QString &sql);
     QString existingName(const QString &name);

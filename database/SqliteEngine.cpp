@@ -22,12 +22,16 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include <cerrno>
+#include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace db {
@@ -55,7 +59,65 @@ QSet<QString> &verified_logins()
 
 int open_lock_file(const QString &path)
 {
-    return ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const QByteArray p = QFile::encodeName(path);
+    const int fd = ::open(p.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // A lock file that exists but may not be written (a read-only folder or
+    // file) still takes a flock; the database then says what it cannot do.
+    if (fd < 0 && (errno == EACCES || errno == EROFS))
+        return ::open(p.constData(), O_RDONLY | O_CLOEXEC);
+    return fd;
+}
+
+// The file or its folder may not be written by this process (tried, not
+// worked out from the modes: the process's rights decide).
+bool not_writable(const QString &file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EACCES || errno == EROFS || errno == EPERM;
+    ::close(fd);
+    QTemporaryFile probe(QFileInfo(file).absolutePath() + QLatin1String("/.zq-write-XXXXXX"));
+    return !probe.open();
+}
+
+// The kind of an SQLite result code (extended codes too) met on file.
+DbError::Kind sqlite_fault_kind(int code, const QString &file)
+{
+    const bool gone = !file.isEmpty() && !QFile::exists(file);
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbError::Kind::Conflict;
+    case SQLITE_FULL:
+        return DbError::Kind::DiskFull;
+    case SQLITE_READONLY:
+        // The file was moved or deleted under the open connection.
+        if (code == SQLITE_READONLY_DBMOVED || gone)
+            return DbError::Kind::ConnectionLost;
+        return DbError::Kind::ReadOnly;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return DbError::Kind::Damaged;
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+        if (gone)
+            return DbError::Kind::ConnectionLost;
+        if ((code & 0xff) == SQLITE_CANTOPEN && !file.isEmpty() && not_writable(file))
+            return DbError::Kind::ReadOnly;
+        return DbError::Kind::Other;
+    default:
+        return DbError::Kind::Other;
+    }
+}
+
+sqlite3 *sqlite_handle(const QSqlDatabase &db)
+{
+    if (!db.driver())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
 }
 
 // flock with a deadline; returns true when the lock was taken.
@@ -276,7 +338,8 @@ void SqliteEngine::checkLogin(const QString &user, const QString &password)
     if (!QDir().mkpath(m_folder))
         throw DbError(QStringLiteral("The database folder \"%1\" cannot be created.").arg(m_folder));
     const QString catPath = QDir(m_folder).filePath(QLatin1String(kCatalogueFile));
-    const QString refused = QStringLiteral("Login failed for user '%1'.").arg(user);
+    const DbError refused = DbError::fault(DbError::Kind::LoginFailed, QStringLiteral("Login failed for user '%1'.").arg(user),
+                                           m_folder, true);
 
     FileLock lock(QDir(m_folder).filePath(QLatin1String(kCatalogueLock)), LOCK_EX, kBusyTimeoutMs);
     if (!lock.held())
@@ -325,7 +388,7 @@ void SqliteEngine::checkLogin(const QString &user, const QString &password)
         }
         break;
     }
-    throw DbError(refused);
+    throw refused;
 }
 
 QString SqliteEngine::resolveName(const QString &name) const
@@ -346,6 +409,8 @@ QString SqliteEngine::resolveName(const QString &name) const
 QSqlDatabase SqliteEngine::open(const QString &connectionName, const ConnectionParams &params)
 {
     m_params = params;
+    m_file.clear();
+    m_fileDev = m_fileIno = 0;
     checkLogin(params.user, params.password);
     closed();
 
@@ -356,45 +421,99 @@ QSqlDatabase SqliteEngine::open(const QString &connectionName, const ConnectionP
         if (!valid_database_name(wanted))
             throw DbError(refused);
         const QString name = resolveName(wanted);
+        const QString path = QFileInfo(databaseFile(name)).absoluteFilePath();
         m_lockFd = open_lock_file(QDir(m_folder).filePath(name + QLatin1String(".lock")));
+        const int lockErrno = errno;
         if (m_lockFd < 0 || !lock_with_deadline(m_lockFd, LOCK_SH, kBusyTimeoutMs)) {
+            const bool blocked = m_lockFd < 0 && (lockErrno == EACCES || lockErrno == EROFS) && QFile::exists(path);
             closed();
+            if (blocked)
+                throw DbError::fault(DbError::Kind::ReadOnly, QString::fromLocal8Bit(strerror(lockErrno)), path, true);
             throw DbError(refused);
         }
         file = databaseFile(name);
         if (!QFile::exists(file)) {
             closed();
-            throw DbError(refused);
+            // A set whose file is gone: the operator is told which file.
+            throw DbError::fault(DbError::Kind::Unreachable, refused, path, true);
         }
+        m_file = path;
     }
 
-    QString err;
+    std::optional<DbError> err;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         db.setDatabaseName(file);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         if (db.open()) {
+            // Extended result codes tell a moved file from a read-only one.
+            if (sqlite3 *h = sqlite_handle(db))
+                sqlite3_extended_result_codes(h, 1);
             QSqlQuery q(db);
             const char *pragmas[] = {"pragma journal_mode=WAL", "pragma foreign_keys=ON", "pragma synchronous=FULL"};
             for (const char *p : pragmas) {
                 if (!q.exec(QLatin1String(p))) {
-                    err = driver_error_text(q.lastError());
+                    err = failure(q.lastError(), db, QLatin1String(p));
                     break;
                 }
             }
             q.finish();
-            if (err.isEmpty()) {
+            if (!err) {
                 registerFunctions(db);
+                struct stat st{};
+                if (!m_file.isEmpty() && ::stat(QFile::encodeName(m_file).constData(), &st) == 0) {
+                    m_fileDev = st.st_dev;
+                    m_fileIno = st.st_ino;
+                }
                 return db;
             }
             db.close();
         } else {
-            err = driver_error_text(db.lastError());
+            err = failure(db.lastError(), db);
         }
     }
     QSqlDatabase::removeDatabase(connectionName);
     closed();
-    throw DbError(err);
+    throw *err;
+}
+
+DbError::Kind SqliteEngine::errorKind(const QSqlError &e, const QSqlDatabase &db) const
+{
+    const QString text = e.databaseText();
+    if (text.contains(QLatin1String("FOREIGN KEY constraint failed")))
+        return DbError::Kind::ForeignKey;
+    if (text.contains(QLatin1String("UNIQUE constraint failed")) || text.contains(QLatin1String("PRIMARY KEY constraint failed")))
+        return DbError::Kind::Unique;
+    // The driver reports the result code of the failed step (extended, as
+    // open() asks); the handle's last code serves when it gives none.
+    bool ok = false;
+    int code = e.nativeErrorCode().toInt(&ok);
+    if (!ok || code == SQLITE_OK) {
+        const sqlite3 *h = sqlite_handle(db);
+        code = h ? sqlite3_extended_errcode(const_cast<sqlite3 *>(h)) : SQLITE_OK;
+    }
+    const DbError::Kind kind = sqlite_fault_kind(code, m_file);
+    if (kind == DbError::Kind::Other
+        && (text.contains(QLatin1String("database is locked")) || text.contains(QLatin1String("database table is locked"))))
+        return DbError::Kind::Conflict;
+    return kind;
+}
+
+QString SqliteEngine::lostReason() const
+{
+    if (m_file.isEmpty() || m_fileIno == 0)
+        return QString();
+    struct stat st{};
+    if (::stat(QFile::encodeName(m_file).constData(), &st) != 0)
+        return QStringLiteral("the database file is no longer there");
+    if (quint64(st.st_dev) != m_fileDev || quint64(st.st_ino) != m_fileIno)
+        return QStringLiteral("another file has taken the database file's place");
+    return QString();
+}
+
+QString SqliteEngine::place() const
+{
+    return m_file.isEmpty() ? QDir(m_folder).absolutePath() : m_file;
 }
 
 void SqliteEngine::closed()
@@ -441,10 +560,17 @@ void SqliteEngine::createDatabase(const QString &name)
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(h, "pragma journal_mode=WAL", nullptr, nullptr, nullptr);
     const QString err = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
+    const int code = h ? sqlite3_extended_errcode(h) : rc;
     sqlite3_close(h);
     if (rc != SQLITE_OK) {
         QFile::remove(databaseFile(n));
-        throw DbError(err);
+        // A full disk or a folder that may not be written is said as at any other statement.
+        const QString file = QFileInfo(databaseFile(n)).absoluteFilePath();
+        QTemporaryFile probe(QFileInfo(file).absolutePath() + QLatin1String("/.zq-write-XXXXXX"));
+        const DbError::Kind kind = (code & 0xff) == SQLITE_FULL ? DbError::Kind::DiskFull
+                                   : !probe.open()             ? DbError::Kind::ReadOnly
+                                                               : DbError::Kind::Other;
+        throw DbError::fault(kind, err, file, true);
     }
 }
 
@@ -466,6 +592,17 @@ void SqliteEngine::dropDatabase(const QString &name)
     if (!QFile::remove(file))
         throw DbError(QStringLiteral("Cannot drop database \"%1\": the file cannot be removed.").arg(n));
     QFile::remove(lockPath);
+}
+
+bool SqliteEngine::databaseInUse(const QString &name)
+{
+    const QString n = resolveName(checked_database_name(name));
+    if (!QFile::exists(databaseFile(n)))
+        return false;
+    // Every connection holds the shared lock: the exclusive one, tried
+    // without waiting, is refused while any is open.
+    FileLock lock(QDir(m_folder).filePath(n + QLatin1String(".lock")), LOCK_EX, 0);
+    return !lock.held();
 }
 
 void SqliteEngine::renameDatabase(const QString &from, const QString &to)

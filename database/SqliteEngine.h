@@ -24,6 +24,7 @@ public:
     bool databaseExists(const QString &name) override;
     void createDatabase(const QString &name) override;
     void dropDatabase(const QString &name) override;
+    bool databaseInUse(const QString &name) override;
     void renameDatabase(const QString &from, const QString &to) override;
     void replaceDatabase(const QString &from, const QString &to, const std::function<void()> &betweenRenames = {}) override;
     QString adaptSql(const QString &sql) const override;
@@ -34,6 +35,9 @@ public:
     void registerFunctions(QSqlDatabase &db) override;
     QStringList scriptEpilogue(const QSqlDatabase &db) const override;
     void closed() override;
+    DbError::Kind errorKind(const QSqlError &e, const QSqlDatabase &db) const override;
+    QString place() const override;
+    QString lostReason() const override;
 
     QString folder() const { return m_folder; }
     // Removes the lock files of databases that do not exist (left by a
@@ -51,6 +55,8 @@ private:
 
     QString m_folder;
     ConnectionParams m_params;
+    QString m_file;   // the database file of the last open() (empty: in memory)
+    quint64 m_fileDev = 0, m_fileIno = 0;   // which file it was
     int m_lockFd = -1;
 };
 

@@ -130,12 +130,10 @@ QString saveRecord(const QString &table, const QString &id, const Values &values
     QStringList marks;
     for (int i = 0; i < cols.size(); ++i)
         marks << QStringLiteral("?");
-    // Both engines return the identity of the new row from the insert itself,
-    // so a concurrent insert cannot be mistaken for ours.
-    const QVariant newId = c.scalar(QStringLiteral("insert into ") + table + QLatin1Char('(') + cols.join(QLatin1Char(','))
-                                        + QStringLiteral(") values (") + marks.join(QLatin1Char(','))
-                                        + QStringLiteral(") returning autoid"),
-                                    binds);
+    const QVariant newId = c.insertReturningId(QStringLiteral("insert into ") + table + QLatin1Char('(')
+                                                   + cols.join(QLatin1Char(',')) + QStringLiteral(") values (")
+                                                   + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                                               binds);
     return text(newId);
 }
 

@@ -180,11 +180,10 @@ void Tfrm_rep_set::writeRow(db::Dataset *ds, int row)
         QStringList marks;
         for (int i = 0; i < cols.size(); ++i)
             marks << QStringLiteral("?");
-        c.execute(QStringLiteral("insert into %1(%2) values (%3)")
-                      .arg(m_table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-            values);
-        ds->setValue(
-            row, QStringLiteral("autoid"), c.scalar(QStringLiteral("select max(autoid) from %1").arg(m_table)));
+        ds->setValue(row, QStringLiteral("autoid"),
+            c.insertReturningId(QStringLiteral("insert into %1(%2) values (%3)")
+                                    .arg(m_table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                values));
     } else {
         QStringList sets;
         for (const QString &f : cols)

@@ -115,10 +115,9 @@ void OpeningBalanceGrid::writeRow(db::Dataset *ds, int row)
         // customer needs its code and area from its own master-data window).
         if (!m_desc.accounts)
             throw db::DbError(QStringLiteral("新行不能在此保存，请在资料中增加"));
-        db::Transaction tr(c);
-        c.execute(QStringLiteral("insert into zl_zhanghu(name,qc_rq,qc_je) values (?,?,?)"), { name, dateValue, amount });
-        ds->setValue(row, 0, c.scalar(QStringLiteral("select max(autoid) from zl_zhanghu")));
-        tr.commit();
+        ds->setValue(row, 0,
+            c.insertReturningId(QStringLiteral("insert into zl_zhanghu(name,qc_rq,qc_je) values (?,?,?)"),
+                { name, dateValue, amount }));
         return;
     }
     if (m_desc.accounts)

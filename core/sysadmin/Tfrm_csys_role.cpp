@@ -265,11 +265,8 @@ void Tfrm_csys_role::writeRole(int row)
         QStringList marks;
         for (int i = 0; i < cols.size(); ++i)
             marks << QStringLiteral("?");
-        db::Transaction t(DM->adoc_main);
-        DM->adoc_main.execute(QStringLiteral("insert into csys_role(%1) values(%2)").arg(cols.join(','), marks.join(',')),
-                              values);
-        const QVariant newId = DM->adoc_main.scalar(QStringLiteral("select max(autoid) from csys_role"));
-        t.commit();
+        const QVariant newId = DM->adoc_main.insertReturningId(
+            QStringLiteral("insert into csys_role(%1) values(%2)").arg(cols.join(','), marks.join(',')), values);
         q.setValue(row, QStringLiteral("autoid"), newId);
         q.setValue(row, QStringLiteral("bit_en"), 1);
     } else {

@@ -25,6 +25,11 @@
 #include <QSqlRecord>
 #include <QTemporaryFile>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace db::backup {
 
 std::function<void(const QString &step)> restore_step_hook;
@@ -238,6 +243,72 @@ SetInfo info_of(const QJsonObject &h)
     return i;
 }
 
+const QString kImagePattern = QStringLiteral("zq-image-*.db");
+
+// The temporary image of a backup or a restore, "zq-image-XXXXXX.db" in the
+// temporary folder, held under a shared flock while this process works on
+// it. A process that dies (killed during a restore) leaves it behind, as
+// large as the set: remove_restore_leftovers removes the images that no
+// process holds.
+class ImageFile
+{
+public:
+    ImageFile()
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            m_file = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("zq-image-XXXXXX.db")));
+            if (!m_file->open())
+                throw DbError(QStringLiteral("Cannot create a temporary file: %1").arg(m_file->errorString()));
+            const QByteArray path = QFile::encodeName(m_file->fileName());
+            m_lock = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+            struct stat byName{}, held{};
+            // A clean-up may have removed the file between its creation and
+            // the lock: then another name is taken.
+            if (m_lock >= 0 && ::flock(m_lock, LOCK_SH) == 0 && ::stat(path.constData(), &byName) == 0
+                && ::fstat(m_lock, &held) == 0 && byName.st_ino == held.st_ino && byName.st_dev == held.st_dev)
+                return;
+            release();
+        }
+        throw DbError(QStringLiteral("Cannot create a temporary file in %1.").arg(QDir::tempPath()));
+    }
+    ~ImageFile() { release(); }
+    ImageFile(const ImageFile &) = delete;
+    ImageFile &operator=(const ImageFile &) = delete;
+    QTemporaryFile &file() { return *m_file; }
+    QString fileName() const { return m_file->fileName(); }
+
+private:
+    void release()
+    {
+        if (m_file) {
+            QFile::remove(m_file->fileName() + QLatin1String("-journal"));
+            m_file.reset();   // removes the image
+        }
+        if (m_lock >= 0)
+            ::close(m_lock);
+        m_lock = -1;
+    }
+    std::unique_ptr<QTemporaryFile> m_file;
+    int m_lock = -1;
+};
+
+// Removes the images in the temporary folder that no process holds.
+void remove_stale_images()
+{
+    const QDir tmp(QDir::tempPath());
+    for (const QString &name : tmp.entryList({kImagePattern}, QDir::Files | QDir::Hidden)) {
+        const QString path = tmp.filePath(name);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            QFile::remove(path);
+            QFile::remove(path + QLatin1String("-journal"));
+        }
+        ::close(fd);
+    }
+}
+
 // Copies the image of a stored set to a temporary file, checking its digest.
 void extract_image(const QString &device, const StoredSet &set, QTemporaryFile &out)
 {
@@ -428,10 +499,8 @@ void backup_database(const ConnectionParams &server, const QString &installDir, 
     Connection source;
     source.open(with_database(server, n), installDir);
 
-    QTemporaryFile imageFile(QDir(QDir::tempPath()).filePath(QStringLiteral("zq-image-XXXXXX.db")));
-    if (!imageFile.open())
-        throw DbError(QStringLiteral("Cannot create a temporary file: %1").arg(imageFile.errorString()));
-    imageFile.close();
+    ImageFile imageFile;
+    imageFile.file().close();
     {
         ImageDb image(imageFile.fileName());
         image.exec(QStringLiteral("pragma journal_mode=off"));
@@ -538,6 +607,7 @@ bool leftover_name(const QString &name)
 
 QStringList remove_restore_leftovers(const ConnectionParams &server, const QString &installDir)
 {
+    remove_stale_images();
     QStringList dropped;
     try {
         Connection master;
@@ -577,13 +647,20 @@ void restore_database(const ConnectionParams &server, const QString &installDir,
     if (pathData.trimmed().isEmpty() || pathLog.trimmed().isEmpty())
         throw DbError(QStringLiteral("No file location was given for the restored database '%1'.").arg(n));
 
-    const QString script = read_account_script(installDir);
-    QTemporaryFile imageFile(QDir(QDir::tempPath()).filePath(QStringLiteral("zq-image-XXXXXX.db")));
-    extract_image(device, set, imageFile);
-
     Connection master;
     master.open(with_database(server, QString()), installDir);
     Engine &engine = master.engine();
+    // A set that a program has open is refused now, before the copy is
+    // built (the swap at the end would refuse it anyway, after all that work).
+    if (engine.databaseInUse(n))
+        throw DbError(QStringLiteral("Exclusive access could not be obtained because the database \"%1\" is in use. "
+                                     "RESTORE DATABASE is terminating abnormally.")
+                          .arg(n),
+                      QString(), DbError::Kind::DatabaseInUse);
+
+    const QString script = read_account_script(installDir);
+    ImageFile imageFile;
+    extract_image(device, set, imageFile.file());
 
     const QString aside = QStringLiteral("zq_rst_") + unique_suffix();
     engine.createDatabase(aside);

@@ -119,16 +119,8 @@ void InlineGridList::writeRow(db::Dataset *ds, int row)
         QStringList marks;
         for (int i = 0; i < cols.size(); ++i)
             marks << QStringLiteral("?");
-        db::Transaction t(DM->adoc_main);
-        DM->adoc_main.execute(
+        const QVariant newId = DM->adoc_main.insertReturningId(
             QStringLiteral("insert into %1(%2) values(%3)").arg(m_desc.table, cols.join(','), marks.join(',')), values);
-        // Names are unique in these tables, so the new row is found by its name
-        // even when another workstation adds rows at the same time.
-        const QVariant name = ds->value(row, QStringLiteral("name"));
-        const QVariant newId = name.isNull() || name.toString().isEmpty()
-            ? DM->adoc_main.scalar(QStringLiteral("select max(autoid) from %1").arg(m_desc.table))
-            : DM->adoc_main.scalar(QStringLiteral("select autoid from %1 where name=?").arg(m_desc.table), {name});
-        t.commit();
         ds->setValue(row, QStringLiteral("autoid"), newId);
         ds->setValue(row, QStringLiteral("bit_en"), 1);
         ds->setValue(row, QStringLiteral("bit_name"),

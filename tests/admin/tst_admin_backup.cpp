@@ -2,7 +2,10 @@
 // and restores that fail half-way or meet an open set.
 #include "AdminFixture.h"
 
+#include "admin/AdminGlobals.h"
 #include "database/backup/BackupContainer.h"
+
+#include <QScopeGuard>
 
 using namespace adminfx;
 namespace bk = db::backup;
@@ -195,16 +198,27 @@ private slots:
             QVERIFY(!QFile::exists(QDir(m_in->dir()).filePath(QStringLiteral("db/zq_rst_lo3.lock"))));
     }
 
+    // Refused at once, with the in-use text: before the copy is built (no
+    // restore step is reached), so no lock or busy timeout is waited on.
     void restoreOverAnOpenSetIsRefused()
     {
         makeSet(*m_in, QStringLiteral("op_a"));
         auto open = m_in->connect(QStringLiteral("op_a"));
         const QMap<QString, QStringList> before = snapshot(*open);
         const QStringList dbsBefore = m_in->serverDatabases();
-        QVERIFY_THROWS_EXCEPTION(db::DbError,
-                                 bk::restore_database(m_in->params(QString()), m_in->dir(), QStringLiteral("op_a"),
-                                                      m_in->dataFile(QStringLiteral("KZV.Dat")), QStringLiteral("caiwu_Data"),
-                                                      QStringLiteral("x"), QStringLiteral("caiwu_Log"), QStringLiteral("y")));
+        QStringList steps;
+        bk::restore_step_hook = [&steps](const QString &s) { steps << s; };
+        const auto unhook = qScopeGuard([] { bk::restore_step_hook = nullptr; });
+        try {
+            bk::restore_database(m_in->params(QString()), m_in->dir(), QStringLiteral("op_a"),
+                                 m_in->dataFile(QStringLiteral("KZV.Dat")), QStringLiteral("caiwu_Data"), QStringLiteral("x"),
+                                 QStringLiteral("caiwu_Log"), QStringLiteral("y"));
+            QFAIL("a restore over an open set was not refused");
+        } catch (const db::DbError &e) {
+            QCOMPARE(e.kind(), db::DbError::Kind::DatabaseInUse);
+            QVERIFY2(admin::refusal_text(e).startsWith(QStringLiteral("该帐套正在被使用")), qPrintable(admin::refusal_text(e)));
+        }
+        QCOMPARE(steps, QStringList());
         QCOMPARE(m_in->serverDatabases(), dbsBefore);
         QCOMPARE(snapshot(*open), before);
     }

@@ -20,6 +20,7 @@ private slots:
     void configWriteOrder();
     void decimalRounding();
     void iniBlanksAroundNamesAndValues();
+    void configQuotedValues();
 };
 
 void TestCommon::cipherRoundTrip_data()
@@ -64,13 +65,15 @@ void TestCommon::cipherKnownValues()
     const QByteArray a = encode_password_bytes("pw", "k", 1), b = encode_password_bytes("pw", "k", 2);
     QVERIFY(a != b);
     QCOMPARE(decode_password_bytes(a, "k"), decode_password_bytes(b, "k"));
+    // A seed without enciphered bytes is the empty password.
+    QCOMPARE(decode_password_bytes("5A", "pelvawrumt"), QByteArray());
+    QCOMPARE(decode_password_bytes("0a1", "pelvawrumt"), QByteArray());
 }
 
 void TestCommon::cipherMalformed_data()
 {
     QTest::addColumn<QByteArray>("hex");
     QTest::newRow("not hex") << QByteArray("0AZZ");
-    QTest::newRow("seed alone") << QByteArray("0A");
     QTest::newRow("bad seed") << QByteArray("G0");
 }
 
@@ -169,6 +172,26 @@ void TestCommon::iniBlanksAroundNamesAndValues()
     IniFile ini(ConfigIni::path(dir.path()));
     QCOMPARE(ini.value(QStringLiteral("columns0"), QStringLiteral("visible")), QStringLiteral("是"));
     QCOMPARE(ini.sections().first(), QStringLiteral("server"));
+}
+
+// config.ini as people write it: one pair of enclosing double quotes is
+// dropped from a value, as the older programs' reader did; quotes inside
+// a value stay.
+void TestCommon::configQuotedValues()
+{
+    QTemporaryDir dir;
+    QFile f(ConfigIni::path(dir.path()));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    const QByteArray pass = encode_password_bytes("zantrel", kPasswordKey, 0x49);
+    f.write("[server]\r\nserver=\"(local)\"\r\n[user]\r\nuser = \"\"sa\"\" \r\n[pass]\r\npass=\"" + pass
+            + "\"\r\n[mdb]\r\nmdb=ca\"iwu\"\r\n");
+    f.close();
+    const ConfigIni c = ConfigIni::read(dir.path());
+    QCOMPARE(c.server, QStringLiteral("(local)"));
+    QCOMPARE(c.user, QStringLiteral("\"sa\""));
+    QCOMPARE(c.pass, QString::fromLatin1(pass));
+    QCOMPARE(c.password(), QStringLiteral("zantrel"));
+    QCOMPARE(c.mdb, QStringLiteral("ca\"iwu\""));
 }
 
 QTEST_GUILESS_MAIN(TestCommon)

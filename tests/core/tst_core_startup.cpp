@@ -29,6 +29,7 @@ private slots:
     void deletedCurrentAccountSetEnds();
     void malformedPasswordEnds();
     void semicolonsInConfigKeepTheirMeaning();
+    void quotedConfigAndSeedOnlyPasswordStart();
 
     void loginCompletesContextAndWritesOneLogRow();
     void loginRefusals_data();
@@ -127,6 +128,32 @@ void TestCoreStartup::malformedPasswordEnds()
     const QList<Message> m = m_log->messages();
     QCOMPARE(m.size(), 1);
     QCOMPARE(m[0].icon, QStringLiteral("error"));
+}
+
+// config.ini as people write it: every value in double quotes, and an
+// empty password written as a seed alone.
+void TestCoreStartup::quotedConfigAndSeedOnlyPasswordStart()
+{
+    const auto rewrite = [](const QString &dir, const QByteArray &pass) {
+        const ConfigIni c = ConfigIni::read(dir);
+        QFile f(ConfigIni::path(dir));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[server]\r\nserver=\"" + c.server.toUtf8() + "\"\r\n[user]\r\nuser=\"" + c.user.toUtf8()
+                + "\"\r\n[pass]\r\npass=" + pass + "\r\n[mdb]\r\nmdb=\"caiwu\"\r\n");
+    };
+    {
+        InstalledProgram p;
+        rewrite(p.dir(), '"' + ConfigIni::read(p.dir()).pass.toLatin1() + '"');
+        QVERIFY(start_application().offerLogin());
+        QVERIFY2(m_log->messages().isEmpty(), qPrintable(m_log->texts().join(QLatin1Char('|'))));
+        finish_application();
+    }
+    zqsetup::InstallOptions o = testdb::quick_install_options();
+    o.password.clear();
+    InstalledProgram p(o);
+    rewrite(p.dir(), "5A");
+    QVERIFY(start_application().offerLogin());
+    QVERIFY2(m_log->messages().isEmpty(), qPrintable(m_log->texts().join(QLatin1Char('|'))));
 }
 
 void TestCoreStartup::semicolonsInConfigKeepTheirMeaning()

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
@@ -246,7 +247,8 @@ private slots:
     // A restore killed (SIGKILL) at each of its steps, between the two halves
     // of the swap included, leaves the set under its name, old or restored
     // as a whole: the trading program logs in on it, and its start removes
-    // what the restore left (the copy being built, lock files).
+    // what the restore left (the copy being built, lock files, the image of
+    // the backup in the temporary folder).
     void killedRestoreLeavesASetToLogInTo_data() { testdb::add_server_rows(); }
     void killedRestoreLeavesASetToLogInTo()
     {
@@ -261,6 +263,13 @@ private slots:
             bool restored;
         } steps[] = {{"created", false}, {"built", false}, {"filled", false}, {"old-moved", false}, {"swapped", true}};
         int marker = 100;
+        // The restore and the program share a temporary folder of their own.
+        const QString temp = QDir(m_tmp->path()).filePath(QStringLiteral("temp"));
+        QVERIFY(QDir().mkpath(temp));
+        const QByteArray oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temp));
+        const auto restoreTemp = qScopeGuard([&] { qputenv("TMPDIR", oldTemp); });
+        const auto images = [&] { return QDir(temp).entryList({QStringLiteral("zq-image-*")}, QDir::Files | QDir::Hidden); };
         for (const auto &st : steps) {
             const QString step = QString::fromLatin1(st.step);
             {
@@ -272,10 +281,12 @@ private slots:
             child.start(QStringLiteral(ZQ_RESTORE_CHILD), {m_dir, dbName, backup, step});
             QVERIFY(child.waitForFinished(120000));
             QVERIFY2(child.exitStatus() == QProcess::CrashExit, qPrintable(step + QString::fromUtf8(child.readAllStandardError())));
+            QVERIFY2(st.restored || !images().isEmpty(), qPrintable(step));   // what the next start must remove
 
             logInAndEnd(QStringLiteral("演示帐套"), dbName);
             if (QTest::currentTestFailed())
                 return;
+            QVERIFY2(images().isEmpty(), qPrintable(step + QLatin1Char(' ') + images().join(QLatin1Char(' '))));
             {
                 db::Connection set;
                 set.open(params_of(m_dir, dbName), m_dir);

@@ -1,0 +1,60 @@
+#include "database/DbError.h"
+
+namespace db {
+
+QString fault_sentence(DbError::Kind kind, const QString &place, bool embedded)
+{
+    using K = DbError::Kind;
+    switch (kind) {
+    case K::ConnectionLost:
+        return embedded ? QStringLiteral("与数据库文件 %1 的连接已断开（文件已被移走、改名或删除），刚才的操作没有保存。"
+                                         "请把文件放回原处，然后重新执行该操作（系统将自动重新打开文件）；也可以退出系统。")
+                              .arg(place)
+                        : QStringLiteral("与服务器的连接已断开，刚才的操作没有保存。请确认数据库服务器 %1 已启动、网络已接通，"
+                                         "然后重新执行该操作（系统将自动重新连接）；如果仍然不行，请退出系统后重新登录。")
+                              .arg(place);
+    case K::Unreachable:
+        return embedded ? QStringLiteral("找不到数据库文件 %1。请把文件放回原处，或用帐套管理程序恢复备份后再试。").arg(place)
+                        : QStringLiteral("无法连接数据库服务器 %1：服务器没有启动，或网络不通。请确认服务器已启动、网络已接通后再试。")
+                              .arg(place);
+    case K::DiskFull:
+        return embedded ? QStringLiteral("数据库文件 %1 所在的磁盘已满，数据没有保存。请清理该磁盘的空间后重试。").arg(place)
+                        : QStringLiteral("数据库服务器 %1 的磁盘已满，数据没有保存。请清理服务器的磁盘空间后重试。").arg(place);
+    case K::ReadOnly:
+        return embedded ? QStringLiteral("数据库文件 %1 或其所在的文件夹是只读的，数据无法写入。"
+                                         "请给该文件和文件夹加上写权限（或把文件复制到可以写入的位置）后重试。")
+                              .arg(place)
+                        : QStringLiteral("数据库服务器 %1 只允许读取，数据无法写入。请与数据库管理员联系。").arg(place);
+    case K::Damaged:
+        return embedded ? QStringLiteral("数据库文件 %1 已损坏。请退出系统，用帐套管理程序的“数据恢复”恢复最近的备份。").arg(place)
+                        : QStringLiteral("数据库服务器 %1 上的数据已损坏。请退出系统，用帐套管理程序的“数据恢复”恢复最近的备份。")
+                              .arg(place);
+    case K::Conflict:
+        return embedded ? QStringLiteral("数据库文件 %1 正忙或被锁定：其他程序正在使用相同的数据，操作没有完成。请稍后重试。").arg(place)
+                        : QStringLiteral("数据库正忙：其他工作站正在使用相同的数据，操作没有完成。请稍后重试。");
+    case K::LoginFailed:
+        return embedded ? QStringLiteral("登录数据库文件夹 %1 失败：用户名或密码不正确。请检查 config.ini 中的用户名和密码。").arg(place)
+                        : QStringLiteral("登录数据库服务器 %1 失败：用户名或密码不正确。请检查 config.ini 中的用户名和密码。").arg(place);
+    case K::HostNotFound:
+        return QStringLiteral("找不到数据库服务器 %1：服务器名称无法解析。请检查 config.ini 中的服务器名称和网络设置。").arg(place);
+    case K::Other:
+    case K::ForeignKey:
+    case K::Unique:
+    case K::DatabaseInUse:
+    case K::FileAccess:
+    case K::NotBackup:
+        break;
+    }
+    return QString();
+}
+
+DbError DbError::fault(Kind kind, const QString &engineText, const QString &place, bool embedded, const QString &sql)
+{
+    const QString sentence = fault_sentence(kind, place, embedded);
+    const QString reason = engineText.simplified();
+    if (sentence.isEmpty())
+        return DbError(engineText, sql, kind);
+    return DbError(reason.isEmpty() ? sentence : sentence + QStringLiteral("（") + reason + QStringLiteral("）"), sql, kind);
+}
+
+} // namespace db

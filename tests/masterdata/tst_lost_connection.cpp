@@ -1,0 +1,151 @@
+// The program when its database goes away in the middle of a window's work
+// (this program also runs on the PostgreSQL test server, ctest
+// tst_lost_connection_pg): the server ends every session of the account
+// set (as at a restart), or the set's file is moved away. The save says so
+// once, in Chinese, and stores nothing; the next save opens the connection
+// again and stores; 退出 closes the program, its log row written when the
+// database can be reached.
+#include "MasterFixture.h"
+
+#include "core/TDM.h"
+#include "database/SqliteEngine.h"
+#include "masterdata/MasterListForm.h"
+#include "masterdata/RecordDialog.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace mdtest;
+
+namespace {
+
+void type_unicode(QWidget *w, const QString &text)
+{
+    for (const QChar ch : text) {
+        QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+} // namespace
+
+class TestLostConnection : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_log = std::make_unique<MessageLog>();
+        m_prog = std::make_unique<Program>();
+        QVERIFY(m_prog->ok);
+        m_set = default_db_name;
+        auto engine = db::make_engine(config_connection_params(m_set, nullptr), m_prog->dir());
+        if (auto *sqlite = dynamic_cast<db::SqliteEngine *>(engine.get()))
+            m_file = QFileInfo(sqlite->databaseFile(m_set)).absoluteFilePath();
+    }
+    void cleanup()
+    {
+        if (QFile::exists(away()))
+            QFile::rename(away(), m_file);
+        m_prog.reset();
+        m_log.reset();
+    }
+
+    void saveAfterACutTellsOnceStoresNothingAndTheNextSaveStores();
+
+private:
+    bool embedded() const { return !m_file.isEmpty(); }
+    QString away() const { return m_file + QStringLiteral(".away"); }
+    // A connection of the test's own, beside the program's.
+    std::unique_ptr<db::Connection> look() const { return m_prog->inst->connect(m_set); }
+    int rows(const QString &sql, const QVariantList &binds) const { return look()->scalar(sql, binds).toInt(); }
+
+    void cut()
+    {
+        if (embedded()) {
+            QVERIFY(QFile::rename(m_file, away()));
+            return;
+        }
+        // Every session of the set ends, as when the server restarts.
+        auto admin = m_prog->inst->connect(QString());
+        admin->forEachRow(QStringLiteral("select pg_terminate_backend(pid, 10000) from pg_stat_activity "
+                                         "where datname = ? and pid <> pg_backend_pid()"),
+            { m_set }, [](const QSqlQuery &) {});
+    }
+    void bringBack()
+    {
+        if (embedded())
+            QVERIFY(QFile::rename(away(), m_file));
+    }
+    QString lastMessage(int before) const
+    {
+        const QStringList t = m_log->texts();
+        return t.size() == before + 1 ? t.last() : QStringLiteral("%1 messages: ").arg(t.size() - before) + t.join(u8(" | "));
+    }
+
+    std::unique_ptr<MessageLog> m_log;
+    std::unique_ptr<Program> m_prog;
+    QString m_set, m_file;
+};
+
+void TestLostConnection::saveAfterACutTellsOnceStoresNothingAndTheNextSaveStores()
+{
+    auto *list = show_form<MasterListForm>(QStringLiteral("Tfrm_zl_qy_gys"), nullptr);
+    QVERIFY(list);
+    QTest::mouseClick(list->findChild<QToolButton *>(QStringLiteral("tb_add")), Qt::LeftButton);
+    RecordDialog *dlg = nullptr;
+    QTRY_VERIFY((dlg = form_variable<RecordDialog>(QStringLiteral("Tfrm_zl_qy_gys_edit"))) != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(dlg));
+    const QString name = u8("断线供应商");
+    auto *nameBox = find<QLineEdit>(dlg, "Edit_k_name");
+    nameBox->setFocus();
+    type_unicode(nameBox, name);
+    for (QComboBox *b : dlg->findChildren<QComboBox *>())
+        if (b->objectName().startsWith(QLatin1String("combox_")) && b->currentText().isEmpty())
+            b->setCurrentIndex(0);
+    const QString count = QStringLiteral("select count(*) from zl_qy_gys where k_name = ?");
+
+    cut();
+    int before = int(m_log->texts().size());
+    QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
+    QString shown = lastMessage(before);
+    const QString lost = embedded() ? u8("与数据库文件 ") + m_file + u8(" 的连接已断开") : u8("与服务器的连接已断开");
+    QVERIFY2(shown.contains(lost), qPrintable(shown));
+    QVERIFY2(shown.contains(u8("重新执行该操作")), qPrintable(shown));
+
+    if (embedded()) {
+        // The file still away: the next save says where it should be.
+        before = int(m_log->texts().size());
+        QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
+        shown = lastMessage(before);
+        QVERIFY2(shown.contains(u8("找不到数据库文件 ") + m_file), qPrintable(shown));
+        bringBack();
+    }
+    QCOMPARE(rows(count, { name }), 0);
+
+    // The server is back: the next save opens the connection again and stores.
+    before = int(m_log->texts().size());
+    QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
+    QCOMPARE(lastMessage(before), u8("保存成功！"));
+    QCOMPARE(rows(count, { name }), 1);
+
+    // 退出 closes whatever happens to its log row: written when the server
+    // answers again, not when the file is still away.
+    const QString exitRows = QStringLiteral("select count(*) from csys_log where neirong = ?");
+    const int logged = rows(exitRows, { u8("退出系统") });
+    cut();
+    before = int(m_log->texts().size());
+    frm_main->menuAction(QStringLiteral("m_910111"))->trigger();
+    QTRY_VERIFY(!frm_main->isVisible());
+    QVERIFY(terminate_requested());
+    QCOMPARE(int(m_log->texts().size()), before);
+    bringBack();
+    QCOMPARE(rows(exitRows, { u8("退出系统") }), logged + (embedded() ? 0 : 1));
+}
+
+QTEST_MAIN(TestLostConnection)
+#include "tst_lost_connection.moc"
