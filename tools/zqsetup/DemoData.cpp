@@ -219,13 +219,12 @@ private:
             const QString name = grades.at((i / 25) % grades.size()) + items[k].at((i / 5) % 5) + QString::number(i / 125 + 1);
             const double cost = price(1, 200);
             const QString code = QStringLiteral("H%1").arg(i + 1, 5, 10, QLatin1Char('0'));
-            c.execute(QStringLiteral("insert into zl_hp(h_code, h_tm, h_pym, h_name, h_xh, h_kindid, h_pid, h_jid, h_kmid, h_gid, h_cbname, "
+            const int hid = c.insertReturningId(QStringLiteral("insert into zl_hp(h_code, h_tm, h_pym, h_name, h_xh, h_kindid, h_pid, h_jid, h_kmid, h_gid, h_cbname, "
                                      "h_jia_cg_can, h_jia_ls_can, h_jia_ls_zd, h_jia_pf_can, h_jia_pf_zd, h_jia_hy, h_kc_sh, h_kc_xia, bit_sell) "
                                      "values (?, ?, ?, ?, ?, ?, ?, 1, 1, ?, ?, ?, ?, ?, ?, ?, ?, 1000, 5, ?)"),
                       {code, QStringLiteral("69%1").arg(10000000000LL + i), pinyin_initials(name), name,
                        QStringLiteral("型号%1").arg(i % 7 + 1), 2 + k, 2 + i % 4, 1 + i % suppliers, methods.at(i % methods.size()), cost,
-                       cost * 1.5, cost * 1.3, cost * 1.3, cost * 1.15, cost * 1.4, i % 50 == 49 ? 1 : 0});
-            const int hid = c.scalar(QStringLiteral("select autoid from zl_hp where h_code = ?"), {code}).toInt();
+                       cost * 1.5, cost * 1.3, cost * 1.3, cost * 1.15, cost * 1.4, i % 50 == 49 ? 1 : 0}).toInt();
             goodsIds.append(hid);
             goodsCost.append(cost);
             // The base unit (个, the stock unit), then extra units: a box
@@ -411,8 +410,9 @@ private:
         db::Transaction t(c);
         auto node = [&](const QString &code) { return c.scalar(QStringLiteral("select autoid from zl_shzhi where code = ?"), {code}).toInt(); };
         auto add = [&](int pid, const QString &code, const QString &name, int kmid, int bitSh) {
-            c.execute(QStringLiteral("insert into zl_shzhi(pid,code,name,bit_en,kmid,bit_sh) values(?,?,?,?,?,?)"), {pid, code, name, 1, kmid, bitSh});
-            return node(code);
+            return c.insertReturningId(QStringLiteral("insert into zl_shzhi(pid,code,name,bit_en,kmid,bit_sh) values(?,?,?,?,?,?)"),
+                                       {pid, code, name, 1, kmid, bitSh})
+                .toInt();
         };
         auto kmid = [&](const QString &code) { return c.scalar(QStringLiteral("select kmid from zl_shzhi where code = ?"), {code}).toInt(); };
         const int incomeRoot = node(QStringLiteral("1001")), expenseRoot = node(QStringLiteral("1002"));
