@@ -36,6 +36,16 @@ QString next_connection_name()
     return QStringLiteral("zq_db_%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
+// The first loss of a session is kept: the unit of work that met it repeats its text.
+void mark_lost(bool &lost, QString &lostText, const DbError &e, const QString &engineText)
+{
+    if (lost)
+        return;
+    lost = true;
+    lostText = e.text();
+    qCWarning(lcUnit, "connection lost: %s", qPrintable(engineText));
+}
+
 // Values travel as the types both engines store: flags as integers, dates
 // and times as ISO text.
 QVariant bind_value(const QVariant &v)
@@ -132,11 +142,8 @@ void Connection::reconnectIfLost()
 DbError Connection::failure(const QSqlError &e, const QString &sql)
 {
     DbError err = m_engine ? m_engine->failure(e, m_db, sql) : DbError(driver_error_text(e), sql);
-    if (err.kind() == DbError::Kind::ConnectionLost && !m_lost) {
-        m_lost = true;
-        m_lostText = err.text();
-        qCWarning(lcUnit, "connection lost: %s", qPrintable(driver_error_text(e)));
-    }
+    if (err.kind() == DbError::Kind::ConnectionLost)
+        mark_lost(m_lost, m_lostText, err, driver_error_text(e));
     return err;
 }
 
@@ -164,9 +171,7 @@ void Connection::checkSession(const QString &sql)
         return;
     const DbError e = DbError::fault(DbError::Kind::ConnectionLost, reason, m_engine->place(),
                                      m_engine->kind() == ServerAddress::Kind::Embedded, sql);
-    m_lost = true;
-    m_lostText = e.text();
-    qCWarning(lcUnit, "connection lost: %s", qPrintable(reason));
+    mark_lost(m_lost, m_lostText, e, reason);
     throw e;
 }
 

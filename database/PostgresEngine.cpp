@@ -128,14 +128,14 @@ DbError::Kind PostgresEngine::connectFailureKind(const ConnectionParams &params,
     // The server's answer to a ping does not depend on the language of its
     // messages: it tells a server that is not there from one that refused.
     const QByteArray host = m_host.toUtf8(), port = QByteArray::number(m_port), user = params.user.toUtf8(),
-                     dbname = database.toUtf8(), timeout = QByteArrayLiteral("10");
+                     dbname = database.toUtf8(), timeout = QByteArrayLiteral("3");
     const char *keys[] = {"host", "port", "user", "dbname", "connect_timeout", nullptr};
     const char *values[] = {host.constData(), port.constData(), user.constData(), dbname.constData(), timeout.constData(),
                             nullptr};
     switch (PQpingParams(keys, values, 0)) {
     case PQPING_NO_RESPONSE:
     case PQPING_REJECT:
-        if (!m_host.startsWith(QLatin1Char('/')) && QHostInfo::fromName(m_host).error() == QHostInfo::HostNotFound)
+        if (!m_host.startsWith(QLatin1Char('/')) && QHostInfo::fromName(m_host).error() != QHostInfo::NoError)
             return DbError::Kind::HostNotFound;
         return DbError::Kind::Unreachable;
     case PQPING_NO_ATTEMPT:

@@ -37,6 +37,15 @@ db::DbError failure_of(const std::function<void()> &work)
     return db::DbError(QString());
 }
 
+// The scratch database's connection, with a table t of one row.
+db::Connection &table_of_one_row(ScratchDatabase &s, const QString &columns, const QString &row)
+{
+    db::Connection &c = s.connection();
+    c.execute(QStringLiteral("create table t (%1)").arg(columns));
+    c.execute(QStringLiteral("insert into t values (%1)").arg(row));
+    return c;
+}
+
 // An embedded server in a folder of its own (a disk of its own, a folder
 // whose rights change).
 Server embedded_in(const QString &folder)
@@ -58,6 +67,8 @@ private slots:
     void readOnlyFileAndFolderNameTheFile();
     void damagedFileNamesTheFileAndAsksForABackup();
     void readOnlyServer();
+    void busyOrLockedSaysTryLater_data() { testdb::add_server_rows(); }
+    void busyOrLockedSaysTryLater();
     void refusedLoginAndAbsentServer_data() { testdb::add_server_rows(); }
     void refusedLoginAndAbsentServer();
 };
@@ -67,9 +78,7 @@ void TstDbFaults::cutUnitStoresNothingAndTheNextCommandReconnects()
     QFETCH(Server, server);
     const bool embedded = server.label == QLatin1String("sqlite");
     ScratchDatabase s(server);
-    db::Connection &c = s.connection();
-    c.execute(QStringLiteral("create table t (x integer)"));
-    c.execute(QStringLiteral("insert into t values (0)"));
+    db::Connection &c = table_of_one_row(s, QStringLiteral("x integer"), QStringLiteral("0"));
     auto other = server.connect(s.name());
     const QString file = embedded ? db_file(server, s.name()) : QString();
     const QString moved = file + QStringLiteral(".away");
@@ -236,6 +245,27 @@ void TstDbFaults::readOnlyServer()
     const db::DbError e = failure_of([&] { c.runUnit([&] { c.execute(QStringLiteral("insert into t values (1)")); }); });
     QCOMPARE(e.kind(), db::DbError::Kind::ReadOnly);
     QVERIFY2(e.text().contains(QStringLiteral("只允许读取")), qPrintable(e.text()));
+}
+
+// Another session holds what the unit needs past the engine's wait (made
+// short here): the unit is run again, then given up with the busy sentence.
+void TstDbFaults::busyOrLockedSaysTryLater()
+{
+    QFETCH(Server, server);
+    const bool embedded = server.label == QLatin1String("sqlite");
+    ScratchDatabase s(server);
+    db::Connection &c = table_of_one_row(s, QStringLiteral("id integer primary key, x integer"), QStringLiteral("1, 0"));
+    auto holder = server.connect(s.name());
+    db::Transaction held(*holder);
+    holder->execute(QStringLiteral("update t set x = 1 where id = 1"));
+    c.execute(embedded ? QStringLiteral("pragma busy_timeout = 20") : QStringLiteral("set lock_timeout = '20ms'"));
+    const int retries = c.unitRetries();
+    const db::DbError e = failure_of([&] { c.runUnit([&] { c.execute(QStringLiteral("update t set x = 2 where id = 1")); }); });
+    QCOMPARE(e.kind(), db::DbError::Kind::Conflict);
+    QVERIFY(c.unitRetries() > retries);
+    const QString sentence = embedded ? QStringLiteral("数据库文件 ") + db_file(server, s.name()) + QStringLiteral(" 正忙或被锁定")
+                                      : QStringLiteral("数据库正忙");
+    QVERIFY2(e.text().startsWith(sentence) && e.text().contains(QStringLiteral("请稍后重试。（")), qPrintable(e.text()));
 }
 
 void TstDbFaults::refusedLoginAndAbsentServer()

@@ -11,6 +11,7 @@
 #include "database/SqliteEngine.h"
 #include "masterdata/MasterListForm.h"
 #include "masterdata/RecordDialog.h"
+#include "support/GridTyping.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -20,18 +21,6 @@
 #include <QToolButton>
 
 using namespace mdtest;
-
-namespace {
-
-void type_unicode(QWidget *w, const QString &text)
-{
-    for (const QChar ch : text) {
-        QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    }
-}
-
-} // namespace
 
 class TestLostConnection : public QObject
 {
@@ -103,7 +92,8 @@ void TestLostConnection::saveAfterACutTellsOnceStoresNothingAndTheNextSaveStores
     const QString name = u8("断线供应商");
     auto *nameBox = find<QLineEdit>(dlg, "Edit_k_name");
     nameBox->setFocus();
-    type_unicode(nameBox, name);
+    for (const QChar ch : name)
+        gridtyping::send_char(nameBox, ch);
     for (QComboBox *b : dlg->findChildren<QComboBox *>())
         if (b->objectName().startsWith(QLatin1String("combox_")) && b->currentText().isEmpty())
             b->setCurrentIndex(0);
