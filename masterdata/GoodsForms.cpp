@@ -69,7 +69,9 @@ MasterListDesc goodsList(bool picker)
     s.layoutName = QStringLiteral("zl_hp");
     s.report = QStringLiteral("zl_hp.frf");
     s.table = QStringLiteral("zl_hp");
-    s.inUseCounts = {QStringLiteral("select count(1) as zhi from jxc_kucun where hid=?")};
+    // Opening stock counts as use (its rows keep the goods even when no batch was made).
+    s.inUseCounts = {QStringLiteral("select count(1) as zhi from jxc_kucun where hid=?"),
+                     QStringLiteral("select count(1) as zhi from jxc_kucun_csh where hid=?")};
     // The goods' own units and attributes go with it; document lines keep it
     // (their foreign keys refuse the delete as "in use").
     s.alsoDelete = {QStringLiteral("delete from zl_hp_hj where hid=?"), QStringLiteral("delete from zl_hp_hk where hid=?")};

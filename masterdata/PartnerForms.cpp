@@ -78,8 +78,10 @@ MasterListDesc partnerList(bool customers)
     s.report = table + QStringLiteral(".frf");
     s.smallToBig = !customers;
     s.table = table;
+    // An opening balance (qc_je) counts as use: it would go with the row.
     s.inUseCounts = {customers ? QStringLiteral("select count(1) as zhi from jxc_xs_ck_zhu where kid=?")
-                               : QStringLiteral("select count(1) as zhi from jxc_cg_rk_zhu where kid=?")};
+                               : QStringLiteral("select count(1) as zhi from jxc_cg_rk_zhu where kid=?"),
+                     QStringLiteral("select count(1) as zhi from %1 where autoid=? and qc_je<>0").arg(table)};
     s.systemRowOne = true;
     s.editClass = customers ? QStringLiteral("Tfrm_zl_qy_kehu_edit") : QStringLiteral("Tfrm_zl_qy_gys_edit");
     return s;

@@ -429,9 +429,11 @@ Tfrm_zl_zhanghu::Tfrm_zl_zhanghu(QWidget *owner)
               s.editClass = QStringLiteral("Tfrm_zl_zhanghu_edit");
               // Every document and settlement that names an account; the
               // column carries no foreign key (0 stands for none).
+              // An opening balance (qc_je) counts as use too.
               s.inUseCounts = countsOf(QStringLiteral("zhid"), kAccountTables)
                               + countsOf(QStringLiteral("zhid_r"), {QStringLiteral("a_bank_zhu")})
-                              + countsOf(QStringLiteral("zhid_c"), {QStringLiteral("a_bank_zhu")});
+                              + countsOf(QStringLiteral("zhid_c"), {QStringLiteral("a_bank_zhu")})
+                              + QStringList{QStringLiteral("select count(1) as rows from zl_zhanghu where autoid=? and qc_je<>0")};
               return s;
           }(),
           owner)

@@ -141,6 +141,13 @@ struct LineValues
     double qty = 1, price = 10;
 };
 
+// A time on the set-up date: the generated set's open accounting period
+// takes no earlier month.
+QString posting_time(const QString &time)
+{
+    return zqsetup::demo_date().toString(QStringLiteral("yyyy-MM-dd ")) + time;
+}
+
 // The arguments a window sends to <base>_save for one goods line.
 QVariantList save_args(const QString &dh, const LineValues &l, const QString &rq, int kid, const QString &ywKind)
 {
@@ -234,7 +241,7 @@ Comparison compare_posting(db::Connection &c, const Kind &kind, const QVector<Li
     const QString ywKind = QString::fromUtf8(kind.ywKind);
     const bool batchNumbers = base == QLatin1String("jxc_cg_rk");
     const double qty = kind.qty;
-    const QString rq = QStringLiteral("2026-12-29 10:00:00");
+    const QString rq = posting_time(QStringLiteral("10:00:00"));
     auto lines_for = [&](int d) {
         QVector<LineValues> lines;
         for (int i = 0; i < linesPerDoc; ++i) {
@@ -400,7 +407,7 @@ Throughput run_clients(const db::ConnectionParams &params, const QString &instal
                     l.qty = 1;
                     lines.append(l);
                 }
-                window_save_and_approve(c, QStringLiteral("jxc_cg_rk"), lines, QStringLiteral("2026-12-30 09:00:00"), 1,
+                window_save_and_approve(c, QStringLiteral("jxc_cg_rk"), lines, posting_time(QStringLiteral("09:00:00")), 1,
                                         QStringLiteral("采购入库"));
             } catch (const db::DbError &e) {
                 if (failed++ == 0)
@@ -421,7 +428,7 @@ Throughput run_clients(const db::ConnectionParams &params, const QString &instal
                 const bool receipt = d % 2 == 0;
                 try {
                     window_save_and_approve(c, receipt ? QStringLiteral("jxc_cg_rk") : QStringLiteral("jxc_xs_ck"), lines,
-                                            QStringLiteral("2026-12-30 10:00:00"), 1, receipt ? QStringLiteral("采购入库") : QStringLiteral("销售出库"));
+                                            posting_time(QStringLiteral("10:00:00")), 1, receipt ? QStringLiteral("采购入库") : QStringLiteral("销售出库"));
                 } catch (const db::DbError &e) {
                     if (failed++ == 0)
                         out("        first failure: %s\n", qPrintable(e.text().simplified()));

@@ -172,6 +172,71 @@ QString created_header(const DocType &t, const QString &dh)
     return QStringLiteral("created:%1:%2").arg(t.header(), dh);
 }
 
+// The document type a return names in its lines' old_dh (purchase returns
+// name receipts, sales returns shipments), and the return type that names a
+// source type; empty for other types.
+QString source_of_return(const DocType &t)
+{
+    if (t.sign > 0 || t.layout != DocType::Layout::Full)
+        return QString();
+    return t.side == DocType::Side::Payable ? QStringLiteral("jxc_cg_rk") : QStringLiteral("jxc_xs_ck");
+}
+
+QString return_of_source(const DocType &t)
+{
+    if (t.sign < 0 || t.layout != DocType::Layout::Full)
+        return QString();
+    if (t.base == QLatin1String("jxc_cg_rk"))
+        return QStringLiteral("jxc_cg_th");
+    if (t.base == QLatin1String("jxc_xs_ck"))
+        return QStringLiteral("jxc_xs_th");
+    return QString();
+}
+
+// A return names only an approved source document. A source already
+// checked in this unit of work is not read again (`verb`: 保存 or 审核).
+void refuse_unapproved_source(db::Connection &c, const DocType &t, const QString &dh, const QString &oldDh, const QString &verb)
+{
+    const QString source = source_of_return(t);
+    if (source.isEmpty() || oldDh.isEmpty())
+        return;
+    const QString seen = QStringLiteral("source:%1:%2:%3:%4").arg(t.base, dh, oldDh, verb);
+    if (c.hasDeferred(seen))
+        return;
+    int found = 0, bitEn = 0;
+    c.forEachRow(QStringLiteral("select bit_en from %1_zhu where dh = ?").arg(source), {oldDh}, [&](const QSqlQuery &q) {
+        found = 1;
+        bitEn = q.value(0).toInt();
+    });
+    const QString kind = source == QLatin1String("jxc_cg_rk") ? QStringLiteral("入库单") : QStringLiteral("出库单");
+    if (!found)
+        refuse(QStringLiteral("退货引用的原%1%2不存在，无法%3，请重新选择原单。").arg(kind, oldDh, verb));
+    if (bitEn != 1)
+        refuse(QStringLiteral("退货引用的原%1%2尚未审核，无法%3，请先审核原单。").arg(kind, oldDh, verb));
+    c.deferUntilCommit(seen, [] {});
+}
+
+// A source document stays as it is while an approved return names it. The
+// headers of all returns that name it are share-locked on the server (their
+// approval marks them first, then reads the source): a return approved
+// meanwhile is seen approved, and one approved later waits for this unit and
+// then finds the source unapproved.
+void refuse_returned_source(db::Connection &c, const DocType &t, const QString &dh)
+{
+    const QString ret = return_of_source(t);
+    if (ret.isEmpty())
+        return;
+    const QString lock = for_update(c).isEmpty() ? QString() : QStringLiteral(" for share of Z");
+    QString returnDh;
+    c.forEachRow(QStringLiteral("select Z.dh, Z.bit_en from %1_mx M join %1_zhu Z on Z.dh = M.dh where M.old_dh = ? order by Z.dh").arg(ret) + lock,
+                 {dh}, [&](const QSqlQuery &q) {
+                     if (returnDh.isEmpty() && q.value(1).toInt() == 1)
+                         returnDh = q.value(0).toString();
+                 });
+    if (!returnDh.isEmpty())
+        refuse(QStringLiteral("本数据已被已审核的退货单%1引用，请反审核该退货单后才能操作。").arg(returnDh));
+}
+
 // One line: the header is checked (and locked) at the first line of the
 // document in a unit of work, unless that unit numbered it; the header fields and the totals of the lines
 // are written once, just before the unit commits (or when the document is
@@ -184,10 +249,24 @@ QVariantList save_line(db::Connection &c, const DocType &t, const QVariantList &
     if (dh.isEmpty())
         refuse(QStringLiteral("单据编号为空，请先保存单据编号。"));
     const QString pending = pending_header(t, dh);
-    if (!c.hasDeferred(pending) && !c.hasDeferred(created_header(t, dh))) {
-        const HeaderState h = existing_header(c, t, dh);
-        if (h.bitEn == 1)
-            refuse(kApproved);
+    const QString rq = a.text(s.parameters.indexOf(QLatin1String("rq"))).trimmed();
+    if (!c.hasDeferred(pending)) {
+        // The first line of the document in this unit: an open document of
+        // the current accounting period (a header numbered by this unit was
+        // checked then; the date a line sends is checked anyway).
+        QString when = rq;
+        if (!c.hasDeferred(created_header(t, dh))) {
+            const HeaderState h = existing_header(c, t, dh);
+            if (h.bitEn == 1)
+                refuse(kApproved);
+            if (when.isEmpty())
+                when = h.rq;
+        }
+        refuse_before_period(c, when, before_period_save());
+    }
+    if (t.sign < 0 && t.layout == DocType::Layout::Full) {
+        const int i = s.parameters.indexOf(QLatin1String("old_dh"));
+        refuse_unapproved_source(c, t, dh, a.text(i).trimmed(), QStringLiteral("保存"));
     }
     for (const char *required : {"hid", "ckid", "hkid"}) {
         const int i = s.parameters.indexOf(QLatin1String(required));
@@ -198,7 +277,6 @@ QVariantList save_line(db::Connection &c, const DocType &t, const QVariantList &
     QVariantList headerBinds;
     for (int i : s.headerIdx)
         headerBinds << parameter_value(a, s.parameters.at(i), i);
-    const QString rq = a.text(s.parameters.indexOf(QLatin1String("rq"))).trimmed();
     headerBinds << (rq.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(rq)) << dh << dh;
 
     QVariantList lineBinds{dh};
@@ -485,6 +563,7 @@ QStringList save_parameters(DocType::Layout layout)
 QString number_document(db::Connection &c, const DocType &t, int kid, const QString &rq, int wid, int uid, const QString &prefix)
 {
     const QString when = rq.trimmed().isEmpty() ? now_text(c) : rq.trimmed();
+    refuse_before_period(c, when, before_period_save());
     // The header goes in under the number unless the table holds it already.
     const QString insert = QStringLiteral("insert into %1(dh, rq, kid, wid, uid, yw_kind, bit_en, bit_jz) values (?, ?, ?, ?, ?, ?, 0, 0) "
                                           "on conflict (dh) do nothing")
@@ -496,22 +575,21 @@ QString number_document(db::Connection &c, const DocType &t, int kid, const QStr
     return dh;
 }
 
-// A return picked from a receipt or shipment (old_dh) gives back at most what
-// that document's lines of the goods held, less what approved returns of it
-// already took back.
+// A return picked from a receipt or shipment (old_dh) names an approved one
+// and gives back at most what that document's lines of the goods held, less
+// what approved returns of it already took back.
 static void refuse_over_return(db::Connection &c, const DocType &t, const QString &dh, const QVector<Line> &lines)
 {
-    if (t.sign > 0 || t.layout != DocType::Layout::Full)
+    const QString source = source_of_return(t);
+    if (source.isEmpty())
         return;
-    const QString source = t.side == DocType::Side::Payable ? QStringLiteral("jxc_cg_rk") : QStringLiteral("jxc_xs_ck");
     QMap<std::pair<QString, int>, double> wanted;
     for (const Line &l : lines)
         if (!l.oldDh.trimmed().isEmpty())
             wanted[{l.oldDh.trimmed(), l.hid}] += l.qty;
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
         const auto &[oldDh, hid] = it.key();
-        if (!c.hasRows(QStringLiteral("select 1 from %1_zhu where dh = ?").arg(source), {oldDh}))
-            continue;   // not picked from a source document of this kind
+        refuse_unapproved_source(c, t, dh, oldDh, QStringLiteral("审核"));
         const double had = round_quantity(
             c.scalar(QStringLiteral("select coalesce(sum(h_sl), 0) from %1_mx where dh = ? and hid = ?").arg(source), {oldDh, hid}).toDouble());
         const double before = round_quantity(
@@ -560,6 +638,7 @@ void approve_document(db::Connection &c, const DocType &t, const QString &dh, in
         existing_header(c, t, dh);
         refuse(QStringLiteral("本单据已经审核，不能重复审核。"));
     }
+    refuse_before_period(c, h.rq, before_period_approve());
     const QVector<Line> lines = document_lines(c, t, dh);
     if (lines.isEmpty())
         refuse(QStringLiteral("单据没有货品明细，不能审核。"));
@@ -585,6 +664,7 @@ void unapprove_document(db::Connection &c, const DocType &t, const QString &dh)
         refuse(QStringLiteral("本数据存在应付冲款中使用，请删除应付后才能操作。"));
     if (t.side == DocType::Side::Receivable && c.hasRows(QStringLiteral("select 1 from jxc_xs_ss_mx where yw_dh = ?"), {dh}))
         refuse(QStringLiteral("本数据存在应收冲款中使用，请删除应收后才能操作。"));
+    refuse_returned_source(c, t, dh);
     if (t.stock != DocType::Stock::None) {
         // The rows to lock come from the lines (an approved document's lines
         // cannot change); the batches and draws are read after the locks.
@@ -615,6 +695,7 @@ void delete_document(db::Connection &c, const DocType &t, const QString &dh)
         return;
     if (h.bitJz == 1)
         refuse(kClosed);
+    refuse_returned_source(c, t, dh);
     if (h.bitEn == 1)
         refuse(kApprovedDelete);
     c.runDeferred(pending_header(t, dh));

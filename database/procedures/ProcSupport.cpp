@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlQuery>
 
 namespace accountdb {
 
@@ -81,6 +82,35 @@ QString for_update(db::Connection &c)
 {
     return c.engine().forUpdate();
 }
+
+bool before_period(db::Connection &c, const QString &rq)
+{
+    const QString when = rq.trimmed();
+    if (when.size() < 7)
+        return false;   // no date: the caller's own default (today) applies
+    int y = 0, m = 0;
+    c.forEachRow(QStringLiteral("select nian, yue from csys_qijian where bit_en = 1"), {}, [&](const QSqlQuery &q) {
+        y = q.value(0).toInt();
+        m = q.value(1).toInt();
+    });
+    if (y == 0) {
+        const QString now = now_text(c);
+        y = now.left(4).toInt();
+        m = now.mid(5, 2).toInt();
+    }
+    const int ry = when.left(4).toInt(), rm = when.mid(5, 2).toInt();
+    return ry < y || (ry == y && rm < m);
+}
+
+void refuse_before_period(db::Connection &c, const QString &rq, const QString &message)
+{
+    if (before_period(c, rq))
+        refuse(message);
+}
+
+QString before_period_save() { return QStringLiteral("本数据小于当前会计期间，无法保存。"); }
+QString before_period_approve() { return QStringLiteral("本数据小于当前会计期间，无法审核。"); }
+QString before_period_unapprove() { return QStringLiteral("本数据小于当前会计期间，无法反审核。"); }
 
 QString next_number(db::Connection &c, const QString &prefix, const QString &rq, const QString &headerTable)
 {

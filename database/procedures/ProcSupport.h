@@ -42,6 +42,17 @@ QVariant id_or_null(int id);
 QString now_text(db::Connection &c);            // the database clock
 QString for_update(db::Connection &c);          // " for update" on PostgreSQL
 
+// The months before the current accounting period (the open csys_qijian
+// row, else the database clock's month) are closed: a document dated in one
+// is neither written, approved nor unapproved. refuse_before_period refuses
+// with message when rq (yyyy-MM-dd...) lies in such a month.
+bool before_period(db::Connection &c, const QString &rq);
+void refuse_before_period(db::Connection &c, const QString &rq, const QString &message);
+// The texts of the three refusals.
+QString before_period_save();        // 本数据小于当前会计期间，无法保存。
+QString before_period_approve();     // 本数据小于当前会计期间，无法审核。
+QString before_period_unapprove();   // 本数据小于当前会计期间，无法反审核。
+
 // Values near zero are zero (quantities are floating point).
 inline bool is_zero(double v) { return v > -1e-9 && v < 1e-9; }
 

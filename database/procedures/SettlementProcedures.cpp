@@ -13,7 +13,6 @@ namespace {
 const QString kClosed = QStringLiteral("本数据已经结帐，如要操作请进行反结帐。");
 const QString kApproved = QStringLiteral("已审核单据,不能修改,请反审核后再修改！");
 const QString kApprovedDelete = QStringLiteral("已审核单据,无法删除,请反审核后再删除！");
-const QString kBeforePeriod = QStringLiteral("本数据小于当前会计期间，无法反审核。");
 
 // One cash document type: its tables and what its approval moves.
 struct CashType
@@ -23,6 +22,8 @@ struct CashType
     QString prefix;          // number prefix when the caller sends none
     int accountSign = 0;     // +1 money in to zhid, -1 money out of zhid
     bool hasKid = true;      // header keeps a partner id
+    QString offsets;         // prepayments: the settlement base whose offsets (bit_yf 1) use them
+    QString partners;        // prepayments: the partner table
 };
 
 struct Header
@@ -57,33 +58,15 @@ Header existing(db::Connection &c, const CashType &t, const QString &dh)
     return h;
 }
 
-Header editable(db::Connection &c, const CashType &t, const QString &dh)
+// A stored, open document that may be saved: not approved, and dated (as
+// sent, else as stored) in the current accounting period or later.
+Header editable(db::Connection &c, const CashType &t, const QString &dh, const QString &sentRq = QString())
 {
     const Header h = existing(c, t, dh);
     if (h.bitEn == 1)
         refuse(kApproved);
+    refuse_before_period(c, sentRq.trimmed().isEmpty() ? h.rq : sentRq, before_period_save());
     return h;
-}
-
-// The open accounting period (csys_qijian.bit_en = 1, else the database
-// clock's year and month); a document dated before it stays approved.
-void refuse_before_period(db::Connection &c, const QString &rq)
-{
-    int y = 0, m = 0;
-    QSqlQuery q = c.exec(QStringLiteral("select nian, yue from csys_qijian where bit_en = 1"));
-    if (q.next()) {
-        y = q.value(0).toInt();
-        m = q.value(1).toInt();
-    }
-    q.finish();
-    if (y == 0) {
-        const QString now = now_text(c);
-        y = now.left(4).toInt();
-        m = now.mid(5, 2).toInt();
-    }
-    const int ry = rq.left(4).toInt(), rm = rq.mid(5, 2).toInt();
-    if (ry < y || (ry == y && rm < m))
-        refuse(kBeforePeriod);
 }
 
 void refuse_voucher(db::Connection &c, const QString &dh)
@@ -92,10 +75,51 @@ void refuse_voucher(db::Connection &c, const QString &dh)
         refuse(QStringLiteral("本数据已生成凭证，请删除凭证后才能操作。"));
 }
 
+// The partner row of a pool of prepayments (advance receipts), locked on the
+// server: an offset's approval, which takes from the pool, and a prepayment's
+// unapproval, which empties it, take turns (each reads what the other wrote).
+// "no key update" leaves the documents that name the partner alone.
+void lock_partner(db::Connection &c, const QString &partners, int kid)
+{
+    if (!for_update(c).isEmpty() && kid != 0)
+        c.forEachRow(QStringLiteral("select autoid from %1 where autoid = ? for no key update").arg(partners), {kid}, [](const QSqlQuery &) {});
+}
+
+// An approved prepayment (advance receipt) stays approved, and is not
+// deleted, while the partner's approved offsets use more than its other
+// approved prepayments hold; the refusal names those offsets.
+void refuse_used_prepayment(db::Connection &c, const CashType &t, const QString &dh)
+{
+    if (t.offsets.isEmpty())
+        return;
+    int kid = 0, bitEn = 0;
+    c.forEachRow(QStringLiteral("select kid, bit_en from %1 where dh = ?").arg(t.header), {dh}, [&](const QSqlQuery &q) {
+        kid = q.value(0).toInt();
+        bitEn = q.value(1).toInt();
+    });
+    if (bitEn != 1 || kid == 0)
+        return;   // an unapproved one is in nobody's pool
+    lock_partner(c, t.partners, kid);
+    const double others = round_money(
+        c.scalar(QStringLiteral("select coalesce(sum(je), 0) from %1 where kid = ? and bit_en = 1 and dh <> ?").arg(t.header), {kid, dh}).toDouble());
+    const QString offsetLines = QStringLiteral("from %1_mx M join %1_zhu Z on Z.dh = M.dh where Z.kid = ? and Z.bit_en = 1 and Z.bit_yf = 1").arg(t.offsets);
+    const double used = round_money(c.scalar(QStringLiteral("select coalesce(sum(M.fk_je), 0) ") + offsetLines, {kid}).toDouble());
+    if (used <= others)
+        return;
+    QStringList names;
+    c.forEachRow(QStringLiteral("select distinct Z.dh ") + offsetLines + QStringLiteral(" order by Z.dh"), {kid},
+                 [&](const QSqlQuery &q) { names << q.value(0).toString(); });
+    const bool receivable = t.accountSign > 0;
+    refuse(QStringLiteral("本%1已被%2单据%3使用，请先反审核该单据后才能操作。")
+               .arg(receivable ? QStringLiteral("预收款") : QStringLiteral("预付款"),
+                    receivable ? QStringLiteral("预收冲应收") : QStringLiteral("预付冲应付"), names.join(QStringLiteral("、"))));
+}
+
 QString number(db::Connection &c, const CashType &t, const Args &a)
 {
     const QString rq = a.text(1).trimmed().isEmpty() ? now_text(c) : a.text(1).trimmed();
     const QString prefix = a.text(4).trimmed().isEmpty() ? t.prefix : a.text(4).trimmed();
+    refuse_before_period(c, rq, before_period_save());
     const QString dh = next_number(c, prefix, rq, t.header);
     if (t.hasKid && c.qdb().record(t.header).contains(QStringLiteral("kid")))
         c.execute(QStringLiteral("insert into %1(dh, rq, kid, wid, uid, bit_en, bit_jz) values (?, ?, ?, ?, ?, 0, 0)").arg(t.header),
@@ -115,6 +139,7 @@ void remove(db::Connection &c, const CashType &t, const QString &dh)
         return;
     if (h.bitJz == 1)
         refuse(kClosed);
+    refuse_used_prepayment(c, t, dh);
     if (h.bitEn == 1)
         refuse(kApprovedDelete);
     if (!t.lines.isEmpty())
@@ -178,7 +203,7 @@ const SettleType &receivable()
 QVariantList settle_save(db::Connection &c, const SettleType &t, const Args &a)
 {
     const QString dh = a.text(0).trimmed();
-    editable(c, t.cash, dh);
+    editable(c, t.cash, dh, a.text(7));
     const QString ywDh = a.text(1).trimmed();
     const int kid = a.id(9);
     QSqlQuery q = c.exec(QStringLiteral("select kid from %1 where dh = ?").arg(t.view), {ywDh});
@@ -271,6 +296,7 @@ void post_settlement(db::Connection &c, const SettleType &t, const QString &dh, 
     h.finish();
     paid = round_money(paid);
     if (sign > 0 && bitYf == 1 && paid > 0) {
+        lock_partner(c, receivable ? QStringLiteral("zl_qy_kehu") : QStringLiteral("zl_qy_gys"), kid);
         const double unused = unused_prepayments(c, t, kid, dh);
         if (paid > unused)
             refuse(QStringLiteral("本次%1金额%2超过%3未冲余额%4，请修改后再审核。")
@@ -299,6 +325,7 @@ void register_settlement(const SettleType &t)
         const Header h = existing(c, t.cash, dh);
         if (h.bitEn == 1)
             refuse(QStringLiteral("本单据已经审核，不能重复审核。"));
+        refuse_before_period(c, h.rq, before_period_approve());
         post_settlement(c, t, dh, +1);
         mark_approved(c, t.cash, dh, a.id(1));
         return QVariantList{};
@@ -308,7 +335,7 @@ void register_settlement(const SettleType &t)
         const Header h = existing(c, t.cash, dh);
         if (h.bitEn != 1)
             refuse(QStringLiteral("本单据尚未审核，不能反审核。"));
-        refuse_before_period(c, h.rq);
+        refuse_before_period(c, h.rq, before_period_unapprove());
         refuse_voucher(c, dh);
         // A settlement made by a cash settlement is undone here too: the
         // document it settles cannot be unapproved while the settlement names it.
@@ -381,6 +408,7 @@ void register_cash(const CashType &t, const QString &numbering, const QString &s
         const Header h = existing(c, t, dh);
         if (h.bitEn == 1)
             refuse(QStringLiteral("本单据已经审核，不能重复审核。"));
+        refuse_before_period(c, h.rq, before_period_approve());
         post(c, dh, +1);
         mark_approved(c, t, dh, a.id(1));
         return QVariantList{};
@@ -390,8 +418,9 @@ void register_cash(const CashType &t, const QString &numbering, const QString &s
         const Header h = existing(c, t, dh);
         if (h.bitEn != 1)
             refuse(QStringLiteral("本单据尚未审核，不能反审核。"));
-        refuse_before_period(c, h.rq);
+        refuse_before_period(c, h.rq, before_period_unapprove());
         refuse_voucher(c, dh);
+        refuse_used_prepayment(c, t, dh);
         post(c, dh, -1);
         mark_unapproved(c, t, dh);
         return QVariantList{};
@@ -408,7 +437,7 @@ db::ProcedureFn prepayment_save(const CashType &t)
     return [t](db::Connection &c, const QVariantList &args) {
         const Args a(args);
         const QString dh = a.text(0).trimmed();
-        editable(c, t, dh);
+        editable(c, t, dh, a.text(1));
         c.execute(QStringLiteral("update %1 set rq = coalesce(nullif(?, ''), rq), rq_ym = ?, kid = ?, zhaiyao = ?, je = ?, zhid = ?, fsid = ? "
                                  "where dh = ?")
                       .arg(t.header),
@@ -423,7 +452,7 @@ QVariantList bank_save(db::Connection &c, const QVariantList &args)
     static const CashType t{QStringLiteral("a_bank_zhu"), QString(), QStringLiteral("BK"), 0, false};
     const Args a(args);
     const QString dh = a.text(0).trimmed();
-    editable(c, t, dh);
+    editable(c, t, dh, a.text(1));
     const int in = a.id(5), out = a.id(6);
     if (in != 0 && in == out)
         refuse(QStringLiteral("转出帐号和转入账户不能相同"));
@@ -467,10 +496,12 @@ void register_settlement_procedures()
     register_settlement(payable());
     register_settlement(receivable());
 
-    const CashType yf{QStringLiteral("jxc_cg_yf_zhu"), QString(), QStringLiteral("CY"), -1, true};
+    const CashType yf{QStringLiteral("jxc_cg_yf_zhu"), QString(), QStringLiteral("CY"), -1, true, QStringLiteral("jxc_cg_yy"),
+                      QStringLiteral("zl_qy_gys")};
     register_cash(yf, QStringLiteral("jxc_cg_yf_zhu_dh"), QStringLiteral("jxc_cg_yf_save"), prepayment_save(yf),
                   [](db::Connection &c, const QString &dh, int sign) { post_prepayment(c, QStringLiteral("jxc_cg_yf_zhu"), -1, dh, sign); });
-    const CashType ys{QStringLiteral("jxc_xs_ys_zhu"), QString(), QStringLiteral("XS"), +1, true};
+    const CashType ys{QStringLiteral("jxc_xs_ys_zhu"), QString(), QStringLiteral("XS"), +1, true, QStringLiteral("jxc_xs_ss"),
+                      QStringLiteral("zl_qy_kehu")};
     register_cash(ys, QStringLiteral("jxc_xs_ys_zhu_dh"), QStringLiteral("jxc_xs_ys_save"), prepayment_save(ys),
                   [](db::Connection &c, const QString &dh, int sign) { post_prepayment(c, QStringLiteral("jxc_xs_ys_zhu"), +1, dh, sign); });
 

@@ -304,8 +304,9 @@ bool PrepaymentList::tb_bit_shfClick()
     try {
         DM->adoc_main.call(m_desc.header + QStringLiteral("_en_f"),
             { dh, cur_userid, local_now().date().toString(QStringLiteral("yyyy-MM-dd")) });
-    } catch (const db::DbError &) {
-        msg::information(this, QStringLiteral("提示"), QStringLiteral("反审核失败。"));
+    } catch (const db::DbError &e) {
+        // The procedure's reason (an offset that uses it, a closed period) goes with the text.
+        msg::information(this, QStringLiteral("提示"), failure_with_reason(QStringLiteral("反审核失败。"), e));
         return false;
     }
     bit_en = 0;

@@ -8,6 +8,7 @@
 #include "core/sysadmin/Tfrm_csys_role.h"
 #include "masterdata/MasterListForm.h"
 #include "masterdata/RecordDialog.h"
+#include "masterdata/SubjectForms.h"
 #include "platform/DataGrid.h"
 #include "support/GridTyping.h"
 
@@ -60,6 +61,8 @@ private slots:
     void listsInKeyOrderAfterPostings();
     void supplierTextsLimitedToTheirColumns();
     void roleNameRequiredAndLimited();
+    void openingBalancesKeepTheirRows_data();
+    void openingBalancesKeepTheirRows();
 
 private:
     std::unique_ptr<MessageLog> m_log;
@@ -185,6 +188,86 @@ void TestMasterdataEngines::roleNameRequiredAndLimited()
                  .toInt(),
         1);
     w->close();
+}
+
+void TestMasterdataEngines::openingBalancesKeepTheirRows_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("add");      // a row with an opening balance and nothing else
+    QTest::addColumn<QString>("balance");  // adds the opening balance of row ?
+    QTest::addColumn<QString>("clear");    // takes it away again
+    QTest::newRow("supplier") << "Tfrm_zl_qy_gys" << "zl_qy_gys"
+                              << "insert into zl_qy_gys(qyid, k_code, k_name, wid) values (1, 'QC01', '期初供应商', 1)"
+                              << "update zl_qy_gys set qc_rq='2025-01-01', qc_je=500 where autoid=?"
+                              << "update zl_qy_gys set qc_je=0 where autoid=?";
+    QTest::newRow("customer") << "Tfrm_zl_qy_kehu" << "zl_qy_kehu"
+                              << "insert into zl_qy_kehu(qyid, k_code, k_name, wid) values (1, 'QC01', '期初客户', 1)"
+                              << "update zl_qy_kehu set qc_rq='2025-01-01', qc_je=-0.01 where autoid=?"
+                              << "update zl_qy_kehu set qc_je=0 where autoid=?";
+    QTest::newRow("account") << "Tfrm_zl_zhanghu" << "zl_zhanghu"
+                             << "insert into zl_zhanghu(name, kind, kmid, wid, bit_en) values ('期初账户', '现金类', 2, 1, 1)"
+                             << "update zl_zhanghu set qc_rq='2025-01-01', qc_je=80.25 where autoid=?"
+                             << "update zl_zhanghu set qc_je=0 where autoid=?";
+    // Goods kept out of stock: opening stock makes no batch for them.
+    QTest::newRow("goods") << "Tfrm_zl_hp" << "zl_hp"
+                           << "insert into zl_hp(h_code, h_name, h_kindid, h_pid, h_jid, h_kmid, h_cbname, bit_sell, bit_en) "
+                              "select 'QC01', '期初货品', h_kindid, h_pid, h_jid, h_kmid, h_cbname, 1, bit_en from zl_hp where autoid=1"
+                           << "insert into jxc_kucun_csh(dh, rq, hid, ckid, hkid, h_sl, h_dj, h_je) values ('CSQC01', '2025-01-01', ?, 1, 1, 10, 50, 500)"
+                           << "delete from jxc_kucun_csh where hid=?";
+}
+
+// A supplier, customer, account or goods with an opening balance is in use:
+// 删除 (clicked on its row) shows the in-use text and keeps the row; without
+// the balance it is deleted.
+void TestMasterdataEngines::openingBalancesKeepTheirRows()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, table);
+    QFETCH(QString, add);
+    QFETCH(QString, balance);
+    QFETCH(QString, clear);
+    db::Connection &c = m_prog->db();
+    c.execute(add);
+    const qlonglong id = c.scalar(QStringLiteral("select max(autoid) from %1").arg(table)).toLongLong();
+    c.execute(balance, {id});
+    auto count = [&] { return c.scalar(QStringLiteral("select count(*) from %1 where autoid=?").arg(table), {id}).toInt(); };
+
+    QWidget *w = show_form<QWidget>(list, nullptr);
+    QVERIFY(w);
+    auto *grid = w->findChild<DataGrid *>(QStringLiteral("DBGridEh1"));
+    auto *del = w->findChild<QToolButton *>(QStringLiteral("tb_del"));
+    QVERIFY(grid && del);
+    auto clickRow = [&] {
+        db::Dataset *ds = grid->dataset();
+        ds->fetchAll();
+        int row = -1;
+        for (int r = 0; r < ds->rowCount(); ++r)
+            if (ds->value(r, QStringLiteral("autoid")).toLongLong() == id)
+                row = r;
+        QVERIFY(row >= 0);
+        int col = 0;
+        while (col < grid->columnCount() && !grid->isColumnVisible(col))
+            ++col;
+        const QModelIndex at = grid->model()->index(row, col);
+        grid->scrollTo(at);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
+        QTRY_COMPARE(ds->currentRow(), row);
+    };
+    clickRow();
+    m_log->clear();
+    m_log->setAnswers(QStringLiteral("yes"));
+    QTest::mouseClick(del, Qt::LeftButton);
+    QTRY_VERIFY(!m_log->texts().isEmpty());
+    QCOMPARE(m_log->texts().last(), QStringLiteral("本数据已经使用，不能删除！"));
+    QCOMPARE(count(), 1);
+
+    c.execute(clear, {id});
+    clickRow();
+    m_log->clear();
+    m_log->setAnswers(QStringLiteral("yes"));
+    QTest::mouseClick(del, Qt::LeftButton);
+    QTRY_COMPARE(count(), 0);
 }
 
 QTEST_MAIN(TestMasterdataEngines)

@@ -34,6 +34,10 @@ struct AccountSet
         accountdb::register_account_procedures();
         db::Connection &c = scratch.connection();
         c.runScript(account_script());
+        // The open accounting period is the month the tests date their
+        // documents in (without one, the database clock's month would be
+        // open and those months closed).
+        c.execute("insert into csys_qijian(nian, yue, bit_en) values (2026, 1, 1)");
         // Second warehouse, goods with each inventory method, one not stock-tracked.
         c.execute("insert into zl_ck(name, wid, bit_en) values ('二号仓', 1, 1)");
         c.execute("insert into zl_hk(name) values ('红色')");

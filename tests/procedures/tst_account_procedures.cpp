@@ -42,6 +42,8 @@ private slots:
     void baseRowsAndCaptions();
     void returnsNeverExceedTheirSource_data() { testdb::add_server_rows(); }
     void returnsNeverExceedTheirSource();
+    void returnsNameOnlyApprovedSourcesThatStayWhole_data() { testdb::add_server_rows(); }
+    void returnsNameOnlyApprovedSourcesThatStayWhole();
 };
 
 void TestAccountProcedures::roundTripRestoresEverything_data()
@@ -645,6 +647,84 @@ void TestAccountProcedures::returnsNeverExceedTheirSource()
         c.call(ret + "_zhu_en_f", {last, 1, "2026-01-11 09:00:00"});
         approve(c, ret, last);
     }
+}
+
+// A return names only an approved receipt (shipment): one that was never
+// approved, or is unknown, is refused at the line save and at approval. The
+// source cannot be unapproved or deleted while an approved return names it.
+// Every refusal leaves the stock, the documents and their states as they were.
+void TestAccountProcedures::returnsNameOnlyApprovedSourcesThatStayWhole()
+{
+    QFETCH(testdb::Server, server);
+    AccountSet set(server);
+    db::Connection &c = set.conn();
+    opening_stock(c, "G1", 100, 5);
+    const int oldDhAt = int(accountdb::save_parameters(accountdb::DocType::Layout::Full).indexOf(QStringLiteral("old_dh")));
+    auto refusal = [](const std::function<void()> &f) {
+        try {
+            f();
+        } catch (const db::DbError &e) {
+            return e.text();
+        }
+        return QString();
+    };
+    auto bit_en = [&](const QString &base, const QString &dh) {
+        return c.scalar(QStringLiteral("select bit_en from %1_zhu where dh = ?").arg(base), {dh}).toInt();
+    };
+    for (const auto &[source, ret, kind] : {std::tuple{QStringLiteral("jxc_xs_ck"), QStringLiteral("jxc_xs_th"), QStringLiteral("出库单")},
+                                            std::tuple{QStringLiteral("jxc_cg_rk"), QStringLiteral("jxc_cg_th"), QStringLiteral("入库单")}}) {
+        Line l;
+        l.qty = 5;
+        const QString src = make_document(c, source, {l});
+        // Number and line in one unit, as the window saves.
+        auto make_return = [&](const QString &oldDh) {
+            db::Transaction t(c);
+            const QString dh = c.call(ret + "_zhu_dh", {1, "2026-01-11 09:00:00", 1, 1, ""}).value(0).toString();
+            QVariantList args = save_args(c, ret, dh, l, "2026-01-11 09:00:00", QString());
+            args[oldDhAt] = oldDh;
+            c.call(ret + "_save", args);
+            t.commit();
+            return dh;
+        };
+        const int returns = c.scalar(QStringLiteral("select count(*) from %1_zhu").arg(ret)).toInt();
+        const QString before = ledger_snapshot(c);
+
+        // Never approved, unknown: the save is refused, no return is stored.
+        QCOMPARE(refusal([&] { make_return(src); }), QStringLiteral("退货引用的原%1%2尚未审核，无法保存，请先审核原单。").arg(kind, src));
+        QCOMPARE(refusal([&] { make_return(QStringLiteral("NOPE1")); }),
+                 QStringLiteral("退货引用的原%1NOPE1不存在，无法保存，请重新选择原单。").arg(kind));
+        QCOMPARE(c.scalar(QStringLiteral("select count(*) from %1_zhu").arg(ret)).toInt(), returns);
+        QCOMPARE(ledger_snapshot(c), before);
+
+        approve(c, source, src);
+        const QString r = make_return(src);
+        approve(c, ret, r);
+        const QString approvedState = ledger_snapshot(c);
+
+        // The source stays approved and stored while the approved return names it.
+        const QString names = QStringLiteral("本数据已被已审核的退货单%1引用，请反审核该退货单后才能操作。").arg(r);
+        QCOMPARE(refusal([&] { c.call(source + "_zhu_en_f", {src, 1, "2026-01-11"}); }), names);
+        QCOMPARE(refusal([&] { c.call(source + "_zhu_del", {src}); }), names);
+        QCOMPARE(bit_en(source, src), 1);
+        QCOMPARE(c.scalar(QStringLiteral("select count(*) from %1_mx where dh = ?").arg(source), {src}).toInt(), 1);
+        QCOMPARE(ledger_snapshot(c), approvedState);
+
+        // Once the return is unapproved the source may be; then the return
+        // names an unapproved source and its approval is refused.
+        c.call(ret + "_zhu_en_f", {r, 1, "2026-01-11"});
+        c.call(source + "_zhu_en_f", {src, 1, "2026-01-11"});
+        const QString unapprovedState = ledger_snapshot(c);
+        QCOMPARE(unapprovedState, before);
+        QCOMPARE(refusal([&] { approve(c, ret, r); }), QStringLiteral("退货引用的原%1%2尚未审核，无法审核，请先审核原单。").arg(kind, src));
+        QCOMPARE(bit_en(ret, r), 0);
+        QCOMPARE(ledger_snapshot(c), unapprovedState);
+        // A deleted source: the draft return's approval is refused the same way.
+        c.call(source + "_zhu_del", {src});
+        QCOMPARE(refusal([&] { approve(c, ret, r); }), QStringLiteral("退货引用的原%1%2不存在，无法审核，请重新选择原单。").arg(kind, src));
+        QCOMPARE(bit_en(ret, r), 0);
+        c.call(ret + "_zhu_del", {r});
+    }
+    verify_ledger(c);
 }
 
 QTEST_GUILESS_MAIN(TestAccountProcedures)

@@ -20,6 +20,8 @@ private slots:
     void businessReachesItsDate_data() { testdb::add_server_rows(); }
     void businessReachesItsDate();
     void setUpDateCanBePinned();
+    void documentsPassTheWindowsChecks_data() { testdb::add_server_rows(); }
+    void documentsPassTheWindowsChecks();
 };
 
 namespace {
@@ -313,6 +315,68 @@ void TestDemoData::setUpDateCanBePinned()
     QCOMPARE(zqsetup::demo_date(), QDate::currentDate());
     if (!saved.isNull())
         qputenv("ZQ_DEMO_DATE", saved);
+}
+
+// What the windows and the procedures refuse, the demonstration business
+// never holds: a line whose quantity in its unit is 0 beside a base quantity
+// (stock-takings count in the base unit only), a transfer to or from a
+// warehouse of another outlet than the document's, a return of an
+// unapproved source, offsets beyond the partner's prepayments, a document
+// dated before the period that was open when it was written (each month
+// has its documents, so none was refused for its date).
+void TestDemoData::documentsPassTheWindowsChecks()
+{
+    QFETCH(testdb::Server, server);
+    testdb::ScratchDatabase scratch(server, QStringLiteral("zqdemo"));
+    db::Connection &c = scratch.connection();
+    c.runScript(account_script());
+    zqsetup::DemoSize size;
+    size.goods = 60;
+    size.documentsPerMonth = 20;
+    size.until = QDate(2026, 2, 3);
+    zqsetup::fill_demo_data(c, size);
+
+    for (const char *lines : {"jxc_cg_yd_mx", "jxc_cg_rk_mx", "jxc_cg_th_mx", "jxc_xs_bj_mx", "jxc_xs_yd_mx", "jxc_xs_ck_mx", "jxc_xs_th_mx",
+                              "jxc_kc_db_mx"}) {
+        const QString t = QString::fromLatin1(lines);
+        QVERIFY2(c.scalar(QStringLiteral("select count(*) from %1").arg(t)).toInt() > 0, lines);
+        QCOMPARE(c.scalar(QStringLiteral("select count(*) from %1 where jy_h_sl = 0 and h_sl <> 0").arg(t)).toInt(), 0);
+        // The base quantity is the quantity in the unit times its ratio.
+        QCOMPARE(c.scalar(QStringLiteral("select count(*) from %1 where abs(jy_h_sl * jy_h_bv - h_sl) > 0.0001").arg(t)).toInt(), 0);
+    }
+    QVERIFY(c.scalar("select count(*) from jxc_kc_db_zhu where bit_en = 1").toInt() > 3);
+    QCOMPARE(c.scalar("select count(*) from jxc_kc_db_mx M join jxc_kc_db_zhu Z on Z.dh = M.dh join zl_ck F on F.autoid = M.ckid "
+                      "join zl_ck T on T.autoid = M.ckid_m where F.wid <> Z.wid or T.wid <> Z.wid or M.ckid = M.ckid_m")
+                 .toInt(),
+             0);
+    for (const auto &[ret, source] : {std::pair{"jxc_cg_th", "jxc_cg_rk"}, std::pair{"jxc_xs_th", "jxc_xs_ck"}})
+        QCOMPARE(c.scalar(QStringLiteral("select count(*) from %1_mx M join %1_zhu Z on Z.dh = M.dh where Z.bit_en = 1 "
+                                         "and coalesce(M.old_dh, '') <> '' and not exists (select 1 from %2_zhu S where S.dh = M.old_dh and S.bit_en = 1)")
+                              .arg(QString::fromLatin1(ret), QString::fromLatin1(source)))
+                     .toInt(),
+                 0);
+    for (const auto &[offsets, prepayments] : {std::pair{"jxc_cg_yy", "jxc_cg_yf_zhu"}, std::pair{"jxc_xs_ss", "jxc_xs_ys_zhu"}}) {
+        QVERIFY(c.hasRows(QStringLiteral("select 1 from %1_zhu where bit_yf = 1 and bit_en = 1").arg(QString::fromLatin1(offsets))));
+        QCOMPARE(c.scalar(QStringLiteral("select count(*) from (select Z.kid, sum(M.fk_je) used from %1_mx M join %1_zhu Z on Z.dh = M.dh "
+                                         "where Z.bit_en = 1 and Z.bit_yf = 1 group by Z.kid) U where U.used > 0.005 + coalesce((select sum(P.je) "
+                                         "from %2 P where P.kid = U.kid and P.bit_en = 1), 0)")
+                              .arg(QString::fromLatin1(offsets), QString::fromLatin1(prepayments)))
+                     .toInt(),
+                 0);
+    }
+    // Every month has the goods and money documents of each kind the
+    // generator writes monthly (a few money documents stay drafts).
+    for (int m = 0; m < size.months; ++m) {
+        const QDate first = QDate(2025, 3, 1).addMonths(m);
+        for (const char *table : {"jxc_cg_rk_zhu", "jxc_xs_ck_zhu", "jxc_cg_yf_zhu", "jxc_xs_ys_zhu", "a_bank_zhu", "a_qtsr_zhu", "a_fykz_zhu",
+                                  "jxc_cg_yy_zhu", "jxc_xs_ss_zhu"})
+            QVERIFY2(c.hasRows(QStringLiteral("select 1 from %1 where rq >= ? and rq < ?").arg(QString::fromLatin1(table)),
+                               {day_text(first), day_text(first.addMonths(1))}),
+                     qPrintable(QStringLiteral("%1 %2").arg(QString::fromLatin1(table), day_text(first))));
+    }
+    // The set-up date's month is the open period.
+    QCOMPARE(c.scalar("select nian * 100 + yue from csys_qijian where bit_en = 1").toInt(), 202602);
+    verify_ledger(c);
 }
 
 QTEST_GUILESS_MAIN(TestDemoData)

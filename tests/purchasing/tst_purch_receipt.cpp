@@ -375,22 +375,24 @@ void TestPurchReceipt::approveRaisesStockAndGuards()
     // A shipment draws from the batch: unapproval is refused.
     db::Connection &c = m_p->c();
     const int kid = m_p->id("zl_qy_kehu", "k_code", QStringLiteral("C01"));
-    const QString xc = c.call(QStringLiteral("jxc_xs_ck_zhu_dh"),
-                            { kid, QStringLiteral("2026-01-01 10:00:00"), 1, 1, QStringLiteral("XC") })
+    // Today: the months before the open accounting period take no documents.
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString when = day + QStringLiteral(" 10:00:00");
+    const QString xc = c.call(QStringLiteral("jxc_xs_ck_zhu_dh"), { kid, when, 1, 1, QStringLiteral("XC") })
                            .value(0)
                            .toString();
     QVariantList a { xc, 1, m_p->id("zl_hp", "h_code", QStringLiteral("A001")), 1, 1, 1, 1, 0, 8.0, 3.0, 24.0, 100, 8.0,
         0, 0, 8.0, 0, 24.0, QString(), QString(), QString(), QString(), QStringLiteral("0"),
-        QStringLiteral("2026-01-01 10:00:00"), kid, QString(), QString(), QString(), QStringLiteral("2026-01-01"),
+        when, kid, QString(), QString(), QString(), day,
         QString(), QStringLiteral("销售出库"), 0, 4, QString(), 0, QStringLiteral("1"), QStringLiteral("8"),
         QStringLiteral("3") };
     c.call(QStringLiteral("jxc_xs_ck_save"), a);
-    c.call(QStringLiteral("jxc_xs_ck_zhu_en"), { xc, 1, QStringLiteral("2026-01-01 10:00:00"), 0 });
+    c.call(QStringLiteral("jxc_xs_ck_zhu_en"), { xc, 1, when, 0 });
     m_log->clear();
     QVERIFY(!e->tb_bit_shfClick());
     QCOMPARE(m_log->texts().value(0), QStringLiteral("本数据已经被销售，无法反审核。"));
     QCOMPARE(e->bit_en, 1);
-    c.call(QStringLiteral("jxc_xs_ck_zhu_en_f"), { xc, 1, QStringLiteral("2026-01-01 10:00:00") });
+    c.call(QStringLiteral("jxc_xs_ck_zhu_en_f"), { xc, 1, when });
 
     // A voucher refuses it too.
     c.execute(QStringLiteral("insert into cpz_zhu(dh,rq,yw_dh) values ('PZ1','2026-01-01',?)"), { dh });

@@ -196,13 +196,14 @@ void TestSalesDocuments::saveApproveUnapprove()
     QCOMPARE(m_p->stock(QStringLiteral("A001")), 10.0);
     QVERIFY(e->tb_save->isEnabled() && e->tb_bit_en->isEnabled());
 
-    // Re-saving keeps the stored date; deleting removes it and shows a new one.
-    m_p->c().execute(QStringLiteral("update %1 set rq='2026-01-05 10:00:00' where dh=?").arg(table), { dh });
+    // Re-saving keeps the stored date (one of the open month); deleting
+    // removes it and shows a new one.
+    const QString stored = QDate::currentDate().toString(QStringLiteral("yyyy-MM-01 00:00:01"));
+    m_p->c().execute(QStringLiteral("update %1 set rq=? where dh=?").arg(table), { stored, dh });
     e->lines()->setCurrentRow(0);
     e->lines()->setField(QStringLiteral("h_memo"), QStringLiteral("改"));
     QVERIFY(e->Action_saveExecute());
-    QCOMPARE(m_p->scalar(QStringLiteral("select rq from %1 where dh=?").arg(table), { dh }).toString(),
-        QStringLiteral("2026-01-05 10:00:00"));
+    QCOMPARE(m_p->scalar(QStringLiteral("select rq from %1 where dh=?").arg(table), { dh }).toString(), stored);
     m_log->setAnswers(QStringLiteral("yes"));
     QVERIFY(e->Action_delExecute());
     QVERIFY(e->edit_dh->text().isEmpty());
@@ -524,6 +525,17 @@ void TestSalesDocuments::copyShipmentIntoReturn()
     QVERIFY(th.startsWith(QLatin1String("XT")));
     QCOMPARE(m_p->scalar(QStringLiteral("select old_dh from jxc_xs_th_mx where dh=?"), { th }).toString(), xc);
     QCOMPARE(m_p->stock(QStringLiteral("A001")), 20.0); // 20 in, 5 out, 5 back
+
+    // The shipment stays approved while the approved return names it: the
+    // procedure's refusal reaches the status line as other refusals do.
+    m_log->setAnswers(QStringLiteral("yes"));
+    QTest::mouseClick(e->tb_bit_shf, Qt::LeftButton);
+    QTRY_VERIFY(e->Panel_err->text().startsWith(QStringLiteral("反审核失败")));
+    QVERIFY2(e->Panel_err->text().contains(QStringLiteral("本数据已被已审核的退货单%1引用，请反审核该退货单后才能操作。").arg(th)),
+        qPrintable(e->Panel_err->text()));
+    QCOMPARE(e->bit_en, 1);
+    QCOMPARE(m_p->scalar(QStringLiteral("select bit_en from jxc_xs_ck_zhu where dh=?"), { xc }).toInt(), 1);
+    QCOMPARE(m_p->stock(QStringLiteral("A001")), 20.0);
 }
 
 void TestSalesDocuments::orderShapesPassTheDeliveryDate_data()

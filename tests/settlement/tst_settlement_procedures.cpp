@@ -125,6 +125,10 @@ private slots:
     void thousandApprovalCyclesLeaveBalancesExact();
     void overSettlementAndOverOffsetAreRefused_data() { settlementMovesOpenAmountsAndRestores_data(); }
     void overSettlementAndOverOffsetAreRefused();
+    void usedPrepaymentsStayApproved_data() { settlementMovesOpenAmountsAndRestores_data(); }
+    void usedPrepaymentsStayApproved();
+    void closedPeriodsRefuseWrites_data() { testdb::add_server_rows(); }
+    void closedPeriodsRefuseWrites();
 };
 
 void TestSettlementProcedures::settlementMovesOpenAmountsAndRestores_data()
@@ -145,7 +149,6 @@ void TestSettlementProcedures::settlementMovesOpenAmountsAndRestores()
     const Side s = side(sideName);
     AccountSet set(server);
     db::Connection &c = set.conn();
-    c.execute("insert into csys_qijian(nian, yue, bit_en) values (2026, 1, 1)");
     opening_stock(c, "G1", 50, 5);
     Line l;
     l.qty = 10;
@@ -208,7 +211,6 @@ void TestSettlementProcedures::cashSettlementIsUndoneThroughItsSettlement()
     const Side s = side(sideName);
     AccountSet set(server);
     db::Connection &c = set.conn();
-    c.execute("insert into csys_qijian(nian, yue, bit_en) values (2026, 1, 1)");
     opening_stock(c, "G1", 50, 5);
     Line l;
     l.qty = 10;
@@ -242,7 +244,6 @@ void TestSettlementProcedures::settlementRefusals()
     const Side s = side(sideName);
     AccountSet set(server);
     db::Connection &c = set.conn();
-    c.execute("insert into csys_qijian(nian, yue, bit_en) values (2026, 1, 1)");
     opening_stock(c, "G1", 50, 5);
     const QString d1 = make_document(c, s.forward, {Line{}}, "2026-01-10 09:00:00");
     const QString notApproved = make_document(c, s.forward, {Line{}}, "2026-01-10 09:00:00");
@@ -285,7 +286,6 @@ void TestSettlementProcedures::prepaymentsMoveTheAccount()
     QFETCH(testdb::Server, server);
     AccountSet set(server);
     db::Connection &c = set.conn();
-    c.execute("insert into csys_qijian(nian, yue, bit_en) values (2026, 1, 1)");
     for (const auto &[base, sign] : {std::pair{QStringLiteral("jxc_cg_yf"), -1.0}, std::pair{QStringLiteral("jxc_xs_ys"), 1.0}}) {
         db::Transaction t(c);
         const QString dh = c.call(base + "_zhu_dh", {1, kRq, 1, 1, base == "jxc_cg_yf" ? "CY" : "XS"}).value(0).toString();
@@ -312,7 +312,6 @@ void TestSettlementProcedures::bankTransferIncomeAndExpense()
     QFETCH(testdb::Server, server);
     AccountSet set(server);
     db::Connection &c = set.conn();
-    c.execute("insert into csys_qijian(nian, yue, bit_en) values (2026, 1, 1)");
     c.execute("insert into zl_zhanghu(name, kind, je) values ('工行', '银行类', 0)");
     const int bank = c.scalar("select autoid from zl_zhanghu where name = '工行'").toInt();
 
@@ -372,7 +371,6 @@ void TestSettlementProcedures::amountsAreStoredToTheCent()
     QFETCH(testdb::Server, server);
     AccountSet set(server);
     db::Connection &c = set.conn();
-    c.execute("insert into csys_qijian(nian, yue, bit_en) values (2026, 1, 1)");
     c.execute("insert into zl_zhanghu(name, kind, je) values ('工行', '银行类', 0)");
     const int bank = c.scalar("select autoid from zl_zhanghu where name = '工行'").toInt();
     QString bk;
@@ -423,7 +421,6 @@ void TestSettlementProcedures::thousandApprovalCyclesLeaveBalancesExact()
     QFETCH(testdb::Server, server);
     AccountSet set(server);
     db::Connection &c = set.conn();
-    c.execute("insert into csys_qijian(nian, yue, bit_en) values (2026, 1, 1)");
     c.execute("update zl_zhanghu set je = -124953.99 where autoid = 1");
     opening_stock(c, "G1", 500, 5);
     Line l;
@@ -462,7 +459,6 @@ void TestSettlementProcedures::overSettlementAndOverOffsetAreRefused()
     const Side s = side(sideName);
     AccountSet set(server);
     db::Connection &c = set.conn();
-    c.execute("insert into csys_qijian(nian, yue, bit_en) values (2026, 1, 1)");
     opening_stock(c, "G1", 50, 5);
     Line l;
     l.qty = 3;
@@ -516,6 +512,168 @@ void TestSettlementProcedures::overSettlementAndOverOffsetAreRefused()
     const QString fits = new_settlement(c, s, {{d1, 5, 200.01}, {r1, 0, -0.01}}, 1, 0);
     c.call(s.base + "_zhu_en", {fits, 1, kRq, 0});
     QCOMPARE(open_of(c, s, d1).ws, 144.16);   // 649.17 - 300 - 205.01
+}
+
+// A prepayment (advance receipt) that an approved offset uses stays approved
+// and stored; the refusal names the offset. Another prepayment of the
+// partner that covers the offset frees it.
+void TestSettlementProcedures::usedPrepaymentsStayApproved()
+{
+    QFETCH(testdb::Server, server);
+    QFETCH(QString, sideName);
+    const Side s = side(sideName);
+    const bool payable = sideName == QLatin1String("payable");
+    const QString pre = payable ? QStringLiteral("jxc_cg_yf") : QStringLiteral("jxc_xs_ys");
+    AccountSet set(server);
+    db::Connection &c = set.conn();
+    opening_stock(c, "G1", 500, 5);
+    Line l;
+    l.qty = 300;   // 3000.00 due
+    const QString d1 = make_document(c, s.forward, {l});
+    approve(c, s.forward, d1);
+    auto prepay = [&](double je) {
+        db::Transaction t(c);
+        const QString dh = c.call(pre + "_zhu_dh", {1, kRq, 1, 1, ""}).value(0).toString();
+        c.call(pre + "_save", {dh, kRq, "202601", 1, "预付", je, 1, 1});
+        t.commit();
+        c.call(pre + "_zhu_en", {dh, 1, kRq});
+        return dh;
+    };
+    auto bit_en = [&](const QString &dh) { return c.scalar(QStringLiteral("select bit_en from %1_zhu where dh = ?").arg(pre), {dh}); };
+    const QString p1 = prepay(2000);
+    const QString offset = new_settlement(c, s, {{d1, 0, 2000}}, 1, 0);
+    c.call(s.base + "_zhu_en", {offset, 1, kRq, 0});
+    const QString before = balances_text(c);
+    QCOMPARE(balance(c), s.accountSign * 2000);
+
+    const QString used = QStringLiteral("本%1已被%2单据%3使用，请先反审核该单据后才能操作。")
+                             .arg(payable ? QStringLiteral("预付款") : QStringLiteral("预收款"),
+                                  payable ? QStringLiteral("预付冲应付") : QStringLiteral("预收冲应收"), offset);
+    QCOMPARE(refusal([&] { c.call(pre + "_zhu_en_f", {p1, 1, kRq}); }), used);
+    QCOMPARE(refusal([&] { c.call(pre + "_zhu_del", {p1}); }), used);
+    QCOMPARE(bit_en(p1).toInt(), 1);
+    QCOMPARE(balances_text(c), before);
+
+    // 2500.00 more prepaid: the offset is covered without the first.
+    const QString p2 = prepay(2500);
+    c.call(pre + "_zhu_en_f", {p1, 1, kRq});
+    c.call(pre + "_zhu_del", {p1});
+    QVERIFY(bit_en(p1).isNull());
+    QCOMPARE(refusal([&] { c.call(pre + "_zhu_en_f", {p2, 1, kRq}); }), used);
+    QCOMPARE(balance(c), s.accountSign * 2500);
+    // Without the offset nothing holds it.
+    c.call(s.base + "_zhu_en_f", {offset, 1, kRq});
+    c.call(pre + "_zhu_en_f", {p2, 1, kRq});
+    QCOMPARE(balance(c), 0.0);
+}
+
+// Once February is the open period, a document dated in January is neither
+// numbered, saved nor approved (nor settled in cash), whatever its kind;
+// nothing of it is stored. A February document goes through.
+void TestSettlementProcedures::closedPeriodsRefuseWrites()
+{
+    QFETCH(testdb::Server, server);
+    AccountSet set(server);
+    db::Connection &c = set.conn();
+    c.execute("insert into zl_zhanghu(name, kind, je) values ('工行', '银行类', 0)");
+    const int bank = c.scalar("select autoid from zl_zhanghu where name = '工行'").toInt();
+    const int income = c.scalar("select autoid from zl_shzhi where code = '1001'").toInt();
+    const int expense = c.scalar("select autoid from zl_shzhi where code = '1002'").toInt();
+    opening_stock(c, "G1", 500, 5);
+    const QString rk = make_document(c, "jxc_cg_rk", {Line{}});
+    const QString ck = make_document(c, "jxc_xs_ck", {Line{}});
+    approve(c, "jxc_cg_rk", rk);
+    approve(c, "jxc_xs_ck", ck);
+
+    using SaveFn = std::function<void(const QString &dh, const QString &rq)>;
+    auto goods = [&](const QString &base) -> SaveFn {
+        return [&c, base](const QString &dh, const QString &rq) {
+            Line l;
+            l.bookQty = 500;
+            c.call(base + "_save", save_args(c, base, dh, l, rq, QString()));
+        };
+    };
+    auto settlement = [&](const QString &base, const QString &doc) -> SaveFn {
+        return [&c, base, doc](const QString &dh, const QString &rq) {
+            c.call(base + "_save", {dh, doc, 0, 1, 1, 1, "m", rq, QString(rq.left(4) + rq.mid(5, 2)), 1, "fp", "zy", 1, 1, 0, "x"});
+        };
+    };
+    auto prepayment = [&](const QString &base) -> SaveFn {
+        return [&c, base](const QString &dh, const QString &rq) { c.call(base + "_save", {dh, rq, "202601", 1, "预付", 100.0, 1, 1}); };
+    };
+    struct Kind
+    {
+        QString header, numbering, lines;
+        SaveFn save;
+        bool cash = false;   // approved through the cash settlement too
+    };
+    const QList<Kind> kinds{
+        {"jxc_cg_rk_zhu", "jxc_cg_rk_zhu_dh", "jxc_cg_rk_mx", goods("jxc_cg_rk"), true},
+        {"jxc_xs_ck_zhu", "jxc_xs_ck_zhu_dh", "jxc_xs_ck_mx", goods("jxc_xs_ck"), true},
+        {"jxc_cg_yd_zhu", "jxc_cg_yd_zhu_dh", "jxc_cg_yd_mx", goods("jxc_cg_yd")},
+        {"jxc_kc_db_zhu", "jxc_kc_db_zhu_dh", "jxc_kc_db_mx", goods("jxc_kc_db")},
+        {"jxc_kc_pd_zhu", "jxc_kc_pd_zhu_dh", "jxc_kc_pd_mx", goods("jxc_kc_pd")},
+        {"jxc_cg_yy_zhu", "jxc_cg_yy_zhu_dh", "jxc_cg_yy_mx", settlement("jxc_cg_yy", rk)},
+        {"jxc_xs_ss_zhu", "jxc_xs_ss_zhu_dh", "jxc_xs_ss_mx", settlement("jxc_xs_ss", ck)},
+        {"jxc_cg_yf_zhu", "jxc_cg_yf_zhu_dh", QString(), prepayment("jxc_cg_yf")},
+        {"jxc_xs_ys_zhu", "jxc_xs_ys_zhu_dh", QString(), prepayment("jxc_xs_ys")},
+        {"a_bank_zhu", "a_bank_zhu_dh", QString(),
+         [&](const QString &dh, const QString &rq) { c.call("a_bank_save", {dh, rq, "fp", "存现", 50.0, bank, 1, 1, 1}); }},
+        {"a_qtsr_zhu", "A_qtsr_zhu_dh", "a_qtsr_mx",
+         [&](const QString &dh, const QString &) { c.call("a_qtsr_save", {dh, income, 40.0, 1, 1, "a", "fp", "zy", 1, 1, "其他收入"}); }},
+        {"a_fykz_zhu", "A_fykz_zhu_dh", "a_fykz_mx",
+         [&](const QString &dh, const QString &) { c.call("a_fykz_save", {dh, expense, 30.0, 1, 1, "c", 1, "fp", "zy", 1, 1, "费用开支"}); }},
+    };
+    auto make = [&](const Kind &k, const QString &rq) {
+        db::Transaction t(c);
+        const QString dh = c.call(k.numbering, {1, rq, 1, 1, ""}).value(0).toString();
+        if (!k.lines.isEmpty())
+            c.execute(QStringLiteral("delete from %1 where dh = ?").arg(k.lines), {dh});
+        k.save(dh, rq);
+        t.commit();
+        return dh;
+    };
+    // Drafts written while January was open.
+    const QString january = QStringLiteral("2026-01-20 10:00:00");
+    QStringList drafts;
+    for (const Kind &k : kinds)
+        drafts << make(k, january);
+
+    c.execute("update csys_qijian set bit_en = 0");
+    c.execute("insert into csys_qijian(nian, yue, bit_en) values (2026, 2, 1)");
+    const QString saveText = QStringLiteral("本数据小于当前会计期间，无法保存。");
+    const QString approveText = QStringLiteral("本数据小于当前会计期间，无法审核。");
+    auto state = [&] {
+        QString out = ledger_snapshot(c) + balances_text(c);
+        for (const Kind &k : kinds)
+            out += c.scalar(QStringLiteral("select count(*) from %1").arg(k.header)).toString() + QLatin1Char('|')
+                   + c.scalar(QStringLiteral("select coalesce(sum(bit_en), 0) from %1").arg(k.header)).toString() + QLatin1Char('|')
+                   + (k.lines.isEmpty() ? QString() : c.scalar(QStringLiteral("select count(*) from %1").arg(k.lines)).toString()) + QLatin1Char('\n');
+        return out;
+    };
+    for (int i = 0; i < kinds.size(); ++i) {
+        const Kind &k = kinds.at(i);
+        const QString &dh = drafts.at(i);
+        const QString before = state();
+        QCOMPARE(refusal([&] { make(k, january); }), saveText);
+        QCOMPARE(refusal([&] {
+                     db::Transaction t(c);
+                     if (!k.lines.isEmpty())
+                         c.execute(QStringLiteral("delete from %1 where dh = ?").arg(k.lines), {dh});
+                     k.save(dh, january);
+                     t.commit();
+                 }),
+                 saveText);
+        QCOMPARE(refusal([&] { c.call(k.header + "_en", {dh, 1, kRq, 0}); }), approveText);
+        if (k.cash)
+            QCOMPARE(refusal([&] { c.call(k.header + "_xk", {dh, kRq, "202601", 1, 1, 1, 1, 1, 1, 1, "0", "10", "10", "0"}); }), approveText);
+        QCOMPARE(state(), before);
+        // The same kind in the open month.
+        const QString february = make(k, QStringLiteral("2026-02-03 10:00:00"));
+        c.call(k.header + "_en", {february, 1, kRq, 0});
+        QCOMPARE(c.scalar(QStringLiteral("select bit_en from %1 where dh = ?").arg(k.header), {february}).toInt(), 1);
+    }
+    verify_ledger(c);
 }
 
 QTEST_GUILESS_MAIN(TestSettlementProcedures)

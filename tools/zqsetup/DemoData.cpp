@@ -76,21 +76,29 @@ public:
         accountdb::register_settlement_procedures();
         masterData();
         openingStock();
-        // A month's documents are written in one unit unless asked
-        // otherwise: one commit instead of one a document keeps the set-up quick.
+        moneyMasterData();
+        // Month by month, as the business went: the month is the open
+        // accounting period while its documents are written (the months
+        // before it are closed to them, as to the windows), goods first,
+        // then money. A month's documents are written in one unit unless
+        // asked otherwise: one commit instead of one a document keeps the
+        // set-up quick.
         for (int m = 0; m < size.months; ++m) {
+            openPeriod(m);
             MonthUnit month(c, size);
             for (int d = 0; d < size.documentsPerMonth; ++d)
                 document(stamp(monthStart(m).addDays(d * monthDays(m) / size.documentsPerMonth), 9 + d % 8, d % 60));
             month.commit();
+            if (m == size.months - 1) {
+                // The set-up date: three documents of every kind, approved
+                // where the stock allows.
+                MonthUnit today(c, size);
+                for (int i = 0; i < 3 * kTypeCount; ++i)
+                    document(stamp(until, 9 + i % 7, (i * 7) % 60), &kTypes[i % kTypeCount]);
+                today.commit();
+            }
+            money(m);
         }
-        // The set-up date: three documents of every kind, approved where
-        // the stock allows.
-        MonthUnit today(c, size);
-        for (int i = 0; i < 3 * kTypeCount; ++i)
-            document(stamp(until, 9 + i % 7, (i * 7) % 60), &kTypes[i % kTypeCount]);
-        today.commit();
-        money();
     }
 
 private:
@@ -126,6 +134,13 @@ private:
     };
 
     int homeWarehouse(int goods) const { return 1 + goods % warehouses; }
+
+    // Month m becomes the open accounting period.
+    void openPeriod(int m)
+    {
+        c.execute(QStringLiteral("update csys_qijian set bit_en = case when nian = ? and yue = ? then 1 else 0 end"),
+                  {monthStart(m).year(), monthStart(m).month()});
+    }
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
     double price(double lo, double hi) { return std::round(std::uniform_real_distribution<double>(lo, hi)(rng) * 10) / 10; }
 
@@ -138,10 +153,10 @@ private:
                           .arg(flags.join(QLatin1Char(',')), QStringLiteral(", 1").repeated(flags.size())),
                       {QString::fromUtf8(r.name), QString::fromLatin1(r.menus)});
         }
-        // The accounting periods of the business, the set-up date's open.
+        // The accounting periods of the business; each is opened in turn
+        // (openPeriod), the set-up date's stays open.
         for (int m = 0; m < size.months; ++m)
-            c.execute(QStringLiteral("insert into csys_qijian(nian, yue, bit_en) values (?, ?, ?)"),
-                      {monthStart(m).year(), monthStart(m).month(), m == size.months - 1 ? 1 : 0});
+            c.execute(QStringLiteral("insert into csys_qijian(nian, yue, bit_en) values (?, ?, 0)"), {monthStart(m).year(), monthStart(m).month()});
         const QStringList outlets{QStringLiteral("东城店"), QStringLiteral("西城店")};
         for (int i = 0; i < outlets.size(); ++i)
             c.execute(QStringLiteral("insert into csys_wd(pid, code, name, pym, bit_en) values (1, ?, ?, ?, 1)"),
@@ -160,6 +175,9 @@ private:
             rooms.append({ck.value(0).toInt(), ck.value(1).toInt()});
         ck.finish();
         warehouses = rooms.size();
+        outletOf.fill(0, warehouses + 1);
+        for (const auto &r : rooms)
+            outletOf[r.first] = r.second;
         // Each warehouse's partner: the next one of its outlet.
         partner.fill(0, warehouses + 1);
         for (int i = 0; i < rooms.size(); ++i) {
@@ -288,7 +306,7 @@ private:
             db::Transaction t(c);
             const QString dh = c.call(base + QStringLiteral("_zhu_dh"), {kid, rq, wid, 1, ""}).value(0).toString();
             for (int l = 0; l < lines; ++l)
-                saveLine(base, dh, rq, kid);
+                saveLine(base, dh, rq, kid, wid);
             // Most documents are approved; a few stay drafts. A shortage
             // leaves the document unapproved, as at a real counter.
             if (pick(10) < 9 || given) {
@@ -304,9 +322,22 @@ private:
         }
     }
 
-    void saveLine(const QString &base, const QString &dh, const QString &rq, int kid)
+    void saveLine(const QString &base, const QString &dh, const QString &rq, int kid, int wid)
     {
-        const int g = pick(goodsIds.size());
+        int g = pick(goodsIds.size());
+        if (base == QLatin1String("jxc_kc_db")) {
+            // A transfer moves goods its outlet keeps: one whose own
+            // warehouse is one of the outlet's.
+            QVector<int> rooms;
+            for (int w = 1; w <= warehouses; ++w)
+                if (outletOf.at(w) == wid)
+                    rooms << w;
+            if (!rooms.isEmpty()) {
+                g = (g / warehouses) * warehouses + rooms.at(g % rooms.size()) - 1;
+                if (g >= goodsIds.size())
+                    g -= warehouses;
+            }
+        }
         const int hid = goodsIds.at(g);
         // A line in the goods' own warehouse, or now and then in its
         // partner; goods leave from whichever of the two holds more.
@@ -336,9 +367,12 @@ private:
             args = head + QVariantList{book, book + diff, diff, cost, cost, diff * cost, QString(), QString(), QString(), QString(), rq, kid,
                                        QStringLiteral("月末盘点"), QStringLiteral("盘点")};
         } else if (base == QLatin1String("jxc_kc_db")) {
-            // To the other warehouse of the outlet, now and then to another outlet's.
-            const int to = pick(4) == 0 ? 1 + (ckid % warehouses) : partner.at(ckid);
-            args = head + amounts + QVariantList{rq, kid, QString(), QString::number(to), "1", QStringLiteral("门店补货"), QStringLiteral("调拨"), "0", "1", "0", "0"};
+            // To the other warehouse of the outlet; the quantity in the
+            // line's unit (the base unit, ratio 1) as in the base unit.
+            const int to = partner.at(ckid);
+            args = head + amounts
+                   + QVariantList{rq, kid, QString(), QString::number(to), "1", QStringLiteral("门店补货"), QStringLiteral("调拨"), "0", "1",
+                                  QString::number(dj), QString::number(qty)};
         } else if (base.endsWith(QLatin1String("_yd")) || base.endsWith(QLatin1String("_bj"))) {
             args = head + amounts + QVariantList{rq, kid, QString(), QString(), QString(), rq, QString(), QString(), 0, "1", QString::number(dj), QString::number(qty)};
         } else {
@@ -362,12 +396,11 @@ private:
     static constexpr int kPayCash = 1, kPayTransfer = 2; // payment methods 现金, 转账
     static constexpr int kSettledPerMonth = 150;         // documents of one kind considered a month
 
-    void money()
+    // The money documents of month m, in one unit as the goods documents.
+    void money(int m)
     {
-        moneyMasterData();
         const int extra = size.documentsPerMonth / 60;
-        // One unit a month, as for the goods documents.
-        for (int m = 0; m < size.months; ++m) {
+        {
             MonthUnit month(c, size);
             for (int i = 0; i <= extra; ++i) {
                 prepayment(true, stamp(dayOf(m, 3 + (i * 7) % 20), 10, i % 60));
@@ -623,6 +656,7 @@ private:
     std::mt19937 mrng;
     int warehouses = 1, suppliers = 1, customers = 1;
     QVector<int> partner; // by warehouse id
+    QVector<int> outletOf; // by warehouse id
     bool alwaysApprove = false;
     QVector<int> goodsIds;
     QVector<double> goodsCost;
