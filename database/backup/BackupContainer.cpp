@@ -370,6 +370,19 @@ void fill_from_image(Connection &target, const ImageDb &image)
     const QStringList tables = table_names(target);
     const QStringList order = dependency_order(target, tables);
 
+    // Backups made before batches kept their value (h_je, h_je_c) hold only
+    // the unit cost: their batches are given the value they had then, the
+    // quantity at that cost, and what is left of it, so the stock keeps its
+    // value instead of coming back worth nothing.
+    bool batchesWithoutValue = false;
+    if (const QString t = imageTables.value(QStringLiteral("jxc_kucun")); !t.isEmpty()) {
+        QSqlQuery q = image.exec(QStringLiteral("pragma table_info(%1)").arg(quote_ident(t)));
+        bool hasValue = false;
+        while (q.next())
+            hasValue = hasValue || q.value(1).toString().toLower() == QLatin1String("h_je");
+        batchesWithoutValue = !hasValue;
+    }
+
     Transaction t(target);
     // The script's base rows are replaced by the backup's rows.
     for (auto it = order.crbegin(); it != order.crend(); ++it)
@@ -411,6 +424,10 @@ void fill_from_image(Connection &target, const ImageDb &image)
                               insertSql);
         }
     }
+
+    if (batchesWithoutValue)
+        target.execute(QStringLiteral("update jxc_kucun set h_je = round(h_sl * h_dj, 2), "
+                                      "h_je_c = round(h_sl * h_dj, 2) - round((h_sl - h_sl_c) * h_dj, 2)"));
 
     if (!embedded(target)) {
         // Identity columns continue after the restored keys.

@@ -5,7 +5,13 @@
 #include "admin/AdminGlobals.h"
 #include "database/backup/BackupContainer.h"
 
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlError>
 
 using namespace adminfx;
 namespace bk = db::backup;
@@ -221,6 +227,72 @@ private slots:
         QCOMPARE(steps, QStringList());
         QCOMPARE(m_in->serverDatabases(), dbsBefore);
         QCOMPARE(snapshot(*open), before);
+    }
+
+    // A backup made before batches kept their value restores with the value
+    // the batches had then: the quantity at the unit cost, less what went out.
+    void backupWithoutBatchValuesKeepsTheStockValue()
+    {
+        makeSet(*m_in, QStringLiteral("ov_a"));
+        const QString file = m_in->path(QStringLiteral("old.DAT"));
+        bk::backup_database(m_in->params(QString()), m_in->dir(), QStringLiteral("ov_a"), file, true);
+
+        // The container as such a backup has it: the image's batches without the two columns.
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QDataStream in(&f);
+        QByteArray magic(10, '\0');
+        in.readRawData(magic.data(), 10);
+        quint32 headerLen = 0;
+        in >> headerLen;
+        QByteArray header(int(headerLen), '\0');
+        in.readRawData(header.data(), int(headerLen));
+        quint64 imageLen = 0;
+        in >> imageLen;
+        const QString imagePath = m_in->path(QStringLiteral("old-image.db"));
+        {
+            QFile img(imagePath);
+            QVERIFY(img.open(QIODevice::WriteOnly));
+            img.write(f.read(qint64(imageLen)));
+        }
+        f.close();
+        {
+            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old-image"));
+            d.setDatabaseName(imagePath);
+            QVERIFY(d.open());
+            QSqlQuery q(d);
+            QVERIFY2(q.exec(QStringLiteral("alter table jxc_kucun drop column h_je_c")), qPrintable(q.lastError().text()));
+            QVERIFY2(q.exec(QStringLiteral("alter table jxc_kucun drop column h_je")), qPrintable(q.lastError().text()));
+            q.exec(QStringLiteral("select count(*), sum(h_sl - h_sl_c > 0) from jxc_kucun"));
+            QVERIFY(q.next());
+            QVERIFY(q.value(1).toInt() > 0); // open batches to value
+            q.finish();
+            d.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("old-image"));
+        QFile img(imagePath);
+        QVERIFY(img.open(QIODevice::ReadOnly));
+        const QByteArray image = img.readAll();
+        QJsonObject h = QJsonDocument::fromJson(header).object();
+        h.insert(QStringLiteral("sha256"), QString::fromLatin1(QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex()));
+        header = QJsonDocument(h).toJson(QJsonDocument::Compact);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QDataStream out(&f);
+        out.writeRawData(magic.constData(), 10);
+        out << quint32(header.size());
+        out.writeRawData(header.constData(), header.size());
+        out << quint64(image.size());
+        out.writeRawData(image.constData(), image.size());
+        f.close();
+
+        bk::restore_database(m_in->params(QString()), m_in->dir(), QStringLiteral("ov_b"), file,
+                             QStringLiteral("caiwu_Data"), QStringLiteral("x"), QStringLiteral("caiwu_Log"),
+                             QStringLiteral("y"));
+        auto c = m_in->connect(QStringLiteral("ov_b"));
+        // Every batch: worth its quantity at its cost, and what is left of it at that cost.
+        QCOMPARE(c->scalar(QStringLiteral("select count(*) from jxc_kucun where abs(h_je - round(h_sl * h_dj, 2)) > 0.001 "
+                                          "or abs(h_je - h_je_c - round((h_sl - h_sl_c) * h_dj, 2)) > 0.001")).toInt(), 0);
+        QVERIFY(c->scalar(QStringLiteral("select sum(h_je - h_je_c) from jxc_kucun")).toDouble() > 0);
     }
 
     void refusesWhatIsNotABackup()
