@@ -250,18 +250,31 @@ void TestMasterdataSubjects::auxiliarySubjectsOnlyChange()
     QCOMPARE(m_prog->scalar(QStringLiteral("select bit_en from zl_qt_km where name='运费'")).toInt(), 0);
 }
 
+// One key event per character (Chinese too), as an input method delivers them.
+static void type_chinese(QWidget *w, const QString &text)
+{
+    for (const QChar ch : text) {
+        QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
 void TestMasterdataSubjects::subjectBoxSearchesForward()
 {
     auto *list = show_form<SubjectListForm>(QStringLiteral("Tfrm_zl_h_km"), nullptr);
     list->Action_upExecute();
     auto *ed = form_variable<SubjectEditForm>(QStringLiteral("Tfrm_zl_h_km_edit"));
     auto *box = find<QComboBox>(ed, "combox_kmid_ru");
-    box->setCurrentIndex(-1);
-    box->setEditText(QStringLiteral("收入"));
-    QCOMPARE(box->currentText(), m_prog->scalar(QStringLiteral("select allname from czl_km where code='6001'")).toString());
-    const int at = box->currentIndex();
-    box->setEditText(QStringLiteral("不存在的科目"));
-    QCOMPARE(box->currentIndex(), at);
+    // Typed as the clerk types: the key finds the first subject holding it.
+    QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
+    type_chinese(box->lineEdit(), QStringLiteral("收入"));
+    QTRY_COMPARE(box->currentText(), m_prog->scalar(QStringLiteral("select allname from czl_km where code='6001'")).toString());
+    QVERIFY(box->currentIndex() >= 0);
+    // A key that no subject holds selects none.
+    QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
+    type_chinese(box->lineEdit(), QStringLiteral("不存在的科目"));
+    QTRY_COMPARE(box->currentIndex(), -1);
     // A name that matches no subject is stored as subject 0.
     QVERIFY(ed->Action_save());
     QCOMPARE(m_prog->scalar(QStringLiteral("select kmid_ru from zl_h_km where autoid=?"), {ed->recordId()}).toInt(), 0);

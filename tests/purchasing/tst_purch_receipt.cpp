@@ -120,7 +120,10 @@ void TestPurchReceipt::keyboardEntryAndSave()
     key(Qt::Key_Return); // ratio -> quantity
     QCOMPARE(e->DBGridEh1->selectedColumn(), 5);
     type_text(QStringLiteral("2"));
-    QVERIFY(e->Panel_sl_tishi->isVisible()); // the stock hint follows the quantity column
+    // The stock hint follows the quantity column; goods with no stock yet give
+    // it no rows, and an empty hint stays closed over the lines.
+    QCOMPARE(e->DBGridEh_sl_tishi->model()->rowCount(), 0);
+    QVERIFY(!e->Panel_sl_tishi->isVisible());
     QCOMPARE(e->DBGridEh_sl_tishi->columnTitle(2), QStringLiteral("库存"));
     key(Qt::Key_Return);
     QCOMPARE(e->DBGridEh1->selectedColumn(), 6);
