@@ -53,6 +53,11 @@ public:
     virtual QString identityColumn() const = 0;   // "integer primary key ..." text for IDENTITY
     virtual QString forUpdate() const = 0;        // " for update" or ""
     virtual QString beginStatement() const = 0;   // "begin immediate" / "begin"
+    // A join the engine keeps in the order written ("cross join ... on" on
+    // the embedded engine, whose planner would otherwise sort a whole report
+    // that can stream in its order; "inner join" where the engine plans by
+    // its statistics). Same rows as an inner join.
+    virtual QString joinInWrittenOrder() const = 0;
     // A statement listing a table's columns as (name, type) with the declared
     // type text ("varchar(100)", "character varying(100)"); binds: the table.
     virtual QString columnTypesSql() const = 0;

@@ -28,6 +28,7 @@ public:
     QString identityColumn() const override;
     QString forUpdate() const override { return QStringLiteral(" for update"); }
     QString beginStatement() const override { return QStringLiteral("begin"); }
+    QString joinInWrittenOrder() const override { return QStringLiteral("inner join"); }
     QString columnTypesSql() const override
     {
         return QStringLiteral("select a.attname as name, format_type(a.atttypid, a.atttypmod) as type from pg_attribute a "

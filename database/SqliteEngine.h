@@ -31,6 +31,7 @@ public:
     QString identityColumn() const override;
     QString forUpdate() const override { return QString(); }
     QString beginStatement() const override { return QStringLiteral("begin immediate"); }
+    QString joinInWrittenOrder() const override { return QStringLiteral("cross join"); }
     QString columnTypesSql() const override { return QStringLiteral("select name, type from pragma_table_info(lower(?))"); }
     void registerFunctions(QSqlDatabase &db) override;
     QStringList scriptEpilogue(const QSqlDatabase &db) const override;

@@ -22,77 +22,16 @@ bool only_total_columns(const QString &text)
     return true;
 }
 
-// What moved after the day (one bound day per '?'): batches made and draws
-// taken by documents dated after it, found through the headers' date index;
-// batches and draws of no header are dated by their batch (the movement
-// view's rule), found through the batches' date index.
-const char *const kLater =
-    "select B.hid, B.ckid, B.hkid, B.h_sl sl, B.h_je je from jxc_cg_rk_zhu Z join jxc_kucun B on B.dh = Z.dh where Z.rq > ?"
-    " union all select B.hid, B.ckid, B.hkid, B.h_sl, B.h_je from jxc_xs_th_zhu Z join jxc_kucun B on B.dh = Z.dh where Z.rq > ?"
-    " union all select B.hid, B.ckid, B.hkid, B.h_sl, B.h_je from jxc_kc_db_zhu Z join jxc_kucun B on B.dh = Z.dh where Z.rq > ?"
-    " union all select B.hid, B.ckid, B.hkid, B.h_sl, B.h_je from jxc_kc_pd_zhu Z join jxc_kucun B on B.dh = Z.dh where Z.rq > ?"
-    " union all select B.hid, B.ckid, B.hkid, B.h_sl, B.h_je from jxc_kucun B where B.rq > ?"
-    " and not exists (select 1 from jxc_cg_rk_zhu Z where Z.dh = B.dh) and not exists (select 1 from jxc_xs_th_zhu Z where Z.dh = B.dh)"
-    " and not exists (select 1 from jxc_kc_db_zhu Z where Z.dh = B.dh) and not exists (select 1 from jxc_kc_pd_zhu Z where Z.dh = B.dh)"
-    " union all select Q.hid, Q.ckid, Q.hkid, -Q.h_sl, -Q.h_je from jxc_xs_ck_zhu Z join jxc_kucun_qu Q on Q.dh = Z.dh where Z.rq > ?"
-    " union all select Q.hid, Q.ckid, Q.hkid, -Q.h_sl, -Q.h_je from jxc_cg_th_zhu Z join jxc_kucun_qu Q on Q.dh = Z.dh where Z.rq > ?"
-    " union all select Q.hid, Q.ckid, Q.hkid, -Q.h_sl, -Q.h_je from jxc_kc_db_zhu Z join jxc_kucun_qu Q on Q.dh = Z.dh where Z.rq > ?"
-    " union all select Q.hid, Q.ckid, Q.hkid, -Q.h_sl, -Q.h_je from jxc_kc_pd_zhu Z join jxc_kucun_qu Q on Q.dh = Z.dh where Z.rq > ?"
-    " union all select Q.hid, Q.ckid, Q.hkid, -Q.h_sl, -Q.h_je from jxc_kucun B join jxc_kucun_qu Q on Q.picino = B.picino where B.rq > ?"
-    " and not exists (select 1 from jxc_xs_ck_zhu Z where Z.dh = Q.dh) and not exists (select 1 from jxc_cg_th_zhu Z where Z.dh = Q.dh)"
-    " and not exists (select 1 from jxc_kc_db_zhu Z where Z.dh = Q.dh) and not exists (select 1 from jxc_kc_pd_zhu Z where Z.dh = Q.dh)";
-const int kLaterDays = 10;
+// What moved after the day (its one bound day): the movements dated after
+// it, through their date index.
+const char *const kLater = "select T.hid, T.ckid, T.hkid, T.sl_r - T.sl_c sl, T.je_r - T.je_c je from jxc_kucun_ls T where T.rq > ?";
+const int kLaterDays = 1;
 
-// A stock row is listed when it moved on or before the day: a batch made or a
-// draw taken then (the row's batches in date order, through the stock index).
+// A stock row is listed when it moved on or before the day (the goods'
+// movements in date order, through the goods index).
 const char *const kMovedBefore =
-    "exists (select 1 from jxc_kucun B left join jxc_cg_rk_zhu RK on RK.dh = B.dh left join jxc_xs_th_zhu XT on XT.dh = B.dh"
-    " left join jxc_kc_db_zhu DB on DB.dh = B.dh left join jxc_kc_pd_zhu PD on PD.dh = B.dh"
-    " where B.hid = S.hid and B.ckid = S.ckid and B.hkid = S.hkid and coalesce(RK.rq, XT.rq, DB.rq, PD.rq, B.rq) <= ?)"
-    " or exists (select 1 from jxc_kucun B join jxc_kucun_qu Q on Q.picino = B.picino left join jxc_xs_ck_zhu CK on CK.dh = Q.dh"
-    " left join jxc_cg_th_zhu CT on CT.dh = Q.dh left join jxc_kc_db_zhu DB on DB.dh = Q.dh left join jxc_kc_pd_zhu PD on PD.dh = Q.dh"
-    " where B.hid = S.hid and B.ckid = S.ckid and B.hkid = S.hkid and coalesce(CK.rq, CT.rq, DB.rq, PD.rq, B.rq) <= ?)";
-const int kMovedBeforeDays = 2;
-
-// The movement view's rows dated inside a range (two bound days per arm),
-// one arm per header table so that each reads its header's date index.
-QString movements_in_range()
-{
-    const QString batch = QStringLiteral(
-        "select Z.rq, B.dh, B.yw_kind, B.picino, B.hid, B.ckid, B.hkid, B.h_sl sl_r, B.h_je je_r, 0.0 sl_c, 0.0 je_c,"
-        " B.h_pihao, B.h_yxrq, Z.zhaiyao h_memo, Z.zhaiyao, coalesce(Z.wid, B.wid) wid, Z.uid, B.sellid, cast(null as integer) bmid"
-        " from %1 Z join jxc_kucun B on B.dh = Z.dh where Z.rq > ? and Z.rq < ?");
-    const QString draw = QStringLiteral(
-        "select Z.rq, Q.dh, Q.yw_kind, Q.picino, B.hid, B.ckid, B.hkid, 0.0, 0.0, Q.h_sl, Q.h_je,"
-        " B.h_pihao, B.h_yxrq, Z.zhaiyao, Z.zhaiyao, coalesce(Z.wid, B.wid), Z.uid, B.sellid, cast(null as integer)"
-        " from %1 Z join jxc_kucun_qu Q on Q.dh = Z.dh join jxc_kucun B on B.picino = Q.picino where Z.rq > ? and Z.rq < ?");
-    const QStringList in { QStringLiteral("jxc_cg_rk_zhu"), QStringLiteral("jxc_xs_th_zhu"), QStringLiteral("jxc_kc_db_zhu"),
-        QStringLiteral("jxc_kc_pd_zhu") };
-    const QStringList out { QStringLiteral("jxc_xs_ck_zhu"), QStringLiteral("jxc_cg_th_zhu"), QStringLiteral("jxc_kc_db_zhu"),
-        QStringLiteral("jxc_kc_pd_zhu") };
-    auto none = [](const QStringList &tables, const QString &dh) {
-        QString s;
-        for (const QString &t : tables)
-            s += QStringLiteral(" and not exists (select 1 from %1 Z where Z.dh = %2)").arg(t, dh);
-        return s;
-    };
-    QStringList arms;
-    for (const QString &t : in)
-        arms << batch.arg(t);
-    arms << QStringLiteral("select B.rq, B.dh, B.yw_kind, B.picino, B.hid, B.ckid, B.hkid, B.h_sl, B.h_je, 0.0, 0.0,"
-                           " B.h_pihao, B.h_yxrq, cast(null as varchar(200)), cast(null as varchar(200)), B.wid,"
-                           " cast(null as integer), B.sellid, cast(null as integer) from jxc_kucun B where B.rq > ? and B.rq < ?")
-            + none(in, QStringLiteral("B.dh"));
-    for (const QString &t : out)
-        arms << draw.arg(t);
-    arms << QStringLiteral("select B.rq, Q.dh, Q.yw_kind, Q.picino, B.hid, B.ckid, B.hkid, 0.0, 0.0, Q.h_sl, Q.h_je,"
-                           " B.h_pihao, B.h_yxrq, cast(null as varchar(200)), cast(null as varchar(200)), B.wid,"
-                           " cast(null as integer), B.sellid, cast(null as integer)"
-                           " from jxc_kucun B join jxc_kucun_qu Q on Q.picino = B.picino where B.rq > ? and B.rq < ?")
-            + none(out, QStringLiteral("Q.dh"));
-    return arms.join(QStringLiteral(" union all "));
-}
-const int kRangeArms = 10;
+    "exists (select 1 from jxc_kucun_ls T where T.hid = S.hid and T.rq <= ? and T.ckid = S.ckid and T.hkid = S.hkid)";
+const int kMovedBeforeDays = 1;
 
 const QRegularExpression &view_pattern()
 {
@@ -103,23 +42,22 @@ const QRegularExpression &view_pattern()
 
 } // namespace
 
-bool serve_stock_movements(db::Connection &c, QString &sql, QVariantList &binds, const QString &begin, const QString &end)
+bool serve_stock_movements(db::Connection &c, QString &sql)
 {
-    const QRegularExpressionMatch m = view_pattern().match(sql);
-    if (!m.hasMatch() || begin.isEmpty() || end.isEmpty() || view_pattern().match(sql, m.capturedEnd()).hasMatch()
-        || sql.left(m.capturedStart()).contains(QLatin1Char('?')))
+    // The movements of each goods in code order, each goods' own in date
+    // order through the movements' goods index: the engine sorts only the
+    // movements of one goods at a time (ties of a date), so the first rows
+    // come at once and nothing holds the whole range.
+    static const QRegularExpression goodsFirst(
+        QStringLiteral("\\bfrom\\s+vjxc_kucun_liushui\\s+K\\s+inner\\s+join\\s+zl_hp\\s+H\\s+on\\s+H\\.autoid\\s*=\\s*K\\.hid\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression byCode(QStringLiteral("\\border\\s+by\\s+H\\.h_code\\s*,\\s*K\\.rq\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = goodsFirst.match(sql);
+    if (!m.hasMatch() || !byCode.match(sql).hasMatch() || goodsFirst.match(sql, m.capturedEnd()).hasMatch())
         return false;
-    // How much of the stock the range holds, by the batches' own dates (an
-    // index range and a count of the smallest index).
-    const double inRange = c.scalar(QStringLiteral("select count(*) from jxc_kucun where rq > ? and rq < ?"), { begin, end }).toDouble();
-    const double all = c.scalar(QStringLiteral("select count(*) from jxc_kucun")).toDouble();
-    if (inRange * 3 >= all)
-        return false;
-    sql.replace(m.capturedStart(), m.capturedLength(), QStringLiteral("from (") + movements_in_range() + QStringLiteral(") K"));
-    QVariantList days;
-    for (int i = 0; i < kRangeArms; ++i)
-        days << begin << end;
-    binds = days + binds;
+    sql.replace(m.capturedStart(), m.capturedLength(),
+        QStringLiteral("from zl_hp H %1 vjxc_kucun_liushui K on H.autoid=K.hid").arg(c.engine().joinInWrittenOrder()));
     return true;
 }
 

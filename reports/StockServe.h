@@ -13,19 +13,18 @@ class Connection;
 // The stock as of a day (历史库存金额): where the statement reads the movement
 // view `vjxc_kucun_liushui K` for its quantities and amounts only (no
 // condition on a movement's own columns such as K.h_memo or K.picino), the
-// view is replaced by the stock totals less what moved after the day, read by
-// date through the header and batch indexes; otherwise nothing changes.
+// view is replaced by the stock totals less what moved after the day, read
+// through the movements' date index; otherwise nothing changes.
 // `asOf` is the day's end ('yyyy-MM-dd HH:mm:ss'); its values go in front of
 // `binds`. Returns whether the statement was replaced.
 bool serve_stock_history(QString &sql, QVariantList &binds, const QString &asOf);
 
-// The movements between two days (库存进销存表, both bounds strict as the
-// report's own condition): when the range holds a small part of the stock's
-// batches (under a third), the movement view `vjxc_kucun_liushui K` is
-// replaced by the same rows of that range read through the headers' and
-// batches' date indexes; a wider range keeps the view, which the embedded
-// engine streams. Values go in front of `binds`. Returns whether replaced.
-bool serve_stock_movements(db::Connection &c, QString &sql, QVariantList &binds, const QString &begin, const QString &end);
+// The movements report (库存进销存表), ordered by goods code and date: the
+// goods come first in the join, in the engine's written-order join, so the
+// movements stream out goods by goods instead of being sorted as a whole.
+// Returns whether the statement was changed (a statement of another shape
+// stays as it is).
+bool serve_stock_movements(db::Connection &c, QString &sql);
 
 // The order of the stock reports' rows on every engine: by goods code, then
 // warehouse and attribute (and for movements and batches their date,

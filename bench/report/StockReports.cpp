@@ -24,6 +24,7 @@
 #include "database/Engine.h"
 #include "database/SqlText.h"
 #include "database/procedures/AccountProcedures.h"
+#include "database/procedures/StockLedger.h"
 #include "documents/goods/GoodsDocDesc.h"
 #include "platform/DataGrid.h"
 #include "platform/DateEdit.h"
@@ -121,8 +122,9 @@ void serve_with_this_build(db::Connection &c, const QString &script, bool server
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpression repRow(QStringLiteral("^\\s*insert\\s+into\\s+(\\w+rep_set)\\b"),
         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression table(QStringLiteral("^\\s*create\\s+table\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
     QStringList views, repRows;
-    QMap<QString, QString> indexes;
+    QMap<QString, QString> indexes, tables;
     QStringList repTables;
     for (QString s : db::split_sql_script(script)) {
         // Leading comment lines belong to the statement's text.
@@ -132,6 +134,8 @@ void serve_with_this_build(db::Connection &c, const QString &script, bool server
         s = lines.join(QLatin1Char('\n'));
         if (view.match(s).hasMatch())
             views << s;
+        else if (auto m = table.match(s); m.hasMatch())
+            tables.insert(m.captured(1).toLower(), s);
         else if (auto m = index.match(s); m.hasMatch())
             indexes.insert(m.captured(2).toLower(), s);
         else if (auto r = repRow.match(s); r.hasMatch()) {
@@ -157,6 +161,21 @@ void serve_with_this_build(db::Connection &c, const QString &script, bool server
     }
     for (const QString &v : haveViews)
         c.execute(QStringLiteral("drop view if exists %1%2").arg(v, server ? QStringLiteral(" cascade") : QString()));
+    // Tables the set lacks (a set kept from a build before them); the stock
+    // movements are written from the batches and draws once indexed.
+    QStringList haveTables, madeTables;
+    {
+        QSqlQuery q = c.exec(server ? QStringLiteral("select table_name from information_schema.tables where table_schema='public'")
+                                    : QStringLiteral("select name from sqlite_master where type='table'"));
+        while (q.next())
+            haveTables << q.value(0).toString().toLower();
+    }
+    for (auto it = tables.cbegin(); it != tables.cend(); ++it)
+        if (!haveTables.contains(it.key())) {
+            c.execute(it.value());
+            madeTables << it.key();
+        }
+
     int dropped = 0, made = 0;
     for (const QString &i : haveIndexes)
         if (!indexes.contains(i)) {
@@ -168,6 +187,8 @@ void serve_with_this_build(db::Connection &c, const QString &script, bool server
             c.execute(it.value());
             ++made;
         }
+    if (madeTables.contains(QLatin1String("jxc_kucun_ls")))
+        accountdb::write_movements(c);
     for (const QString &v : views)
         c.execute(v);
     for (const QString &table : repTables)
@@ -177,7 +198,8 @@ void serve_with_this_build(db::Connection &c, const QString &script, bool server
     t.commit();
     if (server)
         c.execute(QStringLiteral("analyze"));
-    out(QStringLiteral("  served with this build's script: %1 views, %2 report rows, %3 indexes dropped, %4 made")
+    out(QStringLiteral("  served with this build's script: %1 tables made, %2 views, %3 report rows, %4 indexes dropped, %5 made")
+            .arg(madeTables.size())
             .arg(views.size())
             .arg(repRows.size())
             .arg(dropped)

@@ -5,6 +5,7 @@
 #include "database/Engine.h"
 #include "database/Procedures.h"
 #include "database/SqliteEngine.h"
+#include "database/procedures/StockLedger.h"
 
 #include <QAtomicInt>
 #include <QCryptographicHash>
@@ -428,6 +429,10 @@ void fill_from_image(Connection &target, const ImageDb &image)
     if (batchesWithoutValue)
         target.execute(QStringLiteral("update jxc_kucun set h_je = round(h_sl * h_dj, 2), "
                                       "h_je_c = round(h_sl * h_dj, 2) - round((h_sl - h_sl_c) * h_dj, 2)"));
+    // Backups made before the movements were stored get them from their
+    // batches and draws.
+    if (imageTables.value(QStringLiteral("jxc_kucun_ls")).isEmpty())
+        accountdb::write_movements(target);
 
     if (!embedded(target)) {
         // Identity columns continue after the restored keys.

@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 
 namespace accountdb {
@@ -661,10 +662,14 @@ void StockPosting::undoDraws(const QString &dh)
 
 void StockPosting::write()
 {
-    for (const QString &dh : std::as_const(m_undoneDrawsOf))
+    for (const QString &dh : std::as_const(m_undoneDrawsOf)) {
+        m_c.execute(QStringLiteral("delete from jxc_kucun_ls where dh = ? and qid is not null"), {dh});
         m_c.execute(QStringLiteral("delete from jxc_kucun_qu where dh = ?"), {dh});
-    for (const QString &dh : std::as_const(m_removedBatchesOf))
+    }
+    for (const QString &dh : std::as_const(m_removedBatchesOf)) {
+        m_c.execute(QStringLiteral("delete from jxc_kucun_ls where dh = ? and qid is null"), {dh});
         m_c.execute(QStringLiteral("delete from jxc_kucun where dh = ?"), {dh});
+    }
 
     QVariantList batchBinds;
     for (const Batch &b : std::as_const(m_newBatches))
@@ -708,6 +713,21 @@ void StockPosting::write()
                   << unit_of(d.value, d.qty) << d.value;
     m_c.insertRows(QStringLiteral("insert into jxc_kucun_qu(dh, yw_kind, mxid, picino, rq, hid, ckid, hkid, h_sl, h_dj, h_je) values "),
                    QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"), int(m_draws.size()), drawBinds);
+
+    // The movements of what was made and drawn, by document, written when
+    // the unit of work commits: after the header fields its line saves put
+    // off until then (a document saved and approved in one unit), so they
+    // carry the header as it is stored. Nothing is written for batches and
+    // draws that the unit removed again.
+    QStringList moved;
+    for (const Batch &b : std::as_const(m_newBatches))
+        if (!moved.contains(b.dh))
+            moved << b.dh;
+    for (const Draw &d : std::as_const(m_draws))
+        if (!moved.contains(d.dh))
+            moved << d.dh;
+    for (const QString &dh : std::as_const(moved))
+        m_c.deferUntilCommit(QStringLiteral("jxc_kucun_ls ") + dh, [c = &m_c, dh] { write_movements(*c, dh); });
 
     QVariantList totalsBinds;
     int totalsRows = 0;
@@ -774,6 +794,48 @@ void StockPosting::write()
     m_open.clear();
     m_openKeys.clear();
     m_completeKeys.clear();
+}
+
+void write_movements(db::Connection &c, const QString &dh)
+{
+    // The header of a batch's document (receipt, sales return, transfer,
+    // count) or of a draw's (shipment, purchase return, transfer, count):
+    // one index look-up per table.
+    const auto headers = [](const QString &on, std::initializer_list<const char *> tables) {
+        QString joins;
+        int n = 0;
+        for (const char *t : tables)
+            joins += QStringLiteral(" left join %1 D%2 on D%2.dh = %3").arg(QLatin1String(t)).arg(++n).arg(on);
+        return joins;
+    };
+    const QString of = QStringLiteral("coalesce(D1.%1, D2.%1, D3.%1, D4.%1)");
+    const QString columns = QStringLiteral(
+        "insert into jxc_kucun_ls(rq, dh, yw_kind, picino, qid, hid, ckid, hkid, sl_r, je_r, sl_c, je_c, h_pihao, h_yxrq, zhaiyao, wid, uid, "
+        "sellid) ");
+    const auto oneDoc = [&dh](const char *alias) {
+        return dh.isEmpty() ? QString() : QStringLiteral(" and %1.dh = ?").arg(QLatin1String(alias));
+    };
+    const QVariantList binds = dh.isEmpty() ? QVariantList() : QVariantList{dh};
+    c.execute(columns
+                  + QStringLiteral("select coalesce(%1, B.rq), B.dh, B.yw_kind, B.picino, null, B.hid, B.ckid, B.hkid, B.h_sl, B.h_je, 0, 0, "
+                                   "B.h_pihao, B.h_yxrq, %2, coalesce(%3, B.wid), %4, B.sellid from jxc_kucun B")
+                        .arg(of.arg(QStringLiteral("rq")), of.arg(QStringLiteral("zhaiyao")), of.arg(QStringLiteral("wid")),
+                             of.arg(QStringLiteral("uid")))
+                  + headers(QStringLiteral("B.dh"), {"jxc_cg_rk_zhu", "jxc_xs_th_zhu", "jxc_kc_db_zhu", "jxc_kc_pd_zhu"})
+                  + QStringLiteral(" where not exists (select 1 from jxc_kucun_ls L where L.dh = B.dh and L.picino = B.picino "
+                                   "and L.qid is null)")
+                  + oneDoc("B"),
+              binds);
+    c.execute(columns
+                  + QStringLiteral("select coalesce(%1, B.rq), Q.dh, Q.yw_kind, Q.picino, Q.autoid, Q.hid, Q.ckid, Q.hkid, 0, 0, Q.h_sl, "
+                                   "Q.h_je, B.h_pihao, B.h_yxrq, %2, coalesce(%3, B.wid), %4, B.sellid from jxc_kucun_qu Q "
+                                   "join jxc_kucun B on B.picino = Q.picino")
+                        .arg(of.arg(QStringLiteral("rq")), of.arg(QStringLiteral("zhaiyao")), of.arg(QStringLiteral("wid")),
+                             of.arg(QStringLiteral("uid")))
+                  + headers(QStringLiteral("Q.dh"), {"jxc_xs_ck_zhu", "jxc_cg_th_zhu", "jxc_kc_db_zhu", "jxc_kc_pd_zhu"})
+                  + QStringLiteral(" where not exists (select 1 from jxc_kucun_ls L where L.dh = Q.dh and L.qid = Q.autoid)")
+                  + oneDoc("Q"),
+              binds);
 }
 
 } // namespace accountdb

@@ -176,4 +176,11 @@ private:
     QStringList m_removedBatchesOf, m_undoneDrawsOf;
 };
 
+// The stock movements that the reports read (jxc_kucun_ls): writes the
+// movement of every batch and draw of document dh that has none yet, dated
+// and labelled by the document's header (a batch or draw of no header by its
+// batch). An empty dh writes those of every document: for a set restored or
+// kept from before the movements were stored.
+void write_movements(db::Connection &c, const QString &dh = QString());
+
 } // namespace accountdb

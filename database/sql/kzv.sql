@@ -1356,6 +1356,38 @@ create index ix_jxc_kucun_qu_picino on jxc_kucun_qu(picino);
 -- The month's draws of a stock row (monthly weighted average).
 create index ix_jxc_kucun_qu_stock on jxc_kucun_qu(hid, ckid, hkid, rq);
 
+-- Every movement of stock as the stock reports read it (vjxc_kucun_liushui):
+-- a batch made (qid null) or a draw taken (qid = the draw's autoid), dated at
+-- the document that moved it and carrying its outlet, maker and summary.
+-- Written and removed with the batches and draws (StockPosting), so a report
+-- reads one table in goods and date order instead of joining every batch and
+-- draw to its header. No foreign keys: the batches and draws it copies hold
+-- the same references.
+create table jxc_kucun_ls (
+  autoid IDENTITY,
+  rq varchar(19) not null,
+  dh varchar(30) not null,
+  yw_kind varchar(20),
+  picino varchar(40) not null,
+  qid integer,
+  hid integer not null,
+  ckid integer not null,
+  hkid integer not null,
+  sl_r numeric(18,4) not null default 0,
+  je_r numeric(18,2) not null default 0,
+  sl_c numeric(18,4) not null default 0,
+  je_c numeric(18,2) not null default 0,
+  h_pihao varchar(50),
+  h_yxrq varchar(19),
+  zhaiyao varchar(200),
+  wid integer,
+  uid integer,
+  sellid integer
+);
+create index ix_jxc_kucun_ls_hid on jxc_kucun_ls(hid, rq);
+create index ix_jxc_kucun_ls_rq on jxc_kucun_ls(rq);
+create index ix_jxc_kucun_ls_dh on jxc_kucun_ls(dh);
+
 -- Current stock per goods, warehouse and attribute: the sum of the batches'
 -- remaining quantities and values, kept in the same transaction as every
 -- batch change (and locked there on PostgreSQL).

@@ -231,6 +231,8 @@ private slots:
 
     // A backup made before batches kept their value restores with the value
     // the batches had then: the quantity at the unit cost, less what went out.
+    // One made before the movements were stored gets them from its batches
+    // and draws.
     void backupWithoutBatchValuesKeepsTheStockValue()
     {
         makeSet(*m_in, QStringLiteral("ov_a"));
@@ -263,6 +265,7 @@ private slots:
             QSqlQuery q(d);
             QVERIFY2(q.exec(QStringLiteral("alter table jxc_kucun drop column h_je_c")), qPrintable(q.lastError().text()));
             QVERIFY2(q.exec(QStringLiteral("alter table jxc_kucun drop column h_je")), qPrintable(q.lastError().text()));
+            QVERIFY2(q.exec(QStringLiteral("drop table jxc_kucun_ls")), qPrintable(q.lastError().text()));
             q.exec(QStringLiteral("select count(*), sum(h_sl - h_sl_c > 0) from jxc_kucun"));
             QVERIFY(q.next());
             QVERIFY(q.value(1).toInt() > 0); // open batches to value
@@ -293,6 +296,26 @@ private slots:
         QCOMPARE(c->scalar(QStringLiteral("select count(*) from jxc_kucun where abs(h_je - round(h_sl * h_dj, 2)) > 0.001 "
                                           "or abs(h_je - h_je_c - round((h_sl - h_sl_c) * h_dj, 2)) > 0.001")).toInt(), 0);
         QVERIFY(c->scalar(QStringLiteral("select sum(h_je - h_je_c) from jxc_kucun")).toDouble() > 0);
+        // The same movements as the set backed up (the batches' amounts aside, revalued above).
+        const QString moves = QStringLiteral("select rq, dh, yw_kind, picino, hid, ckid, hkid, sl_r, sl_c, je_c, zhaiyao, wid, uid "
+                                             "from jxc_kucun_ls order by dh, picino, sl_c, rq");
+        auto rows = [&](db::Connection &conn) {
+            QStringList out;
+            QSqlQuery q = conn.exec(moves);
+            while (q.next()) {
+                QStringList r;
+                for (int i = 0; i < 13; ++i)
+                    r << (i >= 7 && i <= 9 ? QString::number(q.value(i).toDouble(), 'f', 4) : q.value(i).toString());
+                out << r.join(QLatin1Char('|'));
+            }
+            return out;
+        };
+        auto a = m_in->connect(QStringLiteral("ov_a"));
+        const QStringList before = rows(*a);
+        QVERIFY(before.size() > 10);
+        QCOMPARE(rows(*c), before);
+        QCOMPARE(c->scalar(QStringLiteral("select count(*) from jxc_kucun_ls where qid is null")).toInt(),
+                 c->scalar(QStringLiteral("select count(*) from jxc_kucun")).toInt());
     }
 
     void refusesWhatIsNotABackup()

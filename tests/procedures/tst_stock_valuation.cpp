@@ -2,6 +2,8 @@
 // posting and unposting, and the figures are the ones worked out by hand.
 #include "AccountFixture.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 
 #include <array>
@@ -217,11 +219,50 @@ struct Run
                      qPrintable(fail(row + " in less charged")));
         }
         q.finish();
+        // The movements the reports read are the goods' batches and draws,
+        // each dated, placed and labelled by the document that moved it.
+        const QString headers = QStringLiteral("(select dh, rq, zhaiyao, wid, uid from %1 union all select dh, rq, zhaiyao, wid, uid from %2 "
+                                               "union all select dh, rq, zhaiyao, wid, uid from jxc_kc_db_zhu "
+                                               "union all select dh, rq, zhaiyao, wid, uid from jxc_kc_pd_zhu) D");
+        const QStringList expected = rowsOf(
+            QStringLiteral("select coalesce(D.rq, B.rq), B.dh, B.picino, B.ckid, B.hkid, B.h_sl, B.h_je, 0, 0, coalesce(D.wid, B.wid), D.uid, "
+                           "D.zhaiyao from jxc_kucun B left join %1 on D.dh = B.dh where B.hid = ? "
+                           "union all select coalesce(D.rq, B.rq), Q.dh, Q.picino, Q.ckid, Q.hkid, 0, 0, Q.h_sl, Q.h_je, coalesce(D.wid, B.wid), "
+                           "D.uid, D.zhaiyao from jxc_kucun_qu Q join jxc_kucun B on B.picino = Q.picino left join %2 on D.dh = Q.dh "
+                           "where Q.hid = ?")
+                .arg(headers.arg(QStringLiteral("jxc_cg_rk_zhu"), QStringLiteral("jxc_xs_th_zhu")),
+                     headers.arg(QStringLiteral("jxc_xs_ck_zhu"), QStringLiteral("jxc_cg_th_zhu"))),
+            {hid, hid});
+        const QStringList stored = rowsOf(QStringLiteral("select rq, dh, picino, ckid, hkid, sl_r, je_r, sl_c, je_c, wid, uid, zhaiyao "
+                                                         "from jxc_kucun_ls where hid = ?"),
+                                          {hid});
+        QVERIFY2(stored == expected, qPrintable(fail(QStringLiteral("movements\n  stored   %1\n  expected %2")
+                                                         .arg(stored.join(QStringLiteral("\n           ")),
+                                                              expected.join(QStringLiteral("\n           "))))));
         // A used-up batch is worth nothing; none is worth less than nothing.
         QVERIFY2(!c.hasRows("select 1 from jxc_kucun where hid = ? and ((h_sl - h_sl_c < 0.0000001 and abs(h_je - h_je_c) > 0.001) "
                             "or h_je - h_je_c < -0.001 or h_sl_c < -0.0000001)",
                             {hid}),
                  qPrintable(fail("batch values")));
+    }
+
+    // Rows as text (numbers to four decimals), sorted.
+    QStringList rowsOf(const QString &sql, const QVariantList &binds)
+    {
+        QStringList rows;
+        QSqlQuery q = c.exec(sql, binds);
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.record().count(); ++i) {
+                const QVariant v = q.value(i);
+                bool number = false;
+                const double d = v.toString().toDouble(&number);
+                row << (v.isNull() ? QStringLiteral("-") : number && i >= 3 ? QString::number(d, 'f', 4) : v.toString());
+            }
+            rows << row.join(QLatin1Char('|'));
+        }
+        rows.sort();
+        return rows;
     }
 
     double stockValue() { return c.scalar("select coalesce(sum(kc_je), 0) from jxc_kucun_hz where hid = ?", {hid}).toDouble(); }

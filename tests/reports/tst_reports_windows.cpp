@@ -643,7 +643,8 @@ void TestReportsWindows::historyEqualsReplayedMovements()
         QVERIFY(w->lastSql().contains(QStringLiteral("jxc_kucun_hz S")));
         QHash<QString, QPair<double, double>> expected;
         QSqlQuery q = DM->adoc_main.exec(
-            QStringLiteral("select H.h_code, C.name, HK.name, sum(M.sl_r-M.sl_c), sum(M.je_r-M.je_c) from vjxc_kucun_liushui M "
+            QStringLiteral("select H.h_code, C.name, HK.name, sum(M.sl_r-M.sl_c), sum(M.je_r-M.je_c) from (") + reptest::movements_from_batches()
+                + QStringLiteral(") M "
                            "join zl_hp H on H.autoid=M.hid join zl_ck C on C.autoid=M.ckid join zl_hk HK on HK.autoid=M.hkid "
                            "where M.rq<=? group by H.h_code, C.name, HK.name"),
             { QString(day.toString(Qt::ISODate) + QStringLiteral(" 23:59:59")) });
@@ -666,9 +667,12 @@ void TestReportsWindows::historyEqualsReplayedMovements()
 
     // A condition on a movement's own column (摘要) keeps the replay of the
     // movements: only the movements of the documents with that summary count.
+    // (An approved document's summary is fixed; its movements carry the
+    // summary it was approved with, so both are set here.)
     const QString dh = scalar(QStringLiteral("select min(dh) from jxc_cg_rk_zhu where bit_en=1")).toString();
     const QVariant memo = scalar(QStringLiteral("select zhaiyao from jxc_cg_rk_zhu where dh=?"), { dh });
     DM->adoc_main.execute(QStringLiteral("update jxc_cg_rk_zhu set zhaiyao=? where dh=?"), { QStringLiteral("季度备货"), dh });
+    DM->adoc_main.execute(QStringLiteral("update jxc_kucun_ls set zhaiyao=? where dh=?"), { QStringLiteral("季度备货"), dh });
     auto *w = open<RepForm>(QStringLiteral("Tfrm_jxc_kucunhisrep"));
     QVERIFY(w);
     w->dtp_endrq->setDate(QDate(2026, 12, 31));
@@ -688,12 +692,13 @@ void TestReportsWindows::historyEqualsReplayedMovements()
     for (int r = 0; r < ds->rowCount(); ++r)
         shown += ds->value(r, QStringLiteral("kc_sl")).toDouble();
     DM->adoc_main.execute(QStringLiteral("update jxc_cg_rk_zhu set zhaiyao=? where dh=?"), { memo, dh });
+    DM->adoc_main.execute(QStringLiteral("update jxc_kucun_ls set zhaiyao=? where dh=?"), { memo, dh });
     QVERIFY2(qAbs(shown - expected.toDouble()) < 1e-6, qPrintable(QStringLiteral("%1 / %2").arg(shown).arg(expected.toDouble())));
     w->close();
 }
 
-// 库存进销存表 over a month reads that month's movements through the date
-// indexes; its rows are those of the movement view in the range.
+// 库存进销存表 over a month, served goods first: its rows are the month's
+// movements of the batches and draws (their order: stockRowsInKeyOrder).
 void TestReportsWindows::movementsOfAMonthEqualTheView()
 {
     const QDate from = demo_opening_day().addDays(60), to = from.addDays(30);
@@ -705,7 +710,18 @@ void TestReportsWindows::movementsOfAMonthEqualTheView()
     db::Dataset *ds = w->dataset();
     QTRY_VERIFY(ds->isOpen());
     ds->fetchAll();
-    QVERIFY(w->lastSql().contains(QStringLiteral("jxc_kucun_qu Q on Q.dh = Z.dh")));
+    QVERIFY(w->lastSql().contains(QStringLiteral("from zl_hp H ")));
+    if (qEnvironmentVariable("ZQ_TEST_ENGINE") != QLatin1String("postgres")) {
+        // The embedded engine walks the goods in code order and sorts one
+        // goods' movements at a time, never the whole range.
+        QStringList plan;
+        QSqlQuery p = DM->adoc_main.exec(QStringLiteral("explain query plan ") + w->lastSql(), w->lastBinds());
+        while (p.next())
+            plan << p.value(3).toString();
+        p.finish();
+        QVERIFY2(plan.value(0).startsWith(QStringLiteral("SCAN H USING INDEX")) && !plan.contains(QStringLiteral("USE TEMP B-TREE FOR ORDER BY")),
+                 qPrintable(plan.join(QLatin1Char('\n'))));
+    }
     QStringList shown, expected;
     for (int r = 0; r < ds->rowCount(); ++r) {
         QStringList f;
@@ -714,7 +730,8 @@ void TestReportsWindows::movementsOfAMonthEqualTheView()
         shown << f.join(QLatin1Char('|'));
     }
     QSqlQuery q = DM->adoc_main.exec(
-        QStringLiteral("select M.rq, M.dh, M.yw_kind, H.h_code, C.name, HK.name, M.sl_r, M.je_r, M.sl_c, M.je_c from vjxc_kucun_liushui M "
+        QStringLiteral("select M.rq, M.dh, M.yw_kind, H.h_code, C.name, HK.name, M.sl_r, M.je_r, M.sl_c, M.je_c from (")
+            + reptest::movements_from_batches() + QStringLiteral(") M "
                        "join zl_hp H on H.autoid=M.hid join zl_ck C on C.autoid=M.ckid join zl_hk HK on HK.autoid=M.hkid "
                        "where M.rq>? and M.rq<?"),
         { QString(from.toString(Qt::ISODate) + QStringLiteral(" 00:00:00")),

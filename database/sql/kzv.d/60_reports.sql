@@ -9,27 +9,12 @@
 -- Every movement of stock: batches made (in) and draws from batches (out),
 -- with the date, outlet and maker of the document that moved it. A batch
 -- that a transfer makes keeps the age of the batch it came from (first in,
--- first out); its movement is dated at the transfer, like the draw.
+-- first out); its movement is dated at the transfer, like the draw. The
+-- posting keeps the rows in jxc_kucun_ls (see StockPosting).
 create view vjxc_kucun_liushui as
-select coalesce(D.rq, B.rq) rq, B.dh, B.yw_kind, B.picino, B.hid, B.ckid, B.hkid,
-       B.h_sl sl_r, B.h_je je_r, 0.0 sl_c, 0.0 je_c,
-       B.h_pihao, B.h_yxrq, D.zhaiyao h_memo, D.zhaiyao, coalesce(D.wid, B.wid) wid, D.uid, B.sellid, cast(null as integer) bmid
-  from jxc_kucun B
-  left join (select dh, rq, zhaiyao, wid, uid from jxc_cg_rk_zhu union all select dh, rq, zhaiyao, wid, uid from jxc_xs_th_zhu
-             union all select dh, rq, zhaiyao, wid, uid from jxc_kc_db_zhu union all select dh, rq, zhaiyao, wid, uid from jxc_kc_pd_zhu) D on D.dh = B.dh
-union all
-select coalesce(D.rq, B.rq), Q.dh, Q.yw_kind, Q.picino, Q.hid, Q.ckid, Q.hkid,
-       0.0, 0.0, Q.h_sl, Q.h_je,
-       B.h_pihao, B.h_yxrq, D.zhaiyao, D.zhaiyao, coalesce(D.wid, B.wid), D.uid, B.sellid, cast(null as integer)
-  from jxc_kucun_qu Q
-  join jxc_kucun B on B.picino = Q.picino
-  left join (select dh, rq, zhaiyao, wid, uid from jxc_xs_ck_zhu union all select dh, rq, zhaiyao, wid, uid from jxc_cg_th_zhu
-             union all select dh, rq, zhaiyao, wid, uid from jxc_kc_db_zhu union all select dh, rq, zhaiyao, wid, uid from jxc_kc_pd_zhu) D on D.dh = Q.dh;
-
--- The stock as of a day (历史库存金额) is served as the stock totals less what
--- moved after the day: documents after it through their headers' date index,
--- batches of no document through this one.
-create index ix_jxc_kucun_rq on jxc_kucun(rq);
+select rq, dh, yw_kind, picino, hid, ckid, hkid, sl_r, je_r, sl_c, je_c,
+       h_pihao, h_yxrq, zhaiyao h_memo, zhaiyao, wid, uid, sellid, cast(null as integer) bmid
+  from jxc_kucun_ls;
 
 -- What is owed to suppliers: approved receipts and returns raise and lower
 -- the debt (je_yf), prepayments and settlements pay it (je_fk); opening
