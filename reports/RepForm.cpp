@@ -603,9 +603,8 @@ void RepForm::Action_selectExecute()
         if (m_desc.shape == RepShape::Stock) {
             if (m_desc.stockDates && !m_desc.stockInOut && dtp_endrq)
                 serve_stock_history(q, binds, dtp_endrq->isoText() + QStringLiteral(" 23:59:59"));
-            if (m_desc.stockInOut)
-                serve_stock_movements(DM->adoc_main, q);
             q = stock_order_by(q, m_desc.stockInOut);
+            serve_goods_first(DM->adoc_main, q);
         }
     }
     m_lastSql = q;

@@ -42,14 +42,14 @@ const QRegularExpression &view_pattern()
 
 } // namespace
 
-bool serve_stock_movements(db::Connection &c, QString &sql)
+bool serve_goods_first(db::Connection &c, QString &sql)
 {
-    // The movements of each goods in code order, each goods' own in date
-    // order through the movements' goods index: the engine sorts only the
-    // movements of one goods at a time (ties of a date), so the first rows
-    // come at once and nothing holds the whole range.
+    // The goods in code order, each goods' movements or open batches through
+    // their goods index: the engine sorts only one goods' rows at a time
+    // (ties of a date), so the first rows come at once and nothing holds the
+    // whole result.
     static const QRegularExpression goodsFirst(
-        QStringLiteral("\\bfrom\\s+vjxc_kucun_liushui\\s+K\\s+inner\\s+join\\s+zl_hp\\s+H\\s+on\\s+H\\.autoid\\s*=\\s*K\\.hid\\b"),
+        QStringLiteral("\\bfrom\\s+(vjxc_kucun_liushui|jxc_kucun)\\s+K\\s+inner\\s+join\\s+zl_hp\\s+H\\s+on\\s+H\\.autoid\\s*=\\s*K\\.hid\\b"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression byCode(QStringLiteral("\\border\\s+by\\s+H\\.h_code\\s*,\\s*K\\.rq\\b"),
         QRegularExpression::CaseInsensitiveOption);
@@ -57,7 +57,7 @@ bool serve_stock_movements(db::Connection &c, QString &sql)
     if (!m.hasMatch() || !byCode.match(sql).hasMatch() || goodsFirst.match(sql, m.capturedEnd()).hasMatch())
         return false;
     sql.replace(m.capturedStart(), m.capturedLength(),
-        QStringLiteral("from zl_hp H %1 vjxc_kucun_liushui K on H.autoid=K.hid").arg(c.engine().joinInWrittenOrder()));
+        QStringLiteral("from zl_hp H %1 %2 K on H.autoid=K.hid").arg(c.engine().joinInWrittenOrder(), m.captured(1)));
     return true;
 }
 

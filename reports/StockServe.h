@@ -19,12 +19,12 @@ class Connection;
 // `binds`. Returns whether the statement was replaced.
 bool serve_stock_history(QString &sql, QVariantList &binds, const QString &asOf);
 
-// The movements report (库存进销存表), ordered by goods code and date: the
-// goods come first in the join, in the engine's written-order join, so the
-// movements stream out goods by goods instead of being sorted as a whole.
-// Returns whether the statement was changed (a statement of another shape
-// stays as it is).
-bool serve_stock_movements(db::Connection &c, QString &sql);
+// The stock reports in goods code and date order (库存进销存表 over the
+// movements, 批次库存明细 over the batches): the goods come first in the join,
+// in the engine's written-order join, so the rows stream out goods by goods
+// instead of being sorted as a whole. Returns whether the statement was
+// changed (a statement of another shape stays as it is).
+bool serve_goods_first(db::Connection &c, QString &sql);
 
 // The order of the stock reports' rows on every engine: by goods code, then
 // warehouse and attribute (and for movements and batches their date,

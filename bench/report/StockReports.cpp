@@ -7,7 +7,8 @@
 // "stock" makes (or reuses) the account set of that size in FOLDER, serves it
 // with this build's views, indexes and report definitions, starts the trading
 // program in-process and times each stock report window (open, 查询 until its
-// footer shows) and the statement the window ran (every row fetched), and the
+// first rows are painted, until its footer shows) and the statement the
+// window ran (every row fetched), and the
 // document lists' statements; each with the peak memory of the process.
 // "table" prints the results of several runs side by side with the growth
 // from one set to the next.
@@ -412,6 +413,15 @@ QList<Result> run_windows(const QDate &first, const QDate &last)
         t.restart();
         cpu0 = cpu_ms();
         QTest::mouseClick(w->tb_select, Qt::LeftButton);
+        // The first rows on screen: the grid painted with what the click
+        // read (the footer's sums are asked for after that).
+        w->DBGridEh1->viewport()->repaint();
+        Result firstRows;
+        firstRows.what = rep.label + QStringLiteral(" first rows");
+        firstRows.ms = t.elapsed();
+        firstRows.cpu = cpu_ms() - cpu0;
+        firstRows.peakMb = status_mb("VmHWM:");
+        firstRows.rows = w->dataset()->rowCount();
         // The report's first footer column (the stored definition's sum1).
         const QList<int> sums = w->sumColumns();
         const int sumCol = sums.isEmpty() ? -1 : sums.first();
@@ -430,8 +440,9 @@ QList<Result> run_windows(const QDate &first, const QDate &last)
         // The statement the window ran, every row fetched.
         const int sqlSum = sumCol >= 0 ? sumCol : -1;
         Result whole = fetch_all(rep.label + QStringLiteral(" statement"), w->lastSql(), w->lastBinds(), sqlSum);
-        results << open << win << whole;
+        results << open << firstRows << win << whole;
         print(open);
+        print(firstRows);
         print(win);
         print(whole);
         // The next window starts from the rows of none (the data modules

@@ -1384,8 +1384,12 @@ create table jxc_kucun_ls (
   uid integer,
   sellid integer
 );
-create index ix_jxc_kucun_ls_hid on jxc_kucun_ls(hid, rq);
-create index ix_jxc_kucun_ls_rq on jxc_kucun_ls(rq);
+-- The movements in goods and date order with every column the movements
+-- report reads, and in date order with the quantities and amounts (stock as
+-- of a day): both reports read an index alone, in its order, instead of
+-- visiting rows scattered over the table.
+create index ix_jxc_kucun_ls_hid on jxc_kucun_ls(hid, rq, ckid, hkid, dh, picino, yw_kind, sl_r, je_r, sl_c, je_c, wid, uid, sellid);
+create index ix_jxc_kucun_ls_rq on jxc_kucun_ls(rq, hid, ckid, hkid, sl_r, je_r, sl_c, je_c);
 create index ix_jxc_kucun_ls_dh on jxc_kucun_ls(dh);
 
 -- Current stock per goods, warehouse and attribute: the sum of the batches'
