@@ -435,6 +435,13 @@ QList<Result> run_windows(const QDate &first, const QDate &last)
         win.peakMb = status_mb("VmHWM:");
         win.rows = w->dataset()->rowCount();
         win.check = sumCol >= 0 ? w->DBGridEh1->footerSum(sumCol) : 0;
+        // ZQ_SCREENSHOT_DIR: the window as it then shows, one PNG per report.
+        if (const QString dir = qEnvironmentVariable("ZQ_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            frm_main->resize(1280, 800);
+            w->showMaximized();
+            pump();
+            frm_main->grab().save(QDir(dir).filePath(QString(rep.label).replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(".png")));
+        }
         if (w->lastSql().isEmpty())
             throw db::DbError(QStringLiteral("%1: no statement ran").arg(rep.label));
         // The statement the window ran, every row fetched.
