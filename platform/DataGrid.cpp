@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -131,6 +132,11 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), palette().color(QPalette::Button));
+        // Sums the engine has yet to compute are asked for after the paint
+        // (a painter on the backing store does not mark this widget as
+        // painting, so the grid is told).
+        m_grid->m_footerPainting = true;
+        const auto painted = qScopeGuard([this] { m_grid->m_footerPainting = false; });
         const QHeaderView *h = m_grid->horizontalHeader();
         const int offset = m_grid->viewport()->geometry().left() - geometry().left();
         p.setPen(palette().color(QPalette::Mid));
@@ -606,7 +612,7 @@ QString DataGrid::footerText(int column) const
     {
         // Painting never runs a statement: the sums the engine computes are
         // asked for right after, and the footer painted again.
-        const bool painting = m_footer && m_footer->paintingActive();
+        const bool painting = m_footerPainting;
         const double sum = cachedSum(column, !painting);
         if (!m_sumsValid) {
             const_cast<DataGrid *>(this)->scheduleSums();

@@ -154,6 +154,7 @@ private:
     DatasetModel *m_model = nullptr;
     GridHeader *m_header = nullptr;
     GridFooter *m_footer = nullptr;
+    bool m_footerPainting = false;   // the footer is being painted: no statement runs for its sums
     GridDelegate *m_delegate = nullptr;
     bool m_footerVisible = true;
     bool m_sortOnTitleClick = true;
