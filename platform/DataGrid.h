@@ -87,6 +87,9 @@ public:
     // while rows remain unread and none changed, else the rows held.
     double footerSum(int column) const;
     bool isFooterSum(int column) const;
+    // Whether the footer's sums are computed for the rows now held (after
+    // the paint that found them missing, or when asked for).
+    bool footerSumsReady() const { return m_sumsValid; }
 
     // Row colours and the window's per-cell colour hook.
     void setRowColours(DatasetModel::RowColours mode);

@@ -144,9 +144,16 @@ void TestReportsLarge::inOutReportOverTheYear()
     QTest::mouseClick(w->tb_select, Qt::LeftButton);
     db::Dataset *ds = w->dataset();
     QTRY_VERIFY(ds->rowCount() > 0);
-    const qint64 firstRowsMs = t.elapsed();
     DataGrid *grid = w->DBGridEh1;
-    QTRY_VERIFY(!grid->footerText(8).isEmpty());
+    // The rows are painted at once: painting the window (its footer too, on
+    // a painter of the window's) runs no statement for the sums, which the
+    // engine adds up right after.
+    const QPixmap shown = w->grab();
+    const qint64 firstRowsMs = t.elapsed();
+    QVERIFY(!shown.isNull());
+    QVERIFY(!grid->footerSumsReady());
+    QTRY_VERIFY(grid->footerSumsReady());
+    QVERIFY(!grid->footerText(8).isEmpty());
     const qint64 footerMs = t.elapsed();
     const qint64 queryPeakKb = peak_rss_kb();
     qInfo("lines %lld; window opened in %lld ms; after the click: first rows %lld ms, footer %lld ms; "
