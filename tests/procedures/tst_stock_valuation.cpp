@@ -1,6 +1,7 @@
 // Stock valuation: for every cost method the books add up after every
 // posting and unposting, and the figures are the ones worked out by hand.
 #include "AccountFixture.h"
+#include "support/Movements.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -221,18 +222,9 @@ struct Run
         q.finish();
         // The movements the reports read are the goods' batches and draws,
         // each dated, placed and labelled by the document that moved it.
-        const QString headers = QStringLiteral("(select dh, rq, zhaiyao, wid, uid from %1 union all select dh, rq, zhaiyao, wid, uid from %2 "
-                                               "union all select dh, rq, zhaiyao, wid, uid from jxc_kc_db_zhu "
-                                               "union all select dh, rq, zhaiyao, wid, uid from jxc_kc_pd_zhu) D");
-        const QStringList expected = rowsOf(
-            QStringLiteral("select coalesce(D.rq, B.rq), B.dh, B.picino, B.ckid, B.hkid, B.h_sl, B.h_je, 0, 0, coalesce(D.wid, B.wid), D.uid, "
-                           "D.zhaiyao from jxc_kucun B left join %1 on D.dh = B.dh where B.hid = ? "
-                           "union all select coalesce(D.rq, B.rq), Q.dh, Q.picino, Q.ckid, Q.hkid, 0, 0, Q.h_sl, Q.h_je, coalesce(D.wid, B.wid), "
-                           "D.uid, D.zhaiyao from jxc_kucun_qu Q join jxc_kucun B on B.picino = Q.picino left join %2 on D.dh = Q.dh "
-                           "where Q.hid = ?")
-                .arg(headers.arg(QStringLiteral("jxc_cg_rk_zhu"), QStringLiteral("jxc_xs_th_zhu")),
-                     headers.arg(QStringLiteral("jxc_xs_ck_zhu"), QStringLiteral("jxc_cg_th_zhu"))),
-            {hid, hid});
+        const QStringList expected = rowsOf(QStringLiteral("select rq, dh, picino, ckid, hkid, sl_r, je_r, sl_c, je_c, wid, uid, h_memo "
+                                                           "from (") + testdb::movements_from_batches() + QStringLiteral(") M where M.hid = ?"),
+                                            {hid});
         const QStringList stored = rowsOf(QStringLiteral("select rq, dh, picino, ckid, hkid, sl_r, je_r, sl_c, je_c, wid, uid, zhaiyao "
                                                          "from jxc_kucun_ls where hid = ?"),
                                           {hid});

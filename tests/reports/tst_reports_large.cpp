@@ -165,7 +165,7 @@ void TestReportsLarge::inOutReportOverTheYear()
     // Our own arithmetic over the movements of the range, in whole units.
     qint64 slIn = 0, jeIn = 0, slOut = 0, jeOut = 0, rows = 0;
     DM->adoc_main.forEachRow(
-        QStringLiteral("select K.sl_r, K.je_r, K.sl_c, K.je_c from (") + reptest::movements_from_batches() + QStringLiteral(") K "
+        QStringLiteral("select K.sl_r, K.je_r, K.sl_c, K.je_c from (") + testdb::movements_from_batches() + QStringLiteral(") K "
                        "inner join zl_hp H on H.autoid=K.hid inner join zl_ck C on C.autoid=K.ckid "
                        "inner join zl_hk HK on HK.autoid=K.hkid where K.rq>? and K.rq<?"),
         { QString(first.toString(Qt::ISODate) + QStringLiteral(" 00:00:00")),

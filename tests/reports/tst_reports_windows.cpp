@@ -643,7 +643,7 @@ void TestReportsWindows::historyEqualsReplayedMovements()
         QVERIFY(w->lastSql().contains(QStringLiteral("jxc_kucun_hz S")));
         QHash<QString, QPair<double, double>> expected;
         QSqlQuery q = DM->adoc_main.exec(
-            QStringLiteral("select H.h_code, C.name, HK.name, sum(M.sl_r-M.sl_c), sum(M.je_r-M.je_c) from (") + reptest::movements_from_batches()
+            QStringLiteral("select H.h_code, C.name, HK.name, sum(M.sl_r-M.sl_c), sum(M.je_r-M.je_c) from (") + testdb::movements_from_batches()
                 + QStringLiteral(") M "
                            "join zl_hp H on H.autoid=M.hid join zl_ck C on C.autoid=M.ckid join zl_hk HK on HK.autoid=M.hkid "
                            "where M.rq<=? group by H.h_code, C.name, HK.name"),
@@ -731,7 +731,7 @@ void TestReportsWindows::movementsOfAMonthEqualTheView()
     }
     QSqlQuery q = DM->adoc_main.exec(
         QStringLiteral("select M.rq, M.dh, M.yw_kind, H.h_code, C.name, HK.name, M.sl_r, M.je_r, M.sl_c, M.je_c from (")
-            + reptest::movements_from_batches() + QStringLiteral(") M "
+            + testdb::movements_from_batches() + QStringLiteral(") M "
                        "join zl_hp H on H.autoid=M.hid join zl_ck C on C.autoid=M.ckid join zl_hk HK on HK.autoid=M.hkid "
                        "where M.rq>? and M.rq<?"),
         { QString(from.toString(Qt::ISODate) + QStringLiteral(" 00:00:00")),
