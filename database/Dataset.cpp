@@ -3,6 +3,7 @@
 #include "database/Connection.h"
 #include "database/DatasetRows.h"
 #include "database/DbError.h"
+#include "database/SqlText.h"
 #include "database/WaitHook.h"
 
 #include <QCollator>
@@ -880,7 +881,8 @@ std::optional<QList<qint64>> Dataset::statementSums(const QList<FieldScale> &fie
                    .arg(f.scale)
                    .arg(unit);
     }
-    sql += QStringLiteral(" from (") + d->sql + QStringLiteral("\n) zq_sums");
+    // The sums do not depend on the rows' order: the engine need not sort them.
+    sql += QStringLiteral(" from (") + without_final_order_by(d->sql) + QStringLiteral("\n) zq_sums");
     c.writeQueued();
     QSqlQuery q(c.qdb());
     q.setForwardOnly(true);

@@ -177,4 +177,51 @@ QStringList split_sql_script(const QString &script)
     return out;
 }
 
+QString without_final_order_by(const QString &sql)
+{
+    const int n = sql.size();
+    int depth = 0;
+    int orderAt = -1;
+    QStringView previous;
+    int previousAt = -1;
+    int i = 0;
+    while (i < n) {
+        const int end = skip_non_code(sql, i);
+        if (end > i) {
+            i = end;
+            continue;
+        }
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (is_word_char(c)) {
+            int j = i;
+            while (j < n && is_word_char(sql.at(j)))
+                ++j;
+            const QStringView word = QStringView(sql).mid(i, j - i);
+            if (depth == 0) {
+                for (const char *limiting : {"limit", "offset", "fetch", "top", "for"})
+                    if (word.compare(QLatin1String(limiting), Qt::CaseInsensitive) == 0)
+                        return sql;
+                if (word.compare(QLatin1String("by"), Qt::CaseInsensitive) == 0
+                    && previous.compare(QLatin1String("order"), Qt::CaseInsensitive) == 0)
+                    orderAt = previousAt;
+            }
+            previous = word;
+            previousAt = i;
+            i = j;
+            continue;
+        }
+        ++i;
+    }
+    if (orderAt < 0)
+        return sql;
+    QString out = sql.left(orderAt);
+    while (!out.isEmpty() && out.back().isSpace())
+        out.chop(1);
+    return out;
+}
+
 } // namespace db

@@ -21,4 +21,11 @@ QString adapt_sql_text(const QString &sql, const QString &likeWord, const QStrin
 // Statements are trimmed; pieces holding only comments or blanks are dropped.
 QStringList split_sql_script(const QString &script);
 
+// The statement without its final ORDER BY (the one outside every bracket,
+// literal and comment), for a statement over it whose result does not
+// depend on the order (a sum or a count): the engine then need not sort.
+// A statement whose rows are limited (limit, offset, fetch, top) or locked
+// (for update) comes back unchanged, as does one without such an ORDER BY.
+QString without_final_order_by(const QString &sql);
+
 } // namespace db

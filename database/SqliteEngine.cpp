@@ -450,7 +450,12 @@ QSqlDatabase SqliteEngine::open(const QString &connectionName, const ConnectionP
             if (sqlite3 *h = sqlite_handle(db))
                 sqlite3_extended_result_codes(h, 1);
             QSqlQuery q(db);
-            const char *pragmas[] = {"pragma journal_mode=WAL", "pragma foreign_keys=ON", "pragma synchronous=FULL"};
+            // A page cache of up to 128 MiB (the default is 2 MiB): a year's
+            // report joins its lines to goods and partners over tens of MiB
+            // of pages, which would otherwise be read from the file again
+            // and again. It grows only as pages are read.
+            const char *pragmas[] = {"pragma journal_mode=WAL", "pragma foreign_keys=ON", "pragma synchronous=FULL",
+                                     "pragma cache_size=-131072"};
             for (const char *p : pragmas) {
                 if (!q.exec(QLatin1String(p))) {
                     err = failure(q.lastError(), db, QLatin1String(p));

@@ -23,8 +23,12 @@ bool only_total_columns(const QString &text)
 }
 
 // What moved after the day (its one bound day): the movements dated after
-// it, through their date index.
-const char *const kLater = "select T.hid, T.ckid, T.hkid, T.sl_r - T.sl_c sl, T.je_r - T.je_c je from jxc_kucun_ls T where T.rq > ?";
+// it, through their date index. The range is closed above (no stored date
+// reaches the year 9999) because an engine without statistics of the table
+// takes an open range for a quarter of it and would rather read the whole
+// goods index, which gives the grouping's order for free.
+const char *const kLater =
+    "select T.hid, T.ckid, T.hkid, T.sl_r - T.sl_c sl, T.je_r - T.je_c je from jxc_kucun_ls T where T.rq > ? and T.rq < '9999'";
 const int kLaterDays = 1;
 
 // A stock row is listed when it moved on or before the day (the goods'

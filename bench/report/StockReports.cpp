@@ -444,6 +444,11 @@ QList<Result> run_windows(const QDate &first, const QDate &last)
         }
         if (w->lastSql().isEmpty())
             throw db::DbError(QStringLiteral("%1: no statement ran").arg(rep.label));
+        // ZQ_BENCH_SHOW_SQL=1: the statement and its values, to study its plan.
+        if (qEnvironmentVariableIntValue("ZQ_BENCH_SHOW_SQL"))
+            out(QStringLiteral("  %1 statement: %2\n    values: %3")
+                    .arg(rep.label, w->lastSql(),
+                         QVariant(w->lastBinds()).toStringList().join(QStringLiteral(", "))));
         // The statement the window ran, every row fetched.
         const int sqlSum = sumCol >= 0 ? sumCol : -1;
         Result whole = fetch_all(rep.label + QStringLiteral(" statement"), w->lastSql(), w->lastBinds(), sqlSum);

@@ -242,7 +242,7 @@ void StockPosting::loadOpen(const QVector<StockKey> &keys, int perKey, bool with
         stored[k] = 0;
     }
     const QString columns = QStringLiteral("picino, hid, ckid, hkid, h_sl - h_sl_c as rem, h_je - h_je_c as val, rq, h_pihao, autoid, dh");
-    const QString open = QStringLiteral("h_sl - h_sl_c > 0.0000001");   // as ix_jxc_kucun_open has it
+    const QString open = QStringLiteral("h_sl - h_sl_c > 0.0000001");   // as ix_jxc_kucun_onhand has it
     for_lists(int(keys.size()), [&](int first, int count, int size) {
         QVariantList binds;
         QString sql;

@@ -1329,8 +1329,11 @@ create unique index ix_jxc_kucun_picino on jxc_kucun(picino);
 create index ix_jxc_kucun_dh on jxc_kucun(dh);
 create index ix_jxc_kucun_stock on jxc_kucun(hid, ckid, hkid, rq);
 -- The open batches of a stock row in first-in-first-out order: a draw reads
--- these, however many batches of the row were used up before.
-create index ix_jxc_kucun_open on jxc_kucun(hid, ckid, hkid, rq, autoid) where h_sl - h_sl_c > 0.0000001;
+-- these, however many batches of the row were used up before. The index holds
+-- every column a draw and the batch stock report read, so neither visits the
+-- table's rows (a year's open batches are scattered all over it).
+create index ix_jxc_kucun_onhand on jxc_kucun(hid, ckid, hkid, rq, autoid, h_sl, h_sl_c, h_je, h_je_c, picino, dh, h_pihao)
+  where h_sl - h_sl_c > 0.0000001;
 create index ix_jxc_kucun_ckid on jxc_kucun(ckid);
 create index ix_jxc_kucun_hkid on jxc_kucun(hkid);
 

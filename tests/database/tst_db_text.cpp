@@ -21,6 +21,8 @@ private slots:
     void splitScript();
     void databaseNames_data();
     void databaseNames();
+    void withoutFinalOrderBy_data();
+    void withoutFinalOrderBy();
 };
 
 void TstDbText::connectionStringRoundTrip_data()
@@ -185,5 +187,39 @@ void TstDbText::databaseNames()
     QCOMPARE(db::valid_database_name(name), valid);
 }
 
+void TstDbText::withoutFinalOrderBy_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("final order by") << "select a, b from t where a > 1 order by a, b desc"
+                                    << "select a, b from t where a > 1";
+    QTest::newRow("any case, line breaks") << "select a from t\nORDER\n  By a" << "select a from t";
+    QTest::newRow("none") << "select a from t where b = 'order by'" << "select a from t where b = 'order by'";
+    QTest::newRow("inside brackets only")
+        << "select * from (select a from t order by a) x" << "select * from (select a from t order by a) x";
+    QTest::newRow("window and subquery kept, final one cut")
+        << "select a, row_number() over (order by b) r from (select a, b from t order by b) x order by a"
+        << "select a, row_number() over (order by b) r from (select a, b from t order by b) x";
+    QTest::newRow("union ordered as a whole") << "select a from t union all select a from u order by 1"
+                                              << "select a from t union all select a from u";
+    QTest::newRow("in literal, comment and quoted name")
+        << "select 'x order by y' \"order by\" from t -- order by a\n/* order by b */ order by 1"
+        << "select 'x order by y' \"order by\" from t -- order by a\n/* order by b */";
+    QTest::newRow("limited rows keep their order") << "select a from t order by a limit 10"
+                                                   << "select a from t order by a limit 10";
+    QTest::newRow("offset") << "select a from t order by a offset 5" << "select a from t order by a offset 5";
+    QTest::newRow("top") << "select top 5 a from t order by a" << "select top 5 a from t order by a";
+    QTest::newRow("locked rows") << "select a from t order by a for update" << "select a from t order by a for update";
+    QTest::newRow("names ending in order") << "select border by_x from t" << "select border by_x from t";
+}
+
+void TstDbText::withoutFinalOrderBy()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, expected);
+    QCOMPARE(db::without_final_order_by(sql), expected);
+}
+
 QTEST_GUILESS_MAIN(TstDbText)
 #include "tst_db_text.moc"
+

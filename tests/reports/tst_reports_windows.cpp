@@ -47,6 +47,20 @@ namespace {
 const QString kTypeMessage = QStringLiteral("请选择正确的报表类型");
 const QString kQueryMessage = QStringLiteral("自定义查询条件：值或格式不对。日期格式为：0000-00-00。");
 
+// The embedded engine's plan of the statement a report window ran, a line
+// per step; empty on PostgreSQL.
+QStringList sqlite_plan(RepForm *w)
+{
+    QStringList plan;
+    if (qEnvironmentVariable("ZQ_TEST_ENGINE") == QLatin1String("postgres"))
+        return plan;
+    QSqlQuery p = DM->adoc_main.exec(QStringLiteral("explain query plan ") + w->lastSql(), w->lastBinds());
+    while (p.next())
+        plan << p.value(3).toString();
+    p.finish();
+    return plan;
+}
+
 void set_rights(bool on)
 {
     right_add = right_edit = right_del = right_select = right_excel = right_print = right_sh = right_shf = right_sheji
@@ -151,6 +165,7 @@ private slots:
     void tokenLevelAndBalanceForms();
     void stockRowsInKeyOrder();
     void historyEqualsReplayedMovements();
+    void batchStockEqualsOpenBatches();
     void movementsOfAMonthEqualTheView();
     void profitReportParts();
     void printsToPdf();
@@ -641,6 +656,11 @@ void TestReportsWindows::historyEqualsReplayedMovements()
         QTRY_VERIFY(ds->isOpen());
         ds->fetchAll();
         QVERIFY(w->lastSql().contains(QStringLiteral("jxc_kucun_hz S")));
+        // What moved after the day is read through the date index, not by
+        // walking every movement of every goods.
+        if (const QStringList plan = sqlite_plan(w); !plan.isEmpty())
+            QVERIFY2(plan.join(QLatin1Char('\n')).contains(QStringLiteral("USING COVERING INDEX ix_jxc_kucun_ls_rq (rq>? AND rq<?)")),
+                     qPrintable(plan.join(QLatin1Char('\n'))));
         QHash<QString, QPair<double, double>> expected;
         QSqlQuery q = DM->adoc_main.exec(
             QStringLiteral("select H.h_code, C.name, HK.name, sum(M.sl_r-M.sl_c), sum(M.je_r-M.je_c) from (") + testdb::movements_from_batches()
@@ -697,6 +717,53 @@ void TestReportsWindows::historyEqualsReplayedMovements()
     w->close();
 }
 
+// 当前库存数量's 批次库存明细, chosen by typing it: one row per open batch
+// with what remains of it, the footer their sum; the open batches are read
+// from their index alone (a year's open batches lie all over the table).
+void TestReportsWindows::batchStockEqualsOpenBatches()
+{
+    auto *w = open<RepForm>(QStringLiteral("Tfrm_jxc_kucunrep"));
+    QVERIFY(w);
+    w->combox_rep->setFocus();
+    QTRY_VERIFY(w->combox_rep->lineEdit()->hasFocus());
+    w->combox_rep->lineEdit()->selectAll();
+    for (const QChar ch : QStringLiteral("批次库存明细")) {
+        QTest::sendKeyEvent(QTest::Press, w->combox_rep->lineEdit(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, w->combox_rep->lineEdit(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+    QTest::mouseClick(w->tb_select, Qt::LeftButton);
+    db::Dataset *ds = w->dataset();
+    QTRY_VERIFY(ds->isOpen());
+    QTRY_COMPARE(w->loadedType(), QStringLiteral("批次库存明细"));
+    QHash<QString, double> open;
+    double total = 0;
+    QSqlQuery q = DM->adoc_main.exec(QStringLiteral("select picino, h_sl - h_sl_c from jxc_kucun where h_sl > h_sl_c + 0.0000001"));
+    while (q.next()) {
+        open.insert(q.value(0).toString(), q.value(1).toDouble());
+        total += q.value(1).toDouble();
+    }
+    q.finish();
+    QVERIFY(open.size() > 1);
+    int sumColumn = -1;
+    for (int c : w->sumColumns())
+        if (w->DBGridEh1->columnFieldName(c) == QLatin1String("kc_sl"))
+            sumColumn = c;
+    QVERIFY(sumColumn >= 0);
+    QVERIFY2(qAbs(w->DBGridEh1->footerSum(sumColumn) - total) < 1e-6,
+             qPrintable(QStringLiteral("%1 / %2").arg(w->DBGridEh1->footerSum(sumColumn)).arg(total)));
+    ds->fetchAll();
+    QCOMPARE(ds->rowCount(), open.size());
+    for (int r = 0; r < ds->rowCount(); ++r) {
+        const QString picino = ds->value(r, QStringLiteral("picino")).toString();
+        QVERIFY2(open.contains(picino), qPrintable(picino));
+        QVERIFY2(qAbs(ds->value(r, QStringLiteral("kc_sl")).toDouble() - open.value(picino)) < 1e-6, qPrintable(picino));
+    }
+    if (const QStringList plan = sqlite_plan(w); !plan.isEmpty())
+        QVERIFY2(plan.join(QLatin1Char('\n')).contains(QStringLiteral("SEARCH K USING COVERING INDEX ix_jxc_kucun_onhand")),
+                 qPrintable(plan.join(QLatin1Char('\n'))));
+    w->close();
+}
+
 // 库存进销存表 over a month, served goods first: its rows are the month's
 // movements of the batches and draws (their order: stockRowsInKeyOrder).
 void TestReportsWindows::movementsOfAMonthEqualTheView()
@@ -711,17 +778,11 @@ void TestReportsWindows::movementsOfAMonthEqualTheView()
     QTRY_VERIFY(ds->isOpen());
     ds->fetchAll();
     QVERIFY(w->lastSql().contains(QStringLiteral("from zl_hp H ")));
-    if (qEnvironmentVariable("ZQ_TEST_ENGINE") != QLatin1String("postgres")) {
-        // The embedded engine walks the goods in code order and sorts one
-        // goods' movements at a time, never the whole range.
-        QStringList plan;
-        QSqlQuery p = DM->adoc_main.exec(QStringLiteral("explain query plan ") + w->lastSql(), w->lastBinds());
-        while (p.next())
-            plan << p.value(3).toString();
-        p.finish();
+    // The embedded engine walks the goods in code order and sorts one goods'
+    // movements at a time, never the whole range.
+    if (const QStringList plan = sqlite_plan(w); !plan.isEmpty())
         QVERIFY2(plan.value(0).startsWith(QStringLiteral("SCAN H USING INDEX")) && !plan.contains(QStringLiteral("USE TEMP B-TREE FOR ORDER BY")),
                  qPrintable(plan.join(QLatin1Char('\n'))));
-    }
     QStringList shown, expected;
     for (int r = 0; r < ds->rowCount(); ++r) {
         QStringList f;
