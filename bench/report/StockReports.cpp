@@ -262,6 +262,11 @@ void prepare(const StockOptions &o, const QString &installDir, const QString &na
     }
     db::Connection c;
     c.open(params_of(installDir, name), installDir);
+    // The set-up reads with the engine's default page cache: what it read
+    // would otherwise stay in this process's memory (freed, but not handed
+    // back) and count in every step's peak.
+    if (!server)
+        c.execute(QStringLiteral("pragma cache_size=-2000"));
     if (fresh) {
         accountdb::register_account_procedures();
         zqsetup::DemoSize size;
