@@ -307,7 +307,7 @@ qint64 cpu_ms()
 struct Result
 {
     QString what;
-    qint64 ms = 0;
+    double ms = 0; // wall time, to the microsecond (a small statement takes a few ms)
     qint64 cpu = 0;
     long peakMb = 0;
     qint64 rows = 0;
@@ -324,7 +324,7 @@ void write_results(const StockOptions &o, const QList<Result> &results)
     for (const Result &r : results)
         f.write(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9\n")
                     .arg(o.label, o.engine, QString::number(o.scale), r.what)
-                    .arg(r.ms)
+                    .arg(r.ms, 0, 'f', 3)
                     .arg(r.cpu)
                     .arg(r.peakMb)
                     .arg(r.rows)
@@ -336,7 +336,7 @@ void print(const Result &r)
 {
     out(QStringLiteral("  %1: %2 ms (processor %3 ms), peak %4 MB, %5 rows, sum %6")
             .arg(r.what, -34)
-            .arg(r.ms, 7)
+            .arg(r.ms, 7, 'f', 1)
             .arg(r.cpu, 6)
             .arg(r.peakMb, 5)
             .arg(r.rows, 8)
@@ -362,7 +362,7 @@ Result fetch_all(const QString &what, const QString &sql, const QVariantList &bi
         ++r.rows;
     }
     q.finish();
-    r.ms = t.elapsed();
+    r.ms = t.nsecsElapsed() / 1e6;
     r.cpu = cpu_ms() - cpu0;
     r.peakMb = status_mb("VmHWM:");
     return r;
@@ -401,7 +401,7 @@ QList<Result> run_windows(const QDate &first, const QDate &last)
         qint64 cpu0 = cpu_ms();
         auto *w = show_form<RepForm>(QString::fromLatin1(rep.cls), frm_main);
         pump();
-        open.ms = t.elapsed();
+        open.ms = t.nsecsElapsed() / 1e6;
         open.cpu = cpu_ms() - cpu0;
         open.peakMb = status_mb("VmHWM:");
         if (!w)
@@ -423,7 +423,7 @@ QList<Result> run_windows(const QDate &first, const QDate &last)
         w->DBGridEh1->viewport()->repaint();
         Result firstRows;
         firstRows.what = rep.label + QStringLiteral(" first rows");
-        firstRows.ms = t.elapsed();
+        firstRows.ms = t.nsecsElapsed() / 1e6;
         firstRows.cpu = cpu_ms() - cpu0;
         firstRows.peakMb = status_mb("VmHWM:");
         firstRows.rows = w->dataset()->rowCount();
@@ -435,7 +435,7 @@ QList<Result> run_windows(const QDate &first, const QDate &last)
         while (sumCol >= 0 && w->DBGridEh1->footerText(sumCol).isEmpty() && wait.elapsed() < 600000)
             pump();
         pump();
-        win.ms = t.elapsed();
+        win.ms = t.nsecsElapsed() / 1e6;
         win.cpu = cpu_ms() - cpu0;
         win.peakMb = status_mb("VmHWM:");
         win.rows = w->dataset()->rowCount();
@@ -547,7 +547,7 @@ int print_table(const QString &file)
 {
     struct Cell
     {
-        QList<qint64> ms;
+        QList<double> ms;
         long mb = 0;
     };
     QMap<QString, QMap<QString, Cell>> table; // what → column (engine label scale) → cell
@@ -563,12 +563,12 @@ int print_table(const QString &file)
         if (!order.contains(p[3]))
             order << p[3];
         Cell &c = table[p[3]][col];
-        c.ms << p[4].toLongLong();
+        c.ms << p[4].toDouble();
         c.mb = std::max(c.mb, p[6].toLong());
     }
-    auto median = [](QList<qint64> v) {
+    auto median = [](QList<double> v) {
         std::sort(v.begin(), v.end());
-        return v.isEmpty() ? qint64(-1) : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+        return v.isEmpty() ? -1.0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
     };
     out(QStringLiteral("| what | ") + columns.join(QStringLiteral(" | ")) + QStringLiteral(" |"));
     QString sep = QStringLiteral("|---|");
@@ -579,18 +579,20 @@ int print_table(const QString &file)
         QString row = QStringLiteral("| ") + what + QStringLiteral(" |");
         for (int i = 0; i < columns.size(); ++i) {
             const Cell c = table[what].value(columns[i]);
-            const qint64 ms = median(c.ms);
+            const double ms = median(c.ms);
             if (ms < 0) {
                 row += QStringLiteral(" |");
                 continue;
             }
-            QString cell = QStringLiteral(" %1 ms, %2 MB").arg(ms).arg(c.mb);
+            // Tenths of a millisecond below 100 ms, where the growth of a whole
+            // millisecond would say little.
+            QString cell = QStringLiteral(" %1 ms, %2 MB").arg(ms, 0, 'f', ms < 100 ? 1 : 0).arg(c.mb);
             // Growth from the previous column of the same engine and build.
             const QStringList me = columns[i].split(QLatin1Char(' '));
             for (int j = i - 1; j >= 0; --j) {
                 const QStringList prev = columns[j].split(QLatin1Char(' '));
                 if (prev.value(0) == me.value(0) && prev.value(1) == me.value(1)) {
-                    const qint64 p = median(table[what].value(columns[j]).ms);
+                    const double p = median(table[what].value(columns[j]).ms);
                     if (p > 0)
                         cell += QStringLiteral(" (×%1)").arg(double(ms) / p, 0, 'f', 1);
                     break;

@@ -20,10 +20,15 @@ results="$dir/results-$engine.tsv"
 for s in "${scales[@]}"; do
   echo "--- scale $s, $engine; load: $(uptime)"
   nice "$new/bench-bin/bench_report" stock --scale "$s" --engine "$engine" --dir "$dir" --label warm-up "${extra[@]}"
-  for round in $(seq "${ROUNDS:-1}"); do
+done
+# Each round runs every size with both builds, so that a change in the
+# machine's speed during the run (a virtual machine's neighbours) falls on
+# all of them alike and not on one size's growth.
+for round in $(seq "${ROUNDS:-1}"); do
+  for s in "${scales[@]}"; do
     for label in old new; do
       b=$old; [ "$label" = new ] && b=$new
-      echo "--- $label build, round $round; load: $(uptime)"
+      echo "--- scale $s, $label build, round $round; load: $(uptime)"
       nice "$b/bench-bin/bench_report" stock --scale "$s" --engine "$engine" --dir "$dir" --label "$label" --results "$results"
     done
   done
