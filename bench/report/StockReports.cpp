@@ -594,7 +594,7 @@ int print_table(const QString &file)
                 if (prev.value(0) == me.value(0) && prev.value(1) == me.value(1)) {
                     const double p = median(table[what].value(columns[j]).ms);
                     if (p > 0)
-                        cell += QStringLiteral(" (×%1)").arg(double(ms) / p, 0, 'f', 1);
+                        cell += QStringLiteral(" (×%1)").arg(ms / p, 0, 'f', 1);
                     break;
                 }
             }
