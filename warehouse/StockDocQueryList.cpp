@@ -11,18 +11,8 @@ QString stock_doc_list_sql(StockDocKind kind, const ListFilters &f, QVariantList
                          "ZH.zk_je,ZH.ys_je,W.name wd,U.username,SH.username shname,ZH.shrq,ZH.zhaiyao ")
         : QStringLiteral("select distinct ZH.dh,ZH.rq,K.caption k_name,ZH.h_je,W.name wd,U.username,SH.username "
                          "shname,ZH.shrq,ZH.zhaiyao ");
-    sql += QStringLiteral(" from %1_zhu ZH "
-                          " LEFT OUTER JOIN %1_mx M ON ZH.dh= M.dh"
-                          " LEFT OUTER JOIN zl_hp H ON M.hid= H.autoid"
-                          " LEFT OUTER JOIN zl_qy_gys K ON ZH.kid = K.autoid "
-                          " INNER JOIN csys_wd W ON ZH.wid = W.autoid "
-                          " LEFT OUTER JOIN zl_bumen BM ON M.bmid = BM.autoid "
-                          " LEFT OUTER JOIN zl_yg Y ON M.sellid = Y.autoid "
-                          " LEFT OUTER JOIN zl_ck C ON M.ckid = C.autoid "
-                          " INNER JOIN csys_user U ON ZH.uid = U.autoid "
-                          " LEFT OUTER JOIN csys_user SH ON ZH.shid = SH.autoid "
-                          " where 1=1")
-               .arg(base);
+    sql += document_list_from(
+        base, QStringLiteral(" LEFT OUTER JOIN zl_qy_gys K ON ZH.kid = K.autoid "), document_list_reads_lines(f));
     sql += QStringLiteral(" and ZH.rq>=? and ZH.rq<=?");
     *binds << QString(f.begin + QStringLiteral(" 00:00:00")) << QString(f.end + QStringLiteral(" 23:59:59"));
     auto add = [&](const QString &value, const QString &fragment) {

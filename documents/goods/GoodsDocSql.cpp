@@ -70,6 +70,34 @@ QString document_header_sql(const QString &base, DocShape shape, const QString &
     return sql;
 }
 
+QString document_list_from(const QString &base, const QString &partnerJoin, bool lines)
+{
+    // The lines and what hangs on them are outer joins that only a goods,
+    // people or memo filter reads; the selected columns are the header's and
+    // DISTINCT folds a document's lines back into one row. Without such a
+    // filter the joins change nothing in the result but cost a year's lines
+    // to join and fold, so they are left out.
+    QString sql = QStringLiteral(" from %1_zhu ZH ").arg(base);
+    if (lines)
+        sql += QStringLiteral(" LEFT OUTER JOIN %1_mx M ON ZH.dh= M.dh"
+                              " LEFT OUTER JOIN zl_hp H ON M.hid= H.autoid")
+                   .arg(base);
+    sql += partnerJoin + QStringLiteral(" INNER JOIN csys_wd W ON ZH.wid = W.autoid ");
+    if (lines)
+        sql += QStringLiteral(" LEFT OUTER JOIN zl_bumen BM ON M.bmid = BM.autoid "
+                              " LEFT OUTER JOIN zl_yg Y ON M.sellid = Y.autoid "
+                              " LEFT OUTER JOIN zl_ck C ON M.ckid = C.autoid ");
+    return sql
+        + QStringLiteral(" INNER JOIN csys_user U ON ZH.uid = U.autoid "
+                         " LEFT OUTER JOIN csys_user SH ON ZH.shid = SH.autoid "
+                         " where 1=1");
+}
+
+bool document_list_reads_lines(const ListFilters &f)
+{
+    return !f.goods.isEmpty() || !f.people.isEmpty() || !f.memo.isEmpty();
+}
+
 QString document_list_sql(
     const QString &base, DocShape shape, const QString &partnerTable, const ListFilters &f, QVariantList *binds)
 {
@@ -78,18 +106,8 @@ QString document_list_sql(
         + (trading ? QStringLiteral("ZH.fp_no,ZH.fk_rq,") : QStringLiteral("ZH.jh_dz,ZH.jh_rq,"))
         + QStringLiteral("ZH.h_je,ZH.t_je,ZH.zk_je,ZH.ys_je,W.name wd,U.username,SH.username shname,ZH.shrq,ZH.zhaiyao")
         + (trading ? QStringLiteral(",ZH.ss_je,ZH.ws_je,ZH.dhzk_je ") : QStringLiteral(" "))
-        + QStringLiteral(" from %1_zhu ZH "
-                         " LEFT OUTER JOIN %1_mx M ON ZH.dh= M.dh"
-                         " LEFT OUTER JOIN zl_hp H ON M.hid= H.autoid"
-                         " INNER JOIN %2 K ON ZH.kid = K.autoid "
-                         " INNER JOIN csys_wd W ON ZH.wid = W.autoid "
-                         " LEFT OUTER JOIN zl_bumen BM ON M.bmid = BM.autoid "
-                         " LEFT OUTER JOIN zl_yg Y ON M.sellid = Y.autoid "
-                         " LEFT OUTER JOIN zl_ck C ON M.ckid = C.autoid "
-                         " INNER JOIN csys_user U ON ZH.uid = U.autoid "
-                         " LEFT OUTER JOIN csys_user SH ON ZH.shid = SH.autoid "
-                         " where 1=1")
-              .arg(base, partnerTable);
+        + document_list_from(base, QStringLiteral(" INNER JOIN %1 K ON ZH.kid = K.autoid ").arg(partnerTable),
+            document_list_reads_lines(f));
     sql += QStringLiteral(" and ZH.rq>=? and ZH.rq<=?");
     *binds << QString(f.begin + QStringLiteral(" 00:00:00")) << QString(f.end + QStringLiteral(" 23:59:59"));
     auto add = [&](const QString &text, const QStringList &columns) {
