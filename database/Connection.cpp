@@ -86,6 +86,15 @@ void keep_freed_heap()
 #endif
 }
 
+// Ends the cursor connection's session with its owner's (windows may still
+// hold the object: their cursors are gone and their next fetch fails).
+void drop_reader(std::shared_ptr<Connection> &reader)
+{
+    if (reader)
+        reader->close();
+    reader.reset();
+}
+
 } // namespace
 
 Connection::Connection() = default;
@@ -119,6 +128,7 @@ void Connection::reconnectIfLost()
     // The same engine object opens a new session: callers may hold a
     // reference to it.
     m_side.reset();
+    drop_reader(m_reader);
     qDeleteAll(m_prepared);
     m_prepared.clear();
     m_queued = QueuedRows{};
@@ -192,6 +202,7 @@ void Connection::close()
         }
     }
     m_side.reset();
+    drop_reader(m_reader);
     qDeleteAll(m_prepared);
     m_prepared.clear();
     m_db.close();
@@ -561,6 +572,89 @@ Connection &Connection::sideConnection()
         m_side->open(m_params, m_installDir);
     }
     return *m_side;
+}
+
+std::shared_ptr<Connection> Connection::cursorConnection()
+{
+    if (!m_reader || !m_reader->isOpen() || m_reader->isLost()) {
+        // Cursors of a lost session fail at their next fetch, on the old
+        // connection their windows still hold.
+        m_reader = std::make_shared<Connection>();
+        m_reader->open(m_params, m_installDir);
+    }
+    return m_reader;
+}
+
+void Connection::runCursorStatement(const QString &text, const QString &sqlForError)
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("The connection is not open."), sqlForError);
+    QSqlQuery q(m_db);
+    if (!run_watched(*this, [&] { return q.exec(text); }))
+        throw failure(q.lastError(), sqlForError);
+}
+
+void Connection::endCursorTransactionIfIdle()
+{
+    if (!m_cursors.isEmpty() || !isOpen() || m_lost)
+        return;
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("commit")))
+        qCWarning(lcUnit, "cursor transaction: %s", qPrintable(driver_error_text(q.lastError())));
+}
+
+void Connection::declareCursor(const QString &name, const QString &selectText)
+{
+    if (m_cursors.isEmpty())
+        runCursorStatement(engine().beginStatement(), selectText);
+    try {
+        runCursorStatement(QStringLiteral("savepoint zq_cursor"), selectText);
+        try {
+            runCursorStatement(QStringLiteral("declare ") + name + QStringLiteral(" no scroll cursor for ") + selectText,
+                               selectText);
+        } catch (const DbError &) {
+            QSqlQuery(m_db).exec(QStringLiteral("rollback to savepoint zq_cursor"));
+            throw;
+        }
+        runCursorStatement(QStringLiteral("release savepoint zq_cursor"), selectText);
+    } catch (const DbError &) {
+        endCursorTransactionIfIdle();
+        throw;
+    }
+    m_cursors.insert(name);
+}
+
+QSqlQuery Connection::fetchCursor(const QString &name, int count)
+{
+    const QString text = QStringLiteral("fetch forward %1 from %2").arg(count).arg(name);
+    QSqlQuery q(m_db);
+    try {
+        if (!m_cursors.contains(name))
+            throw DbError(QStringLiteral("The rows are no longer available; run the query again."), text);
+        runCursorStatement(QStringLiteral("savepoint zq_cursor"), text);
+        if (!run_watched(*this, [&] { return q.exec(text); })) {
+            const DbError e = failure(q.lastError(), text);
+            QSqlQuery(m_db).exec(QStringLiteral("rollback to savepoint zq_cursor"));
+            throw e;
+        }
+        runCursorStatement(QStringLiteral("release savepoint zq_cursor"), text);
+    } catch (const DbError &) {
+        closeCursor(name);
+        throw;
+    }
+    return q;
+}
+
+void Connection::closeCursor(const QString &name)
+{
+    if (!m_cursors.remove(name))
+        return;
+    if (isOpen() && !m_lost) {
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("close ") + name))
+            qCWarning(lcUnit, "close %s: %s", qPrintable(name), qPrintable(driver_error_text(q.lastError())));
+    }
+    endCursorTransactionIfIdle();
 }
 
 void Connection::runScript(const QString &scriptText)

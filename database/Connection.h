@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QHash>
+#include <QSet>
 #include <QVector>
 #include <functional>
 #include <memory>
@@ -129,6 +130,25 @@ public:
     // work that must commit on its own at once (document numbering on the
     // server engine, so a counter row is not held for a whole unit of work).
     Connection &sideConnection();
+    // The connection the report and list windows read their server cursors
+    // on (the server engine), opened on first use and again once it was
+    // lost or closed. Its cursors live in one transaction of its own, begun
+    // by the first cursor declared and committed when the last one is
+    // closed: inside a transaction the server plans for the first rows and
+    // hands them out as soon as it has them, where a cursor held past its
+    // transaction is filled with the whole result first. Each declare and
+    // fetch runs in a savepoint, so that a failing statement ends its own
+    // cursor only. A window holds the connection as long as its cursor.
+    std::shared_ptr<Connection> cursorConnection();
+    // On the cursor connection: declares cursor `name` for a select (in the
+    // engine's text, values written in); throws DbError.
+    void declareCursor(const QString &name, const QString &selectText);
+    // The next `count` rows of a declared cursor, as an active query
+    // positioned before the first; throws DbError, and the cursor is closed.
+    QSqlQuery fetchCursor(const QString &name, int count);
+    // Closes a declared cursor; the last one ends the transaction. Errors
+    // are only logged: the rows are not needed any more.
+    void closeCursor(const QString &name);
 
     // Runs a script of statements separated by ';' (quotes, comments and
     // dollar-quoted bodies respected), one statement at a time, in one transaction.
@@ -180,6 +200,11 @@ private:
     QString m_installDir;
     QHash<QString, Prepared *> m_prepared;
     std::unique_ptr<Connection> m_side;
+    std::shared_ptr<Connection> m_reader;
+    QSet<QString> m_cursors; // declared on this connection (as the cursor connection)
+    // Runs a statement of the cursor connection; throws DbError.
+    void runCursorStatement(const QString &text, const QString &sqlForError);
+    void endCursorTransactionIfIdle();
     int m_procedureDepth = 0;
     int m_unitRetries = 0;
     QString m_spoilText;

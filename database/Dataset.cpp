@@ -157,14 +157,17 @@ struct Dataset::Private
 
     QString sortText;
 
-    // Server cursor (PostgreSQL, setServerCursor): its name while rows remain.
+    // Server cursor (PostgreSQL, setServerCursor): its name while rows
+    // remain, and the connection it lives on.
     bool serverCursor = false;
     QString cursor;
+    std::shared_ptr<Connection> cursorConnection;
 
     // The first batch of a statement being opened, until the reset.
     DatasetRows fresh;
     QStringList freshNames;
     QString freshCursor;
+    std::shared_ptr<Connection> freshCursorConnection;
 
     void setNames(const QStringList &n)
     {
@@ -186,7 +189,8 @@ Dataset::Dataset(const QString &objectName, QObject *parent)
 
 Dataset::~Dataset()
 {
-    // An open server cursor ends with its session.
+    // The cursor connection's transaction ends with its last cursor.
+    closeCursor();
     delete d;
 }
 
@@ -228,6 +232,7 @@ void Dataset::open()
     d->fresh.clear(0);
     d->freshNames.clear();
     d->freshCursor.clear();
+    d->freshCursorConnection.reset();
     if (d->serverCursor && c.engine().kind() != ServerAddress::Kind::Embedded && c.transactionDepth() == 0
         && is_select(d->sql)) {
         openCursor();
@@ -259,6 +264,7 @@ void Dataset::open()
     d->query = std::move(query);
     closeCursor();
     d->cursor = d->freshCursor;
+    d->cursorConnection = std::move(d->freshCursorConnection);
     d->rows = std::move(d->fresh);
     d->count = d->rows.size();
     d->removed.clear();
@@ -281,20 +287,13 @@ void Dataset::closeCursor()
         return;
     const QString name = d->cursor;
     d->cursor.clear();
-    if (d->connection && d->connection->isOpen()) {
-        QSqlQuery q(d->connection->qdb());
-        q.exec(QStringLiteral("close ") + name);
-    }
+    if (const std::shared_ptr<Connection> c = std::move(d->cursorConnection))
+        c->closeCursor(name);
 }
 
-int Dataset::fetchCursor(DatasetRows &rows, int count, QStringList *names)
+int Dataset::fetchCursor(Connection &c, const QString &name, DatasetRows &rows, int count, QStringList *names)
 {
-    Connection &c = *d->connection;
-    QSqlQuery q(c.qdb());
-    q.setForwardOnly(true);
-    const QString text = QStringLiteral("fetch forward %1 from %2").arg(count).arg(d->cursor);
-    if (!run_watched(c, [&] { return q.exec(text); }))
-        throw c.failure(q.lastError(), d->sql);
+    QSqlQuery q = c.fetchCursor(name, count);
     if (names) {
         const QSqlRecord rec = q.record();
         for (int i = 0; i < rec.count(); ++i)
@@ -311,32 +310,39 @@ int Dataset::fetchCursor(DatasetRows &rows, int count, QStringList *names)
 
 void Dataset::openCursor()
 {
-    // The server keeps the result (a cursor held past its transaction) and
-    // hands it out batch by batch, so the client holds only the rows read,
-    // as on the embedded engine. Leaves the first batch in d->fresh.
+    // The server keeps the result and hands it out batch by batch, so the
+    // client holds only the rows read, as on the embedded engine; the
+    // cursor lives on the cursor connection (Connection::cursorConnection),
+    // which the first rows leave without waiting for the rest. Leaves the
+    // first batch in d->fresh.
     Connection &c = *d->connection;
     static int serial = 0;
     const QString name = QStringLiteral("zq_rows_%1").arg(++serial);
-    QSqlQuery q(c.qdb());
-    const QString text = QStringLiteral("declare ") + name + QStringLiteral(" no scroll cursor with hold for ")
-        + c.engine().adaptSql(with_literals(d->sql, d->binds));
-    if (!run_watched(c, [&] { return q.exec(text); }))
-        throw c.failure(q.lastError(), d->sql);
-    q.finish();
-    const QString shown = d->cursor;
-    d->cursor = name;
+    const QString text = c.engine().adaptSql(with_literals(d->sql, d->binds));
+    std::shared_ptr<Connection> reader;
     int got = 0;
     try {
-        got = fetchCursor(d->fresh, kFirstBatch, &d->freshNames);
-    } catch (...) {
-        closeCursor();
-        d->cursor = shown;
-        throw;
+        reader = c.cursorConnection();
+        try {
+            reader->declareCursor(name, text);
+        } catch (const DbError &e) {
+            // A session the server ended while the cursor connection was idle
+            // (a restart) shows only now: once more on a new one.
+            if (e.kind() != DbError::Kind::ConnectionLost)
+                throw;
+            reader = c.cursorConnection();
+            reader->declareCursor(name, text);
+        }
+        got = fetchCursor(*reader, name, d->fresh, kFirstBatch, &d->freshNames);
+    } catch (const DbError &e) {
+        throw DbError(e.text(), d->sql, e.kind()); // named by the window's statement
     }
-    if (got < kFirstBatch)
-        closeCursor();
-    d->freshCursor = d->cursor;
-    d->cursor = shown;
+    if (got < kFirstBatch) {
+        reader->closeCursor(name);
+        return;
+    }
+    d->freshCursor = name;
+    d->freshCursorConnection = std::move(reader);
 }
 
 int Dataset::exec(const QString &sql, const QVariantList &binds)
@@ -384,7 +390,7 @@ void Dataset::fetchMore(int count)
     if (!d->query) {
         int got = 0;
         try {
-            got = fetchCursor(d->rows, count, nullptr);
+            got = fetchCursor(*d->cursorConnection, d->cursor, d->rows, count, nullptr);
         } catch (const DbError &e) {
             // Asked for by a view as it scrolls, where nothing could show the
             // error: the rows read so far stay, the rest is not offered.

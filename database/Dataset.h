@@ -138,7 +138,7 @@ signals:
 private:
     void openCursor();
     void closeCursor();
-    int fetchCursor(DatasetRows &rows, int count, QStringList *names);
+    static int fetchCursor(Connection &c, const QString &name, DatasetRows &rows, int count, QStringList *names);
 
     struct Private;
     Private *d;

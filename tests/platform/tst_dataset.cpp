@@ -30,6 +30,7 @@ private slots:
     void queryFetchesOnDemand();
     void queryErrorsAreDbErrors_data() { testdb::add_server_rows(); }
     void queryErrorsAreDbErrors();
+    void serverCursorsStreamAndFailAlone();
 };
 
 // Packed rows give back each value with its type: typed nulls, decimals and
@@ -215,6 +216,77 @@ void TstDataset::queryErrorsAreDbErrors()
     ds.setConnection(&scratch.connection());
     QVERIFY_THROWS_EXCEPTION(db::DbError, ds.open(QStringLiteral("select * from no_such_table")));
     QVERIFY(!ds.isOpen());
+}
+
+// The report and list windows' cursors on the server engine: the first rows
+// come before the server has made the rest, several windows read at once,
+// and a statement that fails (at its declaration or in a later batch) ends
+// only its own cursor. The transaction the cursors live in ends with the
+// last of them.
+void TstDataset::serverCursorsStreamAndFailAlone()
+{
+    const QList<testdb::Server> all = testdb::servers();
+    if (all.size() < 2)
+        QSKIP("needs the server engine (ZQ_TEST_PG_SERVER)");
+    testdb::ScratchDatabase scratch(all.at(1));
+    db::Connection &c = scratch.connection();
+    c.runScript(QStringLiteral("create sequence zq_made"));
+    const auto made = [&c] { return c.scalar(QStringLiteral("select last_value from zq_made")).toLongLong(); };
+    const auto waiting = [&c] {
+        return c.scalar(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() "
+                                       "and state like 'idle in transaction%'"))
+            .toInt();
+    };
+
+    auto opened = [&c](const QString &sql) {
+        auto ds = std::make_unique<db::Dataset>();
+        ds->setConnection(&c);
+        ds->setServerCursor(true);
+        ds->open(sql);
+        return ds;
+    };
+    // Each row the server makes draws a number: after the first batch it
+    // has made that batch, not the 100,000 rows.
+    auto a = opened(QStringLiteral("select g, nextval('zq_made') n from generate_series(1, 100000) g"));
+    QCOMPARE(a->rowCount(), 256);
+    QVERIFY2(made() < 2000, qPrintable(QString::number(made())));
+    QCOMPARE(waiting(), 1);
+
+    auto b = opened(QStringLiteral("select g from generate_series(1, 3000) g order by g desc"));
+    // Fails at its declaration, and at its 900th row (in a later batch).
+    QVERIFY_THROWS_EXCEPTION(db::DbError, opened(QStringLiteral("select * from no_such_table")));
+    auto broken = opened(QStringLiteral("select 1 / (g - 900) from generate_series(1, 3000) g"));
+    QCOMPARE(broken->rowCount(), 256);
+    broken->fetchAll();
+    QVERIFY(broken->rowCount() < 900);
+    QVERIFY(!broken->canFetchMore());
+
+    // The others read on to their ends, every row once.
+    a->fetchAll();
+    QCOMPARE(a->rowCount(), 100000);
+    qint64 sum = 0;
+    for (int r = 0; r < a->rowCount(); ++r)
+        sum += a->value(r, 0).toLongLong();
+    QCOMPARE(sum, 100000LL * 100001 / 2);
+    QCOMPARE(a->value(99999, 1).toLongLong(), 100000LL);
+    QVERIFY(!a->canFetchMore());
+    QCOMPARE(waiting(), 1); // b is still open
+    QCOMPARE(b->value(0, 0).toInt(), 3000);
+    b->fetchAll();
+    QCOMPARE(b->rowCount(), 3000);
+    QCOMPARE(b->value(2999, 0).toInt(), 1);
+    QTRY_COMPARE(waiting(), 0);
+
+    // A window closed in the middle of its rows ends the transaction too;
+    // a new statement sees rows committed since.
+    b = opened(QStringLiteral("select g from generate_series(1, 3000) g"));
+    QCOMPARE(waiting(), 1);
+    b.reset();
+    QTRY_COMPARE(waiting(), 0);
+    c.runScript(QStringLiteral("create table later (x integer); insert into later values (7)"));
+    b = opened(QStringLiteral("select x from later"));
+    QCOMPARE(b->rowCount(), 1);
+    QCOMPARE(b->value(0, 0).toInt(), 7);
 }
 
 QTEST_GUILESS_MAIN(TstDataset)
