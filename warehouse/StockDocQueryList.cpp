@@ -6,13 +6,13 @@ QString stock_doc_list_sql(StockDocKind kind, const ListFilters &f, QVariantList
 {
     const bool transfer = kind == StockDocKind::Transfer;
     const QString base = transfer ? QStringLiteral("jxc_kc_db") : QStringLiteral("jxc_kc_pd");
-    QString sql = transfer
-        ? QStringLiteral("select distinct ZH.dh,ZH.rq,K.caption k_name,ZH.lxr,ZH.tel,ZH.fp_no,ZH.fk_rq,ZH.h_je,ZH.t_je,"
+    const QString columns = transfer
+        ? QStringLiteral("ZH.dh,ZH.rq,K.caption k_name,ZH.lxr,ZH.tel,ZH.fp_no,ZH.fk_rq,ZH.h_je,ZH.t_je,"
                          "ZH.zk_je,ZH.ys_je,W.name wd,U.username,SH.username shname,ZH.shrq,ZH.zhaiyao ")
-        : QStringLiteral("select distinct ZH.dh,ZH.rq,K.caption k_name,ZH.h_je,W.name wd,U.username,SH.username "
+        : QStringLiteral("ZH.dh,ZH.rq,K.caption k_name,ZH.h_je,W.name wd,U.username,SH.username "
                          "shname,ZH.shrq,ZH.zhaiyao ");
-    sql += document_list_from(
-        base, QStringLiteral(" LEFT OUTER JOIN zl_qy_gys K ON ZH.kid = K.autoid "), document_list_reads_lines(f));
+    QString sql = document_list_select(columns, base, QStringLiteral(" LEFT OUTER JOIN zl_qy_gys K ON ZH.kid = K.autoid "),
+        document_list_reads_lines(f));
     sql += QStringLiteral(" and ZH.rq>=? and ZH.rq<=?");
     *binds << QString(f.begin + QStringLiteral(" 00:00:00")) << QString(f.end + QStringLiteral(" 23:59:59"));
     auto add = [&](const QString &value, const QString &fragment) {

@@ -108,11 +108,12 @@ struct ListFilters
     QString begin, end; // yyyy-MM-dd
 };
 
-// A document list's FROM and joins, up to " where 1=1": the header, its
-// partner (`partnerJoin`, the join's text), outlet and users, and, when
-// `lines` (a goods, people or memo filter is given), its lines with their
-// goods, department, salesperson and warehouse.
-QString document_list_from(const QString &base, const QString &partnerJoin, bool lines);
+// A document list's statement up to " where 1=1": "select" and the header
+// `columns`, the header, its partner (`partnerJoin`, the join's text),
+// outlet and users, and, when `lines` (a goods, people or memo filter is
+// given), "select distinct" and the lines with their goods, department,
+// salesperson and warehouse.
+QString document_list_select(const QString &columns, const QString &base, const QString &partnerJoin, bool lines);
 bool document_list_reads_lines(const ListFilters &f);
 // The list statement of a type (with '?' binds appended to `binds`).
 QString document_list_sql(

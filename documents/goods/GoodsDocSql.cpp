@@ -70,14 +70,16 @@ QString document_header_sql(const QString &base, DocShape shape, const QString &
     return sql;
 }
 
-QString document_list_from(const QString &base, const QString &partnerJoin, bool lines)
+QString document_list_select(const QString &columns, const QString &base, const QString &partnerJoin, bool lines)
 {
     // The lines and what hangs on them are outer joins that only a goods,
     // people or memo filter reads; the selected columns are the header's and
     // DISTINCT folds a document's lines back into one row. Without such a
-    // filter the joins change nothing in the result but cost a year's lines
-    // to join and fold, so they are left out.
-    QString sql = QStringLiteral(" from %1_zhu ZH ").arg(base);
+    // filter they change nothing in the result but cost a year's lines to
+    // join and fold, so they are left out, and so is DISTINCT: every other
+    // join meets at most one row (by its key) and the number is unique.
+    QString sql = (lines ? QStringLiteral("select distinct ") : QStringLiteral("select ")) + columns
+        + QStringLiteral(" from %1_zhu ZH ").arg(base);
     if (lines)
         sql += QStringLiteral(" LEFT OUTER JOIN %1_mx M ON ZH.dh= M.dh"
                               " LEFT OUTER JOIN zl_hp H ON M.hid= H.autoid")
@@ -102,12 +104,12 @@ QString document_list_sql(
     const QString &base, DocShape shape, const QString &partnerTable, const ListFilters &f, QVariantList *binds)
 {
     const bool trading = shape == DocShape::Trading;
-    QString sql = QStringLiteral("select distinct ZH.dh,ZH.rq,K.caption k_name,ZH.lxr,ZH.tel,")
+    const QString columns = QStringLiteral("ZH.dh,ZH.rq,K.caption k_name,ZH.lxr,ZH.tel,")
         + (trading ? QStringLiteral("ZH.fp_no,ZH.fk_rq,") : QStringLiteral("ZH.jh_dz,ZH.jh_rq,"))
         + QStringLiteral("ZH.h_je,ZH.t_je,ZH.zk_je,ZH.ys_je,W.name wd,U.username,SH.username shname,ZH.shrq,ZH.zhaiyao")
-        + (trading ? QStringLiteral(",ZH.ss_je,ZH.ws_je,ZH.dhzk_je ") : QStringLiteral(" "))
-        + document_list_from(base, QStringLiteral(" INNER JOIN %1 K ON ZH.kid = K.autoid ").arg(partnerTable),
-            document_list_reads_lines(f));
+        + (trading ? QStringLiteral(",ZH.ss_je,ZH.ws_je,ZH.dhzk_je ") : QStringLiteral(" "));
+    QString sql = document_list_select(columns, base,
+        QStringLiteral(" INNER JOIN %1 K ON ZH.kid = K.autoid ").arg(partnerTable), document_list_reads_lines(f));
     sql += QStringLiteral(" and ZH.rq>=? and ZH.rq<=?");
     *binds << QString(f.begin + QStringLiteral(" 00:00:00")) << QString(f.end + QStringLiteral(" 23:59:59"));
     auto add = [&](const QString &text, const QStringList &columns) {
