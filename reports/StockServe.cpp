@@ -37,6 +37,19 @@ const char *const kMovedBefore =
     "exists (select 1 from jxc_kucun_ls T where T.hid = S.hid and T.rq <= ? and T.ckid = S.ckid and T.hkid = S.hkid)";
 const int kMovedBeforeDays = 1;
 
+// A bracketed text whose first bracket closes at its end: one derived table.
+bool balanced(const QString &text)
+{
+    int depth = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('('))
+            ++depth;
+        else if (text.at(i) == QLatin1Char(')') && --depth == 0 && i != text.size() - 1)
+            return false;
+    }
+    return depth == 0;
+}
+
 const QRegularExpression &view_pattern()
 {
     static const QRegularExpression view(QStringLiteral("\\bfrom\\s+vjxc_kucun_liushui\\s+K\\b"),
@@ -58,10 +71,26 @@ bool serve_goods_first(db::Connection &c, QString &sql)
     static const QRegularExpression byCode(QStringLiteral("\\border\\s+by\\s+H\\.h_code\\s*,\\s*K\\.rq\\b"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = goodsFirst.match(sql);
-    if (!m.hasMatch() || !byCode.match(sql).hasMatch() || goodsFirst.match(sql, m.capturedEnd()).hasMatch())
+    if (m.hasMatch() && byCode.match(sql).hasMatch() && !goodsFirst.match(sql, m.capturedEnd()).hasMatch()) {
+        sql.replace(m.capturedStart(), m.capturedLength(),
+            QStringLiteral("from zl_hp H %1 %2 K on H.autoid=K.hid").arg(c.engine().joinInWrittenOrder(), m.captured(1)));
+        return true;
+    }
+    // The current stock (当前库存数量, 当前库存金额) in goods code order: the stock
+    // rows of each goods through their key (goods, warehouse, attribute),
+    // so that only one goods' rows are sorted at a time.
+    static const QRegularExpression current(QStringLiteral("\\bfrom\\s+(\\(select\\s+S\\.hid\\s*,\\s*S\\.ckid\\s*,\\s*S\\.hkid\\s*,"
+                                                          "[^;]*?\\bfrom\\s+jxc_kucun_hz\\s+S\\s+where\\s+[^()]*\\))\\s+K\\s+inner\\s+join\\s+"
+                                                          "zl_hp\\s+H\\s+on\\s+H\\.autoid\\s*=\\s*K\\.hid\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression currentOrder(QStringLiteral("\\border\\s+by\\s+H\\.h_code\\s*,\\s*C\\.name\\s*,\\s*HK\\.name\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch k = current.match(sql);
+    if (!k.hasMatch() || !currentOrder.match(sql).hasMatch() || current.match(sql, k.capturedEnd()).hasMatch()
+        || !balanced(k.captured(1)))
         return false;
-    sql.replace(m.capturedStart(), m.capturedLength(),
-        QStringLiteral("from zl_hp H %1 %2 K on H.autoid=K.hid").arg(c.engine().joinInWrittenOrder(), m.captured(1)));
+    sql.replace(k.capturedStart(), k.capturedLength(),
+        QStringLiteral("from zl_hp H %1 %2 K on H.autoid=K.hid").arg(c.engine().joinInWrittenOrder(), k.captured(1)));
     return true;
 }
 

@@ -20,7 +20,9 @@ class Connection;
 bool serve_stock_history(QString &sql, QVariantList &binds, const QString &asOf);
 
 // The stock reports in goods code and date order (库存进销存表 over the
-// movements, 批次库存明细 over the batches): the goods come first in the join,
+// movements, 批次库存明细 over the batches), and the current stock (当前库存数量,
+// 当前库存金额 over the stock totals) in goods code, warehouse and attribute
+// order: the goods come first in the join,
 // in the engine's written-order join, so the rows stream out goods by goods
 // instead of being sorted as a whole. Returns whether the statement was
 // changed (a statement of another shape stays as it is).

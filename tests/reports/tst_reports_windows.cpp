@@ -596,14 +596,16 @@ void TestReportsWindows::stockRowsInKeyOrder()
     {
         const char *cls;
         QStringList keys;
+        bool goodsByGoods; // served goods first: no sort of the whole result
     };
     const Case cases[] = {
-        { "Tfrm_jxc_kucunrep", { QStringLiteral("h_code"), QStringLiteral("ck_name"), QStringLiteral("hk_name") } },
-        { "Tfrm_jxc_kucunjerep", { QStringLiteral("h_code"), QStringLiteral("ck_name"), QStringLiteral("hk_name") } },
-        { "Tfrm_jxc_kucunhisrep", { QStringLiteral("h_code"), QStringLiteral("ck_name"), QStringLiteral("hk_name") } },
+        { "Tfrm_jxc_kucunrep", { QStringLiteral("h_code"), QStringLiteral("ck_name"), QStringLiteral("hk_name") }, true },
+        { "Tfrm_jxc_kucunjerep", { QStringLiteral("h_code"), QStringLiteral("ck_name"), QStringLiteral("hk_name") }, true },
+        { "Tfrm_jxc_kucunhisrep", { QStringLiteral("h_code"), QStringLiteral("ck_name"), QStringLiteral("hk_name") }, false },
         { "Tfrm_jxc_kucunjxcrep",
             { QStringLiteral("h_code"), QStringLiteral("rq"), QStringLiteral("ck_name"), QStringLiteral("hk_name"),
-                QStringLiteral("dh") } },
+                QStringLiteral("dh") },
+            true },
     };
     const QString first = scalar(QStringLiteral("select min(H.h_code) from jxc_kucun_hz S join zl_hp H on H.autoid=S.hid "
                                                 "where S.kc_sl>0.0000001 or S.kc_sl<-0.0000001"))
@@ -637,6 +639,12 @@ void TestReportsWindows::stockRowsInKeyOrder()
                                              .arg(QLatin1String(c.cls))
                                              .arg(r)
                                              .arg(b.join(QLatin1Char('/')), a.join(QLatin1Char('/')))));
+        }
+        const QString plan = sqlite_plan(w).join(QLatin1Char('|'));
+        if (c.goodsByGoods && !plan.isEmpty()) {
+            // The goods in code order, one goods' rows sorted at a time.
+            QVERIFY2(plan.contains(QLatin1String("ix_zl_hp_code")), qPrintable(plan));
+            QVERIFY2(!plan.contains(QLatin1String("USE TEMP B-TREE FOR ORDER BY")), qPrintable(plan));
         }
         w->close();
     }
