@@ -46,8 +46,8 @@ public:
     // Runs the statement with a result; throws db::DbError.
     void open();
     void open(const QString &sql, const QVariantList &binds = {});
-    // On the server engine, read the result through a server cursor (held
-    // past its transaction) 256 and then 1,024 rows at a time, instead of
+    // On the server engine, read the result through a server cursor (on the
+    // connection's cursor connection) 256 and then 1,024 rows at a time, instead of
     // the driver holding all of it: the report and list windows. Only for a
     // select run outside a unit of work; values are written into the text.
     void setServerCursor(bool on);
