@@ -603,20 +603,25 @@ void Connection::endCursorTransactionIfIdle()
         qCWarning(lcUnit, "cursor transaction: %s", qPrintable(driver_error_text(q.lastError())));
 }
 
+void Connection::runInCursorSavepoint(QSqlQuery &q, const QString &text, const QString &sqlForError)
+{
+    runCursorStatement(QStringLiteral("savepoint zq_cursor"), sqlForError);
+    if (!run_watched(*this, [&] { return q.exec(text); })) {
+        const DbError e = failure(q.lastError(), sqlForError);
+        QSqlQuery(m_db).exec(QStringLiteral("rollback to savepoint zq_cursor"));
+        throw e;
+    }
+    runCursorStatement(QStringLiteral("release savepoint zq_cursor"), sqlForError);
+}
+
 void Connection::declareCursor(const QString &name, const QString &selectText)
 {
     if (m_cursors.isEmpty())
         runCursorStatement(engine().beginStatement(), selectText);
     try {
-        runCursorStatement(QStringLiteral("savepoint zq_cursor"), selectText);
-        try {
-            runCursorStatement(QStringLiteral("declare ") + name + QStringLiteral(" no scroll cursor for ") + selectText,
-                               selectText);
-        } catch (const DbError &) {
-            QSqlQuery(m_db).exec(QStringLiteral("rollback to savepoint zq_cursor"));
-            throw;
-        }
-        runCursorStatement(QStringLiteral("release savepoint zq_cursor"), selectText);
+        QSqlQuery q(m_db);
+        runInCursorSavepoint(q, QStringLiteral("declare ") + name + QStringLiteral(" no scroll cursor for ") + selectText,
+                             selectText);
     } catch (const DbError &) {
         endCursorTransactionIfIdle();
         throw;
@@ -631,13 +636,7 @@ QSqlQuery Connection::fetchCursor(const QString &name, int count)
     try {
         if (!m_cursors.contains(name))
             throw DbError(QStringLiteral("The rows are no longer available; run the query again."), text);
-        runCursorStatement(QStringLiteral("savepoint zq_cursor"), text);
-        if (!run_watched(*this, [&] { return q.exec(text); })) {
-            const DbError e = failure(q.lastError(), text);
-            QSqlQuery(m_db).exec(QStringLiteral("rollback to savepoint zq_cursor"));
-            throw e;
-        }
-        runCursorStatement(QStringLiteral("release savepoint zq_cursor"), text);
+        runInCursorSavepoint(q, text, text);
     } catch (const DbError &) {
         closeCursor(name);
         throw;

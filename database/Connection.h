@@ -204,6 +204,9 @@ private:
     QSet<QString> m_cursors; // declared on this connection (as the cursor connection)
     // Runs a statement of the cursor connection; throws DbError.
     void runCursorStatement(const QString &text, const QString &sqlForError);
+    // Runs q's statement in a savepoint, rolled back to when it fails (so
+    // the cursor transaction stays usable); throws DbError.
+    void runInCursorSavepoint(QSqlQuery &q, const QString &text, const QString &sqlForError);
     void endCursorTransactionIfIdle();
     int m_procedureDepth = 0;
     int m_unitRetries = 0;
