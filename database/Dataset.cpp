@@ -157,6 +157,9 @@ struct Dataset::Private
 
     QString sortText;
 
+    // Why the rest of the rows could not be read (empty while they could).
+    QString readError;
+
     // Server cursor (PostgreSQL, setServerCursor): its name while rows
     // remain, and the connection it lives on.
     bool serverCursor = false;
@@ -253,6 +256,10 @@ void Dataset::open()
         if (q.isSelect()) {
             while (d->fresh.size() < kFirstBatch && q.next())
                 d->fresh.appendFrom(q);
+            // A row the engine failed to produce ends the loop as the end
+            // of the result does; the window must not take it for the end.
+            if (q.lastError().isValid())
+                throw c.failure(q.lastError(), d->sql);
             if (d->fresh.size() == kFirstBatch)
                 query = std::move(q);
         }
@@ -271,6 +278,7 @@ void Dataset::open()
     d->editing = false;
     d->editRow = -1;
     d->sortText.clear();
+    d->readError.clear();
     d->setNames(d->freshNames);
     d->open = true;
     d->current = d->count == 0 ? -1 : 0;
@@ -378,6 +386,7 @@ void Dataset::close()
 
 bool Dataset::isOpen() const { return d->open; }
 int Dataset::rowCount() const { return d->count; }
+QString Dataset::readError() const { return d->readError; }
 bool Dataset::canFetchMore() const { return d->query.has_value() || !d->cursor.isEmpty(); }
 
 void Dataset::fetchMore(int count)
@@ -387,17 +396,16 @@ void Dataset::fetchMore(int count)
     // Read past the announced rows first (a repaint while the engine works
     // sees only announced rows), then announce them.
     const int first = d->count;
+    bool failed = false;
     if (!d->query) {
         int got = 0;
         try {
             got = fetchCursor(*d->cursorConnection, d->cursor, d->rows, count, nullptr);
         } catch (const DbError &e) {
-            // Asked for by a view as it scrolls, where nothing could show the
-            // error: the rows read so far stay, the rest is not offered.
-            qWarning("%s: the rest of the rows could not be read: %s", qPrintable(objectName()), qPrintable(e.text()));
+            d->readError = e.text();
+            failed = true;
             d->rows.truncate(first);
             closeCursor();
-            return;
         }
         if (got < count)
             closeCursor();
@@ -406,6 +414,10 @@ void Dataset::fetchMore(int count)
         for (int i = 0; i < count; ++i) {
             if (!d->query->next()) {
                 exhausted = true;
+                if (d->query->lastError().isValid()) {
+                    d->readError = d->connection->failure(d->query->lastError(), d->sql).text();
+                    failed = true;
+                }
                 break;
             }
             d->rows.appendFrom(*d->query);
@@ -415,8 +427,16 @@ void Dataset::fetchMore(int count)
             d->query.reset();
         }
     }
-    if (d->rows.size() == first)
+    // Asked for by a view as it scrolls, where no message can be shown: the
+    // rows read so far stay, the rest is not offered, and readFailed tells
+    // whoever shows the rows (after those read are announced).
+    if (failed)
+        qWarning("%s: the rest of the rows could not be read: %s", qPrintable(objectName()), qPrintable(d->readError));
+    if (d->rows.size() == first) {
+        if (failed)
+            emit readFailed(d->readError);
         return;
+    }
     const int last = d->rows.size() - 1;
     emit rowsAboutToBeInserted(first, last);
     d->count = d->rows.size();
@@ -425,6 +445,8 @@ void Dataset::fetchMore(int count)
         d->eof = false;
     }
     emit rowsFetched(first, last);
+    if (failed)
+        emit readFailed(d->readError);
 }
 
 void Dataset::fetchAll()

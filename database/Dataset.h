@@ -61,6 +61,9 @@ public:
     int rowCount() const;
     bool canFetchMore() const;
     void fetchMore(int count = 256);
+    // Why the rest of the result could not be read, when a later batch
+    // failed (the rows read before it stay); empty otherwise. Cleared by open().
+    QString readError() const;
     void fetchAll();
 
     int fieldCount() const;
@@ -125,6 +128,8 @@ signals:
     void aboutToReset();
     void resetDone();
     void rowsFetched(int first, int last);
+    // A later batch failed: the rows read so far are all there will be.
+    void readFailed(const QString &reason);
     void rowsInserted(int first, int last);
     void rowsRemoved(int first, int last);
     void valueChanged(int row, int field);

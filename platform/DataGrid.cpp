@@ -374,8 +374,20 @@ void DataGrid::setDataset(db::Dataset *ds)
         disconnect(m_model->dataset(), nullptr, this, nullptr);
     m_columnsRebuilt = true;
     m_model->setDataset(ds);
-    if (ds)
+    if (ds) {
         connect(ds, &db::Dataset::currentRowChanged, this, &DataGrid::syncCurrentFromDataset);
+        // The rows are read as the grid scrolls, inside the view's own
+        // handling: the message waits for the event loop.
+        connect(
+            ds, &db::Dataset::readFailed, this,
+            [this](const QString &reason) {
+                const int n = dataset() ? dataset()->rowCount() : 0;
+                msg::warning(window(), QStringLiteral("提示"),
+                    msg::with_reason(QStringLiteral("其余的行读取失败，表格只显示了已读出的 %1 行").arg(n), reason)
+                        + QStringLiteral("。请重新查询。"));
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 db::Dataset *DataGrid::dataset() const { return m_model->dataset(); }

@@ -31,6 +31,8 @@ private slots:
     void queryErrorsAreDbErrors_data() { testdb::add_server_rows(); }
     void queryErrorsAreDbErrors();
     void serverCursorsStreamAndFailAlone();
+    void unreadRowsAreNotTakenForTheEnd_data() { testdb::add_server_rows(); }
+    void unreadRowsAreNotTakenForTheEnd();
 };
 
 // Packed rows give back each value with its type: typed nulls, decimals and
@@ -287,6 +289,53 @@ void TstDataset::serverCursorsStreamAndFailAlone()
     b = opened(QStringLiteral("select x from later"));
     QCOMPARE(b->rowCount(), 1);
     QCOMPARE(b->value(0, 0).toInt(), 7);
+}
+
+// A statement the engine fails to finish: the rows read before the failure
+// stay, and the failure is told, never taken for the end of the result.
+void TstDataset::unreadRowsAreNotTakenForTheEnd()
+{
+    QFETCH(testdb::Server, server);
+    testdb::ScratchDatabase scratch(server);
+    db::Connection &c = scratch.connection();
+    const bool embedded = c.engine().kind() == db::ServerAddress::Kind::Embedded;
+    // Rows 1..3000 whose row `at` cannot be computed.
+    const auto failingAt = [embedded](int at) {
+        return embedded ? QStringLiteral("with recursive s(g) as (select 1 union all select g + 1 from s where g < 3000) "
+                                         "select g, case when g = %1 then abs(-9223372036854775807 - 1) else g end x from s")
+                              .arg(at)
+                        : QStringLiteral("select g, g / (g - %1) x from generate_series(1, 3000) g").arg(at);
+    };
+    db::Dataset ds;
+    ds.setConnection(&c);
+    ds.setServerCursor(true); // the windows' way on the server engine
+    QSignalSpy failed(&ds, &db::Dataset::readFailed);
+
+    // In the first batch: the statement fails as it opens.
+    QVERIFY_THROWS_EXCEPTION(db::DbError, ds.open(failingAt(50)));
+    QVERIFY(failed.isEmpty());
+
+    // In a later batch: the rows before it, in order, then the failure, once.
+    ds.open(failingAt(900));
+    QCOMPARE(ds.rowCount(), 256);
+    QVERIFY(ds.readError().isEmpty());
+    ds.fetchAll();
+    QVERIFY(!ds.canFetchMore());
+    QVERIFY2(ds.rowCount() >= 256 && ds.rowCount() < 900, qPrintable(QString::number(ds.rowCount())));
+    for (int r = 0; r < ds.rowCount(); ++r)
+        QCOMPARE(ds.value(r, 0).toInt(), r + 1);
+    QCOMPARE(failed.size(), 1);
+    QVERIFY(!failed.first().first().toString().isEmpty());
+    QCOMPARE(ds.readError(), failed.first().first().toString());
+    ds.fetchMore();
+    QCOMPARE(failed.size(), 1);
+
+    // A new statement starts clean.
+    ds.open(failingAt(5000));
+    ds.fetchAll();
+    QCOMPARE(ds.rowCount(), 3000);
+    QVERIFY(ds.readError().isEmpty());
+    QCOMPARE(failed.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TstDataset)

@@ -73,6 +73,7 @@ private slots:
     void modelPassesTesterThroughEdits();
     void modelFetchesOnDemand_data() { testdb::add_server_rows(); }
     void modelFetchesOnDemand();
+    void rowsThatFailToReadAreToldOnScreen();
     void titleClickSortsWithMarks();
     void titleClickSortsTextInPinyinOrder();
     void qtStandardTextsInChinese();
@@ -153,6 +154,36 @@ void TstGrid::modelFetchesOnDemand()
     ds.setValue(0, 2, 1000.0);
     QCOMPARE(grid.footerSum(2), expected - 0 + 1000.0);
     QCOMPARE(ds.rowCount(), 3000);
+}
+
+// Scrolling down reads the rows as they come; a row the engine cannot
+// produce stops the reading with a message saying how many rows are shown.
+void TstGrid::rowsThatFailToReadAreToldOnScreen()
+{
+    testdb::ScratchDatabase scratch(testdb::servers().first());
+    db::Dataset ds(QStringLiteral("adoq_rep"));
+    ds.setConnection(&scratch.connection());
+    DataGrid grid;
+    grid.resize(400, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    open_grid_query(&ds, &grid,
+        QStringLiteral("with recursive s(g) as (select 1 union all select g + 1 from s where g < 3000) "
+                       "select g, case when g = 2000 then abs(-9223372036854775807 - 1) else g end x from s"));
+    QVERIFY(ds.rowCount() < 2000);
+    grid.setFocus();
+    // Ctrl+End as often as the rows keep coming.
+    QTRY_VERIFY((QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier), !m_sandbox->messages().isEmpty()));
+    QCOMPARE(ds.rowCount(), 1999);
+    const QStringList box = m_sandbox->messages().first();
+    QCOMPARE(box.value(1), QStringLiteral("提示"));
+    QVERIFY2(box.value(3).startsWith(QStringLiteral("其余的行读取失败，表格只显示了已读出的 1999 行（原因："))
+                 && box.value(3).endsWith(QStringLiteral("）。请重新查询。")),
+        qPrintable(box.value(3)));
+    QCOMPARE(grid.gridModel()->rowCount(), 1999);
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    QTRY_COMPARE(grid.currentIndex().row(), 1998);
+    QCOMPARE(m_sandbox->messages().size(), 1);
 }
 
 void TstGrid::titleClickSortsWithMarks()
