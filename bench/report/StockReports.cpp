@@ -48,6 +48,11 @@
 #include <QTest>
 #include <QToolButton>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define ZQ_COUNT_WORK 1
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -344,6 +349,13 @@ void print(const Result &r)
 }
 
 // Every row of a statement fetched (forward only), every value read.
+void drain(const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q = DM->adoc_main.exec(sql, binds);
+    while (q.next()) {
+    }
+}
+
 Result fetch_all(const QString &what, const QString &sql, const QVariantList &binds, int sumColumn)
 {
     Result r;
@@ -352,6 +364,12 @@ Result fetch_all(const QString &what, const QString &sql, const QVariantList &bi
     QElapsedTimer t;
     t.start();
     const qint64 cpu0 = cpu_ms();
+#ifdef ZQ_COUNT_WORK
+    // Under callgrind (work.sh): the instructions of this step alone, written
+    // out under its name. Outside valgrind these do nothing.
+    CALLGRIND_START_INSTRUMENTATION;
+    CALLGRIND_ZERO_STATS;
+#endif
     QSqlQuery q = DM->adoc_main.exec(sql, binds);
     const int n = q.record().count();
     while (q.next()) {
@@ -362,6 +380,10 @@ Result fetch_all(const QString &what, const QString &sql, const QVariantList &bi
         ++r.rows;
     }
     q.finish();
+#ifdef ZQ_COUNT_WORK
+    CALLGRIND_DUMP_STATS_AT(what.toUtf8().constData());
+    CALLGRIND_STOP_INSTRUMENTATION;
+#endif
     r.ms = t.nsecsElapsed() / 1e6;
     r.cpu = cpu_ms() - cpu0;
     r.peakMb = status_mb("VmHWM:");
@@ -495,6 +517,11 @@ QList<Result> run_lists(const QDate &first, const QDate &last)
         f.end = last.toString(Qt::ISODate);
         QVariantList binds;
         const QString sql = document_list_sql(QLatin1String(l.base), l.shape, QLatin1String(l.partner), f, &binds);
+        // Read once before it is timed, as a report's statement is timed
+        // after its window read the same rows: at every size the statement
+        // then finds its pages in the connection's cache, which holds the
+        // 1/10 set whole but not the full year.
+        drain(sql, binds);
         Result r = fetch_all(QString::fromUtf8(l.label) + QStringLiteral(" statement"), sql, binds, 7);
         print(r);
         results << r;
