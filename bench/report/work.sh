@@ -19,6 +19,7 @@ for s in "$@"; do
     "$build/bench-bin/bench_report" stock --scale "$s" --engine sqlite --dir "$dir" \
     --label work --results "$out/rows.$s.tsv" > "$out/log.$s" 2>&1 \
     || { echo "bench_report failed at scale $s, see $out/log.$s" >&2; exit 1; }
+  [ -f "$out/cg.$s.1" ] || { echo "no step was counted: build bench_report with valgrind's headers installed" >&2; exit 1; }
   # One dump per step: its name in the trigger, its instructions in the totals.
   for n in $(seq 1 1000); do
     f="$out/cg.$s.$n"
