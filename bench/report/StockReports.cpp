@@ -348,7 +348,7 @@ void print(const Result &r)
             .arg(r.check, 0, 'f', 2));
 }
 
-// Every row of a statement fetched (forward only), every value read.
+// Every row of a statement fetched, untimed (its pages then in the cache).
 void drain(const QString &sql, const QVariantList &binds)
 {
     QSqlQuery q = DM->adoc_main.exec(sql, binds);
@@ -356,6 +356,7 @@ void drain(const QString &sql, const QVariantList &binds)
     }
 }
 
+// Every row of a statement fetched (forward only), every value read.
 Result fetch_all(const QString &what, const QString &sql, const QVariantList &binds, int sumColumn)
 {
     Result r;
