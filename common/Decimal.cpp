@@ -68,6 +68,47 @@ double round_decimal(double v, int scale)
     return v < 0 ? -out : out;
 }
 
+namespace {
+
+// v to `scale` decimals as a whole number of 10^-scale.
+__int128 scaled(double v, int scale)
+{
+    return static_cast<__int128>(std::llround(round_decimal(v, scale) * std::pow(10.0, scale)));
+}
+
+// n ÷ d rounded half away from zero (d > 0).
+__int128 divide_rounded(__int128 n, __int128 d)
+{
+    const __int128 a = n < 0 ? -n : n;
+    __int128 q = a / d;
+    if (2 * (a % d) >= d)
+        ++q;
+    return n < 0 ? -q : q;
+}
+
+} // namespace
+
+double money_share(double value, double part, double whole)
+{
+    __int128 w = scaled(whole, kQuantityScale);
+    if (w == 0)
+        return 0;
+    __int128 n = scaled(value, kMoneyScale) * scaled(part, kQuantityScale);
+    if (w < 0) {
+        w = -w;
+        n = -n;
+    }
+    const double cents = double(divide_rounded(n, w));
+    return cents == 0 ? 0.0 : cents / 100.0;
+}
+
+double money_product(double qty, double price)
+{
+    // ten-thousandths × ten-thousandths: 10^-8, to cents.
+    const double cents = double(divide_rounded(scaled(qty, kQuantityScale) * scaled(price, kQuantityScale), 1000000));
+    return cents == 0 ? 0.0 : cents / 100.0;
+}
+
 QString fixed_text(double v, int scale)
 {
     const double r = round_decimal(v, scale);

@@ -16,6 +16,14 @@ double round_decimal(double v, int scale);
 inline double round_money(double v) { return round_decimal(v, kMoneyScale); }
 inline double round_quantity(double v) { return round_decimal(v, kQuantityScale); }
 
+// Shares of amounts, from the exact decimals, rounded half away from zero to
+// the cent: value (an amount) × part ÷ whole (quantities to four decimals;
+// 0 when whole is 0), and qty × price (both to four decimals). Computed on
+// whole numbers of cents and ten-thousandths, so 3.33 × 1 ÷ 2 = 1.665 is 1.67
+// and 1000 × 1.00 ÷ 3 is 333.33.
+double money_share(double value, double part, double whole);
+double money_product(double qty, double price);
+
 // v rounded as above and written with exactly `scale` decimals, "-0.00" never.
 QString fixed_text(double v, int scale);
 

@@ -300,7 +300,7 @@ struct Line
 // when it has no amount.
 double line_value(const Line &l)
 {
-    return !is_zero(l.amount) ? round_money(l.amount) : round_money(l.qty * l.price);
+    return !is_zero(l.amount) ? round_money(l.amount) : money_product(l.qty, l.price);
 }
 
 QVector<Line> document_lines(db::Connection &c, const DocType &t, const QString &dh)
@@ -346,13 +346,13 @@ double return_value(db::Connection &c, const Line &l, const StockPosting &p)
         c.forEachRow(QStringLiteral("select sum(h_je), sum(h_sl) from jxc_kucun_qu where dh = ? and hid = ?"), {l.oldDh, l.hid},
                      [&](const QSqlQuery &q) {
                          if (q.value(1).toDouble() > 1e-9)
-                             v = q.value(0).toDouble() * l.qty / q.value(1).toDouble();
+                             v = money_share(q.value(0).toDouble(), l.qty, q.value(1).toDouble());
                      });
         if (v >= 0)
-            return round_money(v);
+            return v;
     }
-    const double avg = p.averageCost(l.hid);
-    return avg > 0 ? round_money(avg * l.qty) : line_value(l);
+    const double avg = p.averageValue(l.hid, l.qty);
+    return avg > 0 ? avg : line_value(l);
 }
 
 // Every goods and stock row the document's lines name (a transfer's
@@ -461,7 +461,7 @@ void post_stock(db::Connection &c, const DocType &t, const QString &dh, const He
         case DocType::Stock::Count:
             if (l.qty > 1e-9) {
                 // A surplus comes in at the line's amount, else at the goods' average cost.
-                b.amount = !is_zero(l.amount) || l.price > 0 ? line_value(l) : round_money(p.averageCost(l.hid) * l.qty);
+                b.amount = !is_zero(l.amount) || l.price > 0 ? line_value(l) : p.averageValue(l.hid, l.qty);
                 p.addBatch(b);
                 batchLines << l.autoid;
             } else if (l.qty < -1e-9) {

@@ -83,11 +83,8 @@ QString for_update(db::Connection &c)
     return c.engine().forUpdate();
 }
 
-bool before_period(db::Connection &c, const QString &rq)
+QString period_start(db::Connection &c)
 {
-    const QString when = rq.trimmed();
-    if (when.size() < 7)
-        return false;   // no date: the caller's own default (today) applies
     int y = 0, m = 0;
     c.forEachRow(QStringLiteral("select nian, yue from csys_qijian where bit_en = 1"), {}, [&](const QSqlQuery &q) {
         y = q.value(0).toInt();
@@ -98,8 +95,15 @@ bool before_period(db::Connection &c, const QString &rq)
         y = now.left(4).toInt();
         m = now.mid(5, 2).toInt();
     }
-    const int ry = when.left(4).toInt(), rm = when.mid(5, 2).toInt();
-    return ry < y || (ry == y && rm < m);
+    return QStringLiteral("%1-%2-01").arg(y, 4, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'));
+}
+
+bool before_period(db::Connection &c, const QString &rq)
+{
+    const QString when = rq.trimmed();
+    if (when.size() < 7)
+        return false;   // no date: the caller's own default (today) applies
+    return when.left(7) < period_start(c).left(7);
 }
 
 void refuse_before_period(db::Connection &c, const QString &rq, const QString &message)

@@ -47,6 +47,8 @@ QString for_update(db::Connection &c);          // " for update" on PostgreSQL
 // is neither written, approved nor unapproved. refuse_before_period refuses
 // with message when rq (yyyy-MM-dd...) lies in such a month.
 bool before_period(db::Connection &c, const QString &rq);
+// The first day of the current accounting period, "yyyy-MM-01".
+QString period_start(db::Connection &c);
 void refuse_before_period(db::Connection &c, const QString &rq, const QString &message);
 // The texts of the three refusals.
 QString before_period_save();        // 本数据小于当前会计期间，无法保存。

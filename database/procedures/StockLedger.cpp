@@ -82,12 +82,12 @@ QVector<double> split_money(double total, const QVector<double> &weights)
 {
     double sum = 0;
     for (double w : weights)
-        sum += w;
+        sum = round_quantity(sum + w);
     QVector<double> parts;
     double cum = 0, given = 0;
     for (int i = 0; i < weights.size(); ++i) {
-        cum += weights.at(i);
-        const double upTo = i + 1 == weights.size() || sum <= 0 ? total : round_money(total * cum / sum);
+        cum = round_quantity(cum + weights.at(i));
+        const double upTo = i + 1 == weights.size() || sum <= 0 ? total : money_share(total, cum, sum);
         parts.append(round_money(upTo - given));
         given = upTo;
     }
@@ -202,15 +202,14 @@ bool StockPosting::tracked(int hid) const
     return it == m_goods.end() || it->tracked;
 }
 
-double StockPosting::averageCost(int hid) const
+double StockPosting::averageValue(int hid, double qty) const
 {
     auto it = m_goods.find(hid);
     if (it == m_goods.end())
         return 0;
-    const double sl = it->sl + it->dSl;
-    if (it->dSl == 0 && it->dJe == 0)
-        return it->dj;
-    return sl > 0.0000001 ? (it->je + it->dJe) / sl : it->dj;
+    // From the goods' value and quantity, not from the four-decimal kc_dj.
+    const double sl = round_quantity(it->sl + it->dSl);
+    return sl > 0.0000001 ? money_share(round_money(it->je + it->dJe), qty, sl) : money_product(qty, it->dj);
 }
 
 // Every movement counts to four decimals of quantity and to the cent of
@@ -423,7 +422,7 @@ double StockPosting::averageCharge(const StockKey &k, bool monthly, double qty, 
             }
         }
     }
-    const double charge = round_money(qty * avgValue / avgQty);
+    const double charge = money_share(avgValue, qty, avgQty);
     return std::clamp(charge, std::min(0.0, stockValue), std::max(0.0, stockValue));
 }
 
@@ -444,7 +443,7 @@ void StockPosting::holdAverage(QVector<Open> &open, double value, const QSet<int
             newest = i;
         }
     }
-    const double avg = qty > 0.0000001 ? value / qty : 0;
+    qty = round_quantity(qty);
     for (bool all : {false, true}) {
         QVector<double> targets;
         double held = 0;
@@ -453,8 +452,8 @@ void StockPosting::holdAverage(QVector<Open> &open, double value, const QSet<int
             double target = o.value;
             if (o.rem <= 0.0000001)
                 target = 0;
-            else if ((all || drawn.contains(i)) && std::abs(o.value - o.rem * avg) > 0.01 + 1e-9)
-                target = round_money(o.rem * avg);
+            else if ((all || drawn.contains(i)) && std::abs(o.value - money_share(value, o.rem, qty)) > 0.01 + 1e-9)
+                target = money_share(value, o.rem, qty);
             targets.append(target);
             if (i != newest)
                 held += target;
@@ -555,8 +554,7 @@ DrawResult StockPosting::draw(const QString &dh, const QString &ywKind, int mxid
     } else {
         for (const auto &[i, take] : std::as_const(takes)) {
             const Open &o = open.at(i);
-            const double after = take + 0.0000001 >= o.rem ? 0 : round_money(o.value * (o.rem - take) / o.rem);
-            charges.append(round_money(o.value - after));
+            charges.append(take + 0.0000001 >= o.rem ? o.value : money_share(o.value, take, o.rem));
         }
     }
     for (int n = 0; n < takes.size(); ++n) {

@@ -80,8 +80,9 @@ public:
 
     // False for goods with bit_sell = 1 (not stock-tracked).
     bool tracked(int hid) const;
-    // The goods' current average cost (zl_hp.kc_dj, as this posting leaves it).
-    double averageCost(int hid) const;
+    // qty of the goods at its current average cost (its stock value × qty ÷
+    // its quantity, as this posting leaves them), to the cent.
+    double averageValue(int hid, double qty) const;
 
     // Creates a batch and raises the totals.
     void addBatch(const Batch &b);

@@ -26,7 +26,7 @@ QVariantList opening_stock_save(db::Connection &c, const QVariantList &args)
     // no amount is given).
     double je = a.money(8);
     if (is_zero(je))
-        je = round_money(sl * dj);
+        je = money_product(sl, dj);
     const int wid = a.id(12), uid = a.id(13);
     const QString prefix = a.text(14).trimmed().isEmpty() ? QStringLiteral("CS") : a.text(14).trimmed();
     const double bv = a.text(15).trimmed().isEmpty() ? 1.0 : a.num(15);

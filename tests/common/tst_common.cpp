@@ -19,6 +19,7 @@ private slots:
     void iniCaseInsensitiveAndGbk();
     void configWriteOrder();
     void decimalRounding();
+    void moneyShares();
     void iniBlanksAroundNamesAndValues();
     void configQuotedValues();
 };
@@ -154,6 +155,42 @@ void TestCommon::decimalRounding()
     QCOMPARE(field_number_scale(QStringLiteral("h_sl")), kQuantityScale);
     QCOMPARE(field_number_scale(QStringLiteral("jy_h_dj")), kQuantityScale);
     QCOMPARE(field_number_scale(QStringLiteral("h_name")), -1);
+}
+
+// Shares of amounts come from the exact decimal product and quotient, half
+// away from zero: no binary remainder turns a tie down or a cent away.
+void TestCommon::moneyShares()
+{
+    struct Share { double value, part, whole, share; };
+    const Share shares[] = {
+        {3.33, 1, 2, 1.67},            // 1.665 exactly
+        {-3.33, 1, 2, -1.67},
+        {1.00, 1000, 3, 333.33},       // not 1000 × 0.3333
+        {2.00, 1, 3, 0.67},
+        {0.10, 1, 2, 0.05},
+        {0.01, 1, 2, 0.01},            // half a cent up
+        {10.00, 3, 3, 10.00},
+        {24.46, 0.1, 7, 0.35},         // 0.349428... down
+        {12345.67, 40000, 100000, 4938.27},   // 4938.268
+        {100.00, 1, 0, 0},             // nothing held: no share
+        {99999999.99, 33333.3333, 99999.9999, 33333333.33},
+    };
+    for (const Share &s : shares)
+        QVERIFY2(money_share(s.value, s.part, s.whole) == s.share,
+                 qPrintable(QStringLiteral("%1 × %2 ÷ %3 = %4").arg(s.value).arg(s.part).arg(s.whole).arg(money_share(s.value, s.part, s.whole))));
+    struct Product { double qty, price, amount; };
+    const Product products[] = {
+        {1.5, 1.11, 1.67},             // 1.665
+        {3, 0.555, 1.67},              // 1.665
+        {0.0001, 0.0001, 0},
+        {1.0005, 1.0001, 1.00},        // 1.00060005
+        {-2, 0.125, -0.25},
+        {1.5, -1.11, -1.67},
+        {7, 1.2345, 8.64},             // 8.6415
+    };
+    for (const Product &p : products)
+        QVERIFY2(money_product(p.qty, p.price) == p.amount,
+                 qPrintable(QStringLiteral("%1 × %2 = %3").arg(p.qty).arg(p.price).arg(money_product(p.qty, p.price))));
 }
 
 void TestCommon::iniBlanksAroundNamesAndValues()

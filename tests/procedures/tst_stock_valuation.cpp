@@ -139,6 +139,10 @@ QList<Scenario> scenarios()
         {"receipt unapproved after the average moved value into it",
          {receive(10, 100), receive(10, 200), ship(5).charges(by(50, 50, 75, 75)), unapprove(2).leaves(all(300)),
           unapprove(1).leaves(all(100)), ship(10).charges(all(100)).leaves(all(0))}},
+        {"a half cent is charged up: 2 for 3.33, ship 1",
+         {receive(2, 3.33), ship(1).charges(all(1.67)).leaves(all(1.66)), ship(1).charges(all(1.66)).leaves(all(0))}},
+        {"surplus without a price at the exact average: 3 for 1.00, +1000",
+         {receive(3, 1), count(1000, 0).leaves(all(334.33)), ship(1003).charges(all(334.33)).leaves(all(0))}},
         {"70 draws of 0.1 after 2 at 4.63 and 5 at 3.04", {}},
     };
 }
