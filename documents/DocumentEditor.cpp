@@ -12,6 +12,7 @@
 #include "documents/ReportActions.h"
 #include "platform/DateEdit.h"
 #include "platform/GridRoutines.h"
+#include "platform/LookupBox.h"
 #include "platform/MessageService.h"
 #include "platform/Mnemonics.h"
 
@@ -86,6 +87,9 @@ QComboBox *DocumentEditor::makeCombo(QWidget *parent, const char *name)
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setMinimumWidth(m_rules.comboMinWidth);
+    // Partners, warehouses, staff, accounts …: found by code, a part of the
+    // name or the pinyin code, as in the master-data windows.
+    lookup::attach(c);
     return c;
 }
 

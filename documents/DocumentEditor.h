@@ -189,6 +189,7 @@ protected:
     // lower one's last box (摘要) clicks 保存.
     void chainEnter(const QList<QWidget *> &upper, const QList<QWidget *> &lower);
     QLineEdit *makeEdit(QWidget *parent, const char *name, bool readOnly = false);
+    // An editable header box over a list: a look-up box (lookup::attach).
     QComboBox *makeCombo(QWidget *parent, const char *name);
     DateEdit *makeDate(QWidget *parent, const char *name);
     // The unapproval procedure in its own unit; `third` is its time argument.

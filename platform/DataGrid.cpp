@@ -488,6 +488,18 @@ void DataGrid::setReadOnly(bool readOnly)
 
 bool DataGrid::isReadOnly() const { return m_model->isReadOnly(); }
 
+void DataGrid::commitTyping()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    const QModelIndex index = currentIndex();
+    QWidget *editor = index.isValid() ? indexWidget(index) : nullptr;
+    if (!editor)
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 void DataGrid::setFooterVisible(bool visible)
 {
     m_footerVisible = visible;

@@ -73,6 +73,10 @@ public:
     // Editing: read-only lists (default) or in-memory line buffers.
     void setReadOnly(bool readOnly);
     bool isReadOnly() const;
+    // Ends the typing in an open cell editor: the text goes to the cell as
+    // when the cell is left (checked the same way) and the editor closes.
+    // Commands reached by a key or a button that takes no focus call it first.
+    void commitTyping();
 
     // Footer row: a static text or the sum of the column over all rows.
     void setFooterVisible(bool visible);

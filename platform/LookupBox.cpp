@@ -1,5 +1,8 @@
 #include "platform/LookupBox.h"
 
+#include "common/ChineseText.h"
+
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QEvent>
 #include <QInputMethodEvent>
@@ -17,6 +20,26 @@ public:
             if (!m_selecting)
                 m_key.clear();
         });
+        watchItems();
+    }
+
+    // A box given another model (setModel) is watched afresh.
+    void watchItems()
+    {
+        QAbstractItemModel *m = m_box->model();
+        if (m == m_watched)
+            return;
+        if (m_watched)
+            QObject::disconnect(m_watched, nullptr, this, nullptr);
+        m_watched = m;
+        m_pinyin.clear();
+        const auto stale = [this] { m_pinyin.clear(); };
+        QObject::connect(m, &QAbstractItemModel::rowsInserted, this, stale);
+        QObject::connect(m, &QAbstractItemModel::rowsRemoved, this, stale);
+        QObject::connect(m, &QAbstractItemModel::rowsMoved, this, stale);
+        QObject::connect(m, &QAbstractItemModel::modelReset, this, stale);
+        QObject::connect(m, &QAbstractItemModel::layoutChanged, this, stale);
+        QObject::connect(m, &QAbstractItemModel::dataChanged, this, stale);
     }
 
 protected:
@@ -72,21 +95,54 @@ private:
 
     void clear()
     {
+        const bool had = !m_box->currentText().isEmpty();
         m_selecting = true;
         m_box->setCurrentIndex(-1);
         m_box->setEditText(QString());
         m_selecting = false;
+        if (had)
+            emit m_box->lineEdit()->textEdited(QString());
+    }
+
+    // The items' pinyin codes (lower-case initials), made once per list.
+    const QStringList &pinyin()
+    {
+        watchItems();
+        if (m_pinyin.size() != m_box->count()) {
+            m_pinyin.clear();
+            m_pinyin.reserve(m_box->count());
+            for (int i = 0; i < m_box->count(); ++i)
+                m_pinyin << pinyin_initials(m_box->itemText(i));
+        }
+        return m_pinyin;
+    }
+
+    // The first item the key finds: its text starts with the key, else
+    // contains it, else its pinyin code starts with or contains the key
+    // (letters in either case); -1 when none does.
+    int find()
+    {
+        for (int i = 0; i < m_box->count(); ++i)
+            if (m_box->itemText(i).startsWith(m_key))
+                return i;
+        for (int i = 0; i < m_box->count(); ++i)
+            if (m_box->itemText(i).contains(m_key))
+                return i;
+        const QString key = m_key.toLower();
+        const QStringList &codes = pinyin();
+        for (int i = 0; i < codes.size(); ++i)
+            if (codes.at(i).startsWith(key))
+                return i;
+        for (int i = 0; i < codes.size(); ++i)
+            if (codes.at(i).contains(key))
+                return i;
+        return -1;
     }
 
     void search()
     {
-        int found = -1;
-        for (int i = 0; i < m_box->count() && found < 0; ++i)
-            if (m_box->itemText(i).startsWith(m_key))
-                found = i;
-        for (int i = 0; i < m_box->count() && found < 0; ++i)
-            if (m_box->itemText(i).contains(m_key))
-                found = i;
+        const int found = find();
+        const QString before = m_box->currentText();
         m_selecting = true;
         if (found < 0) {
             m_box->setCurrentIndex(-1);
@@ -96,15 +152,23 @@ private:
             const QString text = m_box->itemText(found);
             if (m_box->currentText() != text)
                 m_box->setEditText(text);
-            const int end = int(text.indexOf(m_key) + m_key.size());
+            // The part after the key is selected; an item found by its
+            // pinyin code is selected whole.
+            const int at = int(text.indexOf(m_key));
+            const int end = at < 0 ? 0 : at + int(m_key.size());
             m_box->lineEdit()->setSelection(int(text.size()), end - int(text.size()));
         }
         m_selecting = false;
+        // The window hears of the change as of any typing into the box.
+        if (m_box->currentText() != before)
+            emit m_box->lineEdit()->textEdited(m_box->currentText());
     }
 
     QComboBox *m_box;
     QString m_key;
     bool m_selecting = false;
+    QAbstractItemModel *m_watched = nullptr;
+    QStringList m_pinyin;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/Action.h"
 #include "core/ClassPub.h"
 #include "core/DataModules.h"
+#include "core/sysadmin/CommandBar.h"
 #include "database/ColumnSizes.h"
 #include "platform/EnterMovesFocus.h"
 #include "platform/MessageService.h"
@@ -399,22 +400,17 @@ CodeTreeForm::CodeTreeForm(QWidget *owner, const CodeTreeDesc &desc)
 {
     setWindowTitle(desc.caption);
     auto *lay = new QVBoxLayout(this);
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    lay->addWidget(ToolBar1);
-    Action_add_tongji = make_action(this, ToolBar1, QStringLiteral("Action_add_tongji"), QStringLiteral("增加同级"),
-                                    [this] { openNode(QStringLiteral("tongji")); });
-    Action_add_xiaji = make_action(this, ToolBar1, QStringLiteral("Action_add_xiaji"), QStringLiteral("增加下级"),
-                                   [this] { openNode(QStringLiteral("xiaji")); });
-    Action_del = make_action(this, ToolBar1, QStringLiteral("Action_del"), QStringLiteral("删除[&D]"),
-                             [this] { Action_delExecute(); });
-    Action_up = make_action(this, ToolBar1, QStringLiteral("Action_up"), QStringLiteral("修改[&E]"),
-                            [this] { openNode(QStringLiteral("up")); });
-    Action_treeview_show = make_action(this, ToolBar1, QStringLiteral("Action_treeview_show"), QStringLiteral("刷新[&S]"),
-                                       [this] { Action_treeview_showExecute(); });
-    Action_close = make_action(this, ToolBar1, QStringLiteral("Action_close"), QStringLiteral("退出[&X]"),
-                               [this] { close(); });
+    CommandBar bar(this, lay);
+    ToolBar1 = bar.toolBar();
+    Action_add_tongji = bar.add(QStringLiteral("Action_add_tongji"), QStringLiteral("增加同级"),
+                                [this] { openNode(QStringLiteral("tongji")); });
+    Action_add_xiaji = bar.add(QStringLiteral("Action_add_xiaji"), QStringLiteral("增加下级"),
+                               [this] { openNode(QStringLiteral("xiaji")); });
+    Action_del = bar.add(QStringLiteral("Action_del"), QStringLiteral("删除[&D]"), [this] { Action_delExecute(); });
+    Action_up = bar.add(QStringLiteral("Action_up"), QStringLiteral("修改[&E]"), [this] { openNode(QStringLiteral("up")); });
+    Action_treeview_show = bar.add(QStringLiteral("Action_treeview_show"), QStringLiteral("刷新[&S]"),
+                                   [this] { Action_treeview_showExecute(); });
+    Action_close = bar.add(QStringLiteral("Action_close"), QStringLiteral("退出[&X]"), [this] { close(); });
     if (desc.filterDisabled) {
         chk_bit_en = new QCheckBox(QStringLiteral("显示停用单位"), this);
         chk_bit_en->setObjectName(QStringLiteral("chk_bit_en"));

@@ -4,6 +4,7 @@
 #include "core/ClassPub.h"
 #include "core/DataModules.h"
 #include "core/sysadmin/AdminKit.h"
+#include "core/sysadmin/CommandBar.h"
 #include "platform/DataGrid.h"
 #include "platform/DateEdit.h"
 #include "platform/EnterMovesFocus.h"
@@ -39,16 +40,11 @@ Tfrm_csys_log::Tfrm_csys_log(QWidget *owner)
 {
     setWindowTitle(QStringLiteral("系统日志"));
     auto *lay = new QVBoxLayout(this);
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    lay->addWidget(ToolBar1);
-    Action_del = make_action(this, ToolBar1, QStringLiteral("Action_del"), QStringLiteral("删除[&D]"),
-                             [this] { Action_delExecute(); });
-    Action_excel = make_action(this, ToolBar1, QStringLiteral("Action_excel"), QStringLiteral("导出[&E]"),
-                               [this] { Action_excelExecute(); });
-    Action_close = make_action(this, ToolBar1, QStringLiteral("Action_close"), QStringLiteral("退出[&C]"),
-                               [this] { close(); });
+    CommandBar bar(this, lay);
+    ToolBar1 = bar.toolBar();
+    Action_del = bar.add(QStringLiteral("Action_del"), QStringLiteral("删除[&D]"), [this] { Action_delExecute(); });
+    Action_excel = bar.add(QStringLiteral("Action_excel"), QStringLiteral("导出[&E]"), [this] { Action_excelExecute(); });
+    Action_close = bar.add(QStringLiteral("Action_close"), QStringLiteral("退出[&C]"), [this] { close(); });
 
     auto *filter = new QGroupBox(QStringLiteral("查询条件"), this);
     filter->setObjectName(QStringLiteral("GroupBox1"));

@@ -9,6 +9,7 @@
 #include "core/LoginContext.h"
 #include "core/Rights.h"
 #include "core/sysadmin/AdminKit.h"
+#include "core/sysadmin/CommandBar.h"
 #include "platform/DataGrid.h"
 #include "platform/GridRoutines.h"
 #include "platform/MessageService.h"
@@ -102,22 +103,14 @@ Tfrm_csys_role::Tfrm_csys_role(QWidget *owner)
 {
     setWindowTitle(QStringLiteral("角色管理"));
     auto *lay = new QVBoxLayout(this);
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    lay->addWidget(ToolBar1);
-    Action_add = make_action(this, ToolBar1, QStringLiteral("Action_add"), QStringLiteral("增加[&A]"),
-                             [this] { Action_addExecute(); });
-    Action_del = make_action(this, ToolBar1, QStringLiteral("Action_del"), QStringLiteral("删除[&D]"),
-                             [this] { Action_delExecute(); });
-    Action_save = make_action(this, ToolBar1, QStringLiteral("Action_save"), QStringLiteral("保存[&S]"),
-                              [this] { Action_saveExecute(); });
-    Action_all = make_action(this, ToolBar1, QStringLiteral("Action_all"), QStringLiteral("全选[&L]"),
-                             [this] { Action_allExecute(); });
-    Action_qing = make_action(this, ToolBar1, QStringLiteral("Action_qing"), QStringLiteral("全清[&Q]"),
-                              [this] { Action_qingExecute(); });
-    Action_close = make_action(this, ToolBar1, QStringLiteral("Action_close"), QStringLiteral("退出[&C]"),
-                               [this] { close(); });
+    CommandBar bar(this, lay);
+    ToolBar1 = bar.toolBar();
+    Action_add = bar.add(QStringLiteral("Action_add"), QStringLiteral("增加[&A]"), [this] { Action_addExecute(); });
+    Action_del = bar.add(QStringLiteral("Action_del"), QStringLiteral("删除[&D]"), [this] { Action_delExecute(); });
+    Action_save = bar.add(QStringLiteral("Action_save"), QStringLiteral("保存[&S]"), [this] { Action_saveExecute(); });
+    Action_all = bar.add(QStringLiteral("Action_all"), QStringLiteral("全选[&L]"), [this] { Action_allExecute(); });
+    Action_qing = bar.add(QStringLiteral("Action_qing"), QStringLiteral("全清[&Q]"), [this] { Action_qingExecute(); });
+    Action_close = bar.add(QStringLiteral("Action_close"), QStringLiteral("退出[&C]"), [this] { close(); });
 
     auto *body = new QHBoxLayout;
     lay->addLayout(body, 1);
@@ -331,6 +324,10 @@ void Tfrm_csys_role::DBGrid1CellClick()
     db::Dataset &q = DM->adoq_csys_role;
     const int row = DBGrid1->selectedRow();
     if (!q.isOpen() || row < 0)
+        return;
+    // A click that did not move the role being edited (its row was refused)
+    // leaves the operator on it.
+    if (q.isEditing() && q.currentRow() != row)
         return;
     if (q.currentRow() != row)
         q.setCurrentRow(row);

@@ -7,6 +7,7 @@
 #include "core/LoginContext.h"
 #include "core/Rights.h"
 #include "core/sysadmin/AdminKit.h"
+#include "core/sysadmin/CommandBar.h"
 #include "database/ColumnSizes.h"
 #include "platform/DataGrid.h"
 #include "platform/EnterMovesFocus.h"
@@ -110,18 +111,12 @@ Tfrm_csys_user::Tfrm_csys_user(QWidget *owner)
 {
     setWindowTitle(QStringLiteral("操作员设置"));
     auto *lay = new QVBoxLayout(this);
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    lay->addWidget(ToolBar1);
-    Action_add = make_action(this, ToolBar1, QStringLiteral("Action_add"), QStringLiteral("增加[&A]"),
-                             [this] { Action_addExecute(); });
-    Action_del = make_action(this, ToolBar1, QStringLiteral("Action_del"), QStringLiteral("删除[&D]"),
-                             [this] { Action_delExecute(); });
-    Action_save = make_action(this, ToolBar1, QStringLiteral("Action_save"), QStringLiteral("修改[&S]"),
-                              [this] { Action_saveExecute(); });
-    Action_close = make_action(this, ToolBar1, QStringLiteral("Action_close"), QStringLiteral("退出[&C]"),
-                               [this] { close(); });
+    CommandBar bar(this, lay);
+    ToolBar1 = bar.toolBar();
+    Action_add = bar.add(QStringLiteral("Action_add"), QStringLiteral("增加[&A]"), [this] { Action_addExecute(); });
+    Action_del = bar.add(QStringLiteral("Action_del"), QStringLiteral("删除[&D]"), [this] { Action_delExecute(); });
+    Action_save = bar.add(QStringLiteral("Action_save"), QStringLiteral("修改[&S]"), [this] { Action_saveExecute(); });
+    Action_close = bar.add(QStringLiteral("Action_close"), QStringLiteral("退出[&C]"), [this] { close(); });
     DBGrid1 = new DataGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setFooterVisible(false);

@@ -6,6 +6,7 @@
 #include "core/FormRegistry.h"
 #include "core/LoginContext.h"
 #include "database/Connection.h"
+#include "platform/LookupBox.h"
 #include "platform/MessageService.h"
 #include "documents/goods/GoodsDocEditor.h"
 #include "documents/goods/LineArithmetic.h"
@@ -43,6 +44,7 @@ CashSettleDialog::CashSettleDialog(const CashDesc &desc, GoodsDocEditor *editor)
         c->setObjectName(QString::fromLatin1(name));
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
+        lookup::attach(c);
         return c;
     };
     Edit_k_caption = edit("Edit_k_caption", true);

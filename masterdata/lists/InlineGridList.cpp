@@ -6,6 +6,7 @@
 #include "core/Action.h"
 #include "core/ClassPub.h"
 #include "core/DataModules.h"
+#include "core/sysadmin/CommandBar.h"
 #include "platform/DataGrid.h"
 #include "platform/GridRoutines.h"
 
@@ -22,26 +23,17 @@ InlineGridList::InlineGridList(QWidget *owner, const InlineListDesc &desc)
 {
     setWindowTitle(desc.caption);
     auto *lay = new QVBoxLayout(this);
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    lay->addWidget(ToolBar1);
-    Action_add = make_action(this, ToolBar1, QStringLiteral("Action_add"), QStringLiteral("增加[&A]"),
-                             [this] { Action_addExecute(); });
-    Action_del = make_action(this, ToolBar1, QStringLiteral("Action_del"), QStringLiteral("删除[&D]"),
-                             [this] { Action_delExecute(); });
-    Action_save = make_action(this, ToolBar1, QStringLiteral("Action_save"), QStringLiteral("保存[&S]"),
-                              [this] { Action_saveExecute(); });
-    Action_bit_en = make_action(this, ToolBar1, QStringLiteral("Action_bit_en"), QStringLiteral("状态[&Z]"),
-                                [this] { Action_bit_enExecute(); });
+    CommandBar bar(this, lay);
+    ToolBar1 = bar.toolBar();
+    Action_add = bar.add(QStringLiteral("Action_add"), QStringLiteral("增加[&A]"), [this] { Action_addExecute(); });
+    Action_del = bar.add(QStringLiteral("Action_del"), QStringLiteral("删除[&D]"), [this] { Action_delExecute(); });
+    Action_save = bar.add(QStringLiteral("Action_save"), QStringLiteral("保存[&S]"), [this] { Action_saveExecute(); });
+    Action_bit_en = bar.add(QStringLiteral("Action_bit_en"), QStringLiteral("状态[&Z]"), [this] { Action_bit_enExecute(); });
     if (desc.defaultButtons) {
-        Action_cg = make_action(this, ToolBar1, QStringLiteral("Action_cg"), QStringLiteral("采购默认"),
-                                [this] { setDefault(QStringLiteral("bit_cg")); });
-        Action_xs = make_action(this, ToolBar1, QStringLiteral("Action_xs"), QStringLiteral("销售默认"),
-                                [this] { setDefault(QStringLiteral("bit_xs")); });
+        Action_cg = bar.add(QStringLiteral("Action_cg"), QStringLiteral("采购默认"), [this] { setDefault(QStringLiteral("bit_cg")); });
+        Action_xs = bar.add(QStringLiteral("Action_xs"), QStringLiteral("销售默认"), [this] { setDefault(QStringLiteral("bit_xs")); });
     }
-    Action_close = make_action(this, ToolBar1, QStringLiteral("Action_close"), QStringLiteral("退出[&C]"),
-                               [this] { close(); });
+    Action_close = bar.add(QStringLiteral("Action_close"), QStringLiteral("退出[&C]"), [this] { close(); });
     DBGrid1 = new DataGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setFooterVisible(false);
@@ -93,6 +85,13 @@ void InlineGridList::Action_activeExecute()
 
 void InlineGridList::writeRow(db::Dataset *ds, int row)
 {
+    // A row is never stored without its name (a new row left empty, a
+    // name typed away): refused before any statement, the operator kept on
+    // the row (删除 takes a new row out of the grid).
+    if (ds->value(row, QStringLiteral("name")).toString().trimmed().isEmpty()) {
+        hint(this, QStringLiteral("名称不能为空，请重新录入！"));
+        throw RowRefused();
+    }
     QStringList cols;
     QVariantList values;
     for (const InlineListColumn &k : m_desc.columns) {
@@ -136,13 +135,17 @@ void InlineGridList::writeRow(db::Dataset *ds, int row)
 
 void InlineGridList::Action_addExecute()
 {
-    if (grid_append(DBGrid1)) {
-        for (int c = 0; c < DBGrid1->columnCount(); ++c)
-            if (DBGrid1->isColumnVisible(c)) {
-                DBGrid1->setSelectedColumn(c);
-                break;
-            }
-    }
+    if (!grid_append(DBGrid1))
+        return;
+    // The cursor in the new row's first shown column: what the operator
+    // types next names the new row.
+    const int row = query()->currentRow();
+    for (int c = 0; c < DBGrid1->columnCount(); ++c)
+        if (DBGrid1->isColumnVisible(c)) {
+            DBGrid1->setCurrentIndex(DBGrid1->model()->index(row, c));
+            break;
+        }
+    DBGrid1->setFocus();
 }
 
 void InlineGridList::Action_saveExecute()

@@ -10,6 +10,7 @@
 #include "documents/lists/ListFilterBox.h"
 #include "platform/CellInput.h"
 #include "platform/DateEdit.h"
+#include "platform/LookupBox.h"
 #include "platform/MessageService.h"
 #include "settlement/family/PrepaymentList.h"
 #include "settlement/family/SettlementSql.h"
@@ -34,6 +35,8 @@ PrepaymentDialog::PrepaymentDialog(PrepaymentList *list)
     combox_kid = fields.addCombo(s.partnerDialogLabel, QStringLiteral("combox_kid"));
     combox_zhid = fields.addCombo(QStringLiteral("账户"), QStringLiteral("combox_zhid"));
     combox_fsid = fields.addCombo(QStringLiteral("方式"), QStringLiteral("combox_fsid"));
+    for (QComboBox *c : { combox_kid, combox_zhid, combox_fsid })
+        lookup::attach(c);
     Edit_je = fields.addEdit(QStringLiteral("金额"), QStringLiteral("Edit_je"));
     Edit_rq_ym = fields.addEdit(QStringLiteral("终止帐月"), QStringLiteral("Edit_rq_ym"));
     Edit_zhaiyao = fields.addEdit(QStringLiteral("摘要"), QStringLiteral("Edit_zhaiyao"));

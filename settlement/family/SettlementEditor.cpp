@@ -259,8 +259,8 @@ void SettlementEditor::loadHints(const QString &fragment)
     QString f = fragment;
     f.remove(QLatin1Char('\''));
     DM->adoq_dh_tishi.close();
-    DM->adoq_dh_tishi.open(settlement_sql::hints(m_desc), QVariantList{ QString(QStringLiteral("%") + f + QStringLiteral("%")),
-                                                              QString(QStringLiteral("%") + combox_kid->currentText() + QStringLiteral("%")) });
+    DM->adoq_dh_tishi.open(settlement_sql::hints(m_desc),
+        QVariantList{ QString(QStringLiteral("%") + f + QStringLiteral("%")), combox_kid->currentText() });
     DBGridEh_tishi->setColumnTitle(0, QStringLiteral("业务单号"));
     DBGridEh_tishi->setColumnTitle(1, m_desc.partnerWord);
     DBGridEh_tishi->setColumnTitle(2, QStringLiteral("业务日期"));
@@ -276,8 +276,8 @@ void SettlementEditor::lookUp()
 {
     QString fragment = lineText(QStringLiteral("yw_dh"));
     fragment.remove(QLatin1Char('\''));
-    const int n = query_value(settlement_sql::count_approved(m_desc), QVariantList{ QString(QStringLiteral("%") + fragment + QStringLiteral("%")),
-                                                                          QString(QStringLiteral("%") + combox_kid->currentText() + QStringLiteral("%")) })
+    const int n = query_value(settlement_sql::count_approved(m_desc),
+        QVariantList{ QString(QStringLiteral("%") + fragment + QStringLiteral("%")), combox_kid->currentText() })
                       .toInt();
     if (n == 1) {
         loadHints(fragment);

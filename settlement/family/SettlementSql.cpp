@@ -34,16 +34,25 @@ QString header(const SettlementDesc &s)
         .arg(s.header(), s.lineTable(), s.partnerTable, s.bitKind);
 }
 
+namespace {
+
+// The documents a line may settle: approved, not yet settled in full, of the
+// partner in the header (by its caption), the number holding the fragment.
+QString offered(const SettlementDesc &s)
+{
+    return QStringLiteral(" from %1 where bit_en=1 and ws_je<>0 and dh like ? and caption=? ").arg(s.view);
+}
+
+} // namespace
+
 QString hints(const SettlementDesc &s)
 {
-    return QStringLiteral("select dh yw_dh,K_name,rq,ys_je,ss_je,ws_je from %1 where 1=1 "
-                          " and dh like ? and caption like ? order by k_name,dh")
-        .arg(s.view);
+    return QStringLiteral("select dh yw_dh,K_name,rq,ys_je,ss_je,ws_je") + offered(s) + QStringLiteral("order by k_name,dh");
 }
 
 QString count_approved(const SettlementDesc &s)
 {
-    return QStringLiteral("select count(1) as zhi from %1 where bit_en=1 and dh like ? and caption like ?").arg(s.view);
+    return QStringLiteral("select count(1) as zhi") + offered(s);
 }
 
 QString list(const SettlementDesc &s)

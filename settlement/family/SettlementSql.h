@@ -12,9 +12,11 @@ QString lines(const SettlementDesc &s);
 // Header joined with the lines, for loading and printing (bind: number; the
 // zl_bit kind is the member's own constant).
 QString header(const SettlementDesc &s);
-// Open documents for the hint panel (binds: '%number%', '%partner%').
+// The documents a line may settle, for the hint panel: approved, with an
+// open amount, of the header's partner (binds: '%number%', the partner's
+// caption). The look-up counts the same rows, so a look-up that finds one
+// fills the line with that one.
 QString hints(const SettlementDesc &s);
-// Approved documents matching a look-up (same binds).
 QString count_approved(const SettlementDesc &s);
 // The query list without filters (binds: type kind); "where" ends it.
 QString list(const SettlementDesc &s);

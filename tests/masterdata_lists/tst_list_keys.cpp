@@ -1,0 +1,308 @@
+// The keys of the list windows built on one tool bar (the inline lists, the
+// roles, operators and log, the code trees), pressed as a clerk presses them
+// on a copy of the demonstration installation: 增加 by Alt+A puts the cursor
+// in the new row and what is typed then names that row, Alt+S saves (never
+// types an "s"), a row left without a name is refused, and every window's
+// keys reach its commands from inside the window. Stored rows are checked
+// with the test's own SQL.
+#include "sysadmin/AdminTestSupport.h"
+
+#include "core/sysadmin/Tfrm_csys_user.h"
+#include "masterdata/lists/ListsForms.h"
+#include "platform/DataGrid.h"
+#include "support/GridTyping.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QToolBar>
+#include <QTreeWidget>
+
+using namespace admintest;
+
+namespace {
+
+// The windows whose tool bar and keys come from the one builder.
+enum class Add { Row, Dialog, None };
+
+struct ListWindow
+{
+    const char *item;  // main-menu item
+    const char *cls;
+    const char *table; // rows named in the grid (Add::Row)
+    Add add;
+    const char *why;   // Add::None: why Alt+A is not tried
+};
+
+const QList<ListWindow> &list_windows()
+{
+    static const QList<ListWindow> all {
+        { "m_910202", "Tfrm_zl_bumen", "zl_bumen", Add::Row, "" },
+        { "m_910204", "Tfrm_zl_h_jldw", "zl_h_jldw", Add::Row, "" },
+        { "m_910205", "Tfrm_zl_hk", "zl_hk", Add::Row, "" },
+        { "m_91020702", "Tfrm_zl_h_pinpai", "zl_h_pinpai", Add::Row, "" },
+        { "m_910212", "Tfrm_zl_fangshi", "zl_fangshi", Add::Row, "" },
+        { "m_910103", "Tfrm_csys_role", "csys_role", Add::Row, "" },
+        { "m_910104", "Tfrm_csys_user", "", Add::Dialog, "" },
+        { "m_910107", "Tfrm_csys_log", "", Add::None, "the log has no 增加" },
+        { "m_910201", "Tfrm_csys_wd", "", Add::None, "增加同级 / 增加下级 carry no key" },
+        { "m_91020701", "Tfrm_zl_h_kind", "", Add::None, "增加同级 / 增加下级 carry no key" },
+        { "m_910208", "Tfrm_zl_qy", "", Add::None, "增加同级 / 增加下级 carry no key" },
+        { "m_910213", "Tfrm_zl_shzhi", "", Add::None, "增加同级 / 增加下级 carry no key" },
+    };
+    return all;
+}
+
+QWidget *open_window(const ListWindow &l)
+{
+    frm_main->menu_click(QLatin1String(l.item));
+    QWidget *w = form_variable(QLatin1String(l.cls));
+    if (w) {
+        gridtyping::activate(w);
+        QCoreApplication::processEvents();
+    }
+    return w;
+}
+
+int name_column(DataGrid *g)
+{
+    return gridtyping::column_of(g, QStringLiteral("name"));
+}
+
+void alt(QWidget *focus, Qt::Key key)
+{
+    QTest::keyClick(focus, key, Qt::AltModifier);
+}
+
+QWidget *focus_in(QWidget *w)
+{
+    QWidget *f = QApplication::focusWidget();
+    return f && w->isAncestorOf(f) ? f : nullptr;
+}
+
+} // namespace
+
+class TestListKeys : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void addByKeyNamesTheNewRow_data();
+    void addByKeyNamesTheNewRow();
+    void rowWithoutNameIsRefused_data();
+    void rowWithoutNameIsRefused();
+    void keysReachTheCommands_data();
+    void keysReachTheCommands();
+
+private:
+    std::unique_ptr<MessageLog> m_log;
+    std::unique_ptr<Program> m_prog;
+};
+
+void TestListKeys::initTestCase()
+{
+    QVERIFY(!template_dir().isEmpty());
+    register_core_forms();
+    register_masterdata_lists_forms();
+}
+
+void TestListKeys::init()
+{
+    m_log = std::make_unique<MessageLog>(QStringLiteral("yes,yes,yes,yes"));
+    m_prog = std::make_unique<Program>();
+    QVERIFY(m_prog->ok);
+    frm_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frm_main));
+}
+
+void TestListKeys::cleanup()
+{
+    m_prog.reset();
+    m_log.reset();
+}
+
+static void add_row_windows()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < list_windows().size(); ++i)
+        if (list_windows().at(i).add == Add::Row)
+            QTest::newRow(list_windows().at(i).cls) << i;
+}
+
+void TestListKeys::addByKeyNamesTheNewRow_data()
+{
+    add_row_windows();
+}
+
+// The clerk is on the first row's name, presses Alt+A, types a name and
+// presses Alt+S: the first row keeps its name, the new one is stored with
+// the typed name, no "s" is typed anywhere.
+void TestListKeys::addByKeyNamesTheNewRow()
+{
+    QFETCH(int, index);
+    const ListWindow l = list_windows().at(index);
+    QWidget *w = open_window(l);
+    QVERIFY(w);
+    auto *g = w->findChild<DataGrid *>(QStringLiteral("DBGrid1"));
+    QVERIFY(g);
+    const QString table = QLatin1String(l.table);
+    const int rows = g->model()->rowCount();
+    QVERIFY(rows > 0);
+    const int nameCol = name_column(g);
+    QVERIFY(nameCol >= 0);
+    const QVariant firstId = g->dataset()->value(0, QStringLiteral("autoid"));
+    const QString firstName = scalar(QStringLiteral("select name from %1 where autoid=?").arg(table), { firstId }).toString();
+    const int stored = scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt();
+
+    QVERIFY(gridtyping::click_cell(g, 0, nameCol));
+    alt(g, Qt::Key_A);
+    QTRY_COMPARE(g->model()->rowCount(), rows + 1);
+    QTRY_COMPARE(g->currentIndex().row(), rows);
+    QTRY_VERIFY(focus_in(w));
+    const QString typed = QStringLiteral("KB箱%1").arg(index);
+    QVERIFY(gridtyping::type_in_current_cell(g, typed));
+    alt(QApplication::focusWidget(), Qt::Key_S);
+
+    QTRY_COMPARE(scalar(QStringLiteral("select count(*) from %1 where name=?").arg(table), { typed }).toInt(), 1);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(), stored + 1);
+    QCOMPARE(scalar(QStringLiteral("select name from %1 where autoid=?").arg(table), { firstId }).toString(), firstName);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from %1 where name is null or trim(name)=''").arg(table)).toInt(), 0);
+    QCOMPARE(g->model()->index(rows, nameCol).data().toString(), typed);
+    QCOMPARE(g->model()->index(0, nameCol).data().toString(), firstName);
+    // Leaving the saved row for the first one writes nothing more.
+    QVERIFY(gridtyping::click_cell(g, 0, nameCol));
+    QCOMPARE(scalar(QStringLiteral("select name from %1 where autoid=?").arg(table), { firstId }).toString(), firstName);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(), stored + 1);
+}
+
+void TestListKeys::rowWithoutNameIsRefused_data()
+{
+    add_row_windows();
+}
+
+// A new row left empty, or a stored row whose name is typed away, is
+// refused when it is left or saved: nothing nameless is stored and the
+// clerk stays on the row; 删除 takes the empty new row out.
+void TestListKeys::rowWithoutNameIsRefused()
+{
+    QFETCH(int, index);
+    const ListWindow l = list_windows().at(index);
+    QWidget *w = open_window(l);
+    QVERIFY(w);
+    auto *g = w->findChild<DataGrid *>(QStringLiteral("DBGrid1"));
+    QVERIFY(g);
+    const QString table = QLatin1String(l.table);
+    const int rows = g->model()->rowCount();
+    const int nameCol = name_column(g);
+    const int stored = scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt();
+    auto nameless = [&] {
+        return scalar(QStringLiteral("select count(*) from %1 where name is null or trim(name)=''").arg(table)).toInt();
+    };
+    const QStringList refusals { QStringLiteral("名称不能为空，请重新录入！"), QStringLiteral("角色名称不能为空，请重新录入！") };
+
+    // Alt+A twice: the first new row is refused, no second one appended.
+    QVERIFY(gridtyping::click_cell(g, 0, nameCol));
+    alt(g, Qt::Key_A);
+    QTRY_COMPARE(g->model()->rowCount(), rows + 1);
+    alt(QApplication::focusWidget(), Qt::Key_A);
+    QTRY_VERIFY(refusals.contains(m_log->texts().value(m_log->texts().size() - 1)));
+    QCOMPARE(g->model()->rowCount(), rows + 1);
+    // Alt+S and a click on another row: refused the same way.
+    const int told = int(m_log->texts().size());
+    alt(QApplication::focusWidget(), Qt::Key_S);
+    QTRY_COMPARE(int(m_log->texts().size()), told + 1);
+    QVERIFY(refusals.contains(m_log->texts().last()));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, nameCol)).center());
+    QTRY_COMPARE(int(m_log->texts().size()), told + 2);
+    QVERIFY(refusals.contains(m_log->texts().last()));
+    QTRY_COMPARE(g->currentIndex().row(), rows);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(), stored);
+    QCOMPARE(nameless(), 0);
+    alt(QApplication::focusWidget(), Qt::Key_D);
+    QTRY_COMPARE(g->model()->rowCount(), rows);
+
+    // A stored row's name typed away and Alt+S: refused, the name stays.
+    const QVariant id = g->dataset()->value(rows - 1, QStringLiteral("autoid"));
+    const QString name = scalar(QStringLiteral("select name from %1 where autoid=?").arg(table), { id }).toString();
+    QVERIFY(gridtyping::click_cell(g, rows - 1, nameCol));
+    QLineEdit *editor = gridtyping::open_cell_editor(g, rows - 1, nameCol);
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    alt(editor, Qt::Key_S);
+    QTRY_VERIFY(refusals.contains(m_log->texts().last()));
+    QCOMPARE(scalar(QStringLiteral("select name from %1 where autoid=?").arg(table), { id }).toString(), name);
+    QCOMPARE(nameless(), 0);
+}
+
+void TestListKeys::keysReachTheCommands_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < list_windows().size(); ++i)
+        QTest::newRow(list_windows().at(i).cls) << i;
+}
+
+// In every window the keys act from where the clerk is: Alt+A adds (a row
+// with the cursor in it, or the operator dialog taking the typing), and the
+// Alt key of 退出 closes the window.
+void TestListKeys::keysReachTheCommands()
+{
+    QFETCH(int, index);
+    const ListWindow l = list_windows().at(index);
+    QWidget *w = open_window(l);
+    QVERIFY(w);
+    auto *bar = w->findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+    QVERIFY(bar);
+    QAbstractItemView *body = w->findChild<DataGrid *>(QStringLiteral("DBGrid1"));
+    if (!body)
+        body = w->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+    QVERIFY(body);
+    // The clerk clicks into the list (below its rows: nothing is edited).
+    auto clickIn = [&] {
+        gridtyping::activate(body);
+        QTest::mouseClick(body->viewport(), Qt::LeftButton, {}, QPoint(5, body->viewport()->height() - 5));
+        QTRY_VERIFY(focus_in(w));
+    };
+    clickIn();
+
+    if (l.add == Add::Row) {
+        auto *g = static_cast<DataGrid *>(body);
+        const int rows = g->model()->rowCount();
+        alt(QApplication::focusWidget(), Qt::Key_A);
+        QTRY_COMPARE(g->currentIndex().row(), rows);
+        QVERIFY(g->isColumnVisible(g->currentIndex().column()));
+        alt(QApplication::focusWidget(), Qt::Key_D); // the unwritten row leaves the grid
+        QTRY_COMPARE(g->model()->rowCount(), rows);
+    } else if (l.add == Add::Dialog) {
+        QString typed;
+        bool seen = false;
+        on_dialog<Tfrm_csys_user_edit>([&](Tfrm_csys_user_edit *d) {
+            QTRY_VERIFY(d->Edit_usercode->hasFocus());
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("k01"));
+            typed = d->Edit_usercode->text();
+        }, &seen);
+        alt(QApplication::focusWidget(), Qt::Key_A);
+        QTRY_VERIFY(seen);
+        QCOMPARE(typed, QStringLiteral("k01"));
+    } else {
+        QVERIFY2(QByteArray(l.why).size() > 0, l.cls);
+    }
+
+    // 退出 by its key.
+    QAction *close = w->findChild<QAction *>(QStringLiteral("Action_close"));
+    QVERIFY(close);
+    const QKeySequence key = close->shortcut();
+    QCOMPARE(key.count(), 1);
+    QPointer<QWidget> alive = w;
+    clickIn();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key[0].key()), key[0].keyboardModifiers());
+    QTRY_VERIFY(!alive || !alive->isVisible());
+    QTRY_VERIFY(!form_variable(QLatin1String(l.cls)));
+}
+
+QTEST_MAIN(TestListKeys)
+#include "tst_list_keys.moc"
