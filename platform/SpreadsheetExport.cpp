@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QGuiApplication>
+#include <QHash>
 #include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
@@ -144,6 +145,35 @@ bool rewriteNumbers(const QString &path, QString *error)
 
 void set_path_chooser(PathChooser c) { chooser() = std::move(c); }
 
+QString suggested_path(const QWidget *widget, const QString &fallback, const QString &suffix)
+{
+    QString base = widget ? windowName(widget) : QString();
+    if (base.isEmpty()) {
+        base = fallback.trimmed();
+        for (QChar &c : base)
+            if (QStringLiteral("\\/:*?\"<>|").contains(c) || c.isSpace())
+                c = QLatin1Char('_');
+    }
+    if (base.isEmpty())
+        base = QStringLiteral("export");
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (dir.isEmpty())
+        dir = QDir::homePath();
+    return QDir(dir).filePath(base + suffix);
+}
+
+QString choose_path(QWidget *parent, const QString &suggested, const QString &caption, const QString &filter)
+{
+    if (chooser())
+        return chooser()(parent, suggested);
+    return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+}
+
+QString exported_text(const QString &path)
+{
+    return QStringLiteral("导出完成，已保存到文件：%1").arg(QDir::toNativeSeparators(path));
+}
+
 bool write_xlsx(const QList<DataGrid *> &grids, const QString &path, QString *error)
 {
     const QByteArray file = QFile::encodeName(path);
@@ -154,19 +184,54 @@ bool write_xlsx(const QList<DataGrid *> &grids, const QString &path, QString *er
         return false;
     }
     QSet<QString> used;
+    lxw_format *money = workbook_add_format(wb);
+    format_set_num_format(money, "0.00");
+    lxw_format *bold = workbook_add_format(wb);
+    format_set_bold(bold);
+    lxw_format *boldMoney = workbook_add_format(wb);
+    format_set_bold(boldMoney);
+    format_set_num_format(boldMoney, "0.00");
+    QHash<QByteArray, QPair<lxw_format *, lxw_format *>> shown; // a delegate's format: cells, footer
     for (int g = 0; g < grids.size(); ++g) {
         DataGrid *grid = grids.at(g);
         const QByteArray name = sheetName(grid->objectName(), g, used).toUtf8();
         lxw_worksheet *ws = workbook_add_worksheet(wb, name.constData());
-        lxw_format *money = workbook_add_format(wb);
-        format_set_num_format(money, "0.00");
         const DatasetModel *m = grid->gridModel();
         const int cols = grid->columnCount();
-        for (int c = 0; c < cols; ++c)
+        // Per column: how a number shows (the grid's amounts, or the delegate's own).
+        QList<const SheetNumberFormat *> own(cols, nullptr);
+        QList<lxw_format *> cellFormat(cols, nullptr), footerFormat(cols, bold);
+        for (int c = 0; c < cols; ++c) {
+            own[c] = dynamic_cast<const SheetNumberFormat *>(grid->itemDelegateForColumn(c));
+            if (own[c]) {
+                const QByteArray f = own[c]->sheetFormat();
+                auto it = shown.find(f);
+                if (it == shown.end()) {
+                    lxw_format *cell = workbook_add_format(wb);
+                    format_set_num_format(cell, f.constData());
+                    lxw_format *foot = workbook_add_format(wb);
+                    format_set_num_format(foot, f.constData());
+                    format_set_bold(foot);
+                    it = shown.insert(f, { cell, foot });
+                }
+                cellFormat[c] = it->first;
+                footerFormat[c] = it->second;
+            } else if (m->columnScale(c) == kMoneyScale) {
+                cellFormat[c] = money;
+                footerFormat[c] = boldMoney;
+            }
+            // As wide as the window shows it; a hidden column stays hidden.
+            lxw_row_col_options hidden {};
+            hidden.hidden = 1;
+            const bool isHidden = grid->isColumnHidden(c);
+            worksheet_set_column_pixels_opt(ws, lxw_col_t(c), lxw_col_t(c),
+                uint32_t(qMax(0, isHidden ? 0 : grid->columnWidth(c))), nullptr, isHidden ? &hidden : nullptr);
             worksheet_write_string(ws, 0, lxw_col_t(c), grid->columnTitle(c).toUtf8().constData(), nullptr);
+        }
         if (db::Dataset *ds = grid->dataset())
             ds->fetchAll();
         const int rows = m->rowCount();
+        auto number = [&](int c, double v) { return own[c] ? own[c]->sheetValue(v) : v; };
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < cols; ++c) {
                 const QVariant v = m->rawValue(r, c);
@@ -175,10 +240,20 @@ bool write_xlsx(const QList<DataGrid *> &grids, const QString &path, QString *er
                 // Numbers as numbers (typed cells too), rounded as the grid shows them.
                 const QVariant n = m->numberValue(r, c);
                 if (n.isValid())
-                    worksheet_write_number(ws, lxw_row_t(r + 1), lxw_col_t(c), n.toDouble(),
-                                           m->columnScale(c) == kMoneyScale ? money : nullptr);
+                    worksheet_write_number(ws, lxw_row_t(r + 1), lxw_col_t(c), number(c, n.toDouble()), cellFormat[c]);
                 else
                     worksheet_write_string(ws, lxw_row_t(r + 1), lxw_col_t(c), m->text(r, c).toUtf8().constData(), nullptr);
+            }
+        }
+        // The footer row as the grid shows it: its texts, and its sums as numbers.
+        if (grid->isFooterVisible()) {
+            const lxw_row_t fr = lxw_row_t(rows + 1);
+            for (int c = 0; c < cols; ++c) {
+                if (grid->isFooterSum(c)) {
+                    worksheet_write_number(ws, fr, lxw_col_t(c), number(c, grid->footerSum(c)), footerFormat[c]);
+                } else if (const QString t = grid->footerText(c); !t.isEmpty()) {
+                    worksheet_write_string(ws, fr, lxw_col_t(c), t.toUtf8().constData(), bold);
+                }
             }
         }
     }
@@ -203,19 +278,9 @@ QString grideh_to_excel(const QList<DataGrid *> &grids, QWidget *parent)
         msg::information(parent, QStringLiteral("提示"), QStringLiteral("没有可以导出的数据。"));
         return QString();
     }
-    QString base = spreadsheet::windowName(grids.first());
-    if (base.isEmpty())
-        base = grids.first()->objectName().isEmpty() ? QStringLiteral("export") : grids.first()->objectName();
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (dir.isEmpty())
-        dir = QDir::homePath();
-    const QString suggested = QDir(dir).filePath(base + QStringLiteral(".xlsx"));
-    QString path;
-    if (spreadsheet::chooser())
-        path = spreadsheet::chooser()(parent, suggested);
-    else
-        path = QFileDialog::getSaveFileName(parent, QStringLiteral("导出"), suggested,
-                                            QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    const QString fallback = grids.first()->objectName().isEmpty() ? QStringLiteral("export") : grids.first()->objectName();
+    const QString suggested = spreadsheet::suggested_path(grids.first(), fallback, QStringLiteral(".xlsx"));
+    QString path = spreadsheet::choose_path(parent, suggested, QStringLiteral("导出"), QStringLiteral("Excel 工作簿 (*.xlsx)"));
     if (path.isEmpty())
         return QString();
     if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
@@ -231,6 +296,7 @@ QString grideh_to_excel(const QList<DataGrid *> &grids, QWidget *parent)
     }
     const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen")
                            || qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen");
+    msg::information(parent, QStringLiteral("提示"), spreadsheet::exported_text(path));
     if (!offscreen && !qEnvironmentVariableIsSet("ZQ_NO_OPEN"))
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     return path;

@@ -162,8 +162,11 @@ ReportTemplate makeDefaultTemplate(const DefaultTemplateDesc &desc)
                 value = qMax(value, textWidthMm(s, size, false));
             double w;
             if (k == ColumnKind::Text) {
-                // Names wrap: up to 50 mm, never under the title or four characters.
-                const double floor = qMax(title, textWidthMm(QStringLiteral("四个汉字"), size, false));
+                // Names keep one line: up to 50 mm; on a full page they give
+                // width down to their title or eight characters (the
+                // renderer draws a longer name smaller, never on two lines).
+                const double floor
+                    = qMax(title, qMin(value, textWidthMm(QStringLiteral("八个汉字八个汉字"), size, false)));
                 w = qMax(floor, qMin(value, 50.0));
                 if (c.width > 0)
                     w = qMax(c.width * size / 9, floor);
@@ -225,7 +228,7 @@ ReportTemplate makeDefaultTemplate(const DefaultTemplateDesc &desc)
         for (double &w : layout.widths)
             w *= factor;
     }
-    // Room left over goes to the text columns, so names wrap less.
+    // Room left over goes to the text columns, so names print at full size.
     double textWidth = 0;
     for (int i = 0; i < desc.columns.size(); ++i)
         if (columnKind(desc.columns[i]) == ColumnKind::Text)
@@ -246,8 +249,8 @@ ReportTemplate makeDefaultTemplate(const DefaultTemplateDesc &desc)
     const double y0 = 13;
     title.height = y0 + placeFields(title.objects, desc.header, y0, avail, name) + 2;
 
-    // The table: titles wrap; text cells wrap and grow the row; codes,
-    // dates and figures stay on one line.
+    // The table: titles wrap; every cell stays on one line (a name wider
+    // than its column is drawn smaller, see fittedFont).
     Band &head = t.band(BandKind::ColumnHeader);
     Band &data = t.band(BandKind::MasterData);
     head.height = 7;
@@ -264,8 +267,8 @@ ReportTemplate makeDefaultTemplate(const DefaultTemplateDesc &desc)
                                  (c.numeric || figure(k) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
                                  FrameAll);
         cell.format = numberFormat(c);
-        cell.wordWrap = k == ColumnKind::Text;
-        cell.stretch = cell.wordWrap;
+        cell.wordWrap = false;
+        cell.stretch = false;
         data.objects << cell;
         x += widths[i];
         anySum = anySum || c.sum;

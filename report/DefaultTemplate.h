@@ -22,8 +22,8 @@ struct DefaultField
     bool wide = false;
 };
 
-// What a column holds decides its width when none is measured and whether
-// its cells may wrap: texts wrap, codes, dates and figures never do.
+// What a column holds decides its width when none is measured and how much
+// of it a full page may take back (texts down to eight characters).
 enum class ColumnKind {
     Auto, // from the field name, numeric and format
     Text,
@@ -59,9 +59,9 @@ struct DefaultTemplateDesc
 // Each column is as wide as its title and its widest value need at the
 // printed font (measured from the samples, or the widest value its kind
 // prints); when the columns do not fit portrait the page turns to landscape,
-// text columns give up width (their names wrap), then the font shrinks, and
-// only then every column narrows (the renderer shrinks what still does not
-// fit, it never cuts a figure).
+// text columns give up width, then the font shrinks, and only then every
+// column narrows. Cells never wrap: the renderer draws a value wider than its
+// cell smaller, it never cuts one or puts it on two lines.
 ReportTemplate makeDefaultTemplate(const DefaultTemplateDesc &desc);
 ColumnKind columnKind(const DefaultColumn &column);
 

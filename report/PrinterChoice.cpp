@@ -2,12 +2,8 @@
 
 #include "common/ConfigIni.h"
 #include "common/IniFile.h"
-#include "platform/MessageService.h"
 #include "report/Renderer.h"
 
-#include <QDialogButtonBox>
-#include <QPrintDialog>
-#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <cups/cups.h>
@@ -63,9 +59,26 @@ PrintFailure failure(PrintFailure::Kind kind, const QString &printer = QString()
     return f;
 }
 
+// The print server when it is another machine ("printhost:631"); a local
+// service (a socket path, localhost) is named by nothing the clerk could use.
 QString serviceName()
 {
-    return QString::fromUtf8(cupsServer());
+    const QString server = QString::fromUtf8(cupsServer());
+    if (server.startsWith(QLatin1Char('/')) || server.startsWith(QLatin1String("localhost"))
+        || server.startsWith(QLatin1String("127.")) || server.startsWith(QLatin1String("::1")))
+        return QString();
+    return QStringLiteral("打印服务器 %1").arg(server);
+}
+
+// The queue's reason as an administrator gave it; the service's own
+// English stand-ins for none ("Paused", "Rejecting Jobs.") say nothing more
+// than the state does.
+QString ownReason(const QString &message)
+{
+    const QString m = message.trimmed();
+    static const QStringList standIns = { QStringLiteral("Paused"), QStringLiteral("Paused."),
+        QStringLiteral("Rejecting Jobs"), QStringLiteral("Rejecting Jobs."), QStringLiteral("Ready to print.") };
+    return standIns.contains(m, Qt::CaseInsensitive) ? QString() : m;
 }
 
 } // namespace
@@ -75,12 +88,18 @@ PrinterChoice PrinterChoice::load(const QString &installDir)
     const IniFile ini(ConfigIni::path(installDir));
     PrinterChoice c;
     c.printer = ini.value(kSection, QStringLiteral("name")).trimmed();
-    const QString paper = ini.value(kSection, QStringLiteral("paper"));
+    const QString paper = ini.value(kSection, QStringLiteral("paper")).trimmed();
     for (int id = 0; !paper.isEmpty() && id <= int(QPageSize::LastPageSize); ++id)
         if (QPageSize::key(QPageSize::PageSizeId(id)) == paper)
             c.paper = QPageSize::PageSizeId(id);
-    c.orientation = ini.value(kSection, QStringLiteral("orientation")) == QLatin1String("landscape") ? QPageLayout::Landscape
-                                                                                                        : QPageLayout::Portrait;
+    const QString orientation = ini.value(kSection, QStringLiteral("orientation")).trimmed();
+    if (orientation == QLatin1String("landscape"))
+        c.orientation = QPageLayout::Landscape;
+    else if (orientation == QLatin1String("portrait"))
+        c.orientation = QPageLayout::Portrait;
+    bool ok = false;
+    const int copies = ini.value(kSection, QStringLiteral("copies")).trimmed().toInt(&ok);
+    c.copies = ok ? qBound(1, copies, 99) : 1;
     const QString duplex = ini.value(kSection, QStringLiteral("duplex"));
     c.duplex = duplex == QLatin1String("long") ? QPrinter::DuplexLongSide
         : duplex == QLatin1String("short")     ? QPrinter::DuplexShortSide
@@ -93,9 +112,13 @@ bool PrinterChoice::save(const QString &installDir, QString *error) const
 {
     IniFile ini(ConfigIni::path(installDir));
     ini.setValue(kSection, QStringLiteral("name"), printer);
-    ini.setValue(kSection, QStringLiteral("paper"), QPageSize::key(paper));
+    // Empty: the template's own paper and orientation.
+    ini.setValue(kSection, QStringLiteral("paper"), paper ? QPageSize::key(*paper) : QString());
     ini.setValue(kSection, QStringLiteral("orientation"),
-        orientation == QPageLayout::Landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
+        !orientation ? QString()
+            : *orientation == QPageLayout::Landscape ? QStringLiteral("landscape")
+                                                     : QStringLiteral("portrait"));
+    ini.setValue(kSection, QStringLiteral("copies"), QString::number(copies));
     ini.setValue(kSection, QStringLiteral("duplex"),
         duplex == QPrinter::DuplexLongSide    ? QStringLiteral("long")
             : duplex == QPrinter::DuplexShortSide ? QStringLiteral("short")
@@ -104,27 +127,67 @@ bool PrinterChoice::save(const QString &installDir, QString *error) const
     return ini.save(error);
 }
 
-PrinterChoice PrinterChoice::fromPrinter(const QPrinter &printer)
+PageSetup PrinterChoice::pageFor(const PageSetup &templatePage) const
 {
-    PrinterChoice c;
-    c.printer = printer.printerName();
-    const QPageLayout layout = printer.pageLayout();
-    if (layout.pageSize().isValid() && layout.pageSize().id() != QPageSize::Custom)
-        c.paper = layout.pageSize().id();
-    c.orientation = layout.orientation();
-    c.duplex = printer.duplex() == QPrinter::DuplexAuto ? QPrinter::DuplexLongSide : printer.duplex();
-    c.color = printer.colorMode();
-    return c;
+    PageSetup page = templatePage;
+    if (paper)
+        page.size = *paper;
+    if (orientation)
+        page.orientation = *orientation;
+    return page;
 }
 
 void PrinterChoice::applyTo(QPrinter &printer) const
 {
     if (!printer.printerName().isEmpty() || !this->printer.isEmpty())
         printer.setPrinterName(this->printer);
-    printer.setPageSize(QPageSize(paper));
-    printer.setPageOrientation(orientation);
+    if (paper)
+        printer.setPageSize(QPageSize(*paper));
+    if (orientation)
+        printer.setPageOrientation(*orientation);
+    printer.setCopyCount(copies);
     printer.setDuplex(duplex);
     printer.setColorMode(color);
+}
+
+QList<QPageSize::PageSizeId> offeredPapers()
+{
+    return { QPageSize::A4, QPageSize::A5, QPageSize::A3, QPageSize::JisB5, QPageSize::B5, QPageSize::Letter,
+        QPageSize::Legal };
+}
+
+PreparedReport fitToPaper(PreparedReport report, const PageSetup &page)
+{
+    const QSizeF paper = page.paperSizeMm();
+    report.paperSizeMm = paper;
+    double right = 0;
+    for (const PreparedPage &p : std::as_const(report.pages))
+        for (const PageItem &item : p.items)
+            right = qMax(right, item.rect.right());
+    const double limit = paper.width() - page.marginRight;
+    if (right <= limit + 0.01 || right <= page.marginLeft)
+        return report;
+    // Everything shrinks alike about the top-left margin corner, so a row's
+    // frames stay together and no column falls off the sheet.
+    const double s = (limit - page.marginLeft) / (right - page.marginLeft);
+    const QPointF o(page.marginLeft, page.marginTop);
+    for (PreparedPage &p : report.pages)
+        for (PageItem &item : p.items) {
+            const QPointF tl = o + (item.rect.topLeft() - o) * s;
+            item.rect = QRectF(tl, item.rect.size() * s);
+            item.font.pointSize *= s;
+            item.lineWidth *= s;
+        }
+    return report;
+}
+
+QString queueStateText(const PrinterQueue &q)
+{
+    if (!q.accepting)
+        return q.state == PrinterQueue::Stopped ? QStringLiteral("暂停，拒绝打印任务") : QStringLiteral("拒绝打印任务");
+    return q.state == PrinterQueue::Stopped ? QStringLiteral("暂停")
+        : q.state == PrinterQueue::Printing ? QStringLiteral("正在打印")
+                                            : QStringLiteral("就绪");
 }
 
 QString printFailureText(const PrintFailure &f)
@@ -135,7 +198,7 @@ QString printFailureText(const PrintFailure &f)
     case PrintFailure::None:
         return QString();
     case PrintFailure::ServiceDown:
-        return QStringLiteral("无法打印：打印服务没有运行%1。请启动打印服务后再打印。").arg(why);
+        return QStringLiteral("无法打印：打印服务没有运行或无法连接%1。请启动打印服务后再打印。").arg(why);
     case PrintFailure::NoPrinter:
         return QStringLiteral("没有找到打印机，请检查打印机是否已安装或联机！");
     case PrintFailure::NoneChosen:
@@ -151,6 +214,76 @@ QString printFailureText(const PrintFailure &f)
         return QStringLiteral("无法打印：打印服务没有接收打印任务%2，打印机“%1”没有打印。").arg(f.printer, why) + choose;
     }
     return QString();
+}
+
+QString printerSetupFailureText(const PrintFailure &f)
+{
+    if (f.kind != PrintFailure::ServiceDown)
+        return printFailureText(f);
+    const QString why = f.reason.isEmpty() ? QString() : QStringLiteral("（%1）").arg(f.reason);
+    return QStringLiteral("打印服务没有运行或无法连接%1，无法列出打印机。请启动打印服务后再进行打印机设置。").arg(why);
+}
+
+QList<PrinterQueue> printerQueues(PrintFailure *out)
+{
+    if (out)
+        *out = PrintFailure();
+    Http h;
+    if (!h.http) {
+        if (out)
+            *out = failure(PrintFailure::ServiceDown, QString(), serviceName());
+        return {};
+    }
+    QString defaultName;
+    if (cups_dest_t *d = cupsGetNamedDest(h.http, nullptr, nullptr)) {
+        defaultName = QString::fromUtf8(d->name);
+        cupsFreeDests(1, d);
+    }
+    // The queues' state and their own reason, asked for by name: the list
+    // of destinations does not carry the state message.
+    ipp_t *request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+    static const char *const wanted[] = { "printer-name", "printer-state", "printer-state-message",
+        "printer-is-accepting-jobs" };
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)), nullptr,
+        wanted);
+    ipp_t *response = cupsDoRequest(h.http, request, "/");
+    QList<PrinterQueue> queues;
+    PrinterQueue q;
+    auto flush = [&] {
+        if (!q.name.isEmpty()) {
+            q.isDefault = q.name == defaultName;
+            queues << q;
+        }
+        q = PrinterQueue();
+    };
+    for (ipp_attribute_t *a = response ? ippFirstAttribute(response) : nullptr; a; a = ippNextAttribute(response)) {
+        const char *name = ippGetName(a);
+        if (!name) { // the next printer's attributes follow
+            flush();
+            continue;
+        }
+        if (ippGetGroupTag(a) != IPP_TAG_PRINTER)
+            continue;
+        const QByteArray n(name);
+        if (n == "printer-name")
+            q.name = QString::fromUtf8(ippGetString(a, 0, nullptr));
+        else if (n == "printer-state")
+            q.state = ippGetInteger(a, 0) == IPP_PSTATE_STOPPED ? PrinterQueue::Stopped
+                : ippGetInteger(a, 0) == IPP_PSTATE_PROCESSING  ? PrinterQueue::Printing
+                                                                : PrinterQueue::Idle;
+        else if (n == "printer-state-message")
+            q.message = ownReason(QString::fromUtf8(ippGetString(a, 0, nullptr)));
+        else if (n == "printer-is-accepting-jobs")
+            q.accepting = ippGetBoolean(a, 0);
+    }
+    flush();
+    const bool answered = response != nullptr || cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
+    ippDelete(response);
+    if (!answered && out)
+        *out = failure(PrintFailure::ServiceDown, QString(), serviceName());
+    else if (queues.isEmpty() && out)
+        *out = failure(PrintFailure::NoPrinter);
+    return queues;
 }
 
 QStringList installedPrinters(PrintFailure *out)
@@ -208,14 +341,18 @@ QString resolvePrinter(const PrinterChoice &choice, PrintFailure *out)
         }
         name = QString::fromUtf8(d.dest->name);
     }
-    const QString stateMessage = d.option("printer-state-message");
-    if (d.option("printer-is-accepting-jobs") == QLatin1String("false")) {
-        f = failure(PrintFailure::Refusing, name, stateMessage);
-        return QString();
-    }
-    if (d.option("printer-state") == QLatin1String("5")) {
-        f = failure(PrintFailure::Stopped, name, stateMessage);
-        return QString();
+    // The queue's state with its own reason (the destination's options lack the reason).
+    for (const PrinterQueue &q : printerQueues()) {
+        if (q.name != name)
+            continue;
+        if (!q.accepting) {
+            f = failure(PrintFailure::Refusing, name, q.message);
+            return QString();
+        }
+        if (q.state == PrinterQueue::Stopped) {
+            f = failure(PrintFailure::Stopped, name, q.message);
+            return QString();
+        }
     }
     return name;
 }
@@ -243,6 +380,7 @@ bool sendToPrinter(const PreparedReport &report, const PrinterChoice &choice, Pr
             : choice.duplex == QPrinter::DuplexShortSide ? "two-sided-short-edge"
                                                          : "one-sided",
         n, &options);
+    n = cupsAddOption("copies", QByteArray::number(qBound(1, choice.copies, 99)).constData(), n, &options);
     n = cupsAddOption("print-color-mode", choice.color == QPrinter::GrayScale ? "monochrome" : "color", n, &options);
     Http h;
     const QByteArray title = (report.title.isEmpty() ? QStringLiteral("report") : report.title).toUtf8();
@@ -260,48 +398,6 @@ bool sendToPrinter(const PreparedReport &report, const PrinterChoice &choice, Pr
         return false;
     }
     return true;
-}
-
-QWidget *openPrinterSetup(QWidget *parent, const QString &installDir)
-{
-    PrintFailure f;
-    const QStringList printers = installedPrinters(&f);
-    if (f) {
-        msg::error(parent, QStringLiteral("提示"), printFailureText(f));
-        return nullptr;
-    }
-    // The dialog edits a printer of its own: the choice is written only when confirmed.
-    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    const PrinterChoice kept = PrinterChoice::load(installDir);
-    PrinterChoice start = kept;
-    if (start.printer.isEmpty() || !printers.contains(start.printer)) {
-        PrintFailure ignored;
-        start.printer = resolvePrinter(PrinterChoice(), &ignored);
-        if (start.printer.isEmpty())
-            start.printer = printers.first();
-    }
-    start.applyTo(*printer);
-    auto *dlg = new QPrintDialog(printer.get(), parent);
-    dlg->setObjectName(QStringLiteral("PrinterSetupDialog1"));
-    dlg->setWindowTitle(QStringLiteral("打印机设置"));
-    dlg->setAttribute(Qt::WA_DeleteOnClose);
-    dlg->setOption(QAbstractPrintDialog::PrintToFile, false);
-    dlg->setOption(QAbstractPrintDialog::PrintSelection, false);
-    dlg->setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dlg->setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    dlg->setOption(QAbstractPrintDialog::PrintShowPageSize, true);
-    if (auto *box = dlg->findChild<QDialogButtonBox *>())
-        if (QPushButton *ok = box->button(QDialogButtonBox::Ok))
-            ok->setText(QStringLiteral("确定"));
-    QObject::connect(dlg, &QDialog::accepted, dlg, [dlg, printer, installDir, parent] {
-        const PrinterChoice chosen = PrinterChoice::fromPrinter(*printer);
-        QString error;
-        if (!chosen.save(installDir, &error))
-            msg::error(parent, QStringLiteral("提示"), QStringLiteral("无法保存打印机设置：%1").arg(error));
-        Q_UNUSED(dlg);
-    });
-    dlg->open();
-    return dlg;
 }
 
 } // namespace report

@@ -1,6 +1,9 @@
 #include "report/ReportPreview.h"
 
+#include "common/ConfigIni.h"
 #include "platform/MessageService.h"
+#include "platform/SpreadsheetExport.h"
+#include "report/PrinterChoice.h"
 #include "report/Renderer.h"
 #include "report/ReportEngine.h"
 #include "report/ReportRunner.h"
@@ -124,10 +127,16 @@ ReportPreview::ReportPreview(ReportRunner *runner, QWidget *parent) : QWidget(pa
     m_bar->addSeparator();
     addAction("act_print", QStringLiteral("打印"), QKeySequence::Print, [this] { print(); });
     addAction("act_pdf", QStringLiteral("导出PDF"), QKeySequence(), [this] {
-        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出PDF"), QString(),
-                                                          QStringLiteral("PDF (*.pdf)"));
-        if (!path.isEmpty())
-            exportPdf(path);
+        // Proposed as the spreadsheet export proposes: the window's caption in Documents.
+        QWidget *from = m_runner && m_runner->owner() ? m_runner->owner() : this;
+        const QString suggested = spreadsheet::suggested_path(from, m_template.title, QStringLiteral(".pdf"));
+        QString path = spreadsheet::choose_path(this, suggested, QStringLiteral("导出PDF"), QStringLiteral("PDF 文件 (*.pdf)"));
+        if (path.isEmpty())
+            return;
+        if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+            path += QStringLiteral(".pdf");
+        if (exportPdf(path))
+            msg::information(this, QStringLiteral("提示"), spreadsheet::exported_text(path));
     });
     addAction("act_load", QStringLiteral("打开"), QKeySequence::Open, [this] {
         const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("打开报表模板"), QString(),
@@ -177,10 +186,16 @@ void ReportPreview::rebuild()
     if (m_runner) {
         // The preview may show a template loaded here, so it runs the engine
         // itself rather than the runner's prepare().
-        m_report = ReportEngine(m_runner->printable(m_template), m_runner->source(), m_runner->userFunction()).run();
+        // The pages as they print: on the paper and orientation chosen in 打印机设置.
+        const PrinterChoice choice = PrinterChoice::load(install_dir());
+        ReportTemplate tpl = m_runner->printable(m_template);
+        tpl.page = choice.pageFor(tpl.page);
+        m_report = ReportEngine(tpl, m_runner->source(), m_runner->userFunction()).run();
         if (!m_report.ok())
             msg::error(this, QStringLiteral("提示"),
                        QStringLiteral("报表表达式无法计算：\n%1").arg(m_report.errors.join(QLatin1Char('\n'))));
+        else
+            m_report = fitToPaper(std::move(m_report), tpl.page);
     } else {
         m_report = ReportEngine(m_template, nullptr).run();
     }

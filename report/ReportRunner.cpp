@@ -106,11 +106,24 @@ ReportTemplate ReportRunner::printable(const ReportTemplate &tpl) const
 
 PreparedReport ReportRunner::prepare()
 {
-    PreparedReport r = ReportEngine(printable(m_template), m_source.get(), m_userFunction).run();
+    return prepare(m_template);
+}
+
+PreparedReport ReportRunner::prepare(const ReportTemplate &tpl)
+{
+    PreparedReport r = ReportEngine(printable(tpl), m_source.get(), m_userFunction).run();
     if (!r.ok())
         msg::error(m_owner, QStringLiteral("提示"),
                    QStringLiteral("报表表达式无法计算：\n%1").arg(r.errors.join(QLatin1Char('\n'))));
     return r;
+}
+
+PreparedReport ReportRunner::prepareForPrinter(const ReportTemplate &tpl, const PrinterChoice &choice)
+{
+    ReportTemplate onPaper = tpl;
+    onPaper.page = choice.pageFor(tpl.page);
+    PreparedReport r = prepare(onPaper);
+    return r.ok() ? fitToPaper(std::move(r), onPaper.page) : r;
 }
 
 bool ReportRunner::print(QPrinter *printer)
@@ -123,7 +136,8 @@ bool ReportRunner::print(QPrinter *printer)
             msg::error(m_owner, QStringLiteral("提示"), printFailureText(f));
             return false;
         }
-        const PreparedReport r = prepare();
+        // On the chosen paper and orientation, when the clerk chose them.
+        const PreparedReport r = prepareForPrinter(m_template, choice);
         if (!r.ok())
             return false;
         if (r.pages.isEmpty())

@@ -22,6 +22,7 @@ class Dataset;
 namespace report {
 
 class ReportPreview;
+struct PrinterChoice;
 class ReportDesigner;
 
 // What a window holds to print: the template loaded by name from rep/, the
@@ -74,6 +75,10 @@ public:
     // Lays the pages out. An expression that cannot be evaluated is shown
     // to the operator (caption "提示", error icon) and the result has no pages.
     PreparedReport prepare();
+    PreparedReport prepare(const ReportTemplate &tpl);
+    // As printed: on the paper and orientation chosen in 打印机设置 (the
+    // template's where none was chosen), shrunk to the paper's width.
+    PreparedReport prepareForPrinter(const ReportTemplate &tpl, const PrinterChoice &choice);
 
     // All pages, one copy, collated, without a dialog, on the printer
     // chosen in 打印机设置 (PrinterChoice; else the system's default). When

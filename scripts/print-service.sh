@@ -2,7 +2,9 @@
 # Starts or stops a print service of its own (the Debian print server,
 # cupsd) on a Unix socket in a folder, with two printer queues that write
 # each job to a file through a backend of its own (zqpdf): ZQ_A ->
-# DIR/out/ZQ_A.pdf, ZQ_B -> DIR/out/ZQ_B.pdf.
+# DIR/out/ZQ_A.pdf, ZQ_B -> DIR/out/ZQ_B.pdf, and beside it what the print
+# service handed over with the job (DIR/out/ZQ_A.pdf.job: "copies=N" and
+# "options=..." as the backend received them).
 # Neither is the default printer. Prints the export that clients read.
 #   print-service.sh start DIR    print-service.sh stop DIR
 # Exit code 77 when the print server is not installed or cannot run here.
@@ -22,6 +24,7 @@ start)
     echo '#!/bin/sh'
     echo '[ $# -eq 0 ] && { echo "file zqpdf \"Unknown\" \"File\""; exit 0; }'
     echo 'out=${DEVICE_URI#zqpdf:}'
+    echo 'printf "copies=%s\noptions=%s\n" "$4" "$5" > "$out.job.tmp" && chmod 644 "$out.job.tmp" && mv "$out.job.tmp" "$out.job"'
     echo 'if [ -n "$6" ]; then cat "$6" > "$out.tmp"; else cat > "$out.tmp"; fi && chmod 644 "$out.tmp" && mv "$out.tmp" "$out"'
   } > "$dir/lib/backend/zqpdf"
   chmod 0755 "$dir/lib/backend/zqpdf"

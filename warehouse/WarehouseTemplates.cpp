@@ -81,11 +81,12 @@ report::ReportTemplate openingStock()
     s.title = QStringLiteral("库存初始化");
     s.columns = { col("ck_name", "仓库", false, false, 18), col("h_code", "货品编码", false, false, 20),
         col("h_name", "货品名称", false, false, 28), col("hk_name", "属性", false, false, 14),
-        col("jy_h_jldw", "交易单位", false, false, 12), col("jy_h_sl", "交易数量", true, true, 16),
+        col("jy_h_jldw", "交易单位", false, false, 12), col("jy_h_sl", "交易数量", true, false, 16),
         col("h_jldw", "基本单位", false, false, 12), col("h_sl", "库存数量", true, true, 16),
-        col("h_dj", "成本价", true, false, 16), col("h_je", "库存金额", true, true, 20),
+        col("h_dj", "成本价", true, false, 16), col("h_je", "库存金额", true, false, 20),
         col("dh", "单号", false, false, 26) };
-    s.capitalField = QStringLiteral("h_je");
+    // Totalled as the window's footer totals: the stock quantity (its other
+    // total, of the unit ratio, is no figure to put on paper).
     return report::makeDefaultTemplate(s);
 }
 } // namespace

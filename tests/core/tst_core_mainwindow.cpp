@@ -437,7 +437,7 @@ void TestCoreMainWindow::printerSetupAndExit()
     if (!m.isEmpty()) { // a machine without a printer or without a print service: told why, as 打印 tells it
         QVERIFY(why);
         QCOMPARE(m.size(), 1);
-        QCOMPARE(m[0].text, report::printFailureText(why));
+        QCOMPARE(m[0].text, report::printerSetupFailureText(why));
         if (why.kind == report::PrintFailure::NoPrinter)
             QCOMPARE(m[0].text, QStringLiteral("没有找到打印机，请检查打印机是否已安装或联机！"));
         QCOMPARE(m[0].caption, QStringLiteral("提示"));

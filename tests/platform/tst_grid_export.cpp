@@ -1,7 +1,8 @@
 // Spreadsheet export of grids: the workbook is read back with openpyxl
 // (sheet names, titles with hidden columns and sort marks, texts and
-// numbers, Chinese intact, the order shown); a grid without data gets a
-// message instead of a file.
+// numbers, Chinese intact, the order shown, the window's column widths,
+// number formats and the footer row); the clerk is told the file written;
+// a grid without data gets a message instead of a file.
 #include "platform/DataGrid.h"
 #include "platform/GridRoutines.h"
 #include "platform/SpreadsheetExport.h"
@@ -12,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 namespace {
@@ -34,6 +36,46 @@ QJsonObject readBack(const QString &path)
     }
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }
+
+// Per sheet: {"rows": cell values, "formats": number formats of the cells,
+// "cols": {letter: [width in the sheet's units, hidden]}}.
+QJsonObject readBackDetail(const QString &path)
+{
+    const QString script = QStringLiteral(
+        "import json, sys, openpyxl\n"
+        "wb = openpyxl.load_workbook(sys.argv[1])\n"
+        "out = {}\n"
+        "for ws in wb.worksheets:\n"
+        "    cols = {k: [d.width, bool(d.hidden)] for k, d in ws.column_dimensions.items()}\n"
+        "    out[ws.title] = {'rows': [[c.value for c in row] for row in ws.iter_rows()],\n"
+        "                     'formats': [[c.number_format for c in row] for row in ws.iter_rows()],\n"
+        "                     'bold': [[bool(c.font.b) for c in row] for row in ws.iter_rows()], 'cols': cols}\n"
+        "sys.stdout.write(json.dumps(out, ensure_ascii=False))\n");
+    QProcess p;
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+    p.start(python, {QStringLiteral("-c"), script, path});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        qWarning("%s", p.readAllStandardError().constData());
+        return {};
+    }
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+// A sheet column's width back in screen pixels: the file holds the width in
+// digits of the sheet's default font, seven pixels each, padding included.
+int sheetPixels(double width)
+{
+    return qRound(width * 7);
+}
+
+// A column shown as a rate: held 32.5625, shown "33%".
+class RateDelegate : public QStyledItemDelegate, public spreadsheet::SheetNumberFormat
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    double sheetValue(double held) const override { return held / 100; }
+    QByteArray sheetFormat() const override { return QByteArrayLiteral("00%"); }
+};
 
 } // namespace
 
@@ -58,6 +100,7 @@ private slots:
 
     void exportReadBack();
     void numbersExportAsShown();
+    void widthsFormatsAndFooter();
     void emptyOrClosedGridGivesMessage();
     void cancelledDialogWritesNothing();
 
@@ -102,7 +145,11 @@ void TstGridExport::exportReadBack()
     QCOMPARE(rows.at(2).toArray().at(3).toString(), QStringLiteral("2024-03-01"));
     QVERIFY(rows.at(1).toArray().at(3).isNull());
     QCOMPARE(book.value(QStringLiteral("DBGrid1")).toArray().at(1).toArray().at(0).toString(), QStringLiteral("y"));
-    QVERIFY(m_sandbox->messages().isEmpty());
+    // The clerk is told which file was written.
+    const auto msgs = m_sandbox->messages();
+    QCOMPARE(msgs.size(), 1);
+    QCOMPARE(msgs.at(0).value(2), QStringLiteral("information"));
+    QCOMPARE(msgs.at(0).value(3), QStringLiteral("导出完成，已保存到文件：") + written);
 }
 
 // Amounts with two decimals, quantities with theirs; typed cells of numeric
@@ -130,7 +177,13 @@ void TstGridExport::numbersExportAsShown()
     const QString written = grideh_to_excel({grid});
     QVERIFY2(m_suggested.endsWith(QStringLiteral("/采购入库.xlsx")), qPrintable(m_suggested));
     const QJsonArray rows = readBack(written).value(QStringLiteral("DBGridEh1")).toArray();
-    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.size(), 4); // titles, two rows, the footer
+    // The footer as the grid shows it: 3 + 0.3 and 5.08 + 5000.00.
+    const QJsonArray footer = rows.at(3).toArray();
+    QCOMPARE(footer.at(0).toString(), QStringLiteral("合计"));
+    QCOMPARE(footer.at(1).toDouble(), 3.3);
+    QVERIFY(footer.at(2).isNull());
+    QCOMPARE(footer.at(3).toDouble(), 5005.08);
     for (int r = 0; r < 2; ++r)
         for (int c = 1; c <= 3; ++c) {
             const QJsonValue v = rows.at(r + 1).toArray().at(c);
@@ -139,6 +192,56 @@ void TstGridExport::numbersExportAsShown()
         }
     QCOMPARE(rows.at(1).toArray().at(4).toDouble(), 7.0);
     QCOMPARE(rows.at(2).toArray().at(4).toString(), QStringLiteral("x"));
+}
+
+// The sheet's columns as wide as the window's (a hidden one hidden), amounts
+// as "0.00", a rate column as a percent holding the fraction, and the footer
+// row in bold with the sums of the rows above it.
+void TstGridExport::widthsFormatsAndFooter()
+{
+    auto lines = gridtest::buffer({QStringLiteral("dh"), QStringLiteral("h_je"), QStringLiteral("lr_bl"), QStringLiteral("memo")},
+                                  {{QStringLiteral("XC202612130001"), 100.5, 32.5625, QStringLiteral("a")},
+                                   {QStringLiteral("XC202612130002"), 20.25, 4.5, QStringLiteral("b")},
+                                   {QStringLiteral("XC202612130003"), 0.1, -7.25, QStringLiteral("c")}});
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("销售利润"));
+    auto *grid = new DataGrid(&window);
+    grid->setObjectName(QStringLiteral("DBGridEh1"));
+    grid->setDataset(lines.get());
+    grid->setItemDelegateForColumn(2, new RateDelegate(grid));
+    const QList<int> widths{133, 87, 61, 40};
+    for (int c = 0; c < widths.size(); ++c)
+        grid->setColumnWidth(c, widths[c]);
+    grid->setColumnVisible(3, false);
+    grid->setFooters({1, 2});
+
+    m_chosen = m_sandbox->filePath(QStringLiteral("利润.xlsx"));
+    QCOMPARE(grideh_to_excel({grid}), m_chosen);
+    const QJsonObject sheet = readBackDetail(m_chosen).value(QStringLiteral("DBGridEh1")).toObject();
+    const QJsonObject cols = sheet.value(QStringLiteral("cols")).toObject();
+    for (int c = 0; c < 3; ++c) {
+        const QJsonArray col = cols.value(QString(QChar('A' + c))).toArray();
+        QCOMPARE(sheetPixels(col.at(0).toDouble()), widths[c]);
+        QVERIFY(!col.at(1).toBool());
+    }
+    QVERIFY(cols.value(QStringLiteral("D")).toArray().at(1).toBool());
+    const QJsonArray rows = sheet.value(QStringLiteral("rows")).toArray();
+    const QJsonArray formats = sheet.value(QStringLiteral("formats")).toArray();
+    QCOMPARE(rows.size(), 5);
+    const double held[] = {32.5625, 4.5, -7.25};
+    for (int r = 1; r <= 3; ++r) {
+        QCOMPARE(formats.at(r).toArray().at(1).toString(), QStringLiteral("0.00"));
+        QCOMPARE(formats.at(r).toArray().at(2).toString(), QStringLiteral("00%"));
+        QCOMPARE(rows.at(r).toArray().at(2).toDouble(), held[r - 1] / 100);
+    }
+    const QJsonArray footer = rows.at(4).toArray();
+    QCOMPARE(footer.at(0).toString(), QStringLiteral("合计"));
+    QCOMPARE(footer.at(1).toDouble(), 120.85);
+    QCOMPARE(formats.at(4).toArray().at(1).toString(), QStringLiteral("0.00"));
+    QCOMPARE(footer.at(2).toDouble(), (32.5625 + 4.5 - 7.25) / 100);
+    QCOMPARE(formats.at(4).toArray().at(2).toString(), QStringLiteral("00%"));
+    for (int c = 0; c < 3; ++c)
+        QVERIFY(sheet.value(QStringLiteral("bold")).toArray().at(4).toArray().at(c).toBool());
 }
 
 void TstGridExport::emptyOrClosedGridGivesMessage()

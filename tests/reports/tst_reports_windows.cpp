@@ -35,6 +35,9 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QProcess>
+#include <QJsonObject>
+#include <QJsonDocument>
+#include <QJsonArray>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -865,15 +868,80 @@ void TestReportsWindows::printsToPdf()
                 .contains(d->dataset()->value(0, QStringLiteral("dh")).toString()));
 }
 
+// The profit report's 导出 read back: the file named to the clerk, the
+// columns as wide as the window's, the profit rate a percent as the grid
+// shows it (33% of 32.5625), amounts "0.00", and the footer row with the
+// sums of the rows above it.
 void TestReportsWindows::exportsWhatTheGridShows()
 {
-    RepForm *w = openRep(QStringLiteral("Tfrm_jxc_kucunjerep"));
-    const QString file = m_prog->dir() + QStringLiteral("/stock.xlsx");
-    spreadsheet::set_path_chooser([file](QWidget *, const QString &) { return file; });
-    w->Action_excelExecute();
+    RepForm *w = openRep(QStringLiteral("Tfrm_jxc_xs_lrrep"));
+    QVERIFY(w);
+    DataGrid *g = w->DBGridEh1;
+    w->dataset()->fetchAll();
+    const int rows = w->dataset()->rowCount();
+    QVERIFY(rows > 0);
+    const QString file = m_prog->dir() + QStringLiteral("/profit.xlsx");
+    QString suggested;
+    spreadsheet::set_path_chooser([file, &suggested](QWidget *, const QString &s) {
+        suggested = s;
+        return file;
+    });
+    QTest::mouseClick(w->tb_excel, Qt::LeftButton);
     spreadsheet::set_path_chooser(nullptr);
-    QVERIFY(QFileInfo(file).size() > 0);
-    QVERIFY(m_log->texts().isEmpty());
+    QTRY_COMPARE(m_log->texts(), QStringList { QStringLiteral("导出完成，已保存到文件：") + file });
+    QVERIFY2(suggested.endsWith(QLatin1Char('/') + w->windowTitle() + QStringLiteral(".xlsx")), qPrintable(suggested));
+
+    const QString script = QStringLiteral(
+        "import json, sys, openpyxl\n"
+        "from openpyxl.utils import get_column_letter as L\n"
+        "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+        "d = ws.column_dimensions\n"
+        "out = {'rows': [[c.value for c in r] for r in ws.iter_rows()],\n"
+        "       'formats': [[c.number_format for c in r] for r in ws.iter_rows()],\n"
+        "       'cols': [[d[L(i)].width, bool(d[L(i)].hidden)] for i in range(1, ws.max_column + 1)]}\n"
+        "sys.stdout.write(json.dumps(out, ensure_ascii=False))\n");
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), { QStringLiteral("-c"), script, file });
+    QVERIFY(p.waitForFinished(60000) && p.exitCode() == 0);
+    const QJsonObject book = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    const QJsonArray sheet = book.value(QStringLiteral("rows")).toArray();
+    const QJsonArray formats = book.value(QStringLiteral("formats")).toArray();
+    const QJsonArray cols = book.value(QStringLiteral("cols")).toArray();
+    QCOMPARE(sheet.size(), rows + 2); // titles, the rows, the footer
+    for (int c = 0; c < g->columnCount(); ++c) {
+        const QJsonArray col = cols.at(c).toArray();
+        QCOMPARE(col.at(1).toBool(), g->isColumnHidden(c));
+        if (!g->isColumnHidden(c)) // in digits of seven pixels, padding included
+            QCOMPARE(qRound(col.at(0).toDouble() * 7), g->columnWidth(c));
+    }
+    int rate = -1;
+    for (int c = 0; c < g->columnCount(); ++c)
+        if (g->columnFieldName(c).compare(QLatin1String("lr_bl"), Qt::CaseInsensitive) == 0)
+            rate = c;
+    QVERIFY(rate >= 0);
+    const QJsonArray footer = sheet.at(rows + 1).toArray();
+    QCOMPARE(footer.at(0).toString(), QStringLiteral("合计"));
+    for (int c = 0; c < g->columnCount(); ++c) {
+        const QString field = g->columnFieldName(c);
+        if (c == rate) {
+            for (int r = 0; r < rows; ++r) {
+                const QVariant held = w->dataset()->value(r, field);
+                if (held.isNull())
+                    continue;
+                QCOMPARE(formats.at(r + 1).toArray().at(c).toString(), QStringLiteral("00%"));
+                QCOMPARE(sheet.at(r + 1).toArray().at(c).toDouble(), held.toDouble() / 100);
+            }
+        } else if (g->gridModel()->columnScale(c) == kMoneyScale) {
+            QCOMPARE(formats.at(1).toArray().at(c).toString(), QStringLiteral("0.00"));
+        }
+        if (!g->isFooterSum(c))
+            continue;
+        // The footer: the rows above it added up in ten-thousandths (a rate's as its percent).
+        qint64 units = 0;
+        for (int r = 0; r < rows; ++r)
+            units += qRound64(w->dataset()->value(r, field).toDouble() * 10000);
+        QCOMPARE(qRound64(footer.at(c).toDouble() * (c == rate ? 100 : 1) * 10000), units);
+    }
 }
 
 void TestReportsWindows::rightsApplied()
