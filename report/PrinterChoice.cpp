@@ -39,10 +39,6 @@ struct Dest
         if (dest)
             cupsFreeDests(1, dest);
     }
-    QString option(const char *name) const
-    {
-        return dest ? QString::fromUtf8(cupsGetOption(name, dest->num_options, dest->options)) : QString();
-    }
 };
 
 QString lastError()

@@ -6,6 +6,7 @@
 #include "RepTestSupport.h"
 
 #include "core/TDM_JXC_KC.h"
+#include "common/Decimal.h"
 #include "database/Dataset.h"
 #include "platform/ColumnSettingsDialog.h"
 #include "platform/DataGrid.h"
@@ -30,6 +31,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QStyle>
+#include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSqlRecord>
@@ -169,6 +173,8 @@ private slots:
     void stockRowsInKeyOrder();
     void historyEqualsReplayedMovements();
     void batchStockEqualsOpenBatches();
+    void reportsShowWholeValues_data();
+    void reportsShowWholeValues();
     void movementsOfAMonthEqualTheView();
     void profitReportParts();
     void printsToPdf();
@@ -728,6 +734,76 @@ void TestReportsWindows::historyEqualsReplayedMovements()
     w->close();
 }
 
+// The shipped layouts in the windows: a report type chosen by typing, queried
+// over the demonstration year, shows every document number, date, batch
+// number, partner and goods name whole (each value's width in the grid's
+// font and the cell's margins within its column). ZQ_SCREENSHOT_DIR keeps
+// a picture of each window.
+void TestReportsWindows::reportsShowWholeValues_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("shot");
+    QTest::newRow("批次库存明细") << QStringLiteral("Tfrm_jxc_kucunrep") << QStringLiteral("批次库存明细")
+                            << QStringLiteral("report-batch-stock.png");
+    QTest::newRow("应付明细表") << QStringLiteral("Tfrm_jxc_cg_yyrep") << QStringLiteral("明细表")
+                           << QStringLiteral("report-payable-lines.png");
+    QTest::newRow("供应商余额") << QStringLiteral("Tfrm_jxc_cg_yyrep") << QStringLiteral("供应商余额")
+                           << QStringLiteral("report-payable-balances.png");
+    QTest::newRow("应收明细表") << QStringLiteral("Tfrm_jxc_xs_ssrep") << QStringLiteral("明细表")
+                           << QStringLiteral("report-receivable-lines.png");
+}
+
+void TestReportsWindows::reportsShowWholeValues()
+{
+    QFETCH(QString, cls);
+    QFETCH(QString, type);
+    QFETCH(QString, shot);
+    auto *w = open<RepForm>(cls);
+    QVERIFY(w);
+    demo_dates(w);
+    w->combox_rep->setFocus();
+    QTRY_VERIFY(w->combox_rep->lineEdit()->hasFocus());
+    w->combox_rep->lineEdit()->selectAll();
+    for (const QChar ch : type) {
+        QTest::sendKeyEvent(QTest::Press, w->combox_rep->lineEdit(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, w->combox_rep->lineEdit(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+    QTest::mouseClick(w->tb_select, Qt::LeftButton);
+    QTRY_COMPARE(w->loadedType(), type);
+    DataGrid *g = w->DBGridEh1;
+    QTRY_VERIFY(g->dataset() && g->dataset()->isOpen());
+    g->dataset()->fetchAll();
+    QVERIFY(g->dataset()->rowCount() > 0);
+    const QSet<QString> kinds { "dh", "rq", "picino", "k_name", "h_name", "ck_name", "h_code", "k_code" };
+    const QFontMetrics fm(g->font());
+    const int margins = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 1;
+    QStringList cut;
+    int shown = 0;
+    for (int c = 0; c < g->columnCount(); ++c) {
+        if (g->isColumnHidden(c) || !kinds.contains(g->columnFieldName(c).toLower()))
+            continue;
+        ++shown;
+        for (int r = 0; r < g->dataset()->rowCount(); ++r) {
+            const QString text = g->gridModel()->text(r, c);
+            if (fm.horizontalAdvance(text) + margins > g->columnWidth(c)) {
+                cut << QStringLiteral("%1 \"%2\" in %3 px").arg(g->columnCaption(c), text).arg(g->columnWidth(c));
+                break;
+            }
+        }
+    }
+    QVERIFY(shown >= 2);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    if (qEnvironmentVariableIsSet("ZQ_SCREENSHOT_DIR")) {
+        w->resize(1180, 560);
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+            sub->resize(1200, 600);
+        QCoreApplication::processEvents();
+        w->grab().save(qEnvironmentVariable("ZQ_SCREENSHOT_DIR") + QLatin1Char('/') + shot);
+    }
+    w->close();
+}
+
 // 当前库存数量's 批次库存明细, chosen by typing it: one row per open batch
 // with what remains of it, the footer their sum; the open batches are read
 // from their index alone (a year's open batches lie all over the table).
@@ -929,7 +1005,8 @@ void TestReportsWindows::exportsWhatTheGridShows()
                 if (held.isNull())
                     continue;
                 QCOMPARE(formats.at(r + 1).toArray().at(c).toString(), QStringLiteral("00%"));
-                QCOMPARE(sheet.at(r + 1).toArray().at(c).toDouble(), held.toDouble() / 100);
+                // The rate as the grid holds it (four places), as a fraction.
+                QCOMPARE(sheet.at(r + 1).toArray().at(c).toDouble(), std::round(held.toDouble() * 10000) / 10000 / 100);
             }
         } else if (g->gridModel()->columnScale(c) == kMoneyScale) {
             QCOMPARE(formats.at(1).toArray().at(c).toString(), QStringLiteral("0.00"));

@@ -13,6 +13,7 @@
 #include "SettleTestSupport.h"
 
 #include "report/PrinterChoice.h"
+#include "platform/SpreadsheetExport.h"
 #include "report/ReportPreview.h"
 #include "settlement/family/CategoryDocEditor.h"
 
@@ -50,6 +51,7 @@ private slots:
     void choiceSurvivesRestart();
     void refusingQueueIsTold();
     void queueStatesListed();
+    void previewPdfProposesName();
     void serviceStoppedIsTold();
 
 private:
@@ -433,6 +435,37 @@ void TestPrinterChoice::queueStatesListed()
     QTRY_VERIFY(!frm_main->findChild<QDialog *>(QStringLiteral("PrinterSetupDialog1")));
     queue("cupsenable", QStringLiteral("ZQ_A"));
     queue("cupsaccept", QStringLiteral("ZQ_B"));
+}
+
+// The preview's 导出PDF proposes the window's caption as the spreadsheet
+// export does, writes the pages shown and names the file written.
+void TestPrinterChoice::previewPdfProposesName()
+{
+    CategoryDocEditor *e = openExpense();
+    QVERIFY(e);
+    m_log->clear();
+    e->Action_prieveExecute();
+    report::ReportPreview *preview = nullptr;
+    QTRY_VERIFY([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<report::ReportPreview *>(w); p && p->isVisible())
+                preview = p;
+        return preview != nullptr;
+    }());
+    QString suggested;
+    const QString chosen = QFileInfo(m_out).dir().filePath(QStringLiteral("费用"));
+    spreadsheet::set_path_chooser([&](QWidget *, const QString &s) {
+        suggested = s;
+        return chosen;
+    });
+    QAction *pdf = preview->findChild<QAction *>(QStringLiteral("act_pdf"));
+    QVERIFY(pdf);
+    pdf->trigger();
+    spreadsheet::set_path_chooser(nullptr);
+    QVERIFY2(suggested.endsWith(QLatin1Char('/') + e->windowTitle() + QStringLiteral(".pdf")), qPrintable(suggested));
+    QTRY_COMPARE(m_log->texts(), QStringList { QStringLiteral("导出完成，已保存到文件：") + chosen + QStringLiteral(".pdf") });
+    QVERIFY(pdf_text(chosen + QStringLiteral(".pdf")).contains(m_dh));
+    preview->close();
 }
 
 // With the print service stopped 打印机设置 and 打印 say so in Chinese,

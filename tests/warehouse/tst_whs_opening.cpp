@@ -215,6 +215,12 @@ void TestWhsOpening::openingStockListFiltersAndPrint()
     const QString text = pdf_text(pdf);
     QVERIFY2(text.contains(QStringLiteral("库存初始化")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("胶水")));
+    // The printout totals what the window's footer totals: the stock
+    // quantity, 10 + 4 (not the amounts, 10 × 5 + 4 × 12 = 98.00).
+    const QStringList totals = text.split(QLatin1Char('\n')).filter(QStringLiteral("合计"));
+    QCOMPARE(totals.size(), 1);
+    QVERIFY2(totals.first().split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(QStringLiteral("14")), qPrintable(totals.first()));
+    QVERIFY2(!text.contains(QStringLiteral("98.00")) && !text.contains(QStringLiteral("玖拾捌")), qPrintable(text));
 
     // Rights apply at opening.
     list->close();
