@@ -369,7 +369,10 @@ void TestReportRender::noPrinterIsReported()
     QVERIFY(!printed);
     const QStringList log = messages();
     QCOMPARE(log.size(), 1);
-    QVERIFY2(log[0].contains(QStringLiteral("提示\terror\t无法打印：打印服务没有运行（")), qPrintable(log[0]));
+    // Said in Chinese, without the service's socket path.
+    QVERIFY2(log[0].contains(QStringLiteral("提示\terror\t无法打印：打印服务没有运行或无法连接。请启动打印服务后再打印。")),
+        qPrintable(log[0]));
+    QVERIFY2(!log[0].contains(QStringLiteral("cups.sock")), qPrintable(log[0]));
 }
 
 void TestReportRender::datasetRowsPrintInTheirOrder_data()
@@ -520,9 +523,8 @@ void TestReportRender::defaultColumnsFitTheirFigures()
             widest = QStringLiteral("CR202612310000");
         if (!widest.isEmpty())
             QVERIFY2(fittedFont(widest, o.font, o.rect.size(), o.wordWrap) == o.font, qPrintable(field));
-        QCOMPARE(o.wordWrap, field == QLatin1String("h_name") || field == QLatin1String("ck_name")
-                || field == QLatin1String("hk_name") || field == QLatin1String("yw_kind") || field == QLatin1String("wd")
-                || field == QLatin1String("username"));
+        // Every cell on one line, names too (a wider name prints smaller, never on two lines).
+        QVERIFY2(!o.wordWrap && !o.stretch, qPrintable(field));
     }
     QVERIFY(right <= t.page.printableSizeMm().width() + 0.01);
 }

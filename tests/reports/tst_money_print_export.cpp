@@ -303,7 +303,11 @@ void TestMoneyPrintExport::exportReadsBackAsShown(QWidget *window, QToolButton *
     const QJsonArray rows = book.value(QStringLiteral("rows")).toArray();
     const int lines = grid->model()->rowCount();
     QVERIFY(lines > 0);
-    QCOMPARE(rows.size(), lines + 1);
+    // The titles, the lines, and the footer row when the grid shows one.
+    bool footer = false;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        footer = footer || !grid->footerText(c).isEmpty();
+    QCOMPARE(rows.size(), lines + 1 + (footer ? 1 : 0));
     for (const QString &f : numeric)
         QVERIFY2(column_of(grid, f) >= 0, qPrintable(f));
     static const QRegularExpression cents(QStringLiteral("^-?\\d+\\.\\d\\d$"));
@@ -332,6 +336,17 @@ void TestMoneyPrintExport::exportReadsBackAsShown(QWidget *window, QToolButton *
                 QVERIFY2(carried.match(text).hasMatch(), qPrintable(where));
             QVERIFY2(qAbs(cell.toDouble() - text.toDouble()) < 1e-9, qPrintable(where));
         }
+        // The footer cell as the grid shows it: a sum as its number, a text as it is.
+        if (!footer)
+            continue;
+        const QJsonValue cell = rows.at(lines + 1).toArray().at(c);
+        const QString shown = grid->footerText(c);
+        if (shown.isEmpty())
+            QVERIFY2(cell.isNull(), qPrintable(field));
+        else if (grid->isFooterSum(c))
+            QVERIFY2(cell.isDouble() && qAbs(cell.toDouble() - shown.toDouble()) < 1e-9, qPrintable(field + QLatin1Char(' ') + shown));
+        else
+            QCOMPARE(cell.toString(), shown);
     }
 }
 
