@@ -3,6 +3,7 @@
 #include "admin/AdminGlobals.h"
 #include "admin/TDM_zhtao.h"
 #include "platform/QtTranslations.h"
+#include "platform/SelectOnEntry.h"
 #include "admin/TFrm_Pellgrane.h"
 #include "common/ConfigIni.h"
 
@@ -14,6 +15,7 @@ int run_pellgrane(int argc, char **argv)
     // The title is the caption of the plain messages and the standard error box.
     QApplication::setApplicationName(admin::app_title());
     install_qt_translations();
+    select_on_entry::install();
     TFrm_Pellgrane main;
     TDM_zhtao dm(install_dir());
     set_DM_zhtao(&dm);

@@ -1,5 +1,6 @@
 #include "core/Startup.h"
 #include "platform/BusyIndicator.h"
+#include "platform/SelectOnEntry.h"
 
 #include "database/Procedures.h"
 
@@ -40,6 +41,8 @@ StartupOutcome start_application()
     reset_terminate_request();
     // The account set's procedures are called by name from every document window.
     db::register_all_procedures();
+    // Every box arrived in holds its content selected (one filter for the program).
+    select_on_entry::install();
     db_connected = false;
     default_db_name.clear();
 

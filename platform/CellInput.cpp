@@ -25,6 +25,28 @@ CellInput for_field(const QString &field)
     return CellInput::text();
 }
 
+std::optional<QDate> typed_date(const QString &text)
+{
+    QString t;
+    for (QChar c : text.trimmed()) {
+        if (c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19) // full-width digits
+            c = QChar(u'0' + (c.unicode() - 0xFF10));
+        t += c;
+    }
+    static const QRegularExpression whole(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
+    static const QRegularExpression parts(QStringLiteral(
+        "^(\\d{4})\\s*[-/.\\x{FF0D}\\x{FF0F}\\x{FF0E}\\x{5E74}]\\s*(\\d{1,2})\\s*[-/.\\x{FF0D}\\x{FF0F}\\x{FF0E}\\x{6708}]\\s*(\\d{1,2})\\s*\\x{65E5}?$"));
+    QRegularExpressionMatch m = whole.match(t);
+    if (!m.hasMatch())
+        m = parts.match(t);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
 namespace {
 
 QVariant parseNumber(const CellInput &rule, const QString &t, const QString &name, QString *error)
@@ -59,19 +81,17 @@ QVariant parseNumber(const CellInput &rule, const QString &t, const QString &nam
 
 QVariant parseDate(const QString &t, const QString &name, QString *error)
 {
-    // Four-digit year, month and day, each in range, and the day existing in its month.
-    static const QRegularExpression re(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?: (\\d{1,2}):(\\d{2}):(\\d{2}))?$"));
-    const QRegularExpressionMatch m = re.match(t);
-    if (m.hasMatch()) {
-        const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-        if (d.isValid() && d.year() >= 1900) {
-            const QString iso = d.toString(QStringLiteral("yyyy-MM-dd"));
-            if (m.captured(4).isEmpty())
-                return iso;
-            const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-            if (time.isValid())
-                return QString(iso + QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm:ss")));
-        }
+    // A date as the date boxes read it; a time "HH:mm:ss" may follow.
+    static const QRegularExpression withTime(QStringLiteral("^(.+?)\\s+(\\d{1,2}):(\\d{2}):(\\d{2})$"));
+    const QRegularExpressionMatch m = withTime.match(t);
+    const std::optional<QDate> d = typed_date(m.hasMatch() ? m.captured(1) : t);
+    if (d && d->year() >= 1900) {
+        const QString iso = d->toString(QStringLiteral("yyyy-MM-dd"));
+        if (!m.hasMatch())
+            return iso;
+        const QTime time(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+        if (time.isValid())
+            return QString(iso + QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm:ss")));
     }
     *error = QStringLiteral("%1“%2”不是有效的日期，请按“年-月-日”（如 2026-03-15）重新输入！").arg(name, t);
     return {};
@@ -183,6 +203,13 @@ void attach(QLineEdit *box, const CellInput &rule, const QString &columnName)
         return;
     }
     box->installEventFilter(new BoxGuard(box, rule, columnName));
+}
+
+std::optional<CellInput> rule_of(QLineEdit *box)
+{
+    if (BoxGuard *g = guard_of(box))
+        return g->rule;
+    return std::nullopt;
 }
 
 bool box_text_valid(QLineEdit *box, QString *error)

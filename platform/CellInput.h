@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 class QLineEdit;
 
@@ -33,6 +36,12 @@ struct CellInput
 
 namespace cell_input {
 
+// A typed date, the one reading of the date boxes and the grid's date cells:
+// "yyyy-M-d" with "-", "/", "." (also full-width) or 年月日 between the parts,
+// or "yyyyMMdd"; full-width digits count. Nothing when the text is no date
+// that exists.
+std::optional<QDate> typed_date(const QString &text);
+
 // The rule of a field by the schema's naming: amounts end in "je"; quantities
 // (_sl), prices (_dj), unit ratios (_bv), the discount per cent zk_bl and the
 // tax rate t_lv are measures; other fields are text.
@@ -52,5 +61,7 @@ QVariant parse(const CellInput &rule, const QString &text, const QString &column
 // present text passes its rule (a box without a rule always does).
 void attach(QLineEdit *box, const CellInput &rule, const QString &columnName);
 bool box_text_valid(QLineEdit *box, QString *error = nullptr);
+// The rule attached to a box; nothing for a box without one.
+std::optional<CellInput> rule_of(QLineEdit *box);
 
 } // namespace cell_input

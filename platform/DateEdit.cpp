@@ -1,9 +1,13 @@
 #include "platform/DateEdit.h"
 
+#include "platform/CellInput.h"
 #include "platform/MessageService.h"
+#include "platform/SelectOnEntry.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QBoxLayout>
+#include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -89,6 +93,31 @@ const QLabel *labelOf(const QWidget *w)
 
 } // namespace
 
+// Keys typed in the calendar pop-up: printable ones go into the box.
+class DateEdit::CalendarKeys : public QObject
+{
+public:
+    explicit CalendarKeys(DateEdit *box) : QObject(box), m_box(box) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || m_box->isReadOnly())
+            return false;
+        auto *e = static_cast<QKeyEvent *>(event);
+        if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        const QString t = e->text();
+        if (t.isEmpty() || !t.at(0).isPrint() || t.at(0).isSpace())
+            return false;
+        m_box->typeFromCalendar(e);
+        return true;
+    }
+
+private:
+    DateEdit *m_box;
+};
+
 DateEdit::DateEdit(QWidget *parent)
     : DateEdit(QDate::currentDate(), parent)
 {
@@ -138,22 +167,18 @@ QString DateEdit::caption() const
 
 std::optional<QDate> DateEdit::parseTyped(const QString &text)
 {
-    QString t;
-    for (QChar c : text.trimmed()) {
-        if (c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19) // full-width digits
-            c = QChar(u'0' + (c.unicode() - 0xFF10));
-        t += c;
-    }
-    static const QRegularExpression whole(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
-    static const QRegularExpression parts(
-        QStringLiteral("^(\\d{4})\\s*[-/.\\x{FF0D}\\x{FF0F}\\x{FF0E}\\x{5E74}]\\s*(\\d{1,2})\\s*[-/.\\x{FF0D}\\x{FF0F}\\x{FF0E}\\x{6708}]\\s*(\\d{1,2})\\s*\\x{65E5}?$"));
-    QRegularExpressionMatch m = whole.match(t);
-    if (!m.hasMatch())
-        m = parts.match(t);
-    if (!m.hasMatch())
-        return std::nullopt;
-    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    if (!d.isValid())
+    return cell_input::typed_date(text);
+}
+
+std::optional<QDate> DateEdit::typedDate() const
+{
+    // The whole text, else what was typed over the part selected when the
+    // typing began: a whole date typed over the year is that date.
+    const QString t = lineEdit()->text();
+    std::optional<QDate> d = parseTyped(t);
+    if (!d && t.size() > m_head.size() + m_tail.size() && t.startsWith(m_head) && t.endsWith(m_tail))
+        d = parseTyped(t.mid(m_head.size(), t.size() - m_head.size() - m_tail.size()));
+    if (d && (*d < minimumDate() || *d > maximumDate()))
         return std::nullopt;
     return d;
 }
@@ -172,8 +197,8 @@ void DateEdit::followTyped()
     // Whenever the text typed so far is a date, it is the box's date at once
     // (the text stays as typed until the box is left): a command run from a
     // shortcut in the middle of the typing reads the date shown.
-    const std::optional<QDate> d = parseTyped(lineEdit()->text());
-    if (!d || *d < minimumDate() || *d > maximumDate() || *d == date())
+    const std::optional<QDate> d = typedDate();
+    if (!d || *d == date())
         return;
     const QString text = lineEdit()->text();
     const int cursor = lineEdit()->cursorPosition();
@@ -188,13 +213,12 @@ bool DateEdit::confirmTyped()
 {
     if (!m_typing)
         return true;
-    const QString typed = lineEdit()->text();
-    const std::optional<QDate> d = parseTyped(typed);
-    if (d && *d >= minimumDate() && *d <= maximumDate()) {
+    const std::optional<QDate> d = typedDate();
+    if (d) {
         takeDate(*d);
         return true;
     }
-    refuse(typed, false);
+    refuse(lineEdit()->text(), false);
     return false;
 }
 
@@ -250,16 +274,30 @@ void DateEdit::fixup(QString &input) const
         QDateEdit::fixup(input);
 }
 
+void DateEdit::beginTyping()
+{
+    m_before = date();
+    m_typing = true;
+    // What stays of the text around the part typed over.
+    const QLineEdit *l = lineEdit();
+    const QString t = l->text();
+    const int start = l->hasSelectedText() ? l->selectionStart() : l->cursorPosition();
+    const int end = l->hasSelectedText() ? start + int(l->selectedText().size()) : start;
+    m_head = t.left(start);
+    m_tail = t.mid(end);
+}
+
 void DateEdit::keyPressEvent(QKeyEvent *e)
 {
+    if (e->key() == Qt::Key_F4 || ((e->modifiers() & Qt::AltModifier) && (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down)))
+        prepareCalendar();
     if (isReadOnly()) {
         QDateEdit::keyPressEvent(e);
         return;
     }
     if (isEditingKey(e)) {
         if (!m_typing)
-            m_before = date();
-        m_typing = true;
+            beginTyping();
         QCoreApplication::sendEvent(lineEdit(), e);
         followTyped();
         return;
@@ -302,6 +340,50 @@ void DateEdit::keyPressEvent(QKeyEvent *e)
     QDateEdit::keyPressEvent(e);
 }
 
+void DateEdit::focusInEvent(QFocusEvent *e)
+{
+    QDateEdit::focusInEvent(e);
+    // Arrived in (Tab, Enter, the window's opening): the whole date, typed over at once.
+    if (select_on_entry::arrived(this))
+        lineEdit()->selectAll();
+}
+
+void DateEdit::mousePressEvent(QMouseEvent *e)
+{
+    prepareCalendar();
+    QDateEdit::mousePressEvent(e);
+}
+
+void DateEdit::prepareCalendar()
+{
+    QCalendarWidget *c = calendarWidget();
+    if (!c || c->property("zq_prepared").toBool())
+        return;
+    c->setProperty("zq_prepared", true);
+    // Month and day names in Chinese, the week from Monday.
+    c->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+    // The calendar's own typing (a date in the workstation's long format,
+    // read as the year 630 from "20260630") is off: a key typed in the
+    // pop-up closes it and goes into the box, where the typed date is read
+    // like any other.
+    c->setDateEditEnabled(false);
+    auto *view = c->findChild<QAbstractItemView *>();
+    auto *filter = new CalendarKeys(this);
+    c->installEventFilter(filter);
+    if (view)
+        view->installEventFilter(filter);
+}
+
+void DateEdit::typeFromCalendar(QKeyEvent *e)
+{
+    if (QCalendarWidget *c = calendarWidget())
+        c->window()->hide();
+    setFocus(Qt::PopupFocusReason);
+    if (!m_typing)
+        lineEdit()->selectAll();
+    keyPressEvent(e);
+}
+
 bool DateEdit::focusNextPrevChild(bool next)
 {
     // Tab leaves the box (not its next part), as in every other box.
@@ -311,12 +393,10 @@ bool DateEdit::focusNextPrevChild(bool next)
 void DateEdit::focusOutEvent(QFocusEvent *e)
 {
     if (m_typing && !m_refusing && e->reason() != Qt::PopupFocusReason) {
-        const QString typed = lineEdit()->text();
-        const std::optional<QDate> d = parseTyped(typed);
-        if (d && *d >= minimumDate() && *d <= maximumDate())
+        if (const std::optional<QDate> d = typedDate())
             takeDate(*d);
         else
-            refuse(typed, true);
+            refuse(lineEdit()->text(), true);
     }
     QDateEdit::focusOutEvent(e);
 }

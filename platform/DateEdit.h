@@ -8,10 +8,12 @@
 // The date box of the windows: ISO dates (yyyy-MM-dd), the workstation date
 // format of this system, with a calendar pop-up.
 //
-// Typing is plain line editing: the clerk selects the whole date (or one
-// part of it) and types over it, with or without separators ("2026-12-20",
-// "2026/12/20", "20261220"); the up and down arrows still step the part under
-// the cursor. The typed text is read when the box is left, when Enter is
+// Typing is plain line editing: arrived in, the box holds its whole date
+// selected (select_on_entry) and the clerk types over it, with or without
+// separators ("2026-12-20", "2026/12/20", "20261220"); one part selected and
+// typed over changes that part, and a whole date typed over a part is that
+// date. The up and down arrows still step the part under the cursor. A key
+// typed in the calendar pop-up closes it and is typed into the box. The typed text is read when the box is left, when Enter is
 // pressed in it and before a command uses it (confirmTyped / confirmAll):
 // a date that exists becomes the box's date and is shown as yyyy-MM-dd; one
 // that does not ("2026-13-45", "2026-02-30", "2026-1") is refused with a
@@ -54,16 +56,25 @@ protected:
     QValidator::State validate(QString &input, int &pos) const override;
     void fixup(QString &input) const override;
     void keyPressEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
+    class CalendarKeys;
+    void beginTyping();
+    std::optional<QDate> typedDate() const;
+    // The calendar pop-up in Chinese, its keys typed into the box.
+    void prepareCalendar();
+    void typeFromCalendar(QKeyEvent *e);
     void refuse(const QString &typed, bool later);
     void takeDate(const QDate &d);
     void followTyped();
     bool m_typing = false;
     bool m_following = false;
     QDate m_before; // the date when the typing began
+    QString m_head, m_tail; // the text before and after the part typed over
     bool m_refusing = false;
     QString m_caption;
 };

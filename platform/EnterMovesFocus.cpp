@@ -1,6 +1,7 @@
 #include "platform/EnterMovesFocus.h"
 
 #include "platform/DateEdit.h"
+#include "platform/SelectOnEntry.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -41,6 +42,8 @@ EnterMovesFocus::EnterMovesFocus(QWidget *window)
     : QObject(window), m_window(window)
 {
     qApp->installEventFilter(this);
+    // The boxes Enter (or anything else) arrives in hold their content selected.
+    select_on_entry::install();
 }
 
 EnterMovesFocus::~EnterMovesFocus()

@@ -8,7 +8,10 @@
 #include "GridTestSupport.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -34,6 +37,10 @@ private slots:
     void boxRefusesOnLeaving();
     void dateBoxTakesTypedDates_data();
     void dateBoxTakesTypedDates();
+    void arrivingSelectsTheWholeBox_data();
+    void arrivingSelectsTheWholeBox();
+    void calendarPopupTakesTypedDates_data();
+    void calendarPopupTakesTypedDates();
 };
 
 void TstCellInput::rules_data()
@@ -59,6 +66,10 @@ void TstCellInput::rules_data()
     QTest::newRow("empty is null") << "h_sl" << "" << QVariant(QString()) << "";
     QTest::newRow("text column") << "memo" << "abc" << QVariant(QStringLiteral("abc")) << "";
     QTest::newRow("date") << "@date" << "2026-2-28" << QVariant(QStringLiteral("2026-02-28")) << "";
+    QTest::newRow("date, digits only") << "@date" << "20251231" << QVariant(QStringLiteral("2025-12-31")) << "";
+    QTest::newRow("date, slashes") << "@date" << "2025/6/3" << QVariant(QStringLiteral("2025-06-03")) << "";
+    QTest::newRow("date, full-width") << "@date" << QStringLiteral("２０２５年６月３日") << QVariant(QStringLiteral("2025-06-03")) << "";
+    QTest::newRow("date, digits, 31 June") << "@date" << "20250631" << QVariant() << "列“20250631”不是有效的日期，请按“年-月-日”（如 2026-03-15）重新输入！";
     QTest::newRow("date with time") << "@date" << "2026-02-28 08:05:00" << QVariant(QStringLiteral("2026-02-28 08:05:00")) << "";
     QTest::newRow("month 13") << "@date" << "2026-13-45" << QVariant() << "列“2026-13-45”不是有效的日期，请按“年-月-日”（如 2026-03-15）重新输入！";
     QTest::newRow("30 February") << "@date" << "2026-02-30" << QVariant() << "列“2026-02-30”不是有效的日期，请按“年-月-日”（如 2026-03-15）重新输入！";
@@ -158,6 +169,10 @@ void TstCellInput::dateBoxTakesTypedDates_data()
     QTest::newRow("over the month only") << ">>>>>}}11" << "enter" << QDate(2026, 11, 15);
     QTest::newRow("down arrow on the month") << ">>>>>>v" << "enter" << QDate(2026, 2, 15);
     QTest::newRow("29 February of a leap year") << "^2028-02-29" << "tab" << QDate(2028, 2, 29);
+    QTest::newRow("whole date over the year") << "}}}}20260630" << "tab" << QDate(2026, 6, 30);
+    QTest::newRow("whole date over the month") << ">>>>>}}2026/6/30" << "enter" << QDate(2026, 6, 30);
+    QTest::newRow("whole date over the day") << ">>>>>>>>}}2026-06-30" << "tab" << QDate(2026, 6, 30);
+    QTest::newRow("no date over the year") << "}}}}2026063" << "enter" << QDate();
     QTest::newRow("30 February") << "^2026-02-30" << "enter" << QDate();
     QTest::newRow("month 13") << "^20261315" << "tab" << QDate();
     QTest::newRow("no day") << "^2026-12" << "enter" << QDate();
@@ -218,6 +233,168 @@ void TstCellInput::dateBoxTakesTypedDates()
     QTest::keyClick(d, Qt::Key_Return);
     QTRY_VERIFY(next->hasFocus());
     QCOMPARE(d->date(), QDate(2027, 1, 2));
+}
+
+// However the clerk arrives in a box (Tab, Shift+Tab, Enter, a click, the
+// window's opening), its whole content is selected: what he types replaces
+// it, and the box holds exactly that once left. Every kind of box: date,
+// number, editable combo, spin box.
+void TstCellInput::arrivingSelectsTheWholeBox_data()
+{
+    QTest::addColumn<QString>("how");
+    for (const char *how : { "Tab", "Shift+Tab", "Enter", "click", "opening" })
+        QTest::newRow(how) << QString::fromLatin1(how);
+}
+
+void TstCellInput::arrivingSelectsTheWholeBox()
+{
+    QFETCH(QString, how);
+    for (int kind = 0; kind < 4; ++kind) {
+        gridtest::Sandbox messages;
+        QWidget w;
+        auto *form = new QFormLayout(&w);
+        auto *before = new QLineEdit(QStringLiteral("前"), &w);
+        QWidget *box = nullptr;
+        QLineEdit *text = nullptr; // where the box shows its text
+        QString typed, expected;
+        std::function<QString()> value;
+        switch (kind) {
+        case 0: {
+            auto *d = new DateEdit(QDate(2026, 3, 15), &w);
+            box = d;
+            text = d->findChild<QLineEdit *>();
+            typed = QStringLiteral("20260630");
+            expected = QStringLiteral("2026-06-30");
+            value = [d] { return d->date().toString(Qt::ISODate); };
+            break;
+        }
+        case 1: {
+            auto *n = new QLineEdit(QStringLiteral("0"), &w);
+            cell_input::attach(n, CellInput::amount(), QStringLiteral("金额"));
+            box = text = n;
+            typed = expected = QStringLiteral("1234.56");
+            value = [n] { return n->text(); };
+            break;
+        }
+        case 2: {
+            auto *c = new QComboBox(&w);
+            c->setEditable(true);
+            c->addItems({ QStringLiteral("应付冲款"), QStringLiteral("预付款"), QStringLiteral("现金") });
+            box = c;
+            text = c->lineEdit();
+            typed = expected = QStringLiteral("预付款");
+            value = [c] { return c->currentText(); };
+            break;
+        }
+        default: {
+            auto *s = new QDoubleSpinBox(&w);
+            s->setDecimals(2);
+            s->setMaximum(1e6);
+            box = s;
+            text = s->findChild<QLineEdit *>();
+            typed = QStringLiteral("12.5");
+            expected = QStringLiteral("12.50");
+            value = [s] { return QString::number(s->value(), 'f', 2); };
+            break;
+        }
+        }
+        auto *after = new QLineEdit(QStringLiteral("后"), &w);
+        form->addRow(QStringLiteral("前："), before);
+        form->addRow(QStringLiteral("框："), box);
+        form->addRow(QStringLiteral("后："), after);
+        new EnterMovesFocus(&w);
+        if (how == QLatin1String("opening"))
+            box->setFocus();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        if (how == QLatin1String("Tab") || how == QLatin1String("Enter")) {
+            QTest::mouseClick(before, Qt::LeftButton);
+            QTRY_VERIFY(before->hasFocus());
+            QTest::keyClick(before, how == QLatin1String("Tab") ? Qt::Key_Tab : Qt::Key_Return);
+        } else if (how == QLatin1String("Shift+Tab")) {
+            QTest::mouseClick(after, Qt::LeftButton);
+            QTRY_VERIFY(after->hasFocus());
+            QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+        } else if (how == QLatin1String("click")) {
+            QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(3, text->height() / 2));
+        }
+        QTRY_VERIFY2(box->hasFocus(), qPrintable(QString::number(kind)));
+        QCOMPARE(text->selectedText(), text->text());
+        for (const QChar ch : typed) {
+            // Chinese comes as the input method sends it: a key event carrying the text.
+            QTest::sendKeyEvent(QTest::Press, QApplication::focusWidget(), ch.unicode() < 0x80 ? Qt::Key(ch.toUpper().unicode()) : Qt::Key_unknown,
+                QString(ch), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, QApplication::focusWidget(), ch.unicode() < 0x80 ? Qt::Key(ch.toUpper().unicode()) : Qt::Key_unknown,
+                QString(ch), Qt::NoModifier);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_VERIFY(!box->hasFocus());
+        QCOMPARE(value(), expected);
+        QVERIFY2(messages.messageTexts().isEmpty(), qPrintable(messages.messageTexts().join(QLatin1Char('|'))));
+    }
+}
+
+// The calendar pop-up of a date box opened with a click on its arrow: it
+// speaks Chinese; a date typed in it goes into the box and is read as any
+// typed date (never the 1900-01-01 the pop-up's own editor made of
+// "20260630"); arrow keys and Enter pick a day.
+void TstCellInput::calendarPopupTakesTypedDates_data()
+{
+    QTest::addColumn<QString>("keys"); // '>' is the right arrow
+    QTest::addColumn<QDate>("stored"); // invalid: refused, the date kept
+    QTest::newRow("digits") << "20260630" << QDate(2026, 6, 30);
+    QTest::newRow("slashes") << "2026/6/30" << QDate(2026, 6, 30);
+    QTest::newRow("dashes") << "2026-06-30" << QDate(2026, 6, 30);
+    QTest::newRow("no date") << "20261345" << QDate();
+    QTest::newRow("picked with the arrows") << ">>" << QDate(2026, 3, 17);
+}
+
+void TstCellInput::calendarPopupTakesTypedDates()
+{
+    QFETCH(QString, keys);
+    QFETCH(QDate, stored);
+    gridtest::Sandbox messages;
+    QWidget w;
+    auto *form = new QFormLayout(&w);
+    auto *d = new DateEdit(QDate(2026, 3, 15), &w);
+    d->setObjectName(QStringLiteral("dtp_endrq"));
+    auto *next = new QLineEdit(&w);
+    form->addRow(QStringLiteral("终止日期："), d);
+    form->addRow(QStringLiteral("备注："), next);
+    new EnterMovesFocus(&w);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    // The arrow at the right end of the box.
+    QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(d->width() - 6, d->height() / 2));
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QWidget *popup = QApplication::activePopupWidget();
+    auto *month = popup->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
+    QVERIFY(month);
+    QCOMPARE(month->text(), QStringLiteral("三月"));
+    if (qEnvironmentVariableIsSet("ZQ_SCREENSHOT_DIR"))
+        popup->grab().save(qEnvironmentVariable("ZQ_SCREENSHOT_DIR") + QStringLiteral("/calendar-popup.png"));
+    for (const QChar ch : keys) {
+        if (ch == QLatin1Char('>'))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        else
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    if (stored.isValid()) {
+        QTRY_COMPARE(d->date(), stored);
+        QCOMPARE(d->text(), stored.toString(QStringLiteral("yyyy-MM-dd")));
+        QVERIFY2(messages.messageTexts().isEmpty(), qPrintable(messages.messageTexts().join(QLatin1Char('|'))));
+        return;
+    }
+    QTRY_COMPARE(messages.messageTexts().size(), 1);
+    QVERIFY2(messages.messageTexts().first().startsWith(QStringLiteral("终止日期“20261345”不是有效的日期")),
+             qPrintable(messages.messageTexts().first()));
+    QCOMPARE(d->date(), QDate(2026, 3, 15));
 }
 
 QTEST_MAIN(TstCellInput)

@@ -58,6 +58,8 @@ private slots:
 
     void openingStockTyped();
     void openingBalancesTyped();
+    void openingDateTypedAsTheDateBoxesRead_data();
+    void openingDateTypedAsTheDateBoxesRead();
     void accountNameCellHoldsItsColumn();
 
 private:
@@ -222,6 +224,37 @@ void TestWhsOpeningTyping::openingBalancesTyped()
     QTest::mouseClick(a->tb_save, Qt::LeftButton);
     QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from zl_zhanghu where name='备用金'")).toInt(), 1);
     QCOMPARE(m_p->scalar(QStringLiteral("select qc_je from zl_zhanghu where name='备用金'")).toDouble(), 80.25);
+}
+
+// The opening date cell reads a typed date as the date boxes do: with
+// dashes, slashes or digits only, stored as that day.
+void TestWhsOpeningTyping::openingDateTypedAsTheDateBoxesRead_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("digits only") << "20251231" << "2025-12-31";
+    QTest::newRow("slashes, one-digit month") << "2025/6/30" << "2025-06-30";
+    QTest::newRow("dashes") << "2025-11-02" << "2025-11-02";
+    QTest::newRow("full-width digits") << QStringLiteral("２０２５０３０１") << "2025-03-01";
+}
+
+void TestWhsOpeningTyping::openingDateTypedAsTheDateBoxesRead()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    auto *w = open_editor<OpeningBalanceGrid>(QStringLiteral("Tfrm_csh_zl_qy_gys"));
+    QVERIFY(w);
+    DataGrid *g = w->DBGrid1;
+    const int id = w->dataset()->value(0, 0).toInt();
+    const int boxes = int(m_log->texts().size());
+    g->setFocus();
+    click_cell(g, 0, 2);
+    type_chars(typed);
+    key(Qt::Key_Return);
+    QCOMPARE(g->selectedColumn(), 3);
+    QTest::mouseClick(w->tb_save, Qt::LeftButton);
+    QCOMPARE(m_log->texts().mid(boxes), QStringList { QStringLiteral("保存成功！") });
+    QCOMPARE(m_p->scalar(QStringLiteral("select qc_rq from zl_qy_gys where autoid=?"), { id }).toString().left(10), stored);
 }
 
 // The account's name cell holds what zl_zhanghu.name (100) stores: typed
