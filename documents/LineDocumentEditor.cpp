@@ -65,6 +65,12 @@ void LineDocumentEditor::buildBody(QVBoxLayout *v)
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this,
         [this] { run_action(this, [&] { lineDoubleClicked(); }); });
     connect(DBGridEh1, &QAbstractItemView::pressed, this, [this] { run_action(this, [&] { linePressed(); }); });
+    // Leaving a cell of a line being edited, by Tab, an arrow key or a
+    // click, computes the line as Enter does.
+    connect(DBGridEh1, &DataGrid::cellLeft, this, [this](const QModelIndex &previous) {
+        if (m_lines && m_lines->isEditing() && m_lines->currentRow() == previous.row())
+            run_action(this, [&] { Action_mouse_clickExecute(); });
+    });
     //connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
     //    [this] { run_action(this, [&] { currentLineChanged(); }); });
     DBGridEh1->setKeyHook([this](QKeyEvent *e) {

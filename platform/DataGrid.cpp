@@ -758,6 +758,8 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
     db::Dataset *ds = dataset();
     if (!ds || m_syncing || !current.isValid())
         return;
+    if (previous.isValid() && previous != current && ds->currentRow() == previous.row())
+        emit cellLeft(previous);
     if (previous.isValid() && previous.row() != current.row() && ds->isEditing() && m_rowWriter
         && ds->currentRow() == previous.row()) {
         // Leaving an edited row posts it; a refusal keeps the operator on it.

@@ -134,6 +134,10 @@ public:
 
 signals:
     void titleClicked(int column);
+    // The operator left the cell `previous` (Tab, Enter, an arrow key, a
+    // click), its typing already stored; sent while the dataset's current
+    // row is still the row of `previous`, before an edited row is posted.
+    void cellLeft(const QModelIndex &previous);
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;

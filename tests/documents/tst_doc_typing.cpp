@@ -100,6 +100,8 @@ private slots:
     void stockTakingTypingGoesOnAfterARefusal();
     void incomeTypingGoesOnAfterARefusal();
     void newAndAnotherDocumentLeaveNothingStale();
+    void leavingACellComputesTheLine_data();
+    void leavingACellComputesTheLine();
 
 private:
     MessageLog &log() { return *m_case.log; }
@@ -465,6 +467,84 @@ void TestDocTyping::newAndAnotherDocumentLeaveNothingStale()
     QCOMPARE(openHints(), QString());
     shot(e, QStringLiteral("receipt-after-loading-another.png"));
     QVERIFY(second != first);
+}
+
+// Every goods and stock editor: the quantity typed and its cell left by
+// Tab, Shift+Tab or a click on another cell computes the line as Enter
+// does (the base quantity and the amount, the stock-taking's difference).
+void TestDocTyping::leavingACellComputesTheLine_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<int>("leave"); // Qt::Key_Tab, Qt::Key_Backtab, or 0: a click on the goods name
+    for (const DocWindow &w : document_windows()) {
+        if (w.family != Family::Goods && w.family != Family::Stock)
+            continue;
+        for (const auto &[how, key] : { std::pair { "Tab", int(Qt::Key_Tab) }, std::pair { "Shift+Tab", int(Qt::Key_Backtab) },
+                                        std::pair { "click", 0 } })
+            QTest::addRow("%s, %s", w.name, how) << QString::fromLatin1(w.menu) << QString::fromLatin1(w.cls) << key;
+    }
+}
+
+void TestDocTyping::leavingACellComputesTheLine()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, cls);
+    QFETCH(int, leave);
+    auto *e = open_from_menu<LineDocumentEditor>(menu, cls);
+    QVERIFY(e);
+    // A new document with its partner and warehouse, as the family tests start one.
+    if (auto *goods = qobject_cast<GoodsDocEditor *>(e)) {
+        goods->Action_addExecute();
+        fill_header(goods, goods->desc().sales ? salestest::kCustomer : QStringLiteral("S01-华东五金"));
+    } else if (auto *stock = qobject_cast<StockDocEditor *>(e)) {
+        stock->Action_addExecute();
+        if (stock->desc().transfer())
+            whstest::transfer_header(stock);
+        else {
+            stock->combox_kid->setEditText(QStringLiteral("S01-华东五金"));
+            stock->combox_ckid->setEditText(QStringLiteral("总仓"));
+        }
+    }
+    DataGrid *g = e->DBGridEh1;
+    const bool counting = cls == QLatin1String("Tfrm_jxc_kc_pd_zhu");
+    const QString qtyField = counting ? QStringLiteral("pd_sl") : QStringLiteral("jy_h_sl");
+    const QString priceField = counting ? QStringLiteral("h_dj") : QStringLiteral("jy_h_dj");
+    auto col = [g](const QString &f) { return gridtyping::column_of(g, f); };
+    auto number = [e](const QString &f) { return line_math::number(e->lines()->value(0, f).toString()); };
+
+    gridtyping::activate(g);
+    QTest::mouseClick(e->tb_addrow, Qt::LeftButton);
+    // The goods typed and Enter: the line gets its name and unit (from the hint where several match).
+    if (auto *goods = qobject_cast<GoodsDocEditor *>(e))
+        QVERIFY(type_goods(goods, 0, QStringLiteral("A001")));
+    else
+        QVERIFY(type_goods(qobject_cast<StockDocEditor *>(e), 0, QStringLiteral("A001")));
+    if (!counting)
+        QVERIFY(!e->lines()->value(0, QStringLiteral("jy_h_jldw")).toString().isEmpty());
+    QVERIFY(gridtyping::type_cell(g, 0, col(priceField), QStringLiteral("7.5"), Qt::Key_Tab));
+    // The quantity typed, then the cell left without Enter.
+    QVERIFY(gridtyping::select_cell(g, 0, col(qtyField)));
+    QVERIFY(gridtyping::type_in_current_cell(g, QStringLiteral("4")));
+    if (leave)
+        gridtyping::press(g, Qt::Key(leave));
+    else
+        QVERIFY(gridtyping::click_cell(g, 0, 1));
+    QTRY_VERIFY(g->currentIndex().column() != col(qtyField));
+    QCOMPARE(number(qtyField), 4.0);
+    if (counting) {
+        const double diff = 4 - number(QStringLiteral("kc_sl"));
+        QCOMPARE(number(QStringLiteral("h_sl")), diff);
+        QCOMPARE(number(QStringLiteral("h_je")), diff * 7.5);
+    } else {
+        // A001's unit in this line and its ratio to the base unit, read from the set.
+        const double ratio = line_math::number(m_case.p->scalar(QStringLiteral(
+            "select coalesce((select HJ.bv from zl_hp_hj HJ join zl_hp H on HJ.hid=H.autoid join zl_h_jldw J on "
+            "HJ.hjid=J.autoid where H.h_code='A001' and J.name=?), 1)"), { e->lines()->value(0, QStringLiteral("jy_h_jldw")) }).toString());
+        QCOMPARE(number(QStringLiteral("h_sl")), 4 * ratio);
+        QCOMPARE(number(QStringLiteral("h_je")), 30.0);
+    }
+    QVERIFY2(log().texts().isEmpty() || !log().texts().last().contains(QStringLiteral("请重新")), qPrintable(log().texts().join(QLatin1Char('|'))));
 }
 
 QTEST_MAIN(TestDocTyping)
