@@ -91,8 +91,19 @@ Tfrm_rep_set::Tfrm_rep_set(QWidget *owner)
             fieldEdited(QStringLiteral("groupstr"), DBMemo2->toPlainText());
     });
 
-    connect(combox_table, &QComboBox::editTextChanged, this,
-        [this](const QString &t) { run_action(this, [&] { combox_tableChange(t); }); });
+    // A name typed by the operator is taken when whole: one of the list, or
+    // the box left or Enter pressed; not at each character (each would try
+    // a table "j", "jx" … and say it is none).
+    connect(combox_table, &QComboBox::editTextChanged, this, [this](const QString &t) {
+        if (combox_table->hasFocus() && combox_table->findText(t) < 0)
+            return;
+        run_action(this, [&] { combox_tableChange(t); });
+    });
+    connect(combox_table->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        const QString t = combox_table->currentText();
+        if (t != m_table)
+            run_action(this, [&] { combox_tableChange(t); });
+    });
     connect(m_ds, &db::Dataset::currentRowChanged, this, [this] { showCurrent(); });
     connect(m_ds, &db::Dataset::resetDone, this, [this] { showCurrent(); });
     resize(975, 480);

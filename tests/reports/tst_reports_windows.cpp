@@ -1248,6 +1248,18 @@ void TestReportsWindows::definitionEditor()
     QCOMPARE(scalar(QStringLiteral("select groupstr from a_qtsrrep_set where rep=?"), { rep }).toString(),
         QStringLiteral(" order by V.rq"));
     DM->adoc_main.execute(QStringLiteral("update a_qtsrrep_set set groupstr='' where rep=?"), { rep });
+
+    // Typed by the operator: the table is opened when the name is whole, not
+    // at each character; a name that is no table is said once, when he leaves the box.
+    m_log->clear();
+    QTest::mouseClick(e->combox_table->lineEdit(), Qt::LeftButton);
+    QTRY_VERIFY(e->combox_table->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("a_qtsr"));
+    QVERIFY(m_log->messages().isEmpty());
+    QCOMPARE(e->tableName(), QStringLiteral("jxc_cg_ydrep_set"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_COMPARE(m_log->messages().size(), 1);
+    QCOMPARE(m_log->messages().first().icon, QStringLiteral("error"));
 }
 
 void TestReportsWindows::stockScreenshot()
