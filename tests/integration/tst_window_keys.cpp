@@ -456,7 +456,8 @@ private slots:
 
     // 采购入库报表 opens with the focus in 起始日期: the clerk types a whole
     // date at once and Tab; the box holds it, nothing is said. With
-    // ZQ_SCREENSHOT_DIR set the window is saved there as it then looks.
+    // ZQ_SCREENSHOT_DIR set the window is saved there as it then looks, and
+    // the calendar pop-up of 终止日期.
     void reportOpensReadyForATypedStartDate()
     {
         click(QStringLiteral("m_910802"));
@@ -472,11 +473,27 @@ private slots:
         QCOMPARE(begin->date(), QDate(2026, 1, 1));
         QCOMPARE(begin->text(), QStringLiteral("2026-01-01"));
         QCOMPARE(newBoxes(), QStringList());
-        if (qEnvironmentVariableIsSet("ZQ_SCREENSHOT_DIR")) {
+        const QString shots = qEnvironmentVariable("ZQ_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
             QWidget *frame = w->parentWidget() && qobject_cast<QMdiSubWindow *>(w->parentWidget()) ? w->parentWidget() : w.data();
-            QVERIFY(frm_main->grab().save(qEnvironmentVariable("ZQ_SCREENSHOT_DIR") + QStringLiteral("/report-typed-start-date.png")));
-            QVERIFY(frame->grab().save(qEnvironmentVariable("ZQ_SCREENSHOT_DIR") + QStringLiteral("/report-typed-start-date-window.png")));
+            QVERIFY(frm_main->grab().save(shots + QStringLiteral("/report-typed-start-date.png")));
+            QVERIFY(frame->grab().save(shots + QStringLiteral("/report-typed-start-date-window.png")));
         }
+
+        // 终止日期's calendar pop-up opened with the mouse, "20260630" typed
+        // in it and Enter: the box holds that day (not 1900-01-01), nothing said.
+        auto *end = w->findChild<DateEdit *>(QStringLiteral("dtp_endrq"));
+        QVERIFY(end);
+        QTest::mouseClick(end, Qt::LeftButton, {}, QPoint(end->width() - 6, end->height() / 2));
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        if (!shots.isEmpty())
+            QVERIFY(QApplication::activePopupWidget()->grab().save(shots + QStringLiteral("/report-calendar-popup.png")));
+        typeText(QStringLiteral("20260630"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(end->date(), QDate(2026, 6, 30));
+        QCOMPARE(end->text(), QStringLiteral("2026-06-30"));
+        QCOMPARE(newBoxes(), QStringList());
     }
 };
 
