@@ -306,6 +306,9 @@ void LineDocumentEditor::Action_rowaddExecute()
         return;
     if (!m_lines || !m_lines->isOpen())
         return;
+    // The line being left is computed first, as leaving its cell would.
+    if (m_lines->isEditing())
+        Action_mouse_clickExecute();
     m_lines->appendRow();
     DBGridEh1->setFocus();
     initNewLine();

@@ -803,6 +803,18 @@ void DataGrid::moveToNextColumn()
 
 void DataGrid::keyPressEvent(QKeyEvent *e)
 {
+    // An arrow or page key typed in a cell editor leaves the cell: what was
+    // typed is stored before the key acts (the window's hook included).
+    if (state() == QAbstractItemView::EditingState
+        && (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down || e->key() == Qt::Key_PageUp || e->key() == Qt::Key_PageDown)) {
+        QWidget *editor = QApplication::focusWidget();
+        while (editor && editor->parentWidget() != viewport())
+            editor = editor->parentWidget();
+        if (editor) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
     if (m_keyHook && m_keyHook(e)) {
         e->accept();
         return;

@@ -470,18 +470,19 @@ void TestDocTyping::newAndAnotherDocumentLeaveNothingStale()
 }
 
 // Every goods and stock editor: the quantity typed and its cell left by
-// Tab, Shift+Tab or a click on another cell computes the line as Enter
-// does (the base quantity and the amount, the stock-taking's difference).
+// Tab, Shift+Tab, the down arrow or a click on another cell computes the
+// line as Enter does (the base quantity and the amount, the stock-taking's
+// difference).
 void TestDocTyping::leavingACellComputesTheLine_data()
 {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("cls");
-    QTest::addColumn<int>("leave"); // Qt::Key_Tab, Qt::Key_Backtab, or 0: a click on the goods name
+    QTest::addColumn<int>("leave"); // a key (Tab, Shift+Tab, ↓), or 0: a click on the goods name
     for (const DocWindow &w : document_windows()) {
         if (w.family != Family::Goods && w.family != Family::Stock)
             continue;
         for (const auto &[how, key] : { std::pair { "Tab", int(Qt::Key_Tab) }, std::pair { "Shift+Tab", int(Qt::Key_Backtab) },
-                                        std::pair { "click", 0 } })
+                                        std::pair { "down arrow", int(Qt::Key_Down) }, std::pair { "click", 0 } })
             QTest::addRow("%s, %s", w.name, how) << QString::fromLatin1(w.menu) << QString::fromLatin1(w.cls) << key;
     }
 }
@@ -530,7 +531,7 @@ void TestDocTyping::leavingACellComputesTheLine()
         gridtyping::press(g, Qt::Key(leave));
     else
         QVERIFY(gridtyping::click_cell(g, 0, 1));
-    QTRY_VERIFY(g->currentIndex().column() != col(qtyField));
+    QTRY_VERIFY(g->currentIndex() != g->model()->index(0, col(qtyField)));
     QCOMPARE(number(qtyField), 4.0);
     if (counting) {
         const double diff = 4 - number(QStringLiteral("kc_sl"));
