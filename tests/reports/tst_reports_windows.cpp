@@ -1252,6 +1252,8 @@ void TestReportsWindows::definitionEditor()
     // Typed by the operator: the table is opened when the name is whole, not
     // at each character; a name that is no table is said once, when he leaves the box.
     m_log->clear();
+    QApplication::setActiveWindow(e->window());
+    QVERIFY(QTest::qWaitForWindowActive(e->window()));
     QTest::mouseClick(e->combox_table->lineEdit(), Qt::LeftButton);
     QTRY_VERIFY(e->combox_table->hasFocus());
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("a_qtsr"));
