@@ -368,7 +368,8 @@ private slots:
         QTest::newRow("m_920303 about") << QStringLiteral("m_920303") << QStringList();
         QTest::newRow("m_910106 printer") << QStringLiteral("m_910106")
                                           << QStringList{ QStringLiteral("error|没有找到打印机，请检查打印机是否已安装或联机！"),
-                                                 QStringLiteral("error|无法打印：打印服务没有运行") };
+                                                 QStringLiteral("error|无法打印：打印服务没有运行"),
+                                                 QStringLiteral("error|打印服务没有运行或无法连接") };
         QTest::newRow("m_920301 help") << QStringLiteral("m_920301") << QStringList{QStringLiteral("information|")};
     }
     void menuCommandsRun()
