@@ -73,7 +73,11 @@ TDM_zhtao::StartResult TDM_zhtao::startup(QWidget *mainWindow)
     } catch (const db::DbError &e) {
         return failedStart(mainWindow, e.text());
     } catch (const CipherError &e) {
-        return failedStart(mainWindow, e.text());
+        // A file that cannot be read is told and kept (the server settings
+        // write it again); only a readable one that fails to connect goes.
+        ADOC_zhtao.close();
+        msg::standard_error(mainWindow, e.text());
+        return StartResult::Continue;
     }
     // What an interrupted restore left behind (copies of a set, lock files)
     // goes at the start of either program.

@@ -16,15 +16,19 @@ QString install_dir()
 
 namespace {
 
-// One pair of enclosing double quotes is dropped, as the initialisation-file
-// reader of the older installations did: people write server="(local)".
+// One pair of enclosing double or single quotes is dropped, as the
+// initialisation-file readers of the older installations did: people write
+// server="(local)" or server='(local)'.
 QString unquoted(const QString &value)
 {
     const QString v = value.trimmed();
-    if (v.size() >= 2 && v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')))
-        return v.mid(1, v.size() - 2);
+    for (const QChar q : {QLatin1Char('"'), QLatin1Char('\'')})
+        if (v.size() >= 2 && v.startsWith(q) && v.endsWith(q))
+            return v.mid(1, v.size() - 2);
     return value;
 }
+
+const QString kWhatToDo = QStringLiteral("请在帐套管理程序中用“服务器设置”重新输入数据库密码（config.ini 未作改动）。");
 
 } // namespace
 
@@ -38,6 +42,9 @@ ConfigIni ConfigIni::read(const QString &installDir)
     IniFile ini(path(installDir));
     ConfigIni c;
     c.exists = ini.existed();
+    c.file = ini.path();
+    c.readError = ini.readError();
+    c.passLine = ini.line(QStringLiteral("pass"), QStringLiteral("pass"));
     c.server = unquoted(ini.value(QStringLiteral("Server"), QStringLiteral("server")));
     c.user = unquoted(ini.value(QStringLiteral("user"), QStringLiteral("user")));
     c.pass = unquoted(ini.value(QStringLiteral("pass"), QStringLiteral("pass")));
@@ -57,9 +64,16 @@ bool ConfigIni::write(const QString &installDir, QString *error) const
 
 QString ConfigIni::password() const
 {
+    if (!readError.isEmpty())
+        throw CipherError(QStringLiteral("无法读取 %1：%2。请检查该文件的读取权限（config.ini 未作改动）。").arg(file, readError));
     if (pass.isEmpty())
         return QString();
-    return decode_password(pass, QString::fromLatin1(kPasswordKey));
+    try {
+        return decode_password(pass, QString::fromLatin1(kPasswordKey));
+    } catch (const CipherError &e) {
+        const QString where = passLine > 0 ? QStringLiteral("%1 第 %2 行").arg(file).arg(passLine) : file + QStringLiteral(" 中");
+        throw CipherError(QStringLiteral("无法读出 %1的数据库密码 pass=%2：%3。").arg(where, pass, e.text()) + kWhatToDo);
+    }
 }
 
 void ConfigIni::setPassword(const QString &plain)

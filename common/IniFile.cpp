@@ -33,12 +33,18 @@ bool IniFile::load(const QString &path)
     m_sections.clear();
     QFile f(path);
     m_existed = f.exists();
-    if (!f.open(QIODevice::ReadOnly))
+    m_readError.clear();
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (m_existed)
+            m_readError = f.errorString();
         return false;
+    }
     const QString text = decodeText(f.readAll());
     Section *current = nullptr;
     const auto lines = text.split(QLatin1Char('\n'));
+    int number = 0;
     for (QString line : lines) {
+        ++number;
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         const QString trimmed = line.trimmed();
@@ -68,7 +74,7 @@ bool IniFile::load(const QString &path)
             }
         }
         if (!found)
-            current->entries.append(Entry{key, value});
+            current->entries.append(Entry{key, value, number});
     }
     return true;
 }
@@ -128,6 +134,15 @@ QString IniFile::value(const QString &section, const QString &key, const QString
     return def;
 }
 
+int IniFile::line(const QString &section, const QString &key) const
+{
+    if (const Section *s = findSection(section))
+        for (const Entry &e : s->entries)
+            if (e.key.compare(key, Qt::CaseInsensitive) == 0)
+                return e.line;
+    return 0;
+}
+
 bool IniFile::contains(const QString &section, const QString &key) const
 {
     if (const Section *s = findSection(section))
@@ -147,6 +162,7 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     for (Entry &e : s->entries) {
         if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
             e.value = value;
+            e.line = 0;
             return;
         }
     }

@@ -21,6 +21,12 @@ public:
 
     QString path() const { return m_path; }
     bool existed() const { return m_existed; }
+    // Why a file that is there could not be read (empty when it was read or
+    // is not there).
+    QString readError() const { return m_readError; }
+    // The line (from 1) the key's value was read from; 0 when it was not read
+    // from the file.
+    int line(const QString &section, const QString &key) const;
 
     QString value(const QString &section, const QString &key, const QString &def = QString()) const;
     bool contains(const QString &section, const QString &key) const;
@@ -35,12 +41,13 @@ public:
     static QString decodeText(const QByteArray &bytes);
 
 private:
-    struct Entry { QString key; QString value; };
+    struct Entry { QString key; QString value; int line = 0; };
     struct Section { QString name; QList<Entry> entries; };
     Section *findSection(const QString &name);
     const Section *findSection(const QString &name) const;
 
     QString m_path;
     bool m_existed = false;
+    QString m_readError;
     QList<Section> m_sections;
 };

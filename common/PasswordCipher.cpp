@@ -4,14 +4,18 @@
 
 namespace {
 
+bool is_hex_digit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
 int hexPair(const QByteArray &hex, qsizetype pos)
 {
-    bool ok = false;
-    const int v = hex.mid(pos, 2).toInt(&ok, 16);
-    if (!ok || hex.mid(pos, 2).size() != 2)
-        throw CipherError(QStringLiteral("'%1' is not a valid hexadecimal value in the stored password")
-                              .arg(QString::fromLatin1(hex.mid(pos, 2))));
-    return v;
+    const QByteArray pair = hex.mid(pos, 2);
+    // toInt alone would take a sign or a blank ("+1", " 1").
+    if (pair.size() != 2 || !is_hex_digit(pair.at(0)) || !is_hex_digit(pair.at(1)))
+        throw CipherError(QStringLiteral("“%1”不是两位十六进制数字（0-9、A-F）").arg(QString::fromLatin1(pair)));
+    return pair.toInt(nullptr, 16);
 }
 
 } // namespace
@@ -41,11 +45,15 @@ QByteArray decode_password_bytes(const QByteArray &hex, const QByteArray &keyIn)
     if (hex.isEmpty())
         return {};
     const QByteArray key = keyIn.isEmpty() ? QByteArray(kPasswordDefaultKey) : keyIn;
+    // Every byte is two digits: an odd count is a damaged value, not a
+    // password whose last digit could be dropped.
+    if (hex.size() % 2 != 0)
+        throw CipherError(QStringLiteral("共 %1 位数字，是奇数，而每个字节应为两位十六进制数字").arg(hex.size()));
     // A seed without enciphered bytes is the empty password.
     int seed = hexPair(hex, 0);
     QByteArray out;
     qsizetype k = 0;
-    // Pairs start at 0-based positions 2, 4, ...; a trailing single digit is ignored.
+    // Pairs start at 0-based positions 2, 4, ...
     for (qsizetype pos = 2; pos + 1 < hex.size(); pos += 2) {
         const int v = hexPair(hex, pos);
         k = (k < key.size()) ? k + 1 : 1;

@@ -26,6 +26,8 @@ QString encode_password(const QString &plain, const QString &key = QString::from
 QByteArray encode_password_bytes(const QByteArray &plain, const QByteArray &key, int seed = -1);
 
 // Deciphers; the empty text, or a seed pair alone, gives the empty password.
-// Throws CipherError when a pair is not hexadecimal.
+// Throws CipherError when a pair is not hexadecimal or the digits are odd in
+// number; its text says which, in Chinese (the reader of config.ini names the
+// file and line before it).
 QString decode_password(const QString &hex, const QString &key = QString::fromLatin1(kPasswordKey));
 QByteArray decode_password_bytes(const QByteArray &hex, const QByteArray &key);

@@ -124,8 +124,8 @@ void confirm_exec(const QString &sql, const QVariantList &binds)
     try {
         DM->ADOQ_pub1.close();
         DM->ADOQ_pub1.exec(sql, binds);
-    } catch (const db::DbError &) {
-        msg::error(nullptr, QStringLiteral("提示"), QStringLiteral("执行失败！"));
+    } catch (const db::DbError &e) {
+        msg::error(nullptr, QStringLiteral("提示"), msg::with_reason(QStringLiteral("执行失败！"), e.text()));
         throw SilentAbort();
     }
     msg::information(nullptr, QStringLiteral("提示"), QStringLiteral("执行成功！"));
@@ -152,8 +152,8 @@ void toggle_bit_en(db::Dataset &ds, const QString &table)
         db::Dataset &q = pub();
         q.close();
         q.exec(sql, { autoid });
-    } catch (const db::DbError &) {
-        msg::error(nullptr, QStringLiteral("提示"), QStringLiteral("设置失败！"));
+    } catch (const db::DbError &e) {
+        msg::error(nullptr, QStringLiteral("提示"), msg::with_reason(QStringLiteral("设置失败！"), e.text()));
         return;
     }
     msg::information(nullptr, QStringLiteral("提示"), QStringLiteral("设置成功！"));

@@ -105,6 +105,14 @@ RoleRights own_rights()
     return role_rights(cur_roleid.isEmpty() ? QVariant() : QVariant(cur_roleid));
 }
 
+QString summary(const QStringList &captions)
+{
+    QString out = captions.mid(0, 2).join(QStringLiteral("、"));
+    if (captions.size() > 2)
+        out += QStringLiteral("等 %1 项").arg(captions.size());
+    return out;
+}
+
 QStringList exceeding(const RoleRights &mine, const RoleRights &other)
 {
     if (mine.system())

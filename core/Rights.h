@@ -55,6 +55,10 @@ RoleRights own_rights();
 // names from csys_menu, flag captions); empty when `mine` covers `other`.
 // The system role covers every role; only the system role covers it.
 QStringList exceeding(const RoleRights &mine, const RoleRights &other);
+// exceeding()'s captions for a refusal: at most the first two by name and
+// how many there are in all ("新增帐套、系统设置等 76 项"), never the whole
+// list in one box.
+QString summary(const QStringList &captions);
 inline bool covers(const RoleRights &mine, const RoleRights &other)
 {
     return exceeding(mine, other).isEmpty();

@@ -133,9 +133,31 @@ const NavButton kButtons[] = {
     { "sys", "SpeedButton77", "打印设置", "m_910106", true, 0, "" },
 };
 
+// The titled columns of text buttons and the object names of their headings.
+struct ColumnHeading
+{
+    const char *column;
+    const char *label;
+};
+
+const ColumnHeading kColumnHeadings[] = {
+    { "采购报表", "lb_rep_cg" },
+    { "销售报表", "lb_rep_xs" },
+    { "库存报表", "lb_rep_kc" },
+    { "款项报表", "lb_rep_kx" },
+};
+
 QString u8(const char *s)
 {
     return QString::fromUtf8(s);
+}
+
+QString heading_name(const char *column)
+{
+    for (const ColumnHeading &h : kColumnHeadings)
+        if (qstrcmp(h.column, column) == 0)
+            return QLatin1String(h.label);
+    return QString();
 }
 
 QStyle::StandardPixmap pictureFor(const char *section)
@@ -274,6 +296,7 @@ Tfrm_daohang::Tfrm_daohang(QWidget *owner)
                     if (!columnLayouts.contains(col)) {
                         auto *cv = new QVBoxLayout;
                         auto *title = new QLabel(col, panel);
+                        title->setObjectName(heading_name(b.column));
                         title->setStyleSheet(QStringLiteral("color: navy; font-weight: bold;"));
                         cv->addWidget(title);
                         columns->addLayout(cv);
@@ -401,6 +424,16 @@ void Tfrm_daohang::syncEnabled()
 
 void Tfrm_daohang::syncSections()
 {
+    // A heading goes with the last of its buttons.
+    for (const ColumnHeading &h : kColumnHeadings) {
+        bool has = false;
+        for (const NavButton &b : kButtons)
+            if (qstrcmp(b.column, h.column) == 0)
+                if (auto *button = findChild<QToolButton *>(QLatin1String(b.name)); button && !button->isHidden())
+                    has = true;
+        if (auto *title = findChild<QLabel *>(QLatin1String(h.label)))
+            title->setVisible(has);
+    }
     QString first;
     bool currentHas = false;
     for (const Section &s : kSections) {

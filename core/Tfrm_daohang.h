@@ -29,8 +29,9 @@ public:
 
 private:
     void syncEnabled();
-    // Hides the section buttons without a shown command button; when the
-    // section on view has none, the first section that has one comes in.
+    // Hides the section buttons and the column headings (lb_rep_cg ...)
+    // without a shown command button; when the section on view has none,
+    // the first section that has one comes in.
     void syncSections();
 
     QString m_section = QStringLiteral("cg");

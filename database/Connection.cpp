@@ -271,7 +271,9 @@ QSqlQuery Connection::run(const QString &sql, const QVariantList &binds, bool po
         // prepare every statement, such as DDL).
         ok = run_watched(*this, [&] { return q.exec(text); });
     } else {
-        ok = q.prepare(text);
+        // The server parses a prepared statement at once and waits there for
+        // a table that another session holds: the preparing is watched too.
+        ok = run_watched(*this, [&] { return q.prepare(text); });
         if (ok) {
             for (const QVariant &b : binds)
                 q.addBindValue(bind_value(b));
@@ -302,7 +304,8 @@ Connection::Prepared *Connection::runPrepared(const QString &sql, const QVariant
         auto fresh = std::make_unique<Prepared>();
         fresh->query = QSqlQuery(m_db);
         fresh->query.setForwardOnly(true);
-        if (!fresh->query.prepare(m_engine->adaptSql(sql))) {
+        const QString text = m_engine->adaptSql(sql);
+        if (!run_watched(*this, [&] { return fresh->query.prepare(text); })) {
             const DbError e = failure(fresh->query.lastError(), sql);
             spoil(e);
             throw e;

@@ -243,7 +243,7 @@ void Dataset::open()
         QSqlQuery q(c.qdb());
         q.setForwardOnly(c.engine().kind() == ServerAddress::Kind::Embedded);
         const QString text = c.engine().adaptSql(d->sql);
-        if (!q.prepare(text))
+        if (!run_watched(c, [&] { return q.prepare(text); }))
             throw c.failure(q.lastError(), d->sql);
         for (const QVariant &v : d->binds)
             q.addBindValue(v);
@@ -914,7 +914,8 @@ std::optional<QList<qint64>> Dataset::statementSums(const QList<FieldScale> &fie
     c.writeQueued();
     QSqlQuery q(c.qdb());
     q.setForwardOnly(true);
-    if (!q.prepare(c.engine().adaptSql(sql)))
+    const QString text = c.engine().adaptSql(sql);
+    if (!run_watched(c, [&] { return q.prepare(text); }))
         return std::nullopt;
     for (const QVariant &v : d->binds)
         q.addBindValue(v);

@@ -3,12 +3,14 @@
 #include "database/WaitHook.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace busy {
 
@@ -44,11 +46,23 @@ QWidget *target_window()
     return nullptr;
 }
 
+// Repaints what is waiting to be painted and brings the whole window to the
+// screen. A window's repaint() draws only the parts its opaque children do
+// not cover (they keep their pixels in the backing store) and sends only
+// those to the window system; the rest of the screen is brought up to date
+// by the window system's expose events, which are not answered while the
+// event loop waits for the engine: without the flush, where a menu closed
+// over the window the screen keeps showing the menu.
 void repaint_windows()
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible())
-            w->repaint();
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible())
+            continue;
+        w->repaint();
+        QBackingStore *store = w->backingStore();
+        if (store && w->windowHandle() && w->windowHandle()->isExposed())
+            store->flush(QRegion(QRect(QPoint(), w->size())), w->windowHandle());
+    }
 }
 
 void reset()
@@ -78,6 +92,9 @@ void show()
         label->move(8, std::max(0, w->height() - label->height() - 8));
         label->raise();
         label->show();
+        // Shown outside the event loop, the label is not among the widgets
+        // its window paints next: it paints itself.
+        label->repaint();
         s.label = label;
     }
     repaint_windows();

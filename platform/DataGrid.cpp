@@ -6,6 +6,7 @@
 #include "database/Dataset.h"
 #include "database/DbError.h"
 #include "platform/GridRoutines.h"
+#include "platform/GridSaveFailure.h"
 #include "platform/MessageService.h"
 
 #include <QApplication>
@@ -768,8 +769,8 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
         } catch (const RowRefused &) {
             stayOn(previous);
             return;
-        } catch (const db::DbError &) {
-            msg::error(this, QStringLiteral("提示"), QStringLiteral("保存失败！"));
+        } catch (const db::DbError &e) {
+            msg::error(this, QStringLiteral("提示"), grid_save_failure(e));
             stayOn(previous);
             return;
         }

@@ -3,6 +3,7 @@
 #include "database/Dataset.h"
 #include "database/DbError.h"
 #include "platform/DataGrid.h"
+#include "platform/GridSaveFailure.h"
 #include "platform/MessageService.h"
 
 #include <QHash>
@@ -96,6 +97,12 @@ void postPending(DataGrid *grid)
 
 } // namespace
 
+QString grid_save_failure(const db::DbError &e)
+{
+    return msg::with_reason(QStringLiteral("保存失败！"),
+                            e.isUniqueViolation() ? QStringLiteral("名称或编码重复") : e.text());
+}
+
 bool grid_append(DataGrid *grid)
 {
     db::Dataset *ds = grid->dataset();
@@ -106,8 +113,11 @@ bool grid_append(DataGrid *grid)
         ds->appendRow();
     } catch (const RowRefused &) {
         return false;
-    } catch (const db::DbError &) {
-        msg::error(grid, QStringLiteral("提示"), QStringLiteral("名称或编码重复！请重新录入名称或编码。"));
+    } catch (const db::DbError &e) {
+        // A duplicate is what the operator mends here; any other refusal
+        // (a lost connection, a damaged file, ...) says its own reason.
+        msg::error(grid, QStringLiteral("提示"),
+                   e.isUniqueViolation() ? QStringLiteral("名称或编码重复！请重新录入名称或编码。") : grid_save_failure(e));
         return false;
     }
     grid->setFocus();
@@ -117,16 +127,18 @@ bool grid_append(DataGrid *grid)
 bool grid_post(DataGrid *grid)
 {
     db::Dataset *ds = grid->dataset();
+    if (!ds || !ds->isOpen() || ds->currentRow() < 0) {
+        msg::error(grid, QStringLiteral("提示"), QStringLiteral("保存失败！"));   // no row to save
+        return false;
+    }
     try {
-        if (!ds || !ds->isOpen() || ds->currentRow() < 0)
-            throw db::DbError(QStringLiteral("nothing to post"));
         if (grid->rowWriter())
             grid->rowWriter()(ds, ds->currentRow());
         ds->post();
     } catch (const RowRefused &) {
         return false;
-    } catch (const db::DbError &) {
-        msg::error(grid, QStringLiteral("提示"), QStringLiteral("保存失败！"));
+    } catch (const db::DbError &e) {
+        msg::error(grid, QStringLiteral("提示"), grid_save_failure(e));
         return false;
     }
     msg::information(grid, QStringLiteral("提示"), QStringLiteral("保存成功！"));

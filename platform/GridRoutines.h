@@ -39,10 +39,13 @@ void use_hint_titles(DataGrid *grid);
 void open_grid_query(db::Dataset *query, DataGrid *grid, const QString &sql, const QVariantList &binds = {});
 
 // Inline-edited lists. grid_append posts the pending row (through the
-// grid's row writer) and appends an empty row; a refusal shows
-// "名称或编码重复！请重新录入名称或编码。" and appends nothing. grid_post
-// writes the current row and shows "保存成功！", or "保存失败！" on a
-// refusal. Both return whether they succeeded.
+// grid's row writer) and appends an empty row; a duplicate name or code
+// shows "名称或编码重复！请重新录入名称或编码。", any other refusal
+// "保存失败！（原因：…）" with the database's reason, and nothing is
+// appended. grid_post writes the current row and shows "保存成功！", or
+// "保存失败！（原因：…）" on a refusal. Both return whether they succeeded.
+// After a lost connection the next command opens it again (db::Connection);
+// the text of a refused row is grid_save_failure (GridSaveFailure.h).
 bool grid_append(DataGrid *grid);
 bool grid_post(DataGrid *grid);
 // Enter in an inline grid: in the last column append a row and select

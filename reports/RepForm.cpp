@@ -619,9 +619,14 @@ void RepForm::Action_selectExecute()
     if (caught) {
         try {
             m_ds->open(q, binds);
-        } catch (const db::DbError &) {
+        } catch (const db::DbError &e) {
+            // The statement's own failure is the custom condition's (a value
+            // or date the engine cannot read); a fault of the engine, its
+            // file or server (a kind with a sentence of its own) is told as
+            // what it is.
             m_ds->close();
-            msg::error(this, QStringLiteral("提示"), kQueryMessage);
+            const bool engineFault = !db::fault_sentence(e.kind(), QString(), true).isEmpty();
+            msg::error(this, QStringLiteral("提示"), engineFault ? e.text() : kQueryMessage);
             return;
         }
     } else {

@@ -96,11 +96,11 @@ void OpeningBalanceGrid::writeRow(db::Dataset *ds, int row)
     const QString amountText = ds->value(row, 3).toString().trimmed();
     // Values are checked before anything reaches the database.
     if (!date.isEmpty() && !QDate::fromString(date.left(10), QStringLiteral("yyyy-MM-dd")).isValid())
-        throw db::DbError(QStringLiteral("'%1' is not a valid date").arg(date));
+        throw db::DbError(QStringLiteral("“%1”不是日期，日期格式为：0000-00-00").arg(date));
     bool ok = true;
     const double amount = amountText.isEmpty() ? 0.0 : amountText.toDouble(&ok);
     if (!ok)
-        throw db::DbError(QStringLiteral("'%1' is not a valid floating point value").arg(amountText));
+        throw db::DbError(QStringLiteral("“%1”不是数字").arg(amountText));
     const QVariant dateValue = date.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(date);
     db::Connection &c = DM->adoc_main;
     if (m_desc.accounts

@@ -460,7 +460,7 @@ bool Tfrm_csh_kucun_mx::Action_okExecute()
         // (a new one, or a change onto the three of another line) is refused.
         if (DM->adoc_main.hasRows(QStringLiteral("select 1 from jxc_kucun_csh where hid=? and ckid=? and hkid=? and dh<>?"),
                 { Edit_hid->text().toInt(), ckid.toInt(), hkid.toInt(), dh.isNull() ? QStringLiteral("") : dh }))
-            throw db::DbError(QStringLiteral("duplicate opening line"));
+            throw db::DbError(QStringLiteral("duplicate opening line"), QString(), db::DbError::Kind::Unique);
         DM->adoc_main.call(QStringLiteral("jxc_kucun_csh_save"),
             { dh, rq, Edit_hid->text(), ckid, hkid, jyHjid, Edit_h_sl->text().trimmed(), Edit_h_dj->text().trimmed(),
                 general(je), Edit_h_pihao->text(), QString(dtp_h_scrq->isoText() + QLatin1Char(' ') + time),
@@ -469,8 +469,10 @@ bool Tfrm_csh_kucun_mx::Action_okExecute()
                 Edit_jy_h_sl->text().trimmed() });
         });
         m_list->Action_selectExecute();
-    } catch (const db::DbError &) {
-        return fail(QStringLiteral("保存失败，仓库，属性，货品 相同的信息已经录入过了"));
+    } catch (const db::DbError &e) {
+        // Only a line already there is told as one; any other refusal says its reason.
+        return fail(e.isUniqueViolation() ? QStringLiteral("保存失败，仓库，属性，货品 相同的信息已经录入过了")
+                                          : msg::with_reason(QStringLiteral("保存失败"), e.text()));
     }
     msg::information(this, QStringLiteral("提示"), QStringLiteral("保存成功！"));
     lb_err->setText(QStringLiteral("保存成功"));

@@ -52,7 +52,7 @@ bool confirm_run(const QList<Statement> &statements, bool deleting)
         if (deleting && e.isForeignKeyViolation())
             msg::information(nullptr, QStringLiteral("提示"), QString::fromUtf8(kInUse));
         else
-            msg::error(nullptr, QStringLiteral("提示"), QStringLiteral("执行失败！"));
+            msg::error(nullptr, QStringLiteral("提示"), msg::with_reason(QStringLiteral("执行失败！"), e.text()));
         throw SilentAbort();
     }
     msg::information(nullptr, QStringLiteral("提示"), QStringLiteral("执行成功！"));

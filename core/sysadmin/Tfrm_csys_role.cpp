@@ -40,8 +40,6 @@ const Flag kFlags[] = {{"bit_add", "增加"},   {"bit_edit", "编辑"},   {"bit_
                        {"bit_excel", "导出"}, {"bit_print", "打印"}, {"bit_colset", "列设置"}, {"bit_sh", "审核"},
                        {"bit_shf", "反审核"}, {"bit_sheji", "打印设计"}};
 
-const QString kListSep = QStringLiteral("、");
-
 const QString kMenuSql = QStringLiteral("select *  from csys_menu where bit_en=1 and kind='jxc' order by code ");
 
 } // namespace
@@ -244,7 +242,7 @@ void Tfrm_csys_role::writeRole(int row)
         if (q.value(row, c).toInt() != 0)
             wanted.flags.insert(c);
     if (const QStringList more = rights::exceeding(mine, wanted); !more.isEmpty()) {
-        hint(this, QStringLiteral("您不能授予自己没有的权限（%1）！").arg(more.join(kListSep)));
+        hint(this, QStringLiteral("您不能授予自己没有的权限（%1）！").arg(rights::summary(more)));
         throw RowRefused();
     }
     QStringList cols{QStringLiteral("name")};
@@ -294,7 +292,7 @@ bool Tfrm_csys_role::mayChange(const rights::RoleRights &mine, const QString &ro
     if (const QStringList more = rights::exceeding(mine, rights::role_rights(roleId)); !more.isEmpty()) {
         hint(this, (deleting ? QStringLiteral("此角色有您没有的权限（%1），您不能删除它！")
                              : QStringLiteral("此角色有您没有的权限（%1），您不能修改它！"))
-                       .arg(more.join(kListSep)));
+                       .arg(rights::summary(more)));
         return false;
     }
     return true;
@@ -393,7 +391,7 @@ void Tfrm_csys_role::Action_saveExecute()
     rights::RoleRights wanted;
     wanted.menus = rights::menu_codes(list);
     if (const QStringList more = rights::exceeding(mine, wanted); !more.isEmpty()) {
-        hint(this, QStringLiteral("您不能授予自己没有的权限（%1）！").arg(more.join(kListSep)));
+        hint(this, QStringLiteral("您不能授予自己没有的权限（%1）！").arg(rights::summary(more)));
         return;
     }
     // A declined confirmation writes nothing; the ticks are shown from the list all the same.

@@ -347,7 +347,7 @@ void Tfrm_csys_user_edit::Action_okExecute()
     const QStringList more = rights::exceeding(rights::own_rights(), rights::role_rights(roleid));
     if (!roleid.isEmpty() && !more.isEmpty()) {
         hint(this, QStringLiteral("角色“%1”有您没有的权限（%2），您不能把它分配给操作员！请选择其他角色。")
-                       .arg(combox_role->currentText(), more.join(QStringLiteral("、"))));
+                       .arg(combox_role->currentText(), rights::summary(more)));
         return;
     }
     const int bitEn = rb_bit_en->isChecked() ? 1 : 0;

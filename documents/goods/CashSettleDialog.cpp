@@ -298,12 +298,9 @@ bool CashSettleDialog::Action_okExecute()
                     { Edit_dh->text(), rq, rqYm, cur_wid.toDouble(), cur_userid.toDouble(), m_kid.toDouble(),
                         m_bmid.toDouble(), m_sellid.toDouble(), zhid.toDouble(), fsid.toDouble(), zk, fk, paid, change });
         });
-    } catch (const db::ProcedureError &e) {
-        // A refusal says why (a settlement beyond what is open, ...).
+    } catch (const db::DbError &e) {
+        // A refusal says why (a settlement beyond what is open, a lost connection, ...).
         msg::information(this, QStringLiteral("提示"), QStringLiteral("执行失败,请检测录入数据！") + QLatin1Char('\n') + e.text());
-        return false;
-    } catch (const db::DbError &) {
-        msg::information(this, QStringLiteral("提示"), QStringLiteral("执行失败,请检测录入数据！"));
         return false;
     }
     if (shortage) {

@@ -285,8 +285,8 @@ bool PrepaymentList::Action_delExecute()
     if (msg::question(this, QStringLiteral("提示信息"), QStringLiteral("真的要执行此操作吗？"))) {
         try {
             DM->adoc_main.call(m_desc.header + QStringLiteral("_del"), { dh });
-        } catch (const db::DbError &) {
-            msg::error(this, QStringLiteral("提示"), QStringLiteral("执行失败！"));
+        } catch (const db::DbError &e) {
+            msg::error(this, QStringLiteral("提示"), msg::with_reason(QStringLiteral("执行失败！"), e.text()));
             return false;
         }
         msg::information(this, QStringLiteral("提示"), QStringLiteral("执行成功！"));

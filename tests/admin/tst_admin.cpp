@@ -14,6 +14,7 @@
 #include "admin/TFrm_setup_data.h"
 #include "admin/TFrm_system_Denglu.h"
 #include "common/PasswordCipher.h"
+#include "support/FileFaults.h"
 #include "platform/QtTranslations.h"
 
 #include <QAction>
@@ -160,6 +161,61 @@ private slots:
         });
         QCOMPARE(dm.startup(nullptr), TDM_zhtao::StartResult::Quit);
         QVERIFY(asked);
+    }
+
+    // A config.ini that cannot be read (a pass that is not the cipher's
+    // text, a file without read permission) is told, naming the file and
+    // the line of pass, and kept: only a readable one that fails to connect
+    // is deleted.
+    void unreadableConfigIsToldAndKept_data()
+    {
+        QTest::addColumn<QString>("pass");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("odd in single quotes") << QStringLiteral("'5A1B3'") << QStringLiteral("无法读出 %1 第 6 行的数据库密码 pass=5A1B3：共 5 位数字，是奇数");
+        QTest::newRow("not hex") << QStringLiteral("5A1BXY") << QStringLiteral("无法读出 %1 第 6 行的数据库密码 pass=5A1BXY：“XY”不是两位十六进制数字");
+        QTest::newRow("no read permission") << QString() << QStringLiteral("无法读取 %1：");
+    }
+
+    void unreadableConfigIsToldAndKept()
+    {
+        QFETCH(QString, pass);
+        QFETCH(QString, start);
+        const QString path = ConfigIni::path(m_in->dir());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[server]\r\nserver='" + current().server.toUtf8() + "'\r\n[user]\r\nuser=" + current().user.toUtf8()
+                + "\r\n[pass]\r\npass=" + pass.toUtf8() + "\r\n[mdb]\r\nmdb=caiwu\r\n");
+        f.close();
+        const QByteArray bytes = [&] { QFile r(path); return r.open(QIODevice::ReadOnly) ? r.readAll() : QByteArray(); }();
+        {
+            faults::WithoutRootOverride asUser;
+            if (pass.isEmpty())
+                QFile::setPermissions(path, QFile::WriteOwner);
+            TDM_zhtao dm(m_in->dir());
+            QCOMPARE(dm.startup(nullptr), TDM_zhtao::StartResult::Continue);
+            QVERIFY(!dm.isConnected());
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        }
+        const QStringList m = m_in->messages();
+        QCOMPARE(m.size(), 1);
+        QVERIFY2(m.at(0).startsWith(QStringLiteral("系统配置|error|") + start.arg(path)), qPrintable(m.at(0)));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), bytes);
+    }
+
+    // Values in single quotes, as in double quotes, are read without them.
+    void singleQuotedConfigConnects()
+    {
+        ConfigIni c;
+        c.setPassword(current().password);
+        QFile f(ConfigIni::path(m_in->dir()));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[server]\r\nserver='" + current().server.toUtf8() + "'\r\n[user]\r\nuser='" + current().user.toUtf8()
+                + "'\r\n[pass]\r\npass='" + c.pass.toLatin1() + "'\r\n[mdb]\r\nmdb='caiwu'\r\n");
+        f.close();
+        TDM_zhtao dm(m_in->dir());
+        dm.connectServer();
+        QVERIFY(dm.isConnected());
     }
 
     void loginAcceptsOnlyTheStoredLogin_data()

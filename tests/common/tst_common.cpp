@@ -2,6 +2,7 @@
 #include "common/ConfigIni.h"
 #include "common/IniFile.h"
 #include "common/PasswordCipher.h"
+#include "support/FileFaults.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,7 +22,11 @@ private slots:
     void decimalRounding();
     void moneyShares();
     void iniBlanksAroundNamesAndValues();
+    void configQuotedValues_data();
     void configQuotedValues();
+    void configQuotesInsideValues();
+    void configUnreadable_data();
+    void configUnreadable();
 };
 
 void TestCommon::cipherRoundTrip_data()
@@ -68,20 +73,33 @@ void TestCommon::cipherKnownValues()
     QCOMPARE(decode_password_bytes(a, "k"), decode_password_bytes(b, "k"));
     // A seed without enciphered bytes is the empty password.
     QCOMPARE(decode_password_bytes("5A", "pelvawrumt"), QByteArray());
-    QCOMPARE(decode_password_bytes("0a1", "pelvawrumt"), QByteArray());
 }
 
 void TestCommon::cipherMalformed_data()
 {
     QTest::addColumn<QByteArray>("hex");
-    QTest::newRow("not hex") << QByteArray("0AZZ");
-    QTest::newRow("bad seed") << QByteArray("G0");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not hex") << QByteArray("0AZZ") << QStringLiteral("“ZZ”不是两位十六进制数字");
+    QTest::newRow("bad seed") << QByteArray("G0") << QStringLiteral("“G0”不是两位十六进制数字");
+    QTest::newRow("sign") << QByteArray("0A+1") << QStringLiteral("“+1”不是两位十六进制数字");
+    QTest::newRow("blank") << QByteArray("0A 1") << QStringLiteral("“ 1”不是两位十六进制数字");
+    // A digit short: the last byte cannot be told, so nothing is guessed.
+    QTest::newRow("odd, seed and a digit") << QByteArray("0a1") << QStringLiteral("共 3 位数字，是奇数");
+    QTest::newRow("odd, a digit cut off") << encode_password_bytes("secret", kPasswordKey, 9).chopped(1)
+                                          << QStringLiteral("共 13 位数字，是奇数");
+    QTest::newRow("odd, one digit") << QByteArray("5") << QStringLiteral("共 1 位数字，是奇数");
 }
 
 void TestCommon::cipherMalformed()
 {
     QFETCH(QByteArray, hex);
-    QVERIFY_THROWS_EXCEPTION(CipherError, decode_password_bytes(hex, "pelvawrumt"));
+    QFETCH(QString, reason);
+    try {
+        decode_password_bytes(hex, "pelvawrumt");
+        QFAIL("accepted");
+    } catch (const CipherError &e) {
+        QVERIFY2(e.text().startsWith(reason), qPrintable(e.text()));
+    }
 }
 
 void TestCommon::iniCaseInsensitiveAndGbk()
@@ -211,10 +229,38 @@ void TestCommon::iniBlanksAroundNamesAndValues()
     QCOMPARE(ini.sections().first(), QStringLiteral("server"));
 }
 
-// config.ini as people write it: one pair of enclosing double quotes is
-// dropped from a value, as the older programs' reader did; quotes inside
-// a value stay.
+// config.ini as people write it: one pair of enclosing double or single
+// quotes is dropped from a value, as the older programs' readers did;
+// quotes inside a value, or that do not pair, stay.
+void TestCommon::configQuotedValues_data()
+{
+    QTest::addColumn<QByteArray>("quote");
+    QTest::newRow("none") << QByteArray();
+    QTest::newRow("double") << QByteArray("\"");
+    QTest::newRow("single") << QByteArray("'");
+}
+
 void TestCommon::configQuotedValues()
+{
+    QFETCH(QByteArray, quote);
+    QTemporaryDir dir;
+    QFile f(ConfigIni::path(dir.path()));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    const QByteArray pass = encode_password_bytes("zan'trel", kPasswordKey, 0x27);
+    const QByteArray q = quote;
+    f.write("[server]\r\nserver=" + q + "(local)" + q + "\r\n[user]\r\nuser = " + q + "sa" + q + " \r\n[pass]\r\npass="
+            + q + pass + q + "\r\n[mdb]\r\nmdb=" + q + "caiwu" + q + "\r\n");
+    f.close();
+    const ConfigIni c = ConfigIni::read(dir.path());
+    QCOMPARE(c.server, QStringLiteral("(local)"));
+    QCOMPARE(c.user, QStringLiteral("sa"));
+    QCOMPARE(c.pass, QString::fromLatin1(pass));
+    QCOMPARE(c.password(), QStringLiteral("zan'trel"));
+    QCOMPARE(c.mdb, QStringLiteral("caiwu"));
+    QCOMPARE(c.passLine, 6);
+}
+
+void TestCommon::configQuotesInsideValues()
 {
     QTemporaryDir dir;
     QFile f(ConfigIni::path(dir.path()));
@@ -229,6 +275,63 @@ void TestCommon::configQuotedValues()
     QCOMPARE(c.pass, QString::fromLatin1(pass));
     QCOMPARE(c.password(), QStringLiteral("zantrel"));
     QCOMPARE(c.mdb, QStringLiteral("ca\"iwu\""));
+    // Quotes that do not pair are part of the value.
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[server]\r\nserver='(local)\"\r\n[user]\r\nuser='\r\n");
+    f.close();
+    const ConfigIni odd = ConfigIni::read(dir.path());
+    QCOMPARE(odd.server, QStringLiteral("'(local)\""));
+    QCOMPARE(odd.user, QStringLiteral("'"));
+}
+
+// A config.ini that cannot be read says so, naming the file and the line of
+// pass; the reader never changes the file.
+void TestCommon::configUnreadable_data()
+{
+    QTest::addColumn<QByteArray>("pass");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("odd") << QByteArray("'5A1B3'") << QStringLiteral("共 5 位数字，是奇数");
+    QTest::newRow("not hex") << QByteArray("\"5A1BXY\"") << QStringLiteral("“XY”不是两位十六进制数字");
+    QTest::newRow("unreadable file") << QByteArray() << QString();
+}
+
+void TestCommon::configUnreadable()
+{
+    QFETCH(QByteArray, pass);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = ConfigIni::path(dir.path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    const QByteArray bytes = "; written by hand\r\n[server]\r\nserver=(local)\r\n\r\n[user]\r\nuser=sa\r\n[pass]\r\npass="
+                             + pass + "\r\n[mdb]\r\nmdb=caiwu\r\n";
+    f.write(bytes);
+    f.close();
+    QString text;
+    {
+        faults::WithoutRootOverride asUser;
+        if (pass.isEmpty())
+            QFile::setPermissions(path, QFile::WriteOwner);
+        const ConfigIni c = ConfigIni::read(dir.path());
+        try {
+            c.password();
+            QFAIL("read");
+        } catch (const CipherError &e) {
+            text = e.text();
+        }
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    if (pass.isEmpty()) {
+        QVERIFY2(text.startsWith(QStringLiteral("无法读取 ") + path + QStringLiteral("：")), qPrintable(text));
+    } else {
+        const QString start = QStringLiteral("无法读出 %1 第 8 行的数据库密码 pass=%2：%3")
+                                  .arg(path, QString::fromLatin1(pass.mid(1, pass.size() - 2)), reason);
+        QVERIFY2(text.startsWith(start), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("请在帐套管理程序中用“服务器设置”重新输入数据库密码（config.ini 未作改动）。")),
+                 qPrintable(text));
+    }
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), bytes);
 }
 
 QTEST_GUILESS_MAIN(TestCommon)

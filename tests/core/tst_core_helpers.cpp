@@ -169,7 +169,9 @@ void TestCoreHelpers::confirmExec()
     QVERIFY(!after);
     const QList<Message> m = m_log->messages();
     QCOMPARE(m.size(), 2);
-    QCOMPARE(m[1].text, QStringLiteral("执行失败！"));
+    // The window's text first, then the engine's reason.
+    QVERIFY2(m[1].text.startsWith(QStringLiteral("执行失败！（原因：")) && m[1].text.contains(QStringLiteral("no_such_table")),
+             qPrintable(m[1].text));
     QCOMPARE(m[1].icon, QStringLiteral("error"));
 }
 

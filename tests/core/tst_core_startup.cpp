@@ -27,6 +27,7 @@ private slots:
     void wrongDatabasePasswordEnds();
     void noCurrentAccountSetStillOffersLogin();
     void deletedCurrentAccountSetEnds();
+    void malformedPasswordEnds_data();
     void malformedPasswordEnds();
     void semicolonsInConfigKeepTheirMeaning();
     void quotedConfigAndSeedOnlyPasswordStart();
@@ -117,33 +118,59 @@ void TestCoreStartup::deletedCurrentAccountSetEnds()
     QCOMPARE(default_db_name, QStringLiteral("yanshi"));
 }
 
+// A pass that is not the cipher's text: told once, naming the file and the
+// line, in the standard error box; nothing connects and the file stays.
+void TestCoreStartup::malformedPasswordEnds_data()
+{
+    QTest::addColumn<QString>("pass");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not hex") << QStringLiteral("ZZ41") << QStringLiteral("“ZZ”不是两位十六进制数字");
+    QTest::newRow("odd") << QStringLiteral("5A1B3") << QStringLiteral("共 5 位数字，是奇数");
+    QTest::newRow("odd in single quotes") << QStringLiteral("'5A1B3'") << QStringLiteral("共 5 位数字，是奇数");
+}
+
 void TestCoreStartup::malformedPasswordEnds()
 {
+    QFETCH(QString, pass);
+    QFETCH(QString, reason);
     InstalledProgram p;
-    IniFile ini(ConfigIni::path(p.dir()));
-    ini.setValue(QStringLiteral("pass"), QStringLiteral("pass"), QStringLiteral("ZZ41"));
+    const QString path = ConfigIni::path(p.dir());
+    IniFile ini(path);
+    ini.setValue(QStringLiteral("pass"), QStringLiteral("pass"), pass);
     QVERIFY(ini.save());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    const int line = int(before.left(before.indexOf("pass=")).count('\n')) + 1;
     const StartupOutcome o = start_application();
     QVERIFY(!o.offerLogin());
     const QList<Message> m = m_log->messages();
     QCOMPARE(m.size(), 1);
     QCOMPARE(m[0].icon, QStringLiteral("error"));
+    const QString bare = pass.startsWith(QLatin1Char('\'')) ? pass.mid(1, pass.size() - 2) : pass;
+    QVERIFY2(m[0].text.startsWith(QStringLiteral("无法读出 %1 第 %2 行的数据库密码 pass=%3：%4").arg(path).arg(line).arg(bare, reason)),
+             qPrintable(m[0].text));
+    QVERIFY(!DM->adoc_dataset.isOpen());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
 }
 
-// config.ini as people write it: every value in double quotes, and an
-// empty password written as a seed alone.
+// config.ini as people write it: every value in double or in single
+// quotes, and an empty password written as a seed alone.
 void TestCoreStartup::quotedConfigAndSeedOnlyPasswordStart()
 {
-    const auto rewrite = [](const QString &dir, const QByteArray &pass) {
+    const auto rewrite = [](const QString &dir, const QByteArray &pass, char quote) {
         const ConfigIni c = ConfigIni::read(dir);
+        const QByteArray q(1, quote);
         QFile f(ConfigIni::path(dir));
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("[server]\r\nserver=\"" + c.server.toUtf8() + "\"\r\n[user]\r\nuser=\"" + c.user.toUtf8()
-                + "\"\r\n[pass]\r\npass=" + pass + "\r\n[mdb]\r\nmdb=\"caiwu\"\r\n");
+        f.write("[server]\r\nserver=" + q + c.server.toUtf8() + q + "\r\n[user]\r\nuser=" + q + c.user.toUtf8()
+                + q + "\r\n[pass]\r\npass=" + pass + "\r\n[mdb]\r\nmdb=" + q + "caiwu" + q + "\r\n");
     };
-    {
+    for (const char quote : {'"', '\''}) {
         InstalledProgram p;
-        rewrite(p.dir(), '"' + ConfigIni::read(p.dir()).pass.toLatin1() + '"');
+        rewrite(p.dir(), quote + ConfigIni::read(p.dir()).pass.toLatin1() + quote, quote);
         QVERIFY(start_application().offerLogin());
         QVERIFY2(m_log->messages().isEmpty(), qPrintable(m_log->texts().join(QLatin1Char('|'))));
         finish_application();
@@ -151,7 +178,7 @@ void TestCoreStartup::quotedConfigAndSeedOnlyPasswordStart()
     zqsetup::InstallOptions o = testdb::quick_install_options();
     o.password.clear();
     InstalledProgram p(o);
-    rewrite(p.dir(), "5A");
+    rewrite(p.dir(), "5A", '"');
     QVERIFY(start_application().offerLogin());
     QVERIFY2(m_log->messages().isEmpty(), qPrintable(m_log->texts().join(QLatin1Char('|'))));
 }

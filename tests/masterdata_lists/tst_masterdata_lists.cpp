@@ -226,7 +226,7 @@ void TestMasterdataLists::paymentMethodFlagMustBeANumber()
     QVERIFY(select_row(q, 2));
     q->setField(QStringLiteral("bit_mrxk"), QStringLiteral("x"));
     trigger(w, "Action_save");
-    QCOMPARE(m_log->texts().last(), QStringLiteral("保存失败！"));
+    QVERIFY2(m_log->texts().last().startsWith(QStringLiteral("保存失败！（原因：")), qPrintable(m_log->texts().last()));
     q->setField(QStringLiteral("bit_mrxk"), QStringLiteral("1"));
     trigger(w, "Action_save");
     QCOMPARE(scalar(QStringLiteral("select count(*) from zl_fangshi where bit_mrxk=1")).toInt(), 2); // several may carry it

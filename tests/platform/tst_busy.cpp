@@ -7,6 +7,7 @@
 #include "support/TestDb.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -81,6 +82,7 @@ void TstBusy::waitOnLockShowsItself()
     // own hook, and a look at the window each time it is called.
     QString statusText;
     bool waitCursor = false;
+    bool labelOnScreen = false;
     int paintsWhenShown = -1, paintsAfter = -1;
     db::set_wait_hook([&] {
         busy::tick();
@@ -89,6 +91,14 @@ void TstBusy::waitOnLockShowsItself()
         if (paintsWhenShown < 0) {
             auto *label = w.findChild<QLabel *>(QStringLiteral("busy_status"));
             statusText = label && label->isVisible() ? label->text() : QString();
+            // What the window holds for the screen where the label is: the
+            // label as it paints itself (a child shown while the event loop
+            // waits is not painted with its window).
+            if (label) {
+                const QImage held = w.screen()->grabWindow(w.winId()).copy(label->geometry()).toImage();
+                labelOnScreen = !held.isNull()
+                    && held.convertToFormat(QImage::Format_RGB32) == label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            }
             waitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
             paintsWhenShown = w.paints;
             return;
@@ -116,6 +126,7 @@ void TstBusy::waitOnLockShowsItself()
 
     QCOMPARE(rows, 1);
     QCOMPARE(statusText, busy::kText);
+    QVERIFY2(labelOnScreen, "the status text was not painted into the window");
     QVERIFY(waitCursor);
     QVERIFY2(paintsAfter > paintsWhenShown, "the window was not repainted while the statement waited");
     QCOMPARE(c.scalar(QStringLiteral("select v from t where id = 1")).toInt(), 11);

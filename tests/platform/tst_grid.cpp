@@ -479,7 +479,11 @@ void TstGrid::appendRefusedByDatabaseShowsMessage()
     grid.setReadOnly(false);
     grid.setRowWriter([](db::Dataset *d, int row) {
         if (d->value(row, 0).toString() == QStringLiteral("甲") && d->rowState(row) == db::Dataset::RowState::Inserted)
-            throw db::DbError(QStringLiteral("UNIQUE constraint failed"));
+            throw db::DbError(QStringLiteral("UNIQUE constraint failed"), QString(), db::DbError::Kind::Unique);
+        // Any other refusal is not a duplicate: it keeps the engine's reason.
+        if (d->value(row, 0).toString() == QStringLiteral("丙"))
+            throw db::DbError::fault(db::DbError::Kind::DiskFull, QStringLiteral("database or disk is full"),
+                                     QStringLiteral("/data/yanshi.db"), true);
     });
     QVERIFY(grid_append(&grid));
     ds->setField(QStringLiteral("Name"), QStringLiteral("甲"));
@@ -491,6 +495,12 @@ void TstGrid::appendRefusedByDatabaseShowsMessage()
     QCOMPARE(msgs.first().value(1), QStringLiteral("提示"));
     QCOMPARE(msgs.first().value(2), QStringLiteral("error"));
     QCOMPARE(msgs.first().value(3), QStringLiteral("名称或编码重复！请重新录入名称或编码。"));
+    ds->setField(QStringLiteral("Name"), QStringLiteral("丙"));
+    QVERIFY(!grid_append(&grid));
+    QCOMPARE(ds->rowCount(), 2);
+    QCOMPARE(m_sandbox->messages().last().value(3),
+             QStringLiteral("保存失败！（原因：数据库文件 /data/yanshi.db 所在的磁盘已满，数据没有保存。请清理该磁盘的空间后重试。"
+                            "（database or disk is full））"));
     ds->setField(QStringLiteral("Name"), QStringLiteral("乙"));
     QVERIFY(grid_append(&grid));
     QCOMPARE(ds->rowCount(), 3);
@@ -514,7 +524,7 @@ void TstGrid::gridPostReportsResult()
     QVERIFY(!ds->isEditing());
     refuse = true;
     QVERIFY(!grid_post(&grid));
-    QCOMPARE(m_sandbox->messageTexts(), (QStringList{QStringLiteral("保存成功！"), QStringLiteral("保存失败！")}));
+    QCOMPARE(m_sandbox->messageTexts(), (QStringList{QStringLiteral("保存成功！"), QStringLiteral("保存失败！（原因：refused）")}));
 }
 
 void TstGrid::fillPicklistAndOpenGridQuery()

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -60,6 +61,20 @@ QSet<QString> shown_buttons(const QString &prefix)
     for (QToolButton *b : frm_daohang->findChildren<QToolButton *>())
         if (b->objectName().startsWith(prefix) && !b->isHidden())
             out.insert(b->objectName());
+    return out;
+}
+
+// The column headings that the 报表分析 section shows, once the operator
+// has clicked it.
+QStringList shown_report_headings()
+{
+    QTest::mouseClick(frm_daohang->findChild<QToolButton *>(QStringLiteral("bt_rep")), Qt::LeftButton);
+    if (!QTest::qWaitFor([] { return frm_daohang->findChild<QWidget *>(QStringLiteral("Panel_rep"))->isVisible(); }))
+        return { QStringLiteral("报表分析 not shown") };
+    QStringList out;
+    for (const char *name : { "lb_rep_cg", "lb_rep_xs", "lb_rep_kc", "lb_rep_kx" })
+        if (auto *l = frm_daohang->findChild<QLabel *>(QLatin1String(name)); l && l->isVisible())
+            out << l->text();
     return out;
 }
 
@@ -252,6 +267,8 @@ void TestRights::clerkSeesOnlyHisItemsAndButtons()
     QTRY_VERIFY(stock->isVisible());
     QVERIFY(!frm_daohang->findChild<QToolButton *>(QStringLiteral("SpeedButton19"))->isVisible());
     grab_to(frm_main, QStringLiteral("rights-clerk.png"));
+    // 报表分析 heads only the column he has an item of (当前库存数量).
+    QCOMPARE(shown_report_headings(), QStringList{ QStringLiteral("库存报表") });
     // Closed and brought back with the main window's button, the panel is made
     // anew after the login: the same buttons, on the first section that has one.
     frm_daohang->close();
@@ -389,7 +406,16 @@ void TestRights::supervisorGivesNoRoleMoreThanHeHas()
     // The clerk's role may lose items, but gains none he lacks, nor a flag he lacks.
     Tfrm_csys_role *roles = ticking_all_of(m_clerkRole);
     QVERIFY(roles);
-    QVERIFY(last_text(*m_log).startsWith(QStringLiteral("您不能授予自己没有的权限（新增帐套、系统设置、打印机设置、系统日志、资料、")));
+    // The refusal names the first two items he lacks and how many there are,
+    // not the whole list: every enabled item outside his own role.
+    QStringList bossCodes;
+    for (const QString &c : kBossMenus.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        bossCodes << QLatin1Char('\'') + c + QLatin1Char('\'');
+    const int lacking = scalar(QStringLiteral("select count(distinct m_code) from csys_menu where kind='jxc' and bit_en=1 "
+                                              "and m_code not in (%1)").arg(bossCodes.join(QLatin1Char(','))))
+                            .toInt();
+    QVERIFY(lacking > 2);
+    QCOMPARE(last_text(*m_log), QStringLiteral("您不能授予自己没有的权限（新增帐套、系统设置等 %1 项）！").arg(lacking));
     QCOMPARE(id(QStringLiteral("select role_jxc from csys_role where name='店员'")), kClerkMenus);
     auto *sheji = roles->findChild<QCheckBox *>(QStringLiteral("chk_bit_sheji"));
     QTest::mouseClick(sheji, Qt::LeftButton);
@@ -419,6 +445,8 @@ void TestRights::administratorSeesEverything()
     QCOMPARE(shown_buttons(QStringLiteral("SpeedButton")).size(), 74);
     QCOMPARE(shown_buttons(QStringLiteral("bt_")).size(), 9);
     QVERIFY(frm_daohang->findChild<QWidget *>(QStringLiteral("Panel_cg"))->isVisible());
+    QCOMPARE(shown_report_headings(), (QStringList{ QStringLiteral("采购报表"), QStringLiteral("销售报表"),
+                                          QStringLiteral("库存报表"), QStringLiteral("款项报表") }));
     click_menu("m_9101", "m_910104");
     QVERIFY(form_variable(QStringLiteral("Tfrm_csys_user")));
     grab_to(frm_main, QStringLiteral("rights-admin.png"));

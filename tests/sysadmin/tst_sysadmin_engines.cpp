@@ -163,7 +163,7 @@ void TestSysadminEngines::inlineListRefusals()
     w->Action_add->trigger();
     q->setField(QStringLiteral("name"), QStringLiteral("个"));
     w->Action_save->trigger(); // a duplicate name
-    QCOMPARE(m_log->texts().last(), QStringLiteral("保存失败！"));
+    QCOMPARE(m_log->texts().last(), QStringLiteral("保存失败！（原因：名称或编码重复）"));
     q->setField(QStringLiteral("name"), QStringLiteral("打'"));
     w->Action_save->trigger();
     QCOMPARE(m_log->texts().last(), QStringLiteral("保存成功！"));

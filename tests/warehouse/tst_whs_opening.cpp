@@ -263,7 +263,7 @@ void TestWhsOpening::openingBalancesEdited()
         ds->setField(QStringLiteral("qc_je"), QStringLiteral("abc"));
         m_log->clear();
         QVERIFY(!w->Action_saveExecute());
-        QVERIFY(m_log->texts().contains(QStringLiteral("保存失败！")));
+        QVERIFY2(m_log->texts().contains(QStringLiteral("保存失败！（原因：“abc”不是数字）")), qPrintable(m_log->texts().join('|')));
         QCOMPARE(ds->field(QStringLiteral("qc_je")).toString(), QStringLiteral("abc"));
         // Enter in 初始金额 appends a row; left empty it stores nothing, typed into it is refused.
         const int before = m_p->scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt();
@@ -276,7 +276,8 @@ void TestWhsOpening::openingBalancesEdited()
         ds->setField(QStringLiteral("qc_je"), 5);
         m_log->clear();
         QVERIFY(!w->Action_saveExecute());
-        QVERIFY(m_log->texts().contains(QStringLiteral("保存失败！")));
+        QVERIFY2(m_log->texts().contains(QStringLiteral("保存失败！（原因：新行不能在此保存，请在资料中增加）")),
+                 qPrintable(m_log->texts().join('|')));
         QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(), before);
         ds->cancel();
         // 退出 drops an edit that was neither left nor saved.

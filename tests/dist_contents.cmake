@@ -1,0 +1,20 @@
+# Fails when the installation folder holds an executable file other than the
+# three programs, or lacks one of them. Run by ctest as tst_dist_contents.
+set(programs Pellgrane Tesmora ZantrelQ7)
+execute_process(COMMAND find . -type f -perm /111 WORKING_DIRECTORY ${DIST}
+                OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cannot list ${DIST}")
+endif()
+string(REPLACE "./" "" out "${out}")
+string(REGEX REPLACE "\n$" "" out "${out}")
+string(REPLACE "\n" ";" found "${out}")
+set(strays ${found})
+list(REMOVE_ITEM strays ${programs})
+if(strays)
+  message(FATAL_ERROR "not a program of the installation folder ${DIST}: ${strays}")
+endif()
+list(SORT found)
+if(NOT found STREQUAL programs)
+  message(FATAL_ERROR "the installation folder ${DIST} holds the programs '${found}', expected '${programs}'")
+endif()

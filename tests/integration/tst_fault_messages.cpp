@@ -1,0 +1,351 @@
+// What the windows say when the engine fails under them (this program also
+// runs on the PostgreSQL test server, ctest tst_fault_messages_pg): a report
+// window (当前库存数量) and an inline list (部门资料) show each fault of the
+// engine, its file or server in its own Chinese words, naming the file or
+// the server: never as a mistake in a custom condition, never as a bare
+// "保存失败！". A lost connection, a damaged file and a lock held by another
+// workstation are made for real where the engine allows it; a full disk, a
+// read-only database, and the faults that a read cannot meet, are raised by
+// the engine itself with its own code, from a function the statement calls.
+#include "../masterdata/MasterFixture.h"
+
+#include "core/TDM.h"
+#include "core/Tfrm_main.h"
+#include "database/SqliteEngine.h"
+#include "masterdata/lists/InlineGridList.h"
+#include "platform/DataGrid.h"
+#include "reports/RepForm.h"
+#include "reports/ReportsForms.h"
+#include "support/GridTyping.h"
+
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QToolBar>
+#include <QToolButton>
+#include <sqlite3.h>
+
+using namespace mdtest;
+
+namespace {
+
+const QString kCustomCondition = QStringLiteral("自定义查询条件：值或格式不对。日期格式为：0000-00-00。");
+
+// The SQLite function zq_fault() fails its statement with the result code
+// in its user data, as the engine itself would.
+void sqlite_fault(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    const int code = int(reinterpret_cast<qintptr>(sqlite3_user_data(ctx)));
+    sqlite3_result_error(ctx, "fault made by the test", -1);
+    sqlite3_result_error_code(ctx, code);
+}
+
+sqlite3 *handle_of(db::Connection &c)
+{
+    const QVariant v = c.qdb().driver()->handle();
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+QToolButton *button_of(QToolBar *bar, QAction *a)
+{
+    return qobject_cast<QToolButton *>(bar->widgetForAction(a));
+}
+
+} // namespace
+
+class TstFaultMessages : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { register_reports_forms(); }
+    void init()
+    {
+        m_log = std::make_unique<MessageLog>();
+        m_prog = std::make_unique<Program>();
+        QVERIFY(m_prog->ok);
+        register_reports_forms();
+        m_set = default_db_name;
+        auto engine = db::make_engine(config_connection_params(m_set, nullptr), m_prog->dir());
+        if (auto *sqlite = dynamic_cast<db::SqliteEngine *>(engine.get()))
+            m_file = QFileInfo(sqlite->databaseFile(m_set)).absoluteFilePath();
+    }
+    void cleanup()
+    {
+        if (QFile::exists(away()))
+            QFile::rename(away(), m_file);
+        m_prog.reset();
+        m_log.reset();
+    }
+
+    void engineFaultsAreToldAsTheyAre_data();
+    void engineFaultsAreToldAsTheyAre();
+    void lostConnectionIsToldAndTheNextCommandReconnects();
+    void damagedFileIsTold();
+    void lockHeldByAnotherWorkstationIsTold();
+
+private:
+    bool embedded() const { return !m_file.isEmpty(); }
+    QString away() const { return m_file + QStringLiteral(".away"); }
+    std::unique_ptr<db::Connection> look() const { return m_prog->inst->connect(m_set); }
+
+    RepForm *openReport()
+    {
+        frm_main->menu_click(QStringLiteral("m_920201"));
+        auto *w = form_variable<RepForm>(QStringLiteral("Tfrm_jxc_kucunrep"));
+        if (w && !QTest::qWaitForWindowExposed(w))
+            return nullptr;
+        return w;
+    }
+    // 查询 clicked; what the window said (empty when it said nothing).
+    QString queryReport(RepForm *w)
+    {
+        const int before = int(m_log->messages().size());
+        QTest::mouseClick(w->tb_select, Qt::LeftButton);
+        const QList<coretest::Message> m = m_log->messages();
+        return m.size() > before ? m.last().icon + QLatin1Char('|') + m.last().text : QString();
+    }
+    InlineGridList *openDepartments()
+    {
+        frm_main->menu_click(QStringLiteral("m_910202"));
+        auto *w = form_variable<InlineGridList>(QStringLiteral("Tfrm_zl_bumen"));
+        if (w && !QTest::qWaitForWindowExposed(w))
+            return nullptr;
+        return w;
+    }
+    // 增加, the name typed into the new row, Enter.
+    void addDepartment(InlineGridList *w, const QString &name)
+    {
+        QTest::mouseClick(button_of(w->ToolBar1, w->Action_add), Qt::LeftButton);
+        DataGrid *g = w->DBGrid1;
+        const int row = g->dataset()->currentRow();
+        QVERIFY(row >= 0);
+        QVERIFY(gridtyping::select_cell(g, row, gridtyping::column_of(g, QStringLiteral("name"))));
+        QVERIFY(gridtyping::type_in_current_cell(g, name));
+        gridtyping::press(g, Qt::Key_Return);
+    }
+    // 保存 clicked; what the window said.
+    QString saveDepartment(InlineGridList *w)
+    {
+        const int before = int(m_log->messages().size());
+        QTest::mouseClick(button_of(w->ToolBar1, w->Action_save), Qt::LeftButton);
+        const QList<coretest::Message> m = m_log->messages();
+        return m.size() > before ? m.last().icon + QLatin1Char('|') + m.last().text : QString();
+    }
+    int departments(const QString &name) const
+    {
+        return look()->scalar(QStringLiteral("select count(*) from zl_bumen where name=?"), { name }).toInt();
+    }
+    // The report's rows come from jxc_kucun_hz, the list writes zl_bumen:
+    // on the program's own connections, both meet zq_fault() raising the
+    // fault with the engine's code.
+    void raiseOnBothTables(int sqliteCode, const QString &sqlstate)
+    {
+        db::Connection &c = DM->adoc_main;
+        if (embedded()) {
+            QCOMPARE(sqlite3_create_function(handle_of(c), "zq_fault", 0, SQLITE_UTF8,
+                         reinterpret_cast<void *>(qintptr(sqliteCode)), sqlite_fault, nullptr, nullptr),
+                SQLITE_OK);
+            // Temporary objects live on this connection only and come
+            // before the set's own of the same name.
+            c.execute(QStringLiteral("create temp view jxc_kucun_hz as select * from main.jxc_kucun_hz where zq_fault() = 0"));
+            c.execute(QStringLiteral("create temp trigger zq_fault before insert on main.zl_bumen begin select zq_fault(); end"));
+            return;
+        }
+        const QString raise = QStringLiteral("begin raise exception 'fault made by the test' using errcode = '%1'; end").arg(sqlstate);
+        c.execute(QStringLiteral("create function zq_fault() returns integer language plpgsql as $$%1$$").arg(raise));
+        c.execute(QStringLiteral("create function zq_fault_row() returns trigger language plpgsql as $$%1$$").arg(raise));
+        c.execute(QStringLiteral("create trigger zq_fault before insert on zl_bumen for each row execute function zq_fault_row()"));
+        // The report reads on a connection of its own: there a view of the
+        // same name in a schema searched first.
+        c.execute(QStringLiteral("create schema zq_fault"));
+        c.execute(QStringLiteral("create view zq_fault.jxc_kucun_hz as select * from public.jxc_kucun_hz where zq_fault() = 0"));
+        c.cursorConnection()->execute(QStringLiteral("set search_path to zq_fault, public"));
+    }
+    // The fault as told: its phrase, the file on the embedded engine, and
+    // not the custom condition's text.
+    void checkTold(const QString &shown, const QString &start, const QString &phrase)
+    {
+        QVERIFY2(shown.startsWith(start), qPrintable(shown));
+        QVERIFY2(shown.contains(phrase), qPrintable(shown));
+        if (embedded())
+            QVERIFY2(shown.contains(m_file), qPrintable(shown));
+        QVERIFY2(!shown.contains(kCustomCondition), qPrintable(shown));
+    }
+
+    std::unique_ptr<MessageLog> m_log;
+    std::unique_ptr<Program> m_prog;
+    QString m_set, m_file;
+};
+
+void TstFaultMessages::engineFaultsAreToldAsTheyAre_data()
+{
+    QTest::addColumn<int>("sqliteCode");
+    QTest::addColumn<QString>("sqlstate");
+    QTest::addColumn<QString>("embeddedPhrase");
+    QTest::addColumn<QString>("serverPhrase");
+    QTest::newRow("full disk") << SQLITE_FULL << QStringLiteral("53100") << QStringLiteral("所在的磁盘已满")
+                               << QStringLiteral("的磁盘已满");
+    QTest::newRow("read-only") << SQLITE_READONLY << QStringLiteral("25006") << QStringLiteral("或其所在的文件夹是只读的")
+                               << QStringLiteral("只允许读取");
+    QTest::newRow("damaged") << SQLITE_CORRUPT << QStringLiteral("XX001") << QStringLiteral("已损坏。请退出系统")
+                             << QStringLiteral("上的数据已损坏");
+    QTest::newRow("locked") << SQLITE_BUSY << QStringLiteral("55P03") << QStringLiteral("正忙或被锁定")
+                            << QStringLiteral("数据库正忙");
+}
+
+void TstFaultMessages::engineFaultsAreToldAsTheyAre()
+{
+    QFETCH(int, sqliteCode);
+    QFETCH(QString, sqlstate);
+    QFETCH(QString, embeddedPhrase);
+    QFETCH(QString, serverPhrase);
+    const QString phrase = embedded() ? embeddedPhrase : serverPhrase;
+    RepForm *report = openReport();
+    QVERIFY(report);
+    QTRY_VERIFY(report->dataset()->rowCount() > 0);
+    InlineGridList *list = openDepartments();
+    QVERIFY(list);
+    raiseOnBothTables(sqliteCode, sqlstate);
+
+    checkTold(queryReport(report), QStringLiteral("error|"), phrase);
+    QCOMPARE(report->dataset()->rowCount(), 0);
+
+    const QString name = QStringLiteral("故障部门");
+    addDepartment(list, name);
+    checkTold(saveDepartment(list), QStringLiteral("error|保存失败！（原因："), phrase);
+    QCOMPARE(departments(name), 0);
+}
+
+void TstFaultMessages::lostConnectionIsToldAndTheNextCommandReconnects()
+{
+    RepForm *report = openReport();
+    QVERIFY(report);
+    QTRY_VERIFY(report->dataset()->rowCount() > 0);
+    report->dataset()->fetchAll();
+    const int stockRows = report->dataset()->rowCount();
+    InlineGridList *list = openDepartments();
+    QVERIFY(list);
+    const QString name = QStringLiteral("断线部门");
+    addDepartment(list, name);
+
+    // The cut: the server ends every session of the set (as at a restart),
+    // or the set's file is moved away.
+    const auto cut = [&] {
+        if (embedded()) {
+            QVERIFY(QFile::rename(m_file, away()));
+            return;
+        }
+        auto admin = m_prog->inst->connect(QString());
+        admin->forEachRow(QStringLiteral("select pg_terminate_backend(pid, 10000) from pg_stat_activity "
+                                         "where datname = ? and pid <> pg_backend_pid()"),
+            { m_set }, [](const QSqlQuery &) {});
+    };
+    const QString lost = embedded() ? QStringLiteral("与数据库文件 ") + m_file + QStringLiteral(" 的连接已断开")
+                                    : QStringLiteral("与服务器的连接已断开");
+    const auto bringBack = [&] {
+        if (embedded())
+            QVERIFY(QFile::rename(away(), m_file));
+    };
+
+    // The report: 查询 says so; once the file or server is back, the next
+    // 查询 opens the connection again and shows the rows.
+    cut();
+    checkTold(queryReport(report), QStringLiteral("error|") + lost, QStringLiteral("重新执行该操作"));
+    bringBack();
+    QCOMPARE(queryReport(report), QString());
+    report->dataset()->fetchAll();
+    QCOMPARE(report->dataset()->rowCount(), stockRows);
+
+    // The list: 保存 says so and stores nothing; while the file is still
+    // away the next 保存 says where it should be; then 保存 stores.
+    cut();
+    checkTold(saveDepartment(list), QStringLiteral("error|保存失败！（原因：") + lost, QStringLiteral("重新执行该操作"));
+    if (embedded())
+        checkTold(saveDepartment(list), QStringLiteral("error|保存失败！（原因：找不到数据库文件 ") + m_file,
+            QStringLiteral("放回原处"));
+    bringBack();
+    QCOMPARE(departments(name), 0);
+    QCOMPARE(saveDepartment(list), QStringLiteral("information|保存成功！"));
+    QCOMPARE(departments(name), 1);
+}
+
+void TstFaultMessages::damagedFileIsTold()
+{
+    if (!embedded())
+        QSKIP("the damaged pages of a file: the embedded engine (the server's code is raised in engineFaultsAreToldAsTheyAre)");
+    RepForm *report = openReport();
+    QVERIFY(report);
+    QTRY_VERIFY(report->dataset()->rowCount() > 0);
+    InlineGridList *list = openDepartments();
+    QVERIFY(list);
+    const QString name = QStringLiteral("损坏部门");
+    addDepartment(list, name);
+
+    // The pages are all in the file, then the first page of each table is
+    // overwritten; the program's connection reads the file again.
+    // The report's rows are all read, so that no read holds the log open.
+    report->dataset()->fetchAll();
+    db::Connection &c = DM->adoc_main;
+    const int pageSize = c.scalar(QStringLiteral("pragma page_size")).toInt();
+    QList<int> roots;
+    for (const char *table : { "jxc_kucun_hz", "zl_bumen" })
+        roots << c.scalar(QStringLiteral("select rootpage from sqlite_master where type='table' and name=?"),
+                     { QLatin1String(table) })
+                     .toInt();
+    QCOMPARE(c.scalar(QStringLiteral("pragma wal_checkpoint(truncate)")).toInt(), 0);   // not busy
+    {
+        QFile f(m_file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        for (const int root : roots) {
+            QVERIFY(root > 1);
+            QVERIFY(f.seek(qint64(root - 1) * pageSize));
+            f.write(QByteArray(pageSize, char(0x5a)));
+        }
+    }
+    c.execute(QStringLiteral("pragma shrink_memory"));
+
+    const QString damaged = QStringLiteral("数据库文件 ") + m_file + QStringLiteral(" 已损坏。");
+    checkTold(queryReport(report), QStringLiteral("error|") + damaged, QStringLiteral("数据恢复"));
+    checkTold(saveDepartment(list), QStringLiteral("error|保存失败！（原因：") + damaged, QStringLiteral("数据恢复"));
+}
+
+// Another workstation holds what the command needs past the wait the
+// engine gives it (made short here).
+void TstFaultMessages::lockHeldByAnotherWorkstationIsTold()
+{
+    InlineGridList *list = openDepartments();
+    QVERIFY(list);
+    const QString name = QStringLiteral("锁定部门");
+    addDepartment(list, name);
+    db::Connection &c = DM->adoc_main;
+    const QString busy = embedded() ? QStringLiteral("正忙或被锁定") : QStringLiteral("数据库正忙");
+    auto other = look();
+    {
+        db::Transaction held(*other);
+        if (embedded()) {
+            // The write lock of the file.
+            other->execute(QStringLiteral("update zl_bumen set name=name where autoid=1"));
+            c.execute(QStringLiteral("pragma busy_timeout = 50"));
+        } else {
+            other->execute(QStringLiteral("lock table zl_bumen in share row exclusive mode"));
+            c.execute(QStringLiteral("set lock_timeout = '50ms'"));
+        }
+        checkTold(saveDepartment(list), QStringLiteral("error|保存失败！（原因："), busy);
+    }   // rolled back: the lock goes
+    QCOMPARE(departments(name), 0);
+    if (embedded())
+        return;
+    // A report waits on a lock only where the table itself is locked: the
+    // window, opened meanwhile, says so for its first query and for 查询.
+    c.cursorConnection()->execute(QStringLiteral("set lock_timeout = '50ms'"));
+    db::Transaction table(*other);
+    other->execute(QStringLiteral("lock table jxc_kucun_hz in access exclusive mode"));
+    const int before = int(m_log->messages().size());
+    RepForm *report = openReport();
+    QVERIFY(report);
+    QTRY_VERIFY(m_log->messages().size() > before);
+    checkTold(m_log->messages().last().text, QString(), busy);
+    checkTold(queryReport(report), QStringLiteral("error|"), busy);
+}
+
+QTEST_MAIN(TstFaultMessages)
+#include "tst_fault_messages.moc"
