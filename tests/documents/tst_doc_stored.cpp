@@ -9,6 +9,7 @@
 #include "platform/DateEdit.h"
 
 #include <QAbstractSpinBox>
+#include <QDir>
 #include <QLabel>
 
 using namespace familytest;
@@ -105,6 +106,17 @@ int figure_column(DataGrid *g)
         if (const int c = gridtyping::column_of(g, QString::fromLatin1(f)); c >= 0 && g->isColumnVisible(c))
             return c;
     return -1;
+}
+
+// With ZQ_SCREENSHOT_DIR set, the window as the clerk sees it.
+void shot(QWidget *w, const QString &name)
+{
+    if (!qEnvironmentVariableIsSet("ZQ_SCREENSHOT_DIR"))
+        return;
+    const QString dir = qEnvironmentVariable("ZQ_SCREENSHOT_DIR");
+    QDir().mkpath(dir);
+    QCoreApplication::processEvents();
+    QVERIFY(w->window()->grab().save(dir + QLatin1Char('/') + name));
 }
 
 DocumentEditor *editor_of(QWidget *w)
@@ -223,6 +235,7 @@ void TestDocStored::storedBoxesAndApprovalMarks()
         QCOMPARE(line_values(e->lines()), before);
     }
     QVERIFY(!e->hasUnsavedChanges());
+    shot(w, QStringLiteral("approved-") + cls + QStringLiteral(".png"));
 
     // 反审核 (where the editor offers it): the marks go, the boxes open
     // again, the date stays locked.
