@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -31,6 +32,7 @@ ServerDialogBase::ServerDialogBase(const QString &installDir, QWidget *parent)
     ComboBox_server->installEventFilter(this);
     edit_user = new QLineEdit(this);
     edit_user->setObjectName(QStringLiteral("edit_user"));
+    edit_user->installEventFilter(this);
     edit_pass = new QLineEdit(this);
     edit_pass->setObjectName(QStringLiteral("edit_pass"));
     edit_pass->setEchoMode(QLineEdit::Password);
@@ -55,11 +57,13 @@ ServerDialogBase::ServerDialogBase(const QString &installDir, QWidget *parent)
 
 bool ServerDialogBase::eventFilter(QObject *o, QEvent *e)
 {
-    // Enter in the server box moves on to the next box.
-    if (o == ComboBox_server && e->type() == QEvent::KeyPress) {
+    // Enter in the server box moves on to the user box, and from there to
+    // the password box; Enter in the password box presses 确定 (the default
+    // button).
+    if ((o == ComboBox_server || o == edit_user) && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            edit_user->setFocus();
+            (o == ComboBox_server ? static_cast<QWidget *>(edit_user) : edit_pass)->setFocus(Qt::TabFocusReason);
             return true;
         }
     }
@@ -86,16 +90,15 @@ bool ServerDialogBase::testConnection(QString *error)
     p.user = edit_user->text();
     p.password = edit_pass->text();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool ok = true;
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     try {
         m_test.open(p, m_installDir);
     } catch (const db::DbError &e) {
-        ok = false;
         if (error)
             *error = e.text();
+        return false;
     }
-    QApplication::restoreOverrideCursor();
-    return ok;
+    return true;
 }
 
 TFrm_system_denglu_server::TFrm_system_denglu_server(const QString &installDir, QWidget *parent)
@@ -112,6 +115,15 @@ void TFrm_system_denglu_server::BitBtn1Click()
         return;
     if (!checkBoxes())
         return;
+    // The file is written only with values that connect: a file written
+    // before a failed test would make every later 确定 do nothing (the file
+    // exists), and the dialog would take no setting at all.
+    if (!testConnection(nullptr)) {
+        msg::show(this, admin::app_title(), QStringLiteral("服务器，数据库名或密码等不对，请重新设置。"), msg::Icon::None);
+        edit_pass->setFocus(Qt::TabFocusReason);
+        edit_pass->selectAll();
+        return;
+    }
     ConfigIni c;
     c.server = ComboBox_server->currentText();
     c.user = edit_user->text();
@@ -121,10 +133,6 @@ void TFrm_system_denglu_server::BitBtn1Click()
         msg::standard_error(this, writeError);
         return;
     }
-    // A failed test is silent: the start-up removes the file when it
-    // cannot connect with it.
-    if (!testConnection(nullptr))
-        return;
     msg::show(this, admin::app_title(), QStringLiteral("设置成功。"), msg::Icon::None);
     msg::show(this, admin::app_title(), QStringLiteral("配置文件已创建，请重新登录创建帐套"), msg::Icon::None);
     accept();

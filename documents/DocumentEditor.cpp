@@ -16,6 +16,8 @@
 #include "platform/MessageService.h"
 #include "platform/Mnemonics.h"
 
+#include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
@@ -120,6 +122,8 @@ void DocumentEditor::buildWindow()
     }
     auto *bottom = new QWidget(this);
     bottom->setObjectName(QStringLiteral("Panel3"));
+    m_top = top;
+    m_bottom = bottom;
     buildHeader(top);
     buildFooter(bottom);
     m_header.watch({ top, bottom });
@@ -255,6 +259,13 @@ void DocumentEditor::chainEnter(const QList<QWidget *> &upper, const QList<QWidg
     chain(lower);
     m_enterToBody = upper.isEmpty() ? nullptr : upper.last();
     m_enterSaves = lower.isEmpty() ? nullptr : lower.last();
+    // 日期 stands outside the chains: while it takes a date, Enter there goes
+    // on to the first box of the header.
+    QWidget *first = !upper.isEmpty() ? upper.first() : (!lower.isEmpty() ? lower.first() : nullptr);
+    if (dtp_rq && first && !m_enterNext.contains(dtp_rq)) {
+        m_enterNext.insert(dtp_rq, first);
+        dtp_rq->installEventFilter(this);
+    }
 }
 
 bool DocumentEditor::eventFilter(QObject *watched, QEvent *event)
@@ -318,6 +329,7 @@ void DocumentEditor::Action_showExecute()
     // A new or another document: nothing of the previous command stays on screen.
     Panel_err->clear();
     hideHints();
+    unlockStoredBoxes();
     beforeShow();
     showLines();
     showLayout();
@@ -400,6 +412,105 @@ RightsTargets DocumentEditor::rightsTargets()
 void DocumentEditor::Action_show_qxExecute()
 {
     apply_document_rights(*m_commands, rightsTargets(), bit_en == 1, m_rules.rights);
+    lockStoredBoxes();
+}
+
+namespace {
+
+const char *kStoredLock = "zq_stored_lock";
+
+// The boxes of a header panel an operator types into (the inner line edit of
+// a combo or date box belongs to its box).
+QList<QWidget *> header_boxes(QWidget *panel)
+{
+    QList<QWidget *> out;
+    if (!panel)
+        return out;
+    for (QWidget *w : panel->findChildren<QWidget *>()) {
+        if (qobject_cast<QLineEdit *>(w)) {
+            QWidget *p = w->parentWidget();
+            if (qobject_cast<QComboBox *>(p) || qobject_cast<QAbstractSpinBox *>(p))
+                continue;
+            out << w;
+        } else if (qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QCheckBox *>(w)) {
+            out << w;
+        }
+    }
+    return out;
+}
+
+void lock_box(QWidget *w, const QString &colour)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(w)) {
+        if (e->isReadOnly())
+            return;
+        e->setReadOnly(true);
+        e->setProperty("zq_stored_style", e->styleSheet());
+        e->setStyleSheet(QStringLiteral("background:") + colour);
+    } else {
+        if (!w->isEnabled())
+            return;
+        w->setEnabled(false);
+    }
+    w->setProperty(kStoredLock, true);
+}
+
+void unlock_box(QWidget *w)
+{
+    if (!w->property(kStoredLock).toBool())
+        return;
+    w->setProperty(kStoredLock, QVariant());
+    if (auto *e = qobject_cast<QLineEdit *>(w)) {
+        e->setReadOnly(false);
+        e->setStyleSheet(e->property("zq_stored_style").toString());
+    } else {
+        w->setEnabled(true);
+    }
+}
+
+} // namespace
+
+void DocumentEditor::unlockStoredBoxes()
+{
+    for (QWidget *panel : { m_top, m_bottom })
+        for (QWidget *w : header_boxes(panel))
+            unlock_box(w);
+}
+
+void DocumentEditor::lockStoredBoxes()
+{
+    unlockStoredBoxes();
+    if (bit_en == 1) {
+        for (QWidget *panel : { m_top, m_bottom })
+            for (QWidget *w : header_boxes(panel))
+                lock_box(w, m_rules.readOnlyColour);
+    } else if (!edit_dh->text().isEmpty() && dtp_rq) {
+        // A saved document keeps the date it was numbered with.
+        lock_box(dtp_rq, m_rules.readOnlyColour);
+    }
+}
+
+void DocumentEditor::showApprovalMarks()
+{
+    const QString number = edit_dh->text();
+    if (!number.isEmpty()) {
+        db::Dataset &h = DM->ADOQ_pub1;
+        h.open(headerSql(), { number });
+        if (!h.isEmpty()) {
+            h.first();
+            auto t = [&h](const char *f) {
+                const QString name = QString::fromLatin1(f);
+                return h.fieldIndex(name) < 0 ? QString() : h.field(name).toString();
+            };
+            const bool edited = m_header.changed();
+            dtp_rq->setIsoText(t("rq"));
+            Edit_shid->setText(t("shname"));
+            Edit_shrq->setText(t("shrq"));
+            if (!edited)
+                m_header.take();
+        }
+    }
+    Action_show_qxExecute();
 }
 
 void DocumentEditor::Action_addExecute()

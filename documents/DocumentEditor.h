@@ -91,6 +91,9 @@ public:
     // Date-time text of the approval time, after resetting dtp_rq to it (not
     // an edit of the header).
     QString resetApprovalTime();
+    // After an approval or unapproval: the date, 审核人 and 审核日期 as
+    // stored, and the boxes locked or opened for the new state.
+    void showApprovalMarks();
 
 public slots:
     virtual void Action_showExecute();
@@ -207,6 +210,11 @@ protected:
     QString departmentId() const;
     QString staffId() const;
     void markSaved();
+    // What is shown is what is stored: an approved document takes no typing
+    // in its header boxes or lines; a saved one keeps its stored date, so its
+    // date box takes none either. Boxes locked here are opened again when the
+    // state allows it; boxes a member made read-only stay so.
+    virtual void lockStoredBoxes();
     void showShortageBox();
     // Companion dialogs, created with the editor as owner, shown modally.
     void setCompanions(std::function<QDialog *()> select, std::function<QDialog *()> columns);
@@ -223,6 +231,8 @@ private:
     std::unique_ptr<DocumentCommands> m_commands;
     std::unique_ptr<ReportActions> m_printSet;
     std::function<QDialog *()> m_makeSelect, m_makeColumns;
+    void unlockStoredBoxes();
+    QWidget *m_top = nullptr, *m_bottom = nullptr;
     QHash<QObject *, QWidget *> m_enterNext;
     QWidget *m_enterToBody = nullptr;
     QWidget *m_enterSaves = nullptr;

@@ -98,6 +98,7 @@ bool DocumentEditor::Action_saveExecute()
     if (!run_document_unit(edit_dh, Panel_err, doc_text::saveFailed(), [&] { write(); }))
         return false;
     markSaved();
+    lockStoredBoxes();
     hideHints();
     Panel_err->setText(doc_text::saved());
     return true;
@@ -170,7 +171,7 @@ bool DocumentEditor::Action_enExecute()
     if (save)
         markSaved();
     bit_en = 1;
-    Action_show_qxExecute();
+    showApprovalMarks();
     hideHints();
     Panel_err->setText(doc_text::approved());
     return true;
@@ -192,7 +193,7 @@ bool DocumentEditor::unapproveUnit(const QString &third)
             [&] { DM->adoc_main.call(m_doc.header() + QStringLiteral("_en_f"), { dh, cur_userid, third }); }))
         return false;
     bit_en = 0;
-    Action_show_qxExecute();
+    showApprovalMarks();
     hideHints();
     Panel_err->setText(doc_text::unapproved());
     return true;

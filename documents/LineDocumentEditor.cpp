@@ -5,6 +5,7 @@
 #include "core/FormRegistry.h"
 #include "database/Dataset.h"
 #include "documents/HintPanel.h"
+#include "platform/CellInput.h"
 #include "platform/ColumnLayout.h"
 #include "platform/DataGrid.h"
 #include "platform/GridRoutines.h"
@@ -121,6 +122,14 @@ void LineDocumentEditor::showLayout()
 {
     column_layout::apply(DBGridEh1, m_doc.layoutName);
     DBGridEh1->setFooters(m_rules.footers);
+    for (const QString &f : std::as_const(m_lineRules.quantityFields))
+        DBGridEh1->setFieldInput(f, CellInput::quantity());
+}
+
+void LineDocumentEditor::lockStoredBoxes()
+{
+    DocumentEditor::lockStoredBoxes();
+    DBGridEh1->setReadOnly(bit_en == 1);
 }
 
 void LineDocumentEditor::Action_lk_kcExecute()
@@ -152,7 +161,7 @@ void LineDocumentEditor::setLineValue(const QString &field, const QVariant &valu
 
 bool LineDocumentEditor::ensureLine()
 {
-    if (!m_lines || !m_lines->isOpen())
+    if (!m_lines || !m_lines->isOpen() || bit_en == 1)
         return false;
     if (m_lines->isEmpty()) {
         m_lines->appendRow();
@@ -259,6 +268,9 @@ bool LineDocumentEditor::lineKey(QKeyEvent *e)
         else
             h.panel->hide();
     }
+    // An approved document's lines are only looked at: the keys move.
+    if (bit_en == 1)
+        return false;
     if (e->key() == Qt::Key_Down) {
         if (col == 0) {
             downInFirstColumn();
@@ -302,7 +314,7 @@ bool LineDocumentEditor::enterPathKey(int col)
 
 void LineDocumentEditor::Action_rowaddExecute()
 {
-    if (!guardsPass(m_rules.guards.rows))
+    if (bit_en == 1 || !guardsPass(m_rules.guards.rows))
         return;
     if (!m_lines || !m_lines->isOpen())
         return;
@@ -317,7 +329,7 @@ void LineDocumentEditor::Action_rowaddExecute()
 
 void LineDocumentEditor::Action_rowdelExecute()
 {
-    if (!guardsPass(m_rules.guards.rows))
+    if (bit_en == 1 || !guardsPass(m_rules.guards.rows))
         return;
     if (m_lines && m_lines->isOpen() && !m_lines->isEmpty())
         m_lines->removeRow(m_lines->currentRow());

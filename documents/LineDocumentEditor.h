@@ -3,6 +3,7 @@
 #include "documents/DocumentEditor.h"
 
 #include <QHash>
+#include <QStringList>
 
 class HintPanel;
 class QKeyEvent;
@@ -58,6 +59,9 @@ protected:
         bool downArrowMoves = false; // ... or hides the column-0 hint and the grid moves down
         bool enterOffPathConsumed = false; // Enter in a column off the path does nothing
         bool firstLineInitialised = false; // ensureLine gives a first line initNewLine's values
+        // Typed quantities that move goods one way: a value below zero is
+        // refused when the cell is left.
+        QStringList quantityFields;
         QString n12Text = QStringLiteral("查看货品");
     };
     void setLineRules(const LineRules &r) { m_lineRules = r; }
@@ -75,6 +79,8 @@ protected:
     QList<DataGrid *> exportGrids() override;
     void showLines() override;
     void showLayout() override;
+    // An approved document's lines take no typing and no new or removed line.
+    void lockStoredBoxes() override;
 
     // --- Line hooks.
     // The line statement (one bound number: headerNumber()).

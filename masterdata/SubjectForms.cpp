@@ -8,6 +8,7 @@
 #include "database/ColumnSizes.h"
 #include "masterdata/MasterSupport.h"
 #include "platform/DataGrid.h"
+#include "platform/EnterMovesFocus.h"
 #include "platform/GridRoutines.h"
 #include "platform/MessageService.h"
 #include "platform/TextLimits.h"
@@ -218,6 +219,21 @@ SubjectEditForm::SubjectEditForm(const SubjectEditDesc &desc, QWidget *owner)
     outer->addLayout(buttons);
     connect(btn_save, &QPushButton::clicked, this, &SubjectEditForm::Action_save);
     connect(btn_cancel, &QPushButton::clicked, this, &SubjectEditForm::Action_cancel);
+
+    // Enter goes from box to box and saves in the last box the operator can
+    // type into (保存 is the default button); check boxes and option groups
+    // are passed over (Tab and the mouse reach them).
+    new EnterMovesFocus(this);
+    QWidget *last = nullptr;
+    for (const SubjectField &f : desc.fields) {
+        QWidget *w = m_widgets.value(f.column);
+        if (f.kind == SubjectFieldKind::Check || f.kind == SubjectFieldKind::Radio)
+            EnterMovesFocus::skip(w);
+        else if (!f.hidden && !f.disabled)
+            last = w;
+    }
+    if (last)
+        EnterMovesFocus::clickOnEnter(last, btn_save);
 }
 
 void SubjectEditForm::limitTexts()

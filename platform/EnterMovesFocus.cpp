@@ -6,7 +6,9 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QWidget>
@@ -80,6 +82,44 @@ QWidget *EnterMovesFocus::focusNext(QWidget *window, QWidget *from)
         return w;
     }
     return nullptr;
+}
+
+namespace {
+
+class ClickOnEnter : public QObject
+{
+public:
+    ClickOnEnter(QWidget *box, QAbstractButton *button) : QObject(box), m_button(button) { }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if ((ke->key() != Qt::Key_Return && ke->key() != Qt::Key_Enter) || (ke->modifiers() & ~Qt::KeypadModifier))
+            return false;
+        if (m_button && m_button->isEnabled())
+            m_button->click();
+        return true;
+    }
+
+private:
+    QPointer<QAbstractButton> m_button;
+};
+
+} // namespace
+
+void EnterMovesFocus::clickOnEnter(QWidget *box, QAbstractButton *button)
+{
+    exclude(box);
+    auto *filter = new ClickOnEnter(box, button);
+    box->installEventFilter(filter);
+    // The inner line edit of an editable combo or a date box gets the keys.
+    if (QWidget *proxy = box->focusProxy())
+        proxy->installEventFilter(filter);
+    if (auto *c = qobject_cast<QComboBox *>(box); c && c->lineEdit())
+        c->lineEdit()->installEventFilter(filter);
 }
 
 bool EnterMovesFocus::eventFilter(QObject *watched, QEvent *event)

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QAbstractButton;
 class QWidget;
 
 // Enter moves the focus to the next control of a window, in its tab order,
@@ -24,6 +25,10 @@ public:
     static void skip(QWidget *w, bool skipped = true);
     // Moves the focus from `from` to the next focusable control of the window.
     static QWidget *focusNext(QWidget *window, QWidget *from);
+    // Enter in `box` (the last box of a dialog) clicks `button` (its default
+    // button, 保存 or 确定) instead of moving on; a disabled button is not
+    // clicked. `box` is excluded from the window's Enter moves.
+    static void clickOnEnter(QWidget *box, QAbstractButton *button);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -175,9 +175,9 @@ Tfrm_csh_kucun_mx::Tfrm_csh_kucun_mx(Tfrm_csh_kucun_zhu *list)
         c->installEventFilter(this);
     // Numbers only; the ratio and quantities keep four decimals, as the prices do.
     cell_input::attach(combox_jy_h_bv->lineEdit(), CellInput::measure(), QStringLiteral("比率"));
-    cell_input::attach(Edit_jy_h_sl, CellInput::measure(), QStringLiteral("交易数量"));
+    cell_input::attach(Edit_jy_h_sl, CellInput::quantity(), QStringLiteral("交易数量"));
     cell_input::attach(Edit_jy_h_dj, CellInput::measure(), QStringLiteral("交易价"));
-    cell_input::attach(Edit_h_sl, CellInput::measure(), QStringLiteral("库存数量"));
+    cell_input::attach(Edit_h_sl, CellInput::quantity(), QStringLiteral("库存数量"));
     cell_input::attach(Edit_h_dj, CellInput::measure(), QStringLiteral("成本价"));
     resize(560, 380);
 }

@@ -265,7 +265,8 @@ void StockDocEditor::Action_zl_hp_fill_xuanzeExecute(QObject *)
         DBGridEh1->setSelectedColumn(0);
         return;
     }
-    ensureLine();
+    if (!ensureLine()) // an approved document takes no goods
+        return;
     fillLine(g, line_math::text(g.h_jia_cg_can), true);
 }
 

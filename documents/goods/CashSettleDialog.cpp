@@ -310,7 +310,7 @@ bool CashSettleDialog::Action_okExecute()
         return false;
     }
     m_editor->bit_en = 1;
-    m_editor->Action_show_qxExecute();
+    m_editor->showApprovalMarks();
     accept();
     return true;
 }

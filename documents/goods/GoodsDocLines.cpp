@@ -41,8 +41,6 @@ void GoodsDocEditor::afterBuild()
     setFirstColumnHint(m_engine->goodsHint());
     followColumn(5, m_engine->stockHint(), [this] { Action_zl_sl_tishiExecute(); });
     followColumn(6, price, [this] { Action_zl_dj_tishiExecute(); });
-    // A goods line moves goods one way: the typed quantity is never below zero.
-    DBGridEh1->setFieldInput(QStringLiteral("jy_h_sl"), CellInput::quantity());
 }
 
 void GoodsDocEditor::lookUp()
@@ -84,7 +82,8 @@ void GoodsDocEditor::Action_zl_hp_fill_xuanzeExecute(QObject *)
     PickedGoods g;
     if (!picked_goods(&g, this))
         return;
-    ensureLine();
+    if (!ensureLine()) // an approved document takes no goods
+        return;
     fillLine(g.h_code, g.h_name, g.h_xh, g.h_jldw, line_math::text(m_desc.sales ? g.h_jia_ls_can : g.h_jia_cg_can));
 }
 

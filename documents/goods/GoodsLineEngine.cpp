@@ -147,7 +147,8 @@ bool GoodsLineEngine::canFill(const QList<FillRefusal> &refusals)
             return false;
         }
     }
-    m_editor->ensureLine();
+    if (!m_editor->ensureLine()) // an approved document takes no goods
+        return false;
     db::Dataset &hint = DM->adoq_zl_hp_tishi;
     if (!hint.isOpen() || hint.isEmpty() || hint.currentRow() < 0) {
         notFound();

@@ -209,7 +209,8 @@ void CategoryDocEditor::Action_zl_kind_fillExecute()
             return;
         }
     }
-    ensureLine();
+    if (!ensureLine()) // an approved document takes no line
+        return;
     db::Dataset &h = DM->adoq_zl_kind_tishi;
     if (!h.isOpen() || h.isEmpty() || h.currentRow() < 0) {
         kindMissing();

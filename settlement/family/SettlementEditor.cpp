@@ -317,7 +317,8 @@ void SettlementEditor::fillLine()
             return;
         }
     }
-    ensureLine();
+    if (!ensureLine()) // an approved document takes no line
+        return;
     db::Dataset &h = DM->adoq_dh_tishi;
     if (h.isOpen() && !h.isEmpty() && h.currentRow() >= 0) {
         const int r = m_lines->currentRow();

@@ -138,6 +138,70 @@ private slots:
         QCOMPARE(ConfigIni::read(m_in->dir()).server, current().server);
     }
 
+    // The first-run dialog filled with the keyboard only, as it opens: Enter
+    // goes server -> user -> password -> 确定. A password that does not
+    // connect is told, nothing is written and the dialog takes the corrected
+    // one; config.ini then holds the enciphered password.
+    void firstRunFilledWithEnterOnly()
+    {
+        QFile::remove(ConfigIni::path(m_in->dir()));
+        TDM_zhtao dm(m_in->dir());
+        bool wrongTold = false;
+        on_modal<TFrm_system_denglu_server>([&](TFrm_system_denglu_server *d) {
+            // A failed check below must not leave the dialog waiting.
+            const auto close = qScopeGuard([d] {
+                if (d->isVisible())
+                    d->done(TFrm_system_denglu_server::EndProgram);
+            });
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            QTRY_VERIFY(QApplication::focusWidget() == d->ComboBox_server
+                        || QApplication::focusWidget() == d->ComboBox_server->lineEdit());
+            QTest::keyClicks(QApplication::focusWidget(), current().server);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->edit_user));
+            QTest::keyClicks(d->edit_user, current().user);
+            QTest::keyClick(d->edit_user, Qt::Key_Return);
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->edit_pass));
+            QVERIFY(!QFile::exists(ConfigIni::path(m_in->dir())));
+            QTest::keyClicks(d->edit_pass, current().password + QStringLiteral("-wrong"));
+            QTest::keyClick(d->edit_pass, Qt::Key_Return);
+            wrongTold = m_in->texts() == QStringList{QStringLiteral("服务器，数据库名或密码等不对，请重新设置。")};
+            QVERIFY(!QFile::exists(ConfigIni::path(m_in->dir())));
+            QVERIFY(d->isVisible());
+            // The password box has the focus with its text selected: typing replaces it.
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->edit_pass));
+            on_modal<TFrm_system_Denglu>([](TFrm_system_Denglu *l) {
+                const auto close = qScopeGuard([l] {
+                    if (l->isVisible())
+                        l->reject();
+                });
+                l->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(l));
+                QTest::keyClicks(l->edit_user, current().user);
+                QTest::keyClick(l->edit_user, Qt::Key_Return);
+                QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(l->edit_pass));
+                QTest::keyClicks(l->edit_pass, current().password);
+                QTest::keyClick(l->edit_pass, Qt::Key_Return); // on to 确定
+                QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(l->BitBtn_ok));
+                QTest::keyClick(l->BitBtn_ok, Qt::Key_Return);
+            });
+            QTest::keyClicks(d->edit_pass, current().password);
+            QTest::keyClick(d->edit_pass, Qt::Key_Return);
+        });
+        QCOMPARE(dm.startup(nullptr), TDM_zhtao::StartResult::Continue);
+        QVERIFY(wrongTold);
+        QCOMPARE(m_in->texts(), (QStringList{QStringLiteral("服务器，数据库名或密码等不对，请重新设置。"),
+                                             QStringLiteral("设置成功。"), QStringLiteral("配置文件已创建，请重新登录创建帐套")}));
+        QVERIFY(dm.isConnected());
+        const ConfigIni c = ConfigIni::read(m_in->dir());
+        QCOMPARE(c.server, current().server);
+        QCOMPARE(c.user, current().user);
+        QVERIFY(c.pass != current().password);
+        QCOMPARE(c.pass.size(), 2 + 2 * current().password.toUtf8().size());
+        QCOMPARE(decode_password(c.pass), current().password);
+    }
+
     void failedConnectionDeletesConfigAndAsksAgain()
     {
         m_in->writeConfig(current().password + QStringLiteral("-wrong"));

@@ -89,6 +89,7 @@ private slots:
     void taxRateTakesOperatorsOutlet();
     void auxiliarySubjectsOnlyChange();
     void subjectBoxSearchesForward();
+    void accountEnterMovesAndSaves();
 
 private:
     std::unique_ptr<MessageLog> m_log;
@@ -278,6 +279,58 @@ void TestMasterdataSubjects::subjectBoxSearchesForward()
     // A name that matches no subject is stored as subject 0.
     QVERIFY(ed->Action_save());
     QCOMPARE(m_prog->scalar(QStringLiteral("select kmid_ru from zl_h_km where autoid=?"), {ed->recordId()}).toInt(), 0);
+}
+
+// The account editor filled by the keyboard alone: Enter goes from box to box
+// and, in the last box (银行名称), saves as its default button 保存 does.
+void TestMasterdataSubjects::accountEnterMovesAndSaves()
+{
+    auto *list = show_form<SubjectListForm>(QStringLiteral("Tfrm_zl_zhanghu"), nullptr);
+    QTest::mouseClick(find<QToolButton>(list, "tb_add"), Qt::LeftButton);
+    auto *ed = form_variable<SubjectEditForm>(QStringLiteral("Tfrm_zl_zhanghu_edit"));
+    QVERIFY(ed);
+    ed->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(ed));
+    auto focus = [] { return QApplication::focusWidget(); };
+    auto enter = [&] { QTest::keyClick(focus(), Qt::Key_Return); };
+    const QString outlet = m_prog->scalar(QStringLiteral("select caption from csys_wd where autoid=1")).toString();
+    const QString subject = m_prog->scalar(QStringLiteral("select allname from czl_km where code='1002'")).toString();
+    const int subjectId = m_prog->scalar(QStringLiteral("select autoid from czl_km where code='1002'")).toInt();
+
+    auto *name = find<QLineEdit>(ed, "Edit_name");
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTRY_COMPARE(focus(), static_cast<QWidget *>(name));
+    type_chinese(name, QStringLiteral("农行基本户"));
+    enter();
+    auto *wid = find<QComboBox>(ed, "combox_wid");
+    QTRY_COMPARE(focus(), static_cast<QWidget *>(wid));
+    type_chinese(focus(), outlet);
+    enter();
+    auto *kind = find<QComboBox>(ed, "combox_kind");
+    QTRY_COMPARE(focus(), static_cast<QWidget *>(kind));
+    for (int i = 0; i < 3 && kind->currentText() != QStringLiteral("银行存款类"); ++i)
+        QTest::keyClick(kind, Qt::Key_Down);
+    QCOMPARE(kind->currentText(), QStringLiteral("银行存款类"));
+    enter();
+    auto *km = find<QComboBox>(ed, "combox_kmid");
+    QTRY_COMPARE(focus(), static_cast<QWidget *>(km));
+    type_chinese(focus(), subject);
+    enter();
+    QTRY_COMPARE(focus(), static_cast<QWidget *>(find<QLineEdit>(ed, "Edit_bankno")));
+    QTest::keyClicks(focus(), QStringLiteral("6228480001"));
+    enter();
+    QTRY_COMPARE(focus(), static_cast<QWidget *>(find<QLineEdit>(ed, "Edit_bank")));
+    QCOMPARE(m_prog->scalar(QStringLiteral("select count(*) from zl_zhanghu where name=?"), {QStringLiteral("农行基本户")}).toInt(), 0);
+    type_chinese(focus(), QStringLiteral("农业银行"));
+    enter();
+    QTRY_COMPARE(m_log->texts().value(m_log->texts().size() - 1), u8("保存成功！"));
+    const QStringList row = m_prog->scalar(QStringLiteral("select wid || '|' || kind || '|' || kmid || '|' || bankno || '|' || bank "
+                                                          "from zl_zhanghu where name=?"),
+                                           {QStringLiteral("农行基本户")})
+                                .toString()
+                                .split(QLatin1Char('|'));
+    QCOMPARE(row, (QStringList{QStringLiteral("1"), QStringLiteral("银行存款类"), QString::number(subjectId),
+                               QStringLiteral("6228480001"), QStringLiteral("农业银行")}));
 }
 
 QTEST_MAIN(TestMasterdataSubjects)

@@ -122,6 +122,12 @@ void TestWhsOpeningTyping::openingStockTyped()
         QCOMPARE(m->lb_err->text(), QStringLiteral("交易数量只能输入数字，请重新输入！"));
         QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_kucun_csh")).toInt(), 0);
         QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_kucun")).toInt(), 0);
+        // A quantity below zero is refused the same way, as in the documents' lines.
+        QTest::mouseClick(m->Edit_jy_h_sl, Qt::LeftButton);
+        retype(QStringLiteral("-2"));
+        key(Qt::Key_Return);
+        QCOMPARE(last_message(*m_log), QStringLiteral("交易数量不能为负数，请重新输入！"));
+        QTRY_COMPARE(QApplication::focusWidget(), m->Edit_jy_h_sl);
 
         QTest::mouseClick(m->Edit_jy_h_sl, Qt::LeftButton);
         retype(QStringLiteral("2"));
