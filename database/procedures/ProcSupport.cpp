@@ -122,15 +122,17 @@ const DocGuards &guards_of(const QString &header)
     using Q = DocGuards::Quantity;
     using S = DocGuards::Source;
     using W = DocGuards::Warehouse;
-    // Every document kind and the guards its procedures apply. Opening stock
-    // is the state before the first period: its date is not checked.
+    // Every document kind and the guards its procedures apply. Orders and
+    // quotations may carry lines without a quantity (not below 0, though).
+    // Opening stock is the state before the first period: its date is not
+    // checked.
     static const DocGuards table[] = {
         // header             quantity        price  period source      warehouse
-        {"jxc_cg_yd_zhu",     Q::Positive,    true,  true,  S::None,    W::Lines},      // 采购订单
+        {"jxc_cg_yd_zhu",     Q::NotNegative, true,  true,  S::None,    W::Lines},      // 采购订单
         {"jxc_cg_rk_zhu",     Q::Positive,    true,  true,  S::None,    W::Lines},      // 采购入库
         {"jxc_cg_th_zhu",     Q::Positive,    true,  true,  S::Return,  W::Lines},      // 采购退货
         {"jxc_xs_bj_zhu",     Q::NotNegative, true,  true,  S::None,    W::Lines},      // 销售报价
-        {"jxc_xs_yd_zhu",     Q::Positive,    true,  true,  S::None,    W::Lines},      // 销售订单
+        {"jxc_xs_yd_zhu",     Q::NotNegative, true,  true,  S::None,    W::Lines},      // 销售订单
         {"jxc_xs_ck_zhu",     Q::Positive,    true,  true,  S::None,    W::Lines},      // 销售出库
         {"jxc_xs_th_zhu",     Q::Positive,    true,  true,  S::Return,  W::Lines},      // 销售退货
         {"jxc_kc_db_zhu",     Q::Positive,    true,  true,  S::None,    W::Transfer},   // 调拨

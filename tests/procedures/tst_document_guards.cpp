@@ -130,11 +130,11 @@ void TestDocumentGuards::everyKindKeepsEveryGuard()
     const QString sr = QStringLiteral("退货引用的原出库单%1尚未审核，无法保存，请先审核原单。");
     const QString st = QStringLiteral("引用单据%1尚未审核，不能冲款。");
     const QList<Kind> kinds{
-        {"采购订单", "jxc_cg_yd_zhu", "jxc_cg_yd_zhu_dh", "jxc_cg_yd_mx", goods("jxc_cg_yd"), kQtyPositive, true, true, {}, kWarehouse, {}},
+        {"采购订单", "jxc_cg_yd_zhu", "jxc_cg_yd_zhu_dh", "jxc_cg_yd_mx", goods("jxc_cg_yd"), kQtyNotNegative, false, true, {}, kWarehouse, {}},
         {"采购入库", "jxc_cg_rk_zhu", "jxc_cg_rk_zhu_dh", "jxc_cg_rk_mx", goods("jxc_cg_rk"), kQtyPositive, true, true, {}, kWarehouse, {}},
         {"采购退货", "jxc_cg_th_zhu", "jxc_cg_th_zhu_dh", "jxc_cg_th_mx", goods("jxc_cg_th"), kQtyPositive, true, true, pr, kWarehouse, {}},
         {"销售报价", "jxc_xs_bj_zhu", "jxc_xs_bj_zhu_dh", "jxc_xs_bj_mx", goods("jxc_xs_bj"), kQtyNotNegative, false, true, {}, kWarehouse, {}},
-        {"销售订单", "jxc_xs_yd_zhu", "jxc_xs_yd_zhu_dh", "jxc_xs_yd_mx", goods("jxc_xs_yd"), kQtyPositive, true, true, {}, kWarehouse, {}},
+        {"销售订单", "jxc_xs_yd_zhu", "jxc_xs_yd_zhu_dh", "jxc_xs_yd_mx", goods("jxc_xs_yd"), kQtyNotNegative, false, true, {}, kWarehouse, {}},
         {"销售出库", "jxc_xs_ck_zhu", "jxc_xs_ck_zhu_dh", "jxc_xs_ck_mx", goods("jxc_xs_ck"), kQtyPositive, true, true, {}, kWarehouse, {}},
         {"销售退货", "jxc_xs_th_zhu", "jxc_xs_th_zhu_dh", "jxc_xs_th_mx", goods("jxc_xs_th"), kQtyPositive, true, true, sr, kWarehouse, {}},
         {"调拨", "jxc_kc_db_zhu", "jxc_kc_db_zhu_dh", "jxc_kc_db_mx", goods("jxc_kc_db"), kQtyPositive, true, true, {}, kFromWarehouse,

@@ -437,15 +437,18 @@ void TestSalesDocuments::changeIsHandedOverLessPayment()
         auto *x = qobject_cast<CashSettleDialog *>(d);
         QVERIFY(x);
         QCOMPARE(x->Edit_ys_je->text(), QStringLiteral("360"));
+        // Each amount box's text selected with the keys and typed over.
         QTest::mouseClick(x->Edit_fk_je, Qt::LeftButton);
-        QTest::keyClick(x->Edit_fk_je, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(x->Edit_fk_je, Qt::Key_End);
+        QTest::keyClick(x->Edit_fk_je, Qt::Key_Home, Qt::ShiftModifier);
         QTest::keyClicks(x->Edit_fk_je, QStringLiteral("350"));
         QCOMPARE(x->Edit_zk_je->text(), QStringLiteral("10"));
         QTest::keyClick(x->Edit_fk_je, Qt::Key_Return);
         QTRY_COMPARE(QApplication::focusWidget(), x->Edit_zk_je);
         QTest::keyClick(x->Edit_zk_je, Qt::Key_Return);
         QTRY_COMPARE(QApplication::focusWidget(), x->Edit_shifukuan);
-        QTest::keyClick(x->Edit_shifukuan, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(x->Edit_shifukuan, Qt::Key_End);
+        QTest::keyClick(x->Edit_shifukuan, Qt::Key_Home, Qt::ShiftModifier);
         QTest::keyClicks(x->Edit_shifukuan, QStringLiteral("400"));
         QCOMPARE(x->Edit_zhaoling->text(), QStringLiteral("50"));
         m_log->setAnswers(QStringLiteral("yes"));
