@@ -100,6 +100,29 @@ RoleRights role_rights(const QVariant &roleId)
     return r;
 }
 
+bool administers_operators(const RoleRights &r)
+{
+    return r.system() || r.menus.contains(QStringLiteral("910104"));
+}
+
+QStringList operator_administrators(const QString &roleId, const QString &roleJxc)
+{
+    QStringList out;
+    if (!DM)
+        return out;
+    QSqlQuery q = DM->adoc_main.exec(QStringLiteral("select U.autoid,U.roleid,R.role_jxc from csys_user U "
+                                                    "join csys_role R on R.autoid=U.roleid "
+                                                    "where U.bit_en=1 and U.autoid<>0 order by U.autoid"));
+    while (q.next()) {
+        RoleRights r;
+        r.id = q.value(1).toString();
+        r.menus = menu_codes(!roleId.isEmpty() && r.id == roleId ? roleJxc : q.value(2).toString());
+        if (administers_operators(r))
+            out << q.value(0).toString();
+    }
+    return out;
+}
+
 RoleRights own_rights()
 {
     return role_rights(cur_roleid.isEmpty() ? QVariant() : QVariant(cur_roleid));

@@ -64,4 +64,11 @@ inline bool covers(const RoleRights &mine, const RoleRights &other)
     return exceeding(mine, other).isEmpty();
 }
 
+// A role administers operators when it opens 操作员设置 (the system role always does).
+bool administers_operators(const RoleRights &r);
+// The enabled operators (the system row aside) whose role administers
+// operators, by autoid. With `roleId`, that role counts with the menu list
+// `roleJxc` instead of its stored one (a change not yet written).
+QStringList operator_administrators(const QString &roleId = {}, const QString &roleJxc = {});
+
 } // namespace rights

@@ -301,11 +301,14 @@ double statement_floor_ms(db::Connection &c, const QVector<LineValues> &pool)
     return sink < 0 ? -ms : ms;
 }
 
-// Goods with stock in their warehouse, for lines that a shipment can draw.
+// Goods with stock in a warehouse of outlet 1 (the documents' outlet: a
+// document names its own outlet's warehouses only), for lines that a
+// shipment can draw.
 QVector<LineValues> goods_pool(db::Connection &c)
 {
     QVector<LineValues> pool;
     QSqlQuery q = c.exec(QStringLiteral("select S.hid, S.ckid, H.h_jia_cg_can from jxc_kucun_hz S join zl_hp H on H.autoid = S.hid "
+                                        "join zl_ck K on K.autoid = S.ckid and K.wid = 1 "
                                         "where S.hkid = 1 and S.kc_sl > 30 and H.bit_sell = 0 order by S.hid, S.ckid limit 400"));
     while (q.next()) {
         LineValues l;

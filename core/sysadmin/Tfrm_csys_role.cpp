@@ -394,6 +394,12 @@ void Tfrm_csys_role::Action_saveExecute()
         hint(this, QStringLiteral("您不能授予自己没有的权限（%1）！").arg(rights::summary(more)));
         return;
     }
+    // Somebody must stay who can open 操作员设置.
+    if (!rights::operator_administrators().isEmpty() && rights::operator_administrators(m_roleId, list).isEmpty()) {
+        hint(this, QStringLiteral("此角色的操作员是最后能设置操作员的有效操作员，不能去掉此角色的“操作员设置”权限！"
+                                  "请先让其他有效的操作员拥有该权限。"));
+        return;
+    }
     // A declined confirmation writes nothing; the ticks are shown from the list all the same.
     confirm_run(QStringLiteral("update csys_role set role_jxc=? where autoid=?"), {list, m_roleId});
     db::Dataset &m = DM->adoq_csys_menu;

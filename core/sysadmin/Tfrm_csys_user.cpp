@@ -103,6 +103,18 @@ bool within_own_rights(const rights::RoleRights &mine, const QVariant &roleId)
     return rights::covers(mine, rights::role_rights(roleId));
 }
 
+// Somebody must stay who can open 操作员设置: refuses (and returns true)
+// when the operator `id` is the last enabled one who can, and `what` (停用,
+// 删除, ...) would end that.
+bool refuse_last_administrator(QWidget *parent, const QString &id, const QString &what)
+{
+    if (rights::operator_administrators() != QStringList{id})
+        return false;
+    hint(parent, QStringLiteral("此操作员是最后一个能设置操作员的有效操作员，不能%1！请先让其他有效的操作员拥有“操作员设置”的权限。")
+                     .arg(what));
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -225,6 +237,8 @@ void Tfrm_csys_user::Action_delExecute()
         return;
     }
     if (refuse_in_use(this, operatorUses(), id))
+        return;
+    if (refuse_last_administrator(this, id.toString(), QStringLiteral("删除")))
         return;
     confirm_run(QStringLiteral("delete from csys_user where autoid=?"), {id}, true);
     Action_activeExecute();
@@ -351,6 +365,13 @@ void Tfrm_csys_user_edit::Action_okExecute()
         return;
     }
     const int bitEn = rb_bit_en->isChecked() ? 1 : 0;
+    if (!id.isEmpty()) {
+        if (bitEn == 0 && refuse_last_administrator(this, id, QStringLiteral("停用")))
+            return;
+        if (!rights::administers_operators(rights::role_rights(roleid))
+            && refuse_last_administrator(this, id, QStringLiteral("改为没有“操作员设置”权限的角色")))
+            return;
+    }
     const QString code = Edit_usercode->text();
     // Operator codes are unique: also a changed code must not be another operator's.
     const QString sameCode = id.isEmpty()

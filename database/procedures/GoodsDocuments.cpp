@@ -237,6 +237,61 @@ void refuse_returned_source(db::Connection &c, const DocType &t, const QString &
         refuse(QStringLiteral("本数据已被已审核的退货单%1引用，请反审核该退货单后才能操作。").arg(returnDh));
 }
 
+// The line guards of the kind's row in the guard table (ProcSupport):
+// quantities, prices and amounts not below 0, and warehouses of the
+// document's own outlet. A warehouse found right for the document in this
+// unit of work is not read again.
+void refuse_unguarded_line(db::Connection &c, const DocType &t, const Args &a, const QStringList &parameters, const QString &dh)
+{
+    const DocGuards &g = guards_of(t.header());
+    auto value = [&](const char *name) {
+        const int i = parameters.indexOf(QLatin1String(name));
+        return i < 0 ? 0.0 : a.num(i);
+    };
+    switch (g.quantity) {
+    case DocGuards::Quantity::Positive:
+        if (round_quantity(value("h_sl")) <= 0)
+            refuse(quantity_refusal(g.quantity));
+        break;
+    case DocGuards::Quantity::NotNegative:
+        if (round_quantity(value("h_sl")) < 0)
+            refuse(quantity_refusal(g.quantity));
+        break;
+    case DocGuards::Quantity::Counted:
+        if (round_quantity(value("kc_sl")) < 0 || round_quantity(value("pd_sl")) < 0)
+            refuse(quantity_refusal(g.quantity));
+        break;
+    case DocGuards::Quantity::None:
+        break;
+    }
+    if (g.price) {
+        // A stock-taking's amount is its difference: below 0 for a deficit.
+        const bool count = t.layout == DocType::Layout::Count;
+        for (const char *name : {"h_dj", "jy_h_dj", "h_dj_zl", "zk_dj", "t_dj", "h_je", "t_je", "ht_je"}) {
+            if (count && qstrcmp(name, "h_je") == 0)
+                continue;
+            if (round_quantity(value(name)) < 0)
+                refuse(price_refusal());
+        }
+    }
+    if (g.warehouse == DocGuards::Warehouse::None)
+        return;
+    const bool transfer = g.warehouse == DocGuards::Warehouse::Transfer;
+    const QString sql = QStringLiteral("select 1 from zl_ck K join %1 Z on Z.wid = K.wid where Z.dh = ? and K.autoid = ?").arg(t.header());
+    auto check = [&](const char *name, const QString &message) {
+        const int ckid = int(value(name));
+        const QString seen = QStringLiteral("outlet:%1:%2:%3").arg(t.header(), dh).arg(ckid);
+        if (c.hasDeferred(seen))
+            return;
+        if (ckid == 0 || !c.hasRows(sql, {dh, ckid}))
+            refuse(message);
+        c.deferUntilCommit(seen, [] {});
+    };
+    check("ckid", transfer ? QStringLiteral("调出仓库为空或不正确,请重新选择") : QStringLiteral("仓库为空或不正确,请重新选择"));
+    if (transfer)
+        check("ckid_m", QStringLiteral("调入仓库为空或不正确,请重新选择"));
+}
+
 // One line: the header is checked (and locked) at the first line of the
 // document in a unit of work, unless that unit numbered it; the header fields and the totals of the lines
 // are written once, just before the unit commits (or when the document is
@@ -273,6 +328,7 @@ QVariantList save_line(db::Connection &c, const DocType &t, const QVariantList &
         if (a.id(i) == 0)
             refuse(QStringLiteral("货品、仓库或属性为空或不正确,请重新选择"));
     }
+    refuse_unguarded_line(c, t, a, s.parameters, dh);
 
     QVariantList headerBinds;
     for (int i : s.headerIdx)
@@ -658,6 +714,7 @@ void unapprove_document(db::Connection &c, const DocType &t, const QString &dh)
     const HeaderState h = existing_header(c, t, dh);
     if (h.bitEn != 1)
         refuse(QStringLiteral("本单据尚未审核，不能反审核。"));
+    refuse_before_period(c, h.rq, before_period_unapprove());
     if (c.hasRows(QStringLiteral("select 1 from cpz_zhu where yw_dh = ?"), {dh}))
         refuse(QStringLiteral("本数据已生成凭证，请删除凭证后才能操作。"));
     if (t.side == DocType::Side::Payable && c.hasRows(QStringLiteral("select 1 from jxc_cg_yy_mx where yw_dh = ?"), {dh}))
@@ -695,6 +752,7 @@ void delete_document(db::Connection &c, const DocType &t, const QString &dh)
         return;
     if (h.bitJz == 1)
         refuse(kClosed);
+    refuse_before_period(c, h.rq, before_period_delete());
     refuse_returned_source(c, t, dh);
     if (h.bitEn == 1)
         refuse(kApprovedDelete);

@@ -115,6 +115,69 @@ void refuse_before_period(db::Connection &c, const QString &rq, const QString &m
 QString before_period_save() { return QStringLiteral("本数据小于当前会计期间，无法保存。"); }
 QString before_period_approve() { return QStringLiteral("本数据小于当前会计期间，无法审核。"); }
 QString before_period_unapprove() { return QStringLiteral("本数据小于当前会计期间，无法反审核。"); }
+QString before_period_delete() { return QStringLiteral("本数据小于当前会计期间，无法删除。"); }
+
+const DocGuards &guards_of(const QString &header)
+{
+    using Q = DocGuards::Quantity;
+    using S = DocGuards::Source;
+    using W = DocGuards::Warehouse;
+    // Every document kind and the guards its procedures apply. Orders and
+    // quotations may carry lines without a quantity (not below 0, though).
+    // Opening stock is the state before the first period: its date is not
+    // checked.
+    static const DocGuards table[] = {
+        // header             quantity        price  period source      warehouse
+        {"jxc_cg_yd_zhu",     Q::NotNegative, true,  true,  S::None,    W::Lines},      // 采购订单
+        {"jxc_cg_rk_zhu",     Q::Positive,    true,  true,  S::None,    W::Lines},      // 采购入库
+        {"jxc_cg_th_zhu",     Q::Positive,    true,  true,  S::Return,  W::Lines},      // 采购退货
+        {"jxc_xs_bj_zhu",     Q::NotNegative, true,  true,  S::None,    W::Lines},      // 销售报价
+        {"jxc_xs_yd_zhu",     Q::NotNegative, true,  true,  S::None,    W::Lines},      // 销售订单
+        {"jxc_xs_ck_zhu",     Q::Positive,    true,  true,  S::None,    W::Lines},      // 销售出库
+        {"jxc_xs_th_zhu",     Q::Positive,    true,  true,  S::Return,  W::Lines},      // 销售退货
+        {"jxc_kc_db_zhu",     Q::Positive,    true,  true,  S::None,    W::Transfer},   // 调拨
+        {"jxc_kc_pd_zhu",     Q::Counted,     true,  true,  S::None,    W::Lines},      // 盘点
+        {"jxc_kucun_csh",     Q::Positive,    true,  false, S::None,    W::Lines},      // 存货初始化
+        {"jxc_cg_yy_zhu",     Q::None,        false, true,  S::Settled, W::None},       // 应付冲款
+        {"jxc_xs_ss_zhu",     Q::None,        false, true,  S::Settled, W::None},       // 应收冲款
+        {"jxc_cg_yf_zhu",     Q::None,        false, true,  S::None,    W::None},       // 预付款
+        {"jxc_xs_ys_zhu",     Q::None,        false, true,  S::None,    W::None},       // 预收款
+        {"a_bank_zhu",        Q::None,        false, true,  S::None,    W::None},       // 银行存取款
+        {"a_qtsr_zhu",        Q::None,        false, true,  S::None,    W::None},       // 其他收入
+        {"a_fykz_zhu",        Q::None,        false, true,  S::None,    W::None},       // 费用开支
+    };
+    for (const DocGuards &g : table)
+        if (header == QLatin1String(g.header))
+            return g;
+    throw db::ProcedureError(QStringLiteral("没有单据类型 %1 的校验规则。").arg(header));
+}
+
+QString quantity_refusal(DocGuards::Quantity rule)
+{
+    switch (rule) {
+    case DocGuards::Quantity::Positive:
+        return QStringLiteral("存在数量小于或等于0的货品，请重新录入。");
+    case DocGuards::Quantity::NotNegative:
+        return QStringLiteral("存在数量小于0的货品，请重新录入。");
+    case DocGuards::Quantity::Counted:
+        return QStringLiteral("账面数量和盘点数量不能小于0，请重新录入。");
+    case DocGuards::Quantity::None:
+        break;
+    }
+    return QString();
+}
+
+QString price_refusal() { return QStringLiteral("存在单价或金额小于0的货品，请重新录入。"); }
+
+void refuse_foreign_warehouse(db::Connection &c, int wid, int ckid, const QString &message)
+{
+    const QString seen = QStringLiteral("outlet-warehouse:%1:%2").arg(wid).arg(ckid);
+    if (c.hasDeferred(seen))
+        return;
+    if (!c.hasRows(QStringLiteral("select 1 from zl_ck where autoid = ? and wid = ?"), {ckid, wid}))
+        refuse(message);
+    c.deferUntilCommit(seen, [] {});
+}
 
 QString next_number(db::Connection &c, const QString &prefix, const QString &rq, const QString &headerTable)
 {

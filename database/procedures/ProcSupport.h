@@ -54,6 +54,32 @@ void refuse_before_period(db::Connection &c, const QString &rq, const QString &m
 QString before_period_save();        // 本数据小于当前会计期间，无法保存。
 QString before_period_approve();     // 本数据小于当前会计期间，无法审核。
 QString before_period_unapprove();   // 本数据小于当前会计期间，无法反审核。
+QString before_period_delete();      // 本数据小于当前会计期间，无法删除。
+
+// The guards every document kind gets from its procedures, one row per kind
+// (the table is in ProcSupport.cpp and database/procedures/README.md).
+struct DocGuards
+{
+    enum class Quantity { None, Positive, NotNegative, Counted };
+    enum class Source { None, Return, Settled };
+    enum class Warehouse { None, Lines, Transfer };
+
+    const char *header;        // header table (jxc_cg_rk_zhu; jxc_kucun_csh for opening stock)
+    Quantity quantity;         // Positive: h_sl > 0; NotNegative: h_sl >= 0; Counted: kc_sl, pd_sl >= 0
+    bool price;                // unit prices (and, but for stock-taking, the line amount) >= 0
+    bool period;               // save, approval, unapproval and deletion refused before the period
+    Source source;             // Return: old_dh an approved receipt / shipment; Settled: yw_dh an approved document
+    Warehouse warehouse;       // the lines' warehouses (a transfer's both) belong to the document's outlet
+};
+// The row of a header table; every kind has one (a missing one is a fault of the table).
+const DocGuards &guards_of(const QString &header);
+
+// The refusals of the line guards.
+QString quantity_refusal(DocGuards::Quantity rule);  // 存在数量小于或等于0的货品，请重新录入。 ...
+QString price_refusal();                             // 存在单价或金额小于0的货品，请重新录入。
+// Refuses when the warehouse `ckid` is not one of the outlet `wid`'s (a
+// warehouse checked for the same outlet in this unit of work is not read again).
+void refuse_foreign_warehouse(db::Connection &c, int wid, int ckid, const QString &message);
 
 // Values near zero are zero (quantities are floating point).
 inline bool is_zero(double v) { return v > -1e-9 && v < 1e-9; }

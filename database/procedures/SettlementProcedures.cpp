@@ -139,6 +139,7 @@ void remove(db::Connection &c, const CashType &t, const QString &dh)
         return;
     if (h.bitJz == 1)
         refuse(kClosed);
+    refuse_before_period(c, h.rq, before_period_delete());
     refuse_used_prepayment(c, t, dh);
     if (h.bitEn == 1)
         refuse(kApprovedDelete);
@@ -206,13 +207,17 @@ QVariantList settle_save(db::Connection &c, const SettleType &t, const Args &a)
     editable(c, t.cash, dh, a.text(7));
     const QString ywDh = a.text(1).trimmed();
     const int kid = a.id(9);
-    QSqlQuery q = c.exec(QStringLiteral("select kid from %1 where dh = ?").arg(t.view), {ywDh});
+    QSqlQuery q = c.exec(QStringLiteral("select kid, bit_en from %1 where dh = ?").arg(t.view), {ywDh});
     if (!q.next())
         refuse(QStringLiteral("引用单号为空或不正确,请重新选择"));
     const int docKid = q.value(0).toInt();
+    const int docEn = q.value(1).toInt();
     q.finish();
     if (kid != 0 && docKid != kid)
         refuse(QStringLiteral("引用单据%1不是本往来单位的单据。").arg(ywDh));
+    // A settlement names only approved documents, as its approval requires.
+    if (guards_of(t.cash.header).source == DocGuards::Source::Settled && docEn != 1)
+        refuse(QStringLiteral("引用单据%1尚未审核，不能冲款。").arg(ywDh));
     const int bitYf = a.id(14);
     if (bitYf != 0 && bitYf != 1)
         refuse(QStringLiteral("冲款类型不正确。"));

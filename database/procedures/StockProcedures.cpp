@@ -32,8 +32,14 @@ QVariantList opening_stock_save(db::Connection &c, const QVariantList &args)
     const double bv = a.text(15).trimmed().isEmpty() ? 1.0 : a.num(15);
     if (hid == 0 || ckid == 0 || hkid == 0)
         refuse(QStringLiteral("货品、仓库或属性为空或不正确,请重新选择"));
-    if (sl < 0)
-        refuse(QStringLiteral("库存数量不能小于0"));
+    // The guards of the guard table's opening-stock row.
+    const DocGuards &g = guards_of(QStringLiteral("jxc_kucun_csh"));
+    if (g.quantity == DocGuards::Quantity::Positive && round_quantity(sl) <= 0)
+        refuse(quantity_refusal(g.quantity));
+    if (g.price && (round_quantity(dj) < 0 || je < 0 || round_quantity(a.num(16)) < 0))
+        refuse(price_refusal());
+    if (g.warehouse != DocGuards::Warehouse::None)
+        refuse_foreign_warehouse(c, wid, ckid, QStringLiteral("仓库不存在，请重新选择"));
 
     const QVariantList values{rq, hid, ckid, hkid, id_or_null(jyHjid), bv, a.num(17), a.num(16), sl, dj, je,
                               a.text(9), a.text(10), a.text(11), id_or_null(wid), id_or_null(uid)};

@@ -116,9 +116,11 @@ void CashSettleDialog::recomputeWriteOff()
     Edit_zk_je->setText(line_math::text(amount(Edit_ys_je) - amount(Edit_fk_je)));
 }
 
+// The change is what the customer handed over less what the settlement takes
+// (付款金额); the write-off is already outside 付款金额, so it is not taken again.
 void CashSettleDialog::recomputeChange()
 {
-    Edit_zhaoling->setText(line_math::text(amount(Edit_shifukuan) - amount(Edit_fk_je) - amount(Edit_zk_je)));
+    Edit_zhaoling->setText(line_math::text(amount(Edit_shifukuan) - amount(Edit_fk_je)));
 }
 
 void CashSettleDialog::showEvent(QShowEvent *e)

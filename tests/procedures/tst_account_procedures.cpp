@@ -70,7 +70,8 @@ void TestAccountProcedures::roundTripRestoresEverything()
     a.qty = 3;
     Line b;
     b.code = "G3";
-    b.qty = -2;   // stock-taking deficit; made positive for the others below
+    b.qty = -2;   // stock-taking deficit (8 on the books, 6 counted); made positive for the others below
+    b.bookQty = 8;
     if (base != QLatin1String("jxc_kc_pd"))
         b.qty = 2;
     Line nonStock;

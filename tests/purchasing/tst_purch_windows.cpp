@@ -294,7 +294,7 @@ void TestPurchWindows::cashSettlement()
         QTRY_COMPARE(QApplication::focusWidget(), x->Edit_zk_je);
         x->Edit_shifukuan->selectAll();
         QTest::keyClicks(x->Edit_shifukuan, QStringLiteral("150"));
-        QCOMPARE(x->Edit_zhaoling->text(), QStringLiteral("30"));
+        QCOMPARE(x->Edit_zhaoling->text(), QStringLiteral("50")); // 150 handed over − 100 paid
         QVERIFY(x->grab().save(shot_dir() + QStringLiteral("/receipt-cash.png")));
         // An account that does not exist is refused before anything is sent.
         x->combox_zhid->setEditText(QStringLiteral("没有"));

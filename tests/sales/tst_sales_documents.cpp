@@ -29,6 +29,7 @@ private slots:
     void shipmentStockCheck();
     void unapprovalGuards();
     void cashSaleAndRefund();
+    void changeIsHandedOverLessPayment();
     void copyOrderIntoShipment();
     void copyShipmentIntoReturn();
     void orderShapesPassTheDeliveryDate_data();
@@ -417,6 +418,53 @@ void TestSalesDocuments::cashSaleAndRefund()
     QCOMPARE(m_p->stock(QStringLiteral("B002")), 2.0);
     QCOMPARE(
         m_p->scalar(QStringLiteral("select count(*) from jxc_xs_ss_mx where yw_dh=? and bit_xk=1"), { th }).toInt(), 1);
+}
+
+// 找零 is what the customer handed over less what the sale takes: due 360,
+// 350 received and 10 written off, 400 handed over gives 50 back (the
+// write-off is not taken off twice).
+void TestSalesDocuments::changeIsHandedOverLessPayment()
+{
+    QVERIFY(!m_p->stockIn(QStringLiteral("A001"), 36).isEmpty());
+    auto *e = open_sales(QStringLiteral("Tfrm_jxc_xs_ck_zhu"));
+    fill_sales_header(e);
+    add_sales_line(e, QStringLiteral("A001"), 36, 10);
+    QVERIFY(e->Action_saveExecute());
+    const QString dh = e->edit_dh->text();
+    bool ran = false;
+    on_modal([&](QDialog *d) {
+        ran = true;
+        auto *x = qobject_cast<CashSettleDialog *>(d);
+        QVERIFY(x);
+        QCOMPARE(x->Edit_ys_je->text(), QStringLiteral("360"));
+        // Each amount box's text selected with the keys and typed over.
+        QTest::mouseClick(x->Edit_fk_je, Qt::LeftButton);
+        QTest::keyClick(x->Edit_fk_je, Qt::Key_End);
+        QTest::keyClick(x->Edit_fk_je, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClicks(x->Edit_fk_je, QStringLiteral("350"));
+        QCOMPARE(x->Edit_zk_je->text(), QStringLiteral("10"));
+        QTest::keyClick(x->Edit_fk_je, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), x->Edit_zk_je);
+        QTest::keyClick(x->Edit_zk_je, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), x->Edit_shifukuan);
+        QTest::keyClick(x->Edit_shifukuan, Qt::Key_End);
+        QTest::keyClick(x->Edit_shifukuan, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClicks(x->Edit_shifukuan, QStringLiteral("400"));
+        QCOMPARE(x->Edit_zhaoling->text(), QStringLiteral("50"));
+        m_log->setAnswers(QStringLiteral("yes"));
+        QTest::mouseClick(x->BitBtn1, Qt::LeftButton);
+        QTRY_VERIFY(!x->isVisible());
+    });
+    e->Action_xkExecute();
+    QVERIFY(ran);
+    QCOMPARE(m_p->scalar(QStringLiteral("select bit_en from jxc_xs_ck_zhu where dh=?"), { dh }).toInt(), 1);
+    // Stored as shown: 400 handed over, 50 back, 350 received and 10 written off.
+    QCOMPARE(m_p->scalar(QStringLiteral("select shifukuan from jxc_xs_ck_zhu where dh=?"), { dh }).toDouble(), 400.0);
+    QCOMPARE(m_p->scalar(QStringLiteral("select zhaoling from jxc_xs_ck_zhu where dh=?"), { dh }).toDouble(), 50.0);
+    QCOMPARE(m_p->scalar(QStringLiteral("select fk_je from jxc_xs_ss_mx where yw_dh=? and bit_xk=1"), { dh }).toDouble(),
+        350.0);
+    QCOMPARE(m_p->scalar(QStringLiteral("select zk_je from jxc_xs_ss_mx where yw_dh=? and bit_xk=1"), { dh }).toDouble(),
+        10.0);
 }
 
 void TestSalesDocuments::copyOrderIntoShipment()

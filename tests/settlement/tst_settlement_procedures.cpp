@@ -257,9 +257,9 @@ void TestSettlementProcedures::settlementRefusals()
     QVERIFY(!refusal([&] { new_settlement(c, s, {{d1, 0, 1}}, 0, 1, other); }).isEmpty());
     QCOMPARE(c.scalar(QStringLiteral("select count(*) from %1_zhu").arg(s.base)).toInt(), 0);
 
-    // An unapproved business document cannot be settled; a cash settlement needs an account.
-    const QString a = new_settlement(c, s, {{notApproved, 0, 10}});
-    QVERIFY(!refusal([&] { c.call(s.base + "_zhu_en", {a, 1, kRq, 0}); }).isEmpty());
+    // An unapproved business document is not even named; a cash settlement needs an account.
+    QCOMPARE(refusal([&] { new_settlement(c, s, {{notApproved, 0, 10}}); }), QStringLiteral("引用单据%1尚未审核，不能冲款。").arg(notApproved));
+    QCOMPARE(c.scalar(QStringLiteral("select count(*) from %1_zhu").arg(s.base)).toInt(), 0);
     const QString b = new_settlement(c, s, {{d1, 0, 10}}, 0, 0);
     QCOMPARE(refusal([&] { c.call(s.base + "_zhu_en", {b, 1, kRq, 0}); }), QStringLiteral("账户名称为空或不正确,请重新选择"));
     QCOMPARE(open_of(c, s, d1).ss, 0.0);
@@ -277,8 +277,8 @@ void TestSettlementProcedures::settlementRefusals()
     QCOMPARE(refusal([&] { c.call(s.base + "_zhu_en_f", {o, 1, kRq}); }), QStringLiteral("本数据小于当前会计期间，无法反审核。"));
     QCOMPARE(open_of(c, s, d1).ss, 10.0);
     // Closed.
-    c.execute(QStringLiteral("update %1_zhu set bit_jz = 1 where dh = ?").arg(s.base), {a});
-    QCOMPARE(refusal([&] { c.call(s.base + "_zhu_del", {a}); }), QStringLiteral("本数据已经结帐，如要操作请进行反结帐。"));
+    c.execute(QStringLiteral("update %1_zhu set bit_jz = 1 where dh = ?").arg(s.base), {b});
+    QCOMPARE(refusal([&] { c.call(s.base + "_zhu_del", {b}); }), QStringLiteral("本数据已经结帐，如要操作请进行反结帐。"));
 }
 
 void TestSettlementProcedures::prepaymentsMoveTheAccount()

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSet>
 #include <QToolBar>
 #include <QToolButton>
@@ -173,6 +174,7 @@ private slots:
     void supervisorGivesNoRoleMoreThanHeHas();
     void administratorSeesEverything();
     void administratorsTicksApplyAtTheNextLogin();
+    void somebodyStaysWhoAdministersOperators();
 
 private:
     void login(const QString &user, const QString &password);
@@ -482,6 +484,91 @@ void TestRights::administratorsTicksApplyAtTheNextLogin()
     QCOMPARE(shown_buttons(QStringLiteral("SpeedButton")), (QSet<QString>{ "SpeedButton8" }));
     QCOMPARE(shown_buttons(QStringLiteral("bt_")), (QSet<QString>{ "bt_xs" }));
     QTRY_VERIFY(frm_daohang->findChild<QWidget *>(QStringLiteral("Panel_xs"))->isVisible());
+}
+
+// Whoever can open 操作员设置 may be disabled, deleted or moved to a role
+// without it only while another enabled operator keeps it: otherwise nobody
+// could administer operators again.
+void TestRights::somebodyStaysWhoAdministersOperators()
+{
+    login(QStringLiteral("admin"), QStringLiteral("123"));
+    click_menu("m_9101", "m_910104");
+    auto *list = form_variable<Tfrm_csys_user>(QStringLiteral("Tfrm_csys_user"));
+    QVERIFY(list);
+    db::Dataset &users = DM->adoq_csys_user;
+    const QString admin = id(QStringLiteral("select autoid from csys_user where usercode='admin'"));
+    const QString last = QStringLiteral("此操作员是最后一个能设置操作员的有效操作员，不能%1！请先让其他有效的操作员拥有“操作员设置”的权限。");
+    auto enabled = [](const QString &code) {
+        return scalar(QStringLiteral("select bit_en from csys_user where usercode=?"), {code}).toInt();
+    };
+    // Opens the operator's edit dialog with 修改, clicks a state or picks a
+    // role, then 保存; the dialog is closed with 取消.
+    auto edit = [&](const QString &userId, QRadioButton *Tfrm_csys_user_edit::*state, const QString &role) {
+        bool seen = false;
+        on_dialog<Tfrm_csys_user_edit>(
+            [&](Tfrm_csys_user_edit *d) {
+                if (state)
+                    QTest::mouseClick(d->*state, Qt::LeftButton);
+                if (!role.isEmpty())
+                    choose(d->combox_role, role);
+                QTest::mouseClick(d->BitBtn_ok, Qt::LeftButton);
+                QTest::mouseClick(d->BitBtn_cancel, Qt::LeftButton);
+            },
+            &seen);
+        click_row(list->DBGrid1, users, userId);
+        click_tool(list, list->Action_save);
+        QTRY_VERIFY(seen);
+    };
+
+    // With the supervisor (whose role has 操作员设置) enabled, either may be disabled...
+    edit(m_boss, &Tfrm_csys_user_edit::rb_bit_noen, QString());
+    QCOMPARE(last_text(*m_log), QStringLiteral("执行成功！"));
+    QCOMPARE(enabled(QStringLiteral("b01")), 0);
+    // ...but not the administrator himself once he is the last one.
+    edit(admin, &Tfrm_csys_user_edit::rb_bit_noen, QString());
+    QCOMPARE(last_text(*m_log), last.arg(QStringLiteral("停用")));
+    QCOMPARE(enabled(QStringLiteral("admin")), 1);
+    edit(m_boss, &Tfrm_csys_user_edit::rb_bit_en, QString());
+    QCOMPARE(enabled(QStringLiteral("b01")), 1);
+    edit(admin, &Tfrm_csys_user_edit::rb_bit_noen, QString());
+    QCOMPARE(last_text(*m_log), QStringLiteral("执行成功！"));
+    QCOMPARE(enabled(QStringLiteral("admin")), 0);
+
+    // Now the supervisor is the last: not disabled, not given a role without
+    // the item, not deleted...
+    m_log->clear();
+    edit(m_boss, &Tfrm_csys_user_edit::rb_bit_noen, QString());
+    QCOMPARE(last_text(*m_log), last.arg(QStringLiteral("停用")));
+    edit(m_boss, nullptr, QStringLiteral("店员"));
+    QCOMPARE(last_text(*m_log), last.arg(QStringLiteral("改为没有“操作员设置”权限的角色")));
+    click_row(list->DBGrid1, users, m_boss);
+    click_tool(list, list->Action_del);
+    QCOMPARE(last_text(*m_log), last.arg(QStringLiteral("删除")));
+    QCOMPARE(id(QStringLiteral("select roleid from csys_user where usercode='b01'")), m_bossRole);
+    QCOMPARE(enabled(QStringLiteral("b01")), 1);
+
+    // ...and his role keeps 操作员设置 in the role window.
+    click_menu("m_9101", "m_910103");
+    auto *roles = form_variable<Tfrm_csys_role>(QStringLiteral("Tfrm_csys_role"));
+    QVERIFY(roles);
+    click_row(roles->DBGrid1, DM->adoq_csys_role, m_bossRole);
+    QTRY_COMPARE(roles->currentRoleId(), m_bossRole);
+    db::Dataset &menus = DM->adoq_csys_menu;
+    int row = -1;
+    for (int r = 0; r < menus.rowCount(); ++r)
+        if (menus.value(r, QStringLiteral("m_code")).toString() == QLatin1String("910104"))
+            row = r;
+    QVERIFY(row >= 0);
+    const QModelIndex tick = roles->DBGridEh1->model()->index(row, 1);
+    roles->DBGridEh1->scrollTo(tick);
+    QTest::mouseClick(roles->DBGridEh1->viewport(), Qt::LeftButton, {}, roles->DBGridEh1->visualRect(tick).center());
+    QTRY_COMPARE(roles->DBGridEh1->currentIndex(), tick);
+    QTest::keyClick(roles->DBGridEh1, Qt::Key_Space);
+    QTRY_COMPARE(tick.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    click_tool(roles, roles->Action_save);
+    QCOMPARE(last_text(*m_log), QStringLiteral("此角色的操作员是最后能设置操作员的有效操作员，不能去掉此角色的“操作员设置”权限！"
+                                               "请先让其他有效的操作员拥有该权限。"));
+    QCOMPARE(id(QStringLiteral("select role_jxc from csys_role where name='店长'")), kBossMenus);
 }
 
 QTEST_MAIN(TestRights)

@@ -186,7 +186,17 @@ void TestWhsDocuments::transferRefusedForLackOfStock()
     add_transfer_line(e, QStringLiteral("A001"), 6, 5);
     add_transfer_line(e, QStringLiteral("A001"), 4, 5);
     add_transfer_line(e, QStringLiteral("D004"), 3, 50); // not stock-tracked: never short
-    QVERIFY(e->Action_saveExecute());
+    // Its unit has no ratio: the base quantity is typed too (a line of
+    // quantity 0 is refused).
+    int baseQty = -1;
+    for (int c = 0; c < e->DBGridEh1->columnCount(); ++c)
+        if (e->DBGridEh1->columnFieldName(c).compare(QStringLiteral("h_sl"), Qt::CaseInsensitive) == 0)
+            baseQty = c;
+    QVERIFY(baseQty >= 0);
+    type_in_cell(e, baseQty, QStringLiteral("3"));
+    key(Qt::Key_Return);
+    QCOMPARE(e->lines()->value(e->lines()->currentRow(), QStringLiteral("h_sl")).toDouble(), 3.0);
+    QVERIFY2(e->Action_saveExecute(), qPrintable(e->Panel_err->text()));
     const QString dh = e->edit_dh->text();
 
     m_log->clear();

@@ -270,7 +270,7 @@ private:
                 if (qty <= 0 || (n == 1 && ckid == home))
                     continue;
                 c.call(QStringLiteral("jxc_kucun_csh_save"), {"", stamp(openingDay(), 8, 0), goodsIds.at(i), ckid, 1, 1, qty, goodsCost.at(i),
-                                                              qty * goodsCost.at(i), QString(), QString(), QString(), 1, 1, "CS", "1",
+                                                              qty * goodsCost.at(i), QString(), QString(), QString(), outletOf.at(ckid), 1, "CS", "1",
                                                               goodsCost.at(i), qty});
             }
         }
@@ -325,9 +325,10 @@ private:
     void saveLine(const QString &base, const QString &dh, const QString &rq, int kid, int wid)
     {
         int g = pick(goodsIds.size());
-        if (base == QLatin1String("jxc_kc_db")) {
-            // A transfer moves goods its outlet keeps: one whose own
-            // warehouse is one of the outlet's.
+        {
+            // A document names the warehouses of its own outlet only: the
+            // line takes goods the outlet keeps, one whose own warehouse is
+            // one of the outlet's.
             QVector<int> rooms;
             for (int w = 1; w <= warehouses; ++w)
                 if (outletOf.at(w) == wid)

@@ -1,0 +1,290 @@
+// Every document kind against every guard its procedures keep: a quantity
+// that must be above (or not below) 0, prices and amounts not below 0, a
+// date before the accounting period (save, approval, unapproval, deletion),
+// a source that is not approved, a warehouse of another outlet. Each refusal
+// says why in the words below, and nothing of the refused call is stored.
+// The kinds and the expected texts are this test's own table.
+#include "AccountFixture.h"
+
+#include "database/procedures/SettlementProcedures.h"
+
+#include <QtTest>
+
+#include <functional>
+
+using namespace accttest;
+
+namespace {
+
+const QString kQtyPositive = QStringLiteral("存在数量小于或等于0的货品，请重新录入。");
+const QString kQtyNotNegative = QStringLiteral("存在数量小于0的货品，请重新录入。");
+const QString kCounted = QStringLiteral("账面数量和盘点数量不能小于0，请重新录入。");
+const QString kPrice = QStringLiteral("存在单价或金额小于0的货品，请重新录入。");
+const QString kWarehouse = QStringLiteral("仓库为空或不正确,请重新选择");
+const QString kFromWarehouse = QStringLiteral("调出仓库为空或不正确,请重新选择");
+const QString kToWarehouse = QStringLiteral("调入仓库为空或不正确,请重新选择");
+const QString kOpeningWarehouse = QStringLiteral("仓库不存在，请重新选择");
+
+const QString kJanuary = QStringLiteral("2026-01-20 10:00:00");
+const QString kFebruary = QStringLiteral("2026-02-03 10:00:00");
+
+QString refusal(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const db::DbError &e) {
+        return e.text();
+    }
+    return QString();
+}
+
+// Every table a refused call could have written, as text.
+QString stored(db::Connection &c)
+{
+    QString out = ledger_snapshot(c);
+    for (const char *t : {"jxc_cg_yd_zhu", "jxc_cg_yd_mx", "jxc_cg_rk_zhu", "jxc_cg_rk_mx", "jxc_cg_th_zhu", "jxc_cg_th_mx", "jxc_xs_bj_zhu",
+                          "jxc_xs_bj_mx", "jxc_xs_yd_zhu", "jxc_xs_yd_mx", "jxc_xs_ck_zhu", "jxc_xs_ck_mx", "jxc_xs_th_zhu", "jxc_xs_th_mx",
+                          "jxc_kc_db_zhu", "jxc_kc_db_mx", "jxc_kc_pd_zhu", "jxc_kc_pd_mx", "jxc_kucun_csh", "jxc_cg_yy_zhu", "jxc_cg_yy_mx",
+                          "jxc_xs_ss_zhu", "jxc_xs_ss_mx", "jxc_cg_yf_zhu", "jxc_xs_ys_zhu", "a_bank_zhu", "a_qtsr_zhu", "a_qtsr_mx",
+                          "a_fykz_zhu", "a_fykz_mx"}) {
+        out += QString::fromLatin1(t) + QLatin1Char(' ') + c.scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(t))).toString();
+        if (QByteArray(t).endsWith("_zhu"))
+            out += QLatin1Char('/') + c.scalar(QStringLiteral("select coalesce(sum(bit_en), 0) from %1").arg(QLatin1String(t))).toString();
+        out += QLatin1Char('\n');
+    }
+    return out;
+}
+
+// One document kind: how a document of it is numbered and given a line.
+struct Kind
+{
+    QString name;        // for messages
+    QString header;      // header table; its procedures are <header>_en ...
+    QString numbering;
+    QString lines;       // line table, empty for a header-only document
+    std::function<void(const QString &dh, const QString &rq, const Line &l)> save;
+    // The guards this kind keeps, with the expected refusal (empty: none).
+    QString quantityText;     // a line of quantity -5 (and 0 where it must be above 0)
+    bool zeroQuantityRefused = false;
+    bool price = false;       // a line at price -5
+    QString sourceText;       // a source that is not approved (%1: its number)
+    QString warehouseText;    // a warehouse of another outlet
+    QString toWarehouseText;  // a transfer's receiving warehouse of another outlet
+};
+
+} // namespace
+
+class TestDocumentGuards : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { accountdb::register_settlement_procedures(); }
+    void everyKindKeepsEveryGuard_data() { testdb::add_server_rows(); }
+    void everyKindKeepsEveryGuard();
+    void openingStockKeepsItsGuards_data() { testdb::add_server_rows(); }
+    void openingStockKeepsItsGuards();
+};
+
+void TestDocumentGuards::everyKindKeepsEveryGuard()
+{
+    QFETCH(testdb::Server, server);
+    AccountSet set(server);
+    db::Connection &c = set.conn();
+    c.execute("insert into zl_zhanghu(name, kind, je) values ('工行', '银行类', 0)");
+    const int bank = c.scalar("select autoid from zl_zhanghu where name = '工行'").toInt();
+    const int income = c.scalar("select autoid from zl_shzhi where code = '1001'").toInt();
+    const int expense = c.scalar("select autoid from zl_shzhi where code = '1002'").toInt();
+    // Another outlet with a warehouse of its own.
+    c.execute("insert into csys_wd(pid, code, name, pym, bit_en) values (1, '1001001', '东城店', 'DCD', 1)");
+    const int east = c.scalar("select autoid from csys_wd where name = '东城店'").toInt();
+    c.execute("insert into zl_ck(name, wid, bit_en) values ('东城仓库', ?, 1)", {east});
+    const int eastRoom = c.scalar("select autoid from zl_ck where name = '东城仓库'").toInt();
+    opening_stock(c, "G1", 500, 5);
+    // Sources: an approved receipt and shipment, and unapproved ones.
+    const QString rk = make_document(c, "jxc_cg_rk", {Line{}}, kJanuary);
+    const QString ck = make_document(c, "jxc_xs_ck", {Line{}}, kJanuary);
+    approve(c, "jxc_cg_rk", rk);
+    approve(c, "jxc_xs_ck", ck);
+    const QString rkDraft = make_document(c, "jxc_cg_rk", {Line{}}, kJanuary);
+    const QString ckDraft = make_document(c, "jxc_xs_ck", {Line{}}, kJanuary);
+
+    auto goods = [&](const QString &base) {
+        return [&c, base](const QString &dh, const QString &rq, const Line &l) {
+            Line line = l;
+            if (base == QLatin1String("jxc_kc_pd") && line.bookQty == 0 && line.qty > 0)
+                line.bookQty = 500;
+            c.call(base + "_save", save_args(c, base, dh, line, rq, QString()));
+        };
+    };
+    auto settlement = [&](const QString &base, const QString &doc) {
+        return [&c, base, doc](const QString &dh, const QString &rq, const Line &l) {
+            c.call(base + "_save", {dh, l.oldDh.isEmpty() ? doc : l.oldDh, 0, 1, 1, 1, "m", rq, QString(rq.left(4) + rq.mid(5, 2)), 1, "fp", "zy",
+                                    1, 1, 0, "x"});
+        };
+    };
+    auto prepayment = [&](const QString &base) {
+        return [&c, base](const QString &dh, const QString &rq, const Line &) { c.call(base + "_save", {dh, rq, "202601", 1, "预付", 100.0, 1, 1}); };
+    };
+    const QString pr = QStringLiteral("退货引用的原入库单%1尚未审核，无法保存，请先审核原单。");
+    const QString sr = QStringLiteral("退货引用的原出库单%1尚未审核，无法保存，请先审核原单。");
+    const QString st = QStringLiteral("引用单据%1尚未审核，不能冲款。");
+    const QList<Kind> kinds{
+        {"采购订单", "jxc_cg_yd_zhu", "jxc_cg_yd_zhu_dh", "jxc_cg_yd_mx", goods("jxc_cg_yd"), kQtyNotNegative, false, true, {}, kWarehouse, {}},
+        {"采购入库", "jxc_cg_rk_zhu", "jxc_cg_rk_zhu_dh", "jxc_cg_rk_mx", goods("jxc_cg_rk"), kQtyPositive, true, true, {}, kWarehouse, {}},
+        {"采购退货", "jxc_cg_th_zhu", "jxc_cg_th_zhu_dh", "jxc_cg_th_mx", goods("jxc_cg_th"), kQtyPositive, true, true, pr, kWarehouse, {}},
+        {"销售报价", "jxc_xs_bj_zhu", "jxc_xs_bj_zhu_dh", "jxc_xs_bj_mx", goods("jxc_xs_bj"), kQtyNotNegative, false, true, {}, kWarehouse, {}},
+        {"销售订单", "jxc_xs_yd_zhu", "jxc_xs_yd_zhu_dh", "jxc_xs_yd_mx", goods("jxc_xs_yd"), kQtyNotNegative, false, true, {}, kWarehouse, {}},
+        {"销售出库", "jxc_xs_ck_zhu", "jxc_xs_ck_zhu_dh", "jxc_xs_ck_mx", goods("jxc_xs_ck"), kQtyPositive, true, true, {}, kWarehouse, {}},
+        {"销售退货", "jxc_xs_th_zhu", "jxc_xs_th_zhu_dh", "jxc_xs_th_mx", goods("jxc_xs_th"), kQtyPositive, true, true, sr, kWarehouse, {}},
+        {"调拨", "jxc_kc_db_zhu", "jxc_kc_db_zhu_dh", "jxc_kc_db_mx", goods("jxc_kc_db"), kQtyPositive, true, true, {}, kFromWarehouse,
+         kToWarehouse},
+        {"盘点", "jxc_kc_pd_zhu", "jxc_kc_pd_zhu_dh", "jxc_kc_pd_mx", goods("jxc_kc_pd"), kCounted, false, true, {}, kWarehouse, {}},
+        {"应付冲款", "jxc_cg_yy_zhu", "jxc_cg_yy_zhu_dh", "jxc_cg_yy_mx", settlement("jxc_cg_yy", rk), {}, false, false, st, {}, {}},
+        {"应收冲款", "jxc_xs_ss_zhu", "jxc_xs_ss_zhu_dh", "jxc_xs_ss_mx", settlement("jxc_xs_ss", ck), {}, false, false, st, {}, {}},
+        {"预付款", "jxc_cg_yf_zhu", "jxc_cg_yf_zhu_dh", {}, prepayment("jxc_cg_yf"), {}, false, false, {}, {}, {}},
+        {"预收款", "jxc_xs_ys_zhu", "jxc_xs_ys_zhu_dh", {}, prepayment("jxc_xs_ys"), {}, false, false, {}, {}, {}},
+        {"银行存取款", "a_bank_zhu", "a_bank_zhu_dh", {},
+         [&](const QString &dh, const QString &rq, const Line &) { c.call("a_bank_save", {dh, rq, "fp", "存现", 50.0, bank, 1, 1, 1}); }, {}, false,
+         false, {}, {}, {}},
+        {"其他收入", "a_qtsr_zhu", "A_qtsr_zhu_dh", "a_qtsr_mx",
+         [&](const QString &dh, const QString &, const Line &) { c.call("a_qtsr_save", {dh, income, 40.0, 1, 1, "a", "fp", "zy", 1, 1, "其他收入"}); },
+         {}, false, false, {}, {}, {}},
+        {"费用开支", "a_fykz_zhu", "A_fykz_zhu_dh", "a_fykz_mx",
+         [&](const QString &dh, const QString &, const Line &) {
+             c.call("a_fykz_save", {dh, expense, 30.0, 1, 1, "c", 1, "fp", "zy", 1, 1, "费用开支"});
+         },
+         {}, false, false, {}, {}, {}},
+    };
+    // A document of the kind with one line, numbered and saved as one unit.
+    auto make = [&](const Kind &k, const QString &rq, const Line &l) {
+        db::Transaction t(c);
+        const QString dh = c.call(k.numbering, {1, rq, 1, 1, ""}).value(0).toString();
+        if (!k.lines.isEmpty())
+            c.execute(QStringLiteral("delete from %1 where dh = ?").arg(k.lines), {dh});
+        k.save(dh, rq, l);
+        t.commit();
+        return dh;
+    };
+    // The call is refused with `text` and leaves everything as it was.
+    auto refused = [&](const Kind &k, const char *guard, const QString &text, const std::function<void()> &call) {
+        const QString before = stored(c);
+        const QString got = refusal(call);
+        QVERIFY2(got == text, qPrintable(QStringLiteral("%1 / %2: %3").arg(k.name, QLatin1String(guard), got)));
+        QVERIFY2(stored(c) == before, qPrintable(QStringLiteral("%1 / %2: something was stored").arg(k.name, QLatin1String(guard))));
+    };
+
+    // Documents of every kind dated in January while it is open: a draft and
+    // an approved one (its approval draws nothing an unapproval would need).
+    QStringList drafts, approved;
+    for (const Kind &k : kinds) {
+        drafts << make(k, kJanuary, Line{});
+        approved << make(k, kJanuary, Line{});
+        c.call(k.header + "_en", {approved.last(), 1, kJanuary, 0});
+    }
+
+    // Line guards, in the open period.
+    for (const Kind &k : kinds) {
+        if (!k.quantityText.isEmpty()) {
+            Line l;
+            l.qty = -5;
+            refused(k, "quantity -5", k.quantityText, [&] { make(k, kJanuary, l); });
+            l.qty = 0;
+            if (k.zeroQuantityRefused)
+                refused(k, "quantity 0", k.quantityText, [&] { make(k, kJanuary, l); });
+            else
+                QVERIFY2(!make(k, kJanuary, l).isEmpty(), qPrintable(k.name));
+        }
+        if (k.price) {
+            Line l;
+            l.price = -5;
+            refused(k, "price -5", kPrice, [&] { make(k, kJanuary, l); });
+            // A gift at price 0 is taken.
+            l.price = 0;
+            QVERIFY2(!make(k, kJanuary, l).isEmpty(), qPrintable(k.name));
+        }
+        if (!k.warehouseText.isEmpty()) {
+            Line l;
+            l.ckid = eastRoom;
+            refused(k, "warehouse", k.warehouseText, [&] { make(k, kJanuary, l); });
+        }
+        if (!k.toWarehouseText.isEmpty()) {
+            Line l;
+            l.ckidM = eastRoom;
+            refused(k, "receiving warehouse", k.toWarehouseText, [&] { make(k, kJanuary, l); });
+        }
+        if (!k.sourceText.isEmpty()) {
+            const bool purchase = k.header.startsWith(QLatin1String("jxc_cg"));
+            Line l;
+            l.oldDh = purchase ? rkDraft : ckDraft;
+            refused(k, "source", k.sourceText.arg(l.oldDh), [&] { make(k, kJanuary, l); });
+        }
+    }
+
+    // February opens: January is closed for every kind.
+    c.execute("update csys_qijian set bit_en = 0");
+    c.execute("insert into csys_qijian(nian, yue, bit_en) values (2026, 2, 1)");
+    for (int i = 0; i < kinds.size(); ++i) {
+        const Kind &k = kinds.at(i);
+        refused(k, "numbering", QStringLiteral("本数据小于当前会计期间，无法保存。"), [&] { make(k, kJanuary, Line{}); });
+        refused(k, "save", QStringLiteral("本数据小于当前会计期间，无法保存。"), [&] {
+            db::Transaction t(c);
+            if (!k.lines.isEmpty())
+                c.execute(QStringLiteral("delete from %1 where dh = ?").arg(k.lines), {drafts.at(i)});
+            k.save(drafts.at(i), kJanuary, Line{});
+            t.commit();
+        });
+        refused(k, "approval", QStringLiteral("本数据小于当前会计期间，无法审核。"), [&] { c.call(k.header + "_en", {drafts.at(i), 1, kFebruary, 0}); });
+        refused(k, "unapproval", QStringLiteral("本数据小于当前会计期间，无法反审核。"), [&] { c.call(k.header + "_en_f", {approved.at(i), 1, kFebruary}); });
+        refused(k, "deletion", QStringLiteral("本数据小于当前会计期间，无法删除。"), [&] { c.call(k.header + "_del", {drafts.at(i)}); });
+        refused(k, "deletion of an approved one", QStringLiteral("本数据小于当前会计期间，无法删除。"),
+                [&] { c.call(k.header + "_del", {approved.at(i)}); });
+        // The same kind in the open month goes through every step.
+        const QString february = make(k, kFebruary, Line{});
+        c.call(k.header + "_en", {february, 1, kFebruary, 0});
+        c.call(k.header + "_en_f", {february, 1, kFebruary});
+        c.call(k.header + "_del", {february});
+        QVERIFY2(!c.hasRows(QStringLiteral("select 1 from %1 where dh = ?").arg(k.header), {february}), qPrintable(k.name));
+    }
+    verify_ledger(c);
+}
+
+// Opening stock: the quantity above 0, the price and amount not below 0, a
+// warehouse of the outlet sent. Its date is before the business and is not
+// checked against the period.
+void TestDocumentGuards::openingStockKeepsItsGuards()
+{
+    QFETCH(testdb::Server, server);
+    AccountSet set(server);
+    db::Connection &c = set.conn();
+    c.execute("insert into csys_wd(pid, code, name, pym, bit_en) values (1, '1001001', '东城店', 'DCD', 1)");
+    const int east = c.scalar("select autoid from csys_wd where name = '东城店'").toInt();
+    c.execute("insert into zl_ck(name, wid, bit_en) values ('东城仓库', ?, 1)", {east});
+    const int eastRoom = c.scalar("select autoid from zl_ck where name = '东城仓库'").toInt();
+    const struct
+    {
+        const char *what;
+        double qty, price;
+        int ckid;
+        QString text;
+    } cases[] = {
+        {"quantity -5", -5, 3, 1, kQtyPositive},
+        {"quantity 0", 0, 3, 1, kQtyPositive},
+        {"price -5", 2, -5, 1, kPrice},
+        {"warehouse of another outlet", 2, 3, eastRoom, kOpeningWarehouse},
+    };
+    for (const auto &k : cases) {
+        const QString before = stored(c);
+        const QString got = refusal([&] { opening_stock(c, "G1", k.qty, k.price, k.ckid); });
+        QVERIFY2(got == k.text, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(k.what), got)));
+        QCOMPARE(stored(c), before);
+    }
+    // At price 0 it is taken, and worth nothing.
+    opening_stock(c, "G1", 2, 0);
+    QCOMPARE(stock(c, "G1"), 2.0);
+    QCOMPARE(c.scalar("select kc_je from jxc_kucun_hz where hid = ?", {set.goods("G1")}).toDouble(), 0.0);
+    verify_ledger(c);
+}
+
+QTEST_GUILESS_MAIN(TestDocumentGuards)
+#include "tst_document_guards.moc"
