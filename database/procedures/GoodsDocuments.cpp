@@ -505,6 +505,7 @@ void post_stock(db::Connection &c, const DocType &t, const QString &dh, const He
                 Batch in = b;
                 in.picino = QStringLiteral("%1-%2-%3").arg(dh).arg(l.autoid).arg(++n);
                 in.rq = d.rq;   // keeps its age, so first-in-first-out still sees it as old stock
+                in.inRq = h.rq;
                 in.ckid = l.ckidM;
                 in.hkid = l.hkidM;
                 in.qty = d.qty;

@@ -1,4 +1,5 @@
 #include "database/procedures/StockLedger.h"
+#include "database/procedures/StockLedgerInternal.h"
 
 #include "database/procedures/ProcSupport.h"
 
@@ -13,6 +14,10 @@
 #include <cmath>
 
 namespace accountdb {
+
+using stock::key_condition;
+using stock::kMonthly;
+using stock::kTransfer;
 
 namespace {
 
@@ -56,11 +61,6 @@ QString lock_clause(db::Connection &c)
     // "No key update": a line or batch insert elsewhere only holds a key-share
     // lock on the goods row it refers to, which this does not wait for.
     return for_update(c).isEmpty() ? QString() : QStringLiteral(" for no key update");
-}
-
-QString key_condition()
-{
-    return QStringLiteral("(hid = ? and ckid = ? and hkid = ?)");
 }
 
 bool averaged_method(const QString &method)
@@ -286,7 +286,8 @@ void StockPosting::loadOpen(const QVector<StockKey> &keys, int perKey, bool with
                 return;
             // What this posting changed of it already counts.
             const Change ch = m_changes.value(picino);
-            m_open[k].append({picino, round_quantity(q.value(4).toDouble() - ch.dSl), round_money(q.value(5).toDouble() - ch.dJe),
+            m_open[k].append({picino, round_quantity(q.value(4).toDouble() - ch.dSl),
+                              round_money(q.value(5).toDouble() + m_inChanges.value(picino) - ch.dJe),
                               q.value(6).toString(), q.value(7).toString(), q.value(8).toLongLong()});
         });
     });
@@ -297,6 +298,15 @@ void StockPosting::loadOpen(const QVector<StockKey> &keys, int perKey, bool with
     }
     // Batches this posting made and has not written yet, after the stored ones of their date.
     for (const StockKey &k : keys) {
+        for (auto it = m_givenBack.cbegin(); it != m_givenBack.cend(); ++it) {
+            if (!(it->first == k) || std::any_of(m_open[k].cbegin(), m_open[k].cend(), [&](const Open &o) { return o.picino == it.key(); }))
+                continue;
+            const Change ch = m_changes.value(it.key());
+            Open o = it->second;
+            o.rem = round_quantity(o.rem - ch.dSl);
+            o.value = round_money(o.value + m_inChanges.value(it.key()) - ch.dJe);
+            m_open[k].append(o);
+        }
         m_openKeys.insert(k);
         if (perKey <= 0 || stored[k] < perKey)
             m_completeKeys.insert(k);
@@ -341,6 +351,7 @@ void StockPosting::addBatch(const Batch &batch)
     lockLate(k);
     m_newBatches.append(b);
     move(k, b.qty, b.amount);
+    markMonth(k, b.inRq.isEmpty() ? b.rq : b.inRq);
     if (m_openKeys.find(k) != m_openKeys.end()) {
         QVector<Open> &v = m_open[k];
         const Open o{b.picino, b.qty, b.amount, b.rq, b.pihao, ++m_nextOrder};
@@ -364,65 +375,15 @@ void StockPosting::changeBatch(Open &o, double dQty, double dValue)
     ch.known = true;
 }
 
-// Moving average: the stock's average at the moment of the draw. Monthly
-// average: the weighted average of what the row holds now together with
-// what the draws dated in the draw's month took out of it (at what they were
-// charged): posted in date order, that is the month's opening stock and the
-// month's receipts so far. Either way a draw of all the stock takes all its
-// value, and no draw takes more than the stock is worth.
-double StockPosting::averageCharge(const StockKey &k, bool monthly, double qty, double stockQty, double stockValue, const QString &rq)
+// The row's average at the moment of the draw: its value × drawn ÷ held (a
+// draw of all the stock takes all its value), never more than it is worth.
+// Under 月均加权法 chargeMonths() then charges every draw of the month again
+// at the month's average.
+double StockPosting::averageCharge(double qty, double stockQty, double stockValue)
 {
     if (qty + 1e-9 >= stockQty)
         return stockValue;
-    double avgQty = stockQty, avgValue = stockValue;
-    if (monthly && rq.size() >= 7) {
-        const QDate first = QDate::fromString(rq.left(7) + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
-        if (first.isValid()) {
-            const QString from = first.toString(QStringLiteral("yyyy-MM-dd")), to = first.addMonths(1).toString(QStringLiteral("yyyy-MM-dd"));
-            if (m_monthOf != from) {
-                m_monthOf = from;
-                m_monthDraws.clear();
-            }
-            if (m_monthDraws.find(k) == m_monthDraws.end()) {
-                // What the stored draws of the month took, for every monthly
-                // row of the posting not read yet, in one statement.
-                QVector<StockKey> keys;
-                for (const StockKey &key : m_keys) {
-                    if (m_goods.value(key.hid).method == QStringLiteral("月均加权法") && m_monthDraws.find(key) == m_monthDraws.end())
-                        keys.append(key);
-                }
-                if (!keys.contains(k))
-                    keys.append(k);
-                for (const StockKey &key : std::as_const(keys))
-                    m_monthDraws[key] = {};
-                for_lists(int(keys.size()), [&](int first, int count, int size) {
-                    QVariantList binds;
-                    for (int i = 0; i < size; ++i) {
-                        const StockKey &key = keys.at(first + std::min(i, count - 1));
-                        binds << key.hid << key.ckid << key.hkid;
-                    }
-                    binds << from << to;
-                    m_c.forEachRow(QStringLiteral("select hid, ckid, hkid, sum(h_sl), sum(h_je) from jxc_kucun_qu where (%1) and rq >= ? and rq < ? "
-                                                  "group by hid, ckid, hkid")
-                                       .arg(repeated(key_condition(), size, QStringLiteral(" or "))),
-                                   binds, [&](const QSqlQuery &q) {
-                                       m_monthDraws[{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}] = {q.value(3).toDouble(),
-                                                                                                                      q.value(4).toDouble()};
-                                   });
-                });
-            }
-            avgQty += m_monthDraws[k].first;
-            avgValue += m_monthDraws[k].second;
-            // This posting's draws of the month, not written yet.
-            for (const Draw &d : std::as_const(m_draws)) {
-                if (d.key == k && d.rq >= from && d.rq < to) {
-                    avgQty += d.qty;
-                    avgValue += d.value;
-                }
-            }
-        }
-    }
-    const double charge = money_share(avgValue, qty, avgQty);
+    const double charge = money_share(stockValue, qty, stockQty);
     return std::clamp(charge, std::min(0.0, stockValue), std::max(0.0, stockValue));
 }
 
@@ -550,7 +511,9 @@ DrawResult StockPosting::draw(const QString &dh, const QString &ywKind, int mxid
         QVector<double> weights;
         for (const auto &tk : std::as_const(takes))
             weights.append(tk.second);
-        charges = split_money(averageCharge(k, monthly, qty, round_quantity(stockQty), stockValue, rq), weights);
+        charges = split_money(averageCharge(qty, round_quantity(stockQty), stockValue), weights);
+        if (monthly)
+            markMonth(k, rq);
     } else {
         for (const auto &[i, take] : std::as_const(takes)) {
             const Open &o = open.at(i);
@@ -579,27 +542,33 @@ DrawResult StockPosting::draw(const QString &dh, const QString &ywKind, int mxid
 
 void StockPosting::removeBatches(const QString &dh, const QString &refusedText)
 {
-    struct Row { QString picino; StockKey key; double qty, amount, moved; };
+    struct Row { QString picino; StockKey key; double qty, amount, moved; QString inRq; };
     QVector<Row> rows;
     bool drawn = false;
-    m_c.forEachRow(QStringLiteral("select picino, hid, ckid, hkid, h_sl, h_je, h_sl_c, h_je_c from jxc_kucun where dh = ? order by hid, ckid, hkid"),
+    // The day each came in: a transfer's receiving batch keeps its source's age in rq.
+    m_c.forEachRow(QStringLiteral("select B.picino, B.hid, B.ckid, B.hkid, B.h_sl, B.h_je, B.h_sl_c, B.h_je_c, coalesce(T.rq, B.rq) "
+                                  "from jxc_kucun B left join jxc_kc_db_zhu T on T.dh = B.dh where B.dh = ? order by B.hid, B.ckid, B.hkid"),
                    {dh}, [&](const QSqlQuery &q) {
                        const QString picino = q.value(0).toString();
                        const Change ch = m_changes.value(picino);
                        if (!is_zero(q.value(6).toDouble() + ch.dSl))
                            drawn = true;
                        rows.append({picino, {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()}, q.value(4).toDouble(),
-                                    q.value(5).toDouble(), round_money(q.value(7).toDouble() + ch.dJe)});
+                                    round_money(q.value(5).toDouble() + m_inChanges.value(picino)), round_money(q.value(7).toDouble() + ch.dJe),
+                                    q.value(8).toString()});
                    });
     if (drawn)
         refuse(refusedText);
-    m_removedBatchesOf << dh;
+    std::set<StockKey> checked;
     for (const Row &r : rows) {
         lockLate(r.key);
-        // The row loses what the batch brought in. Value an average draw
-        // moved out of it (or into it) goes back to (or comes from) the
-        // row's other open batches; with none left it would stay behind
-        // without stock: refused.
+        const QString method = m_goods.value(r.key.hid).method;
+        if (averaged_method(method) && checked.insert(r.key).second)
+            refuseAveragedDraws(r.key, method, dh, r.inRq);
+    }
+    m_removedBatchesOf << dh;
+    for (const Row &r : rows) {
+        // The row loses what the batch brought in.
         move(r.key, -r.qty, -r.amount);
         if (m_openKeys.find(r.key) != m_openKeys.end()) {
             for (Open &o : m_open[r.key]) {
@@ -607,37 +576,71 @@ void StockPosting::removeBatches(const QString &dh, const QString &refusedText)
                     o.rem = o.value = 0;
             }
         }
+        if (m_goods.value(r.key.hid).method == kMonthly) {
+            // The month's draws are charged again without it, and the row's
+            // open batches are then held at what is left.
+            markMonth(r.key, r.inRq);
+            m_revalued.insert(r.key);
+            continue;
+        }
+        // Value an average draw moved out of it (or into it) is taken from
+        // (or given to) the row's other open batches: they are held at the
+        // row's value again at write(). With none left it would stay behind
+        // without stock: refused.
         if (is_zero(r.moved))
             continue;
-        QVector<Open> &open = openBatches(r.key, 0, true);
-        QVector<int> others;
-        QVector<double> weights;
-        for (int i = 0; i < open.size(); ++i) {
-            if (open.at(i).picino != r.picino && open.at(i).rem > 0.0000001) {
-                others.append(i);
-                weights.append(open.at(i).rem);
-            }
-        }
-        if (others.isEmpty())
+        const QVector<Open> &open = openBatches(r.key, 0, true);
+        if (std::none_of(open.cbegin(), open.cend(), [&](const Open &o) { return o.picino != r.picino && o.rem > 0.0000001; }))
             refuse(refusedText);
-        const QVector<double> parts = split_money(r.moved, weights);
-        for (int n = 0; n < others.size(); ++n)
-            changeBatch(open[others.at(n)], 0, parts.at(n));
+        m_revalued.insert(r.key);
     }
+}
+
+// A batch of average-cost goods stays while a draw that was charged an
+// average including it stands: under 移动加权法 every draw of the row posted
+// after it (in the order of the movements), under 月均加权法 every draw dated
+// in a later month than it came in (those of its own month are charged again).
+void StockPosting::refuseAveragedDraws(const StockKey &k, const QString &method, const QString &dh, const QString &inRq)
+{
+    QString drawDh;
+    const auto take = [&](const QSqlQuery &q) {
+        if (drawDh.isEmpty() && !m_undoneDrawsOf.contains(q.value(0).toString()))
+            drawDh = q.value(0).toString();
+    };
+    if (method == kMonthly) {
+        const QDate first = QDate::fromString(inRq.left(7) + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+        if (!first.isValid())
+            return;
+        m_c.forEachRow(QStringLiteral("select dh from jxc_kucun_qu where %1 and rq >= ? order by rq, autoid").arg(key_condition()),
+                       {k.hid, k.ckid, k.hkid, first.addMonths(1).toString(QStringLiteral("yyyy-MM-dd"))}, take);
+    } else {
+        m_c.runDeferred(QStringLiteral("jxc_kucun_ls ") + dh);   // its own movements, when made in this unit of work
+        m_c.forEachRow(QStringLiteral("select Q.dh from jxc_kucun_qu Q join jxc_kucun_ls L on L.dh = Q.dh and L.qid = Q.autoid "
+                                      "where Q.hid = ? and Q.ckid = ? and Q.hkid = ? and L.autoid > (select min(autoid) from jxc_kucun_ls "
+                                      "where dh = ? and qid is null and hid = ? and ckid = ? and hkid = ?) order by L.autoid"),
+                       {k.hid, k.ckid, k.hkid, dh, k.hid, k.ckid, k.hkid}, take);
+    }
+    if (!drawDh.isEmpty())
+        refuse(QStringLiteral("本数据已计入单据%1出库的加权平均成本，请反审核该单据后才能操作。").arg(drawDh));
 }
 
 void StockPosting::undoDraws(const QString &dh)
 {
-    struct Row { QString picino; StockKey key; double qty, value, storedRem, storedValue; };
+    struct Row { QString picino; StockKey key; double qty, value, storedRem, storedValue; QString rq; Open batch; };
     QVector<Row> rows;
-    m_c.forEachRow(QStringLiteral("select D.picino, D.hid, D.ckid, D.hkid, D.h_sl, D.h_je, K.h_sl - K.h_sl_c, K.h_je - K.h_je_c "
+    m_c.forEachRow(QStringLiteral("select D.picino, D.hid, D.ckid, D.hkid, D.h_sl, D.h_je, K.h_sl - K.h_sl_c, K.h_je - K.h_je_c, D.rq, "
+                                  "K.rq, K.h_pihao, K.autoid "
                                   "from jxc_kucun_qu D join jxc_kucun K on K.picino = D.picino where D.dh = ? order by D.hid, D.ckid, D.hkid"),
                    {dh}, [&](const QSqlQuery &q) {
                        rows.append({q.value(0).toString(), {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()},
-                                    q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).toDouble(), q.value(7).toDouble()});
+                                    q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).toDouble(),
+                                    q.value(7).toDouble() + m_inChanges.value(q.value(0).toString()), q.value(8).toString(),
+                                    {q.value(0).toString(), q.value(6).toDouble(), q.value(7).toDouble(), q.value(9).toString(),
+                                     q.value(10).toString(), q.value(11).toLongLong()}});
                    });
     for (const Row &r : rows) {
         lockLate(r.key);
+        markMonth(r.key, r.rq);
         // Exactly what the draw took comes back: its quantity and its charge.
         move(r.key, r.qty, r.value);
         Open *loaded = nullptr;
@@ -650,9 +653,19 @@ void StockPosting::undoDraws(const QString &dh)
         if (loaded) {
             changeBatch(*loaded, -r.qty, -r.value);
         } else {
+            // Used up as stored (so not read with the open ones): open again,
+            // it is read with them from now on.
+            m_givenBack.insert(r.picino, {r.key, r.batch});
             const Change before = m_changes.value(r.picino);
-            Open o{r.picino, round_quantity(r.storedRem - before.dSl), round_money(r.storedValue - before.dJe), {}, {}, 0};
+            Open o = r.batch;
+            o.rem = round_quantity(r.storedRem - before.dSl);
+            o.value = round_money(r.storedValue - before.dJe);
             changeBatch(o, -r.qty, -r.value);
+            if (m_openKeys.find(r.key) != m_openKeys.end()) {
+                QVector<Open> &v = m_open[r.key];
+                v.append(o);
+                std::stable_sort(v.begin(), v.end(), [](const Open &a, const Open &b) { return a.rq != b.rq ? a.rq < b.rq : a.order < b.order; });
+            }
         }
     }
     m_undoneDrawsOf << dh;
@@ -660,6 +673,7 @@ void StockPosting::undoDraws(const QString &dh)
 
 void StockPosting::write()
 {
+    chargeMonths();
     for (const QString &dh : std::as_const(m_undoneDrawsOf)) {
         m_c.execute(QStringLiteral("delete from jxc_kucun_ls where dh = ? and qid is not null"), {dh});
         m_c.execute(QStringLiteral("delete from jxc_kucun_qu where dh = ?"), {dh});
@@ -703,6 +717,50 @@ void StockPosting::write()
                              repeated(QStringLiteral("when ? then coalesce(?, h_dj)"), size, QStringLiteral(" ")),
                              repeated(QStringLiteral("?"), size, QStringLiteral(", "))),
                     sl + je + dj + keys);
+    });
+
+    // Stored draws charged again (月均加权法), and their movements.
+    QList<qint64> recharged = m_recharged.keys();
+    std::sort(recharged.begin(), recharged.end());
+    for_lists(int(recharged.size()), [&](int first, int count, int size) {
+        QVariantList je, dj, ids, dhs;
+        for (int i = 0; i < size; ++i) {
+            const qint64 id = recharged.at(first + std::min(i, count - 1));
+            const Recharge &r = m_recharged[id];
+            je << id << r.value;
+            dj << id << unit_of(r.value, r.qty);
+            ids << id;
+            dhs << r.dh;
+        }
+        const QString marks = repeated(QStringLiteral("?"), size, QStringLiteral(", "));
+        m_c.execute(QStringLiteral("update jxc_kucun_qu set h_je = case autoid %1 else h_je end, h_dj = case autoid %2 else h_dj end "
+                                   "where autoid in (%3)")
+                        .arg(repeated(QStringLiteral("when ? then ?"), size, QStringLiteral(" ")),
+                             repeated(QStringLiteral("when ? then ?"), size, QStringLiteral(" ")), marks),
+                    je + dj + ids);
+        m_c.execute(QStringLiteral("update jxc_kucun_ls set je_c = case qid %1 else je_c end where dh in (%2) and qid in (%3)")
+                        .arg(repeated(QStringLiteral("when ? then ?"), size, QStringLiteral(" ")), marks, marks),
+                    je + dhs + ids);
+    });
+    // Receiving batches of transfers charged again: the amount they came in with follows.
+    QStringList inChanged = m_inChanges.keys();
+    std::sort(inChanged.begin(), inChanged.end());
+    for_lists(int(inChanged.size()), [&](int first, int count, int size) {
+        QVariantList je, ids, dhs;
+        for (int i = 0; i < size; ++i) {
+            const QString &picino = inChanged.at(first + std::min(i, count - 1));
+            je << picino << round_money(m_inChanges.value(picino));
+            ids << picino;
+            dhs << picino.section(QLatin1Char('-'), 0, -3);   // "<transfer>-<line>-<n>"
+        }
+        // (An "else 0" would make the server take the changes for whole numbers.)
+        const QString marks = repeated(QStringLiteral("?"), size, QStringLiteral(", "));
+        m_c.execute(QStringLiteral("update jxc_kucun set h_je = case picino %1 else h_je end where picino in (%2)")
+                        .arg(repeated(QStringLiteral("when ? then h_je + ?"), size, QStringLiteral(" ")), marks),
+                    je + ids);
+        m_c.execute(QStringLiteral("update jxc_kucun_ls set je_r = case picino %1 else je_r end where dh in (%2) and qid is null and picino in (%3)")
+                        .arg(repeated(QStringLiteral("when ? then je_r + ?"), size, QStringLiteral(" ")), marks, marks),
+                    je + dhs + ids);
     });
 
     QVariantList drawBinds;
@@ -787,7 +845,9 @@ void StockPosting::write()
     m_removedBatchesOf.clear();
     m_newBatches.clear();
     m_changes.clear();
-    m_monthDraws.clear();
+    m_recharged.clear();
+    m_inChanges.clear();
+    m_givenBack.clear();
     m_draws.clear();
     m_open.clear();
     m_openKeys.clear();

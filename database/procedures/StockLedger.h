@@ -38,6 +38,7 @@ struct Batch
     int hkid = 0;
     double qty = 0;
     double amount = 0;      // the value it comes in with, to the cent
+    QString inRq;           // the day it came in when not rq (a transfer's batch keeps its source's age in rq)
     QString pihao;
     QString scrq;
     QString yxrq;
@@ -94,8 +95,10 @@ public:
                     const QString &rq, const std::function<void(const DrawnBatch &)> &onDraw = {});
     // Removes every batch that document dh created, taking off the amount
     // each came in with; refuses with refusedText when any of them has been
-    // drawn from, or when an average draw moved value into or out of it
-    // and no other stock of its row is left to give that back to.
+    // drawn from, and for average-cost goods while a draw charged an average
+    // including it stands (naming that draw's document): under 移动加权法 a
+    // draw of the row posted after it, under 月均加权法 one dated in a later
+    // month (the draws of its own month are charged again).
     void removeBatches(const QString &dh, const QString &refusedText);
     // Gives back everything document dh drew.
     void undoDraws(const QString &dh);
@@ -148,8 +151,18 @@ private:
     void move(const StockKey &k, double qty, double value);
     QVector<Open> &openBatches(const StockKey &k, double need, bool all);
     void changeBatch(Open &o, double dQty, double dValue);
-    // Average methods: what a draw of qty from the row is charged.
-    double averageCharge(const StockKey &k, bool monthly, double qty, double stockQty, double stockValue, const QString &rq);
+    // Average methods: what a draw of qty from the row is charged (under
+    // 月均加权法 until chargeMonths() charges the month again).
+    double averageCharge(double qty, double stockQty, double stockValue);
+    // 月均加权法: the row's draws from rq's month on are charged again before write().
+    void markMonth(const StockKey &k, const QString &rq);
+    void chargeMonths();
+    void chargeMonthsOf(const StockKey &k, const QString &from);
+    // A transfer's draw charged again by delta: its receiving batch n of line mxid follows.
+    void followTransfer(const QString &dh, int mxid, int n, const QString &rq, double delta);
+    // The row's open batches add up to its value again.
+    void holdRow(const StockKey &k);
+    void refuseAveragedDraws(const StockKey &k, const QString &method, const QString &dh, const QString &inRq);
     // Average methods: after a draw the row's open batches add up to its
     // value, those the draw took from at the average (drawn: their indexes).
     void holdAverage(QVector<Open> &open, double value, const QSet<int> &drawn);
@@ -171,8 +184,13 @@ private:
     qint64 m_nextOrder = kFirstNewOrder;
     QVector<Batch> m_newBatches;
     QHash<QString, Change> m_changes;   // picino -> this posting's change
-    QString m_monthOf;                                     // the month m_monthDraws holds, "yyyy-MM-01"
-    std::map<StockKey, QPair<double, double>> m_monthDraws;   // stored draws of that month: quantity, value
+    std::map<StockKey, QString> m_monthlyFrom;   // rows to charge again, from that month ("yyyy-MM-01")
+    std::set<StockKey> m_revalued;               // rows whose value chargeMonths() moved
+    struct Recharge { QString dh; double qty = 0, value = 0; };
+    QHash<qint64, Recharge> m_recharged;         // stored draws charged again (jxc_kucun_qu.autoid)
+    QHash<QString, double> m_inChanges;          // picino -> change of the amount a stored batch came in with
+    QString m_periodStart;
+    QHash<QString, QPair<StockKey, Open>> m_givenBack;   // used-up batches a draw undone gave back to, as stored
     QVector<Draw> m_draws;
     QStringList m_removedBatchesOf, m_undoneDrawsOf;
 };

@@ -48,7 +48,8 @@ int retries(db::Connection &c)
 // One workstation: `commands` random commands. Prints a line per command:
 // "N <base> <number>" (saved and approved), "U <base> <number>"
 // (unapproved), "S" (refused: short of stock), "K" (unapproval refused: the
-// stock it made is drawn), "F <text>" (failed), and at the end "RETRIES n".
+// stock it made is drawn, or in the average a standing draw was charged),
+// "F <text>" (failed), and at the end "RETRIES n".
 int run_worker(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -130,7 +131,8 @@ int run_worker(int argc, char **argv)
             } catch (const db::ProcedureError &e) {
                 if (e.text().contains(QStringLiteral("库存数量不够")))
                     out << "S\n";
-                else if (e.text().contains(QStringLiteral("已经被销售")) || e.text().contains(QStringLiteral("已经出库")))
+                else if (e.text().contains(QStringLiteral("已经被销售")) || e.text().contains(QStringLiteral("已经出库"))
+                         || e.text().contains(QStringLiteral("加权平均成本")))
                     out << "K\n";
                 else
                     out << "F " << e.text().simplified() << '\n';

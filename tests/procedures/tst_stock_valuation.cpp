@@ -114,13 +114,13 @@ QList<Scenario> scenarios()
           ship(15).charges(by(250, 200, 225, 225)).leaves(all(0))}},
         {"receipt after a draw in the same month",
          {receive(10, 100), ship(5).charges(all(50)), receive(10, 200),
-          ship(5).charges(by(50, 50, 83.33, 75)).leaves(by(200, 200, 166.67, 175)),
-          ship(10).charges(by(200, 200, 166.67, 175)).leaves(all(0))}},
+          ship(5).charges(by(50, 50, 83.33, 75)).leaves(by(200, 200, 166.67, 150)),
+          ship(10).charges(by(200, 200, 166.67, 150)).leaves(all(0))}},
         {"receipt after a draw, next draw in the next month",
          {receive(10, 100).on("2026-03-02 09:00:00"), ship(5).on("2026-03-05 09:00:00").charges(all(50)),
           receive(10, 200).on("2026-03-20 09:00:00"),
-          ship(5).on("2026-04-03 09:00:00").charges(by(50, 50, 83.33, 83.33)).leaves(by(200, 200, 166.67, 166.67)),
-          ship(10).on("2026-04-04 09:00:00").charges(by(200, 200, 166.67, 166.67)).leaves(all(0))}},
+          ship(5).on("2026-04-03 09:00:00").charges(by(50, 50, 83.33, 75)).leaves(by(200, 200, 166.67, 150)),
+          ship(10).on("2026-04-04 09:00:00").charges(by(200, 200, 166.67, 150)).leaves(all(0))}},
         {"transfers there and back, unapproved",
          {receive(10, 100), transfer(4, 1, 2).charges(all(40)).leaves(all(100)), transfer(2, 2, 1).charges(all(20)).leaves(all(100)),
           unapprove(2).leaves(all(100)), unapprove(1).leaves(all(100)), ship(10).charges(all(100)).leaves(all(0))}},
@@ -171,6 +171,10 @@ class TestStockValuation : public QObject
 private slots:
     void booksAddUpForEveryMethod_data() { testdb::add_server_rows(); }
     void booksAddUpForEveryMethod();
+    void averageInStaysWhileItsDrawStands_data();
+    void averageInStaysWhileItsDrawStands();
+    void monthlyAverageChargesTheWholeMonth_data() { testdb::add_server_rows(); }
+    void monthlyAverageChargesTheWholeMonth();
 };
 
 namespace {
@@ -357,6 +361,178 @@ void TestStockValuation::booksAddUpForEveryMethod()
                 QCOMPARE(cents(c.scalar("select sum(h_je) from jxc_kucun_qu where hid = ?", {run.hid}).toDouble()), cents(24.46));
         }
     }
+}
+
+// Whatever brought a unit worth 100.00 in beside 2 worth 1.00 each stays
+// approved while a shipment charged the average of the three stands
+// ((2.00 + 100.00) ÷ 3 = 34.00): under 移动加权法 one posted after it, under
+// 月均加权法 one dated in a later month. Taken away, the last unit would be
+// worth 2.00 - 34.00 = -32.00.
+void TestStockValuation::averageInStaysWhileItsDrawStands_data()
+{
+    testdb::add_server_column();
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("method");
+    for (const testdb::Server &server : testdb::servers())
+        for (const char *kind : {"receipt", "surplus", "transfer in", "sales return", "opening stock"})
+            for (const char *method : {"移动加权法", "月均加权法"})
+                QTest::addRow("%s-%s-%s", qPrintable(server.label), kind, method) << server << QString::fromUtf8(kind) << QString::fromUtf8(method);
+}
+
+void TestStockValuation::averageInStaysWhileItsDrawStands()
+{
+    QFETCH(testdb::Server, server);
+    QFETCH(QString, kind);
+    QFETCH(QString, method);
+    AccountSet set(server);
+    db::Connection &c = set.conn();
+    c.execute("insert into zl_hp(h_code, h_name, h_cbname, bit_sell) values ('A1', 'A1', ?, 0)", {method});
+    const int hid = set.goods("A1");
+    const auto line = [](double qty, double amount, int ckid = 1) {
+        Line l;
+        l.code = "A1";
+        l.qty = qty;
+        l.amount = amount;
+        l.price = 0;
+        l.ckid = ckid;
+        return l;
+    };
+    const auto post = [&](const QString &base, const Line &l, const QString &rq) {
+        const QString dh = make_document(c, base, {l}, rq);
+        approve(c, base, dh);
+        return dh;
+    };
+    // Two units worth 1.00 each: the older stock, drawn first.
+    if (kind == "opening stock")
+        c.call("jxc_kucun_csh_save", {"", "2026-01-01 08:00:00", hid, 1, 1, 1, 2, 1, 2, "", "", "", 1, 1, "CS", "1", 1, 2});
+    else
+        post("jxc_cg_rk", line(2, 2), "2026-03-01 09:00:00");
+    // The unit worth 100.00 comes into warehouse 1.
+    QString in, base = "jxc_cg_rk";
+    if (kind == "receipt") {
+        in = post(base, line(1, 100), "2026-03-02 09:00:00");
+    } else if (kind == "surplus") {
+        base = "jxc_kc_pd";
+        Line l = line(1, 100);
+        l.bookQty = 2;
+        in = post(base, l, "2026-03-02 09:00:00");
+    } else if (kind == "transfer in") {
+        post("jxc_cg_rk", line(1, 100, 2), "2026-03-01 10:00:00");
+        base = "jxc_kc_db";
+        Line l = line(1, 0, 2);
+        l.ckidM = 1;
+        in = post(base, l, "2026-03-02 09:00:00");
+    } else if (kind == "sales return") {
+        post("jxc_cg_rk", line(1, 100, 2), "2026-03-01 10:00:00");
+        Line out = line(1, 0, 2);
+        out.price = 150;
+        const QString shipped = post("jxc_xs_ck", out, "2026-03-01 11:00:00");
+        base = "jxc_xs_th";
+        Line back = line(1, 0);
+        back.price = 150;
+        back.oldDh = shipped;
+        in = post(base, back, "2026-03-02 09:00:00");
+    } else {
+        base.clear();
+        in = c.call("jxc_kucun_csh_save", {"", "2026-01-01 08:00:00", hid, 1, 1, 1, 1, 100, 100, "", "", "", 1, 1, "CS", "1", 100, 1})
+                 .value(0)
+                 .toString();
+    }
+    const auto value = [&] { return c.scalar("select coalesce(sum(kc_je), 0) from jxc_kucun_hz where hid = ? and ckid = 1", {hid}).toDouble(); };
+    QCOMPARE(cents(value()), cents(102));
+    Line out = line(1, 0);
+    out.price = 150;
+    const QString ship = post("jxc_xs_ck", out, method == "月均加权法" ? "2026-04-03 09:00:00" : "2026-03-03 09:00:00");
+    QCOMPARE(cents(c.scalar("select sum(h_je) from jxc_kucun_qu where dh = ?", {ship}).toDouble()), cents(34));
+
+    const auto takeAway = [&] {
+        if (base.isEmpty())   // opening stock is changed to nothing
+            c.call("jxc_kucun_csh_save", {in, "2026-01-01 08:00:00", hid, 1, 1, 1, 0, 0, 0, "", "", "", 1, 1, "CS", "1", 0, 0});
+        else
+            c.call(base + "_zhu_en_f", {in, 1, ""});
+    };
+    try {
+        takeAway();
+        QFAIL("taken away under a draw that was charged its average");
+    } catch (const db::ProcedureError &e) {
+        QCOMPARE(e.text(), QStringLiteral("本数据已计入单据%1出库的加权平均成本，请反审核该单据后才能操作。").arg(ship));
+    }
+    QCOMPARE(cents(value()), cents(68));
+    verify_ledger(c);
+    // Once the shipment is unapproved it goes, and the two units are worth what they came in with.
+    c.call("jxc_xs_ck_zhu_en_f", {ship, 1, ""});
+    takeAway();
+    QCOMPARE(cents(value()), cents(2));
+    QCOMPARE(c.scalar("select coalesce(sum(kc_sl), 0) from jxc_kucun_hz where hid = ? and ckid = 1", {hid}).toDouble(), 2.0);
+    verify_ledger(c);
+}
+
+// 月均加权法 charges every draw of a month at the month's average, however
+// the postings of the month come: what came in later in the month charges
+// the earlier draws again, and so does an unapproval; a closed month stays.
+void TestStockValuation::monthlyAverageChargesTheWholeMonth()
+{
+    QFETCH(testdb::Server, server);
+    AccountSet set(server);
+    db::Connection &c = set.conn();
+    const auto goods = [&](const QString &code) {
+        c.execute("insert into zl_hp(h_code, h_name, h_cbname, bit_sell) values (?, ?, '月均加权法', 0)", {code, code});
+        return set.goods(code);
+    };
+    const auto post = [&](const QString &base, const QString &code, double qty, double amount, const QString &rq) {
+        Line l;
+        l.code = code;
+        l.qty = qty;
+        l.amount = amount;
+        l.price = amount == 0 ? 150 : 0;
+        const QString dh = make_document(c, base, {l}, rq);
+        approve(c, base, dh);
+        return dh;
+    };
+    const auto charged = [&](const QString &dh) { return cents(c.scalar("select sum(h_je) from jxc_kucun_qu where dh = ?", {dh}).toDouble()); };
+    const auto value = [&](int hid) { return cents(c.scalar("select coalesce(sum(kc_je), 0) from jxc_kucun_hz where hid = ?", {hid}).toDouble()); };
+
+    // (100.00 + 10.00) ÷ 20 = 5.50 a unit for all three shipments.
+    const int m1 = goods("M1");
+    post("jxc_cg_rk", "M1", 10, 100, "2026-03-01 09:00:00");
+    const QString s9 = post("jxc_xs_ck", "M1", 9, 0, "2026-03-02 09:00:00");
+    QCOMPARE(charged(s9), cents(90));
+    post("jxc_cg_rk", "M1", 10, 10, "2026-03-03 09:00:00");
+    const QString s10 = post("jxc_xs_ck", "M1", 10, 0, "2026-03-04 09:00:00");
+    const QString s1 = post("jxc_xs_ck", "M1", 1, 0, "2026-03-05 09:00:00");
+    QCOMPARE(charged(s9), cents(49.5));
+    QCOMPARE(charged(s10), cents(55));
+    QCOMPARE(charged(s1), cents(5.5));
+    QCOMPARE(value(m1), 0);
+    verify_ledger(c);
+
+    // A receipt of the month unapproved: its shipment is charged again at
+    // the average without it, 1.00, instead of leaving the unit at -32.00.
+    const int m2 = goods("M2");
+    post("jxc_cg_rk", "M2", 2, 2, "2026-03-01 09:00:00");
+    const QString dear = post("jxc_cg_rk", "M2", 1, 100, "2026-03-02 09:00:00");
+    const QString ship = post("jxc_xs_ck", "M2", 1, 0, "2026-03-03 09:00:00");
+    QCOMPARE(charged(ship), cents(34));
+    c.call("jxc_cg_rk_zhu_en_f", {dear, 1, ""});
+    QCOMPARE(charged(ship), cents(1));
+    QCOMPARE(value(m2), cents(1));
+    c.call("jxc_cg_rk_zhu_en", {dear, 1, "", 0});
+    QCOMPARE(charged(ship), cents(34));
+    QCOMPARE(value(m2), cents(68));
+    verify_ledger(c);
+
+    // A closed month's draws stay as they were charged.
+    const int m3 = goods("M3");
+    post("jxc_cg_rk", "M3", 10, 100, "2026-03-01 09:00:00");
+    const QString march = post("jxc_xs_ck", "M3", 5, 0, "2026-03-05 09:00:00");
+    c.execute("update csys_qijian set bit_en = 0");
+    c.execute("insert into csys_qijian(nian, yue, bit_en) values (2026, 4, 1)");
+    post("jxc_cg_rk", "M3", 10, 200, "2026-04-01 09:00:00");
+    const QString april = post("jxc_xs_ck", "M3", 5, 0, "2026-04-02 09:00:00");
+    QCOMPARE(charged(march), cents(50));
+    QCOMPARE(charged(april), cents(83.33));   // (50.00 + 200.00) ÷ 15 × 5
+    QCOMPARE(value(m3), cents(166.67));
+    verify_ledger(c);
 }
 
 QTEST_GUILESS_MAIN(TestStockValuation)

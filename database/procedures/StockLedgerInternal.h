@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Shared by the stock ledger's sources (StockLedger.cpp, StockMonthly.cpp).
+namespace accountdb::stock {
+
+// One stock row in a where clause: binds hid, ckid, hkid.
+inline QString key_condition() { return QStringLiteral("(hid = ? and ckid = ? and hkid = ?)"); }
+
+inline const QString kMonthly = QStringLiteral("月均加权法");
+inline const QString kTransfer = QStringLiteral("调拨");   // a transfer's business kind (its draws and receiving batches)
+
+} // namespace accountdb::stock

@@ -1,0 +1,237 @@
+// 月均加权法: the draws of a month charged again at the month's average
+// whenever the month changes (see database/procedures/README.md, Stock).
+#include "database/procedures/StockLedger.h"
+#include "database/procedures/StockLedgerInternal.h"
+
+#include "database/procedures/ProcSupport.h"
+
+#include <QDate>
+#include <QSet>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace accountdb {
+
+using stock::key_condition;
+using stock::kMonthly;
+using stock::kTransfer;
+
+void StockPosting::markMonth(const StockKey &k, const QString &rq)
+{
+    if (rq.size() < 7 || !tracked(k.hid) || m_goods.value(k.hid).method != kMonthly)
+        return;
+    const QString month = rq.left(7) + QStringLiteral("-01");
+    const auto it = m_monthlyFrom.find(k);
+    if (it == m_monthlyFrom.end() || month < it->second)
+        m_monthlyFrom[k] = month;
+}
+
+void StockPosting::chargeMonths()
+{
+    if (!m_monthlyFrom.empty() && m_periodStart.isEmpty())
+        m_periodStart = period_start(m_c);
+    // A transfer charged again moves its receiving row, whose draws are then
+    // charged again in turn (bounded, should transfers go round in a circle).
+    for (int pass = 0; !m_monthlyFrom.empty() && pass < 64; ++pass) {
+        const auto it = m_monthlyFrom.begin();
+        const StockKey k = it->first;
+        const QString from = std::max(it->second, m_periodStart);   // closed months are never charged again
+        m_monthlyFrom.erase(it);
+        chargeMonthsOf(k, from);
+    }
+    m_monthlyFrom.clear();
+    for (const StockKey &k : std::as_const(m_revalued))
+        holdRow(k);
+    m_revalued.clear();
+}
+
+// 月均加权法: every draw of a month is charged the month's average, (the
+// row's value at the start of the month + what came in during it) ÷ (the
+// same quantities), the draws in date and posting order each taking the
+// change of the rounded share of the running quantity, so that the last
+// one of the month takes what remains. The value at the start of a month
+// is what is stored now, less what came in later, plus what was drawn
+// since; from that month on, each month's closing value opens the next.
+void StockPosting::chargeMonthsOf(const StockKey &k, const QString &from)
+{
+    struct MonthDraw
+    {
+        qint64 autoid = 0;
+        int index = -1;   // in m_draws: this posting's
+        QString dh, rq, ywKind;
+        int mxid = 0;
+        double qty = 0, value = 0;
+    };
+    QVector<MonthDraw> draws;
+    m_c.forEachRow(QStringLiteral("select autoid, dh, rq, h_sl, h_je, mxid, yw_kind from jxc_kucun_qu where %1 and rq >= ? order by rq, autoid")
+                       .arg(key_condition()),
+                   {k.hid, k.ckid, k.hkid, from}, [&](const QSqlQuery &q) {
+                       const QString dh = q.value(1).toString();
+                       if (m_undoneDrawsOf.contains(dh))
+                           return;
+                       const qint64 id = q.value(0).toLongLong();
+                       const auto re = m_recharged.constFind(id);
+                       draws.append({id, -1, dh, q.value(2).toString(), q.value(6).toString(), q.value(5).toInt(), q.value(3).toDouble(),
+                                     re != m_recharged.cend() ? re->value : q.value(4).toDouble()});
+                   });
+    for (int i = 0; i < m_draws.size(); ++i) {
+        const Draw &d = m_draws.at(i);
+        if (d.key == k && d.rq >= from)
+            draws.append({0, i, d.dh, d.rq, d.ywKind, d.mxid, d.qty, d.value});
+    }
+    if (draws.isEmpty())
+        return;
+    std::stable_sort(draws.begin(), draws.end(), [](const MonthDraw &a, const MonthDraw &b) { return a.rq < b.rq; });
+
+    // What came into the row in the months after the first: no part of its average.
+    const QString next = QDate::fromString(from, QStringLiteral("yyyy-MM-dd")).addMonths(1).toString(QStringLiteral("yyyy-MM-dd"));
+    std::map<QString, QPair<double, double>> later;   // month -> quantity, value
+    m_c.forEachRow(QStringLiteral("select B.rq, B.h_sl, B.h_je, B.picino, B.dh from jxc_kucun B where %1 and B.rq >= ? and coalesce(B.yw_kind, '') <> ? "
+                                  "union all select T.rq, B.h_sl, B.h_je, B.picino, B.dh from jxc_kc_db_zhu T join jxc_kucun B on B.dh = T.dh "
+                                  "where T.rq >= ? and B.hid = ? and B.ckid = ? and B.hkid = ?")
+                       .arg(key_condition()),
+                   {k.hid, k.ckid, k.hkid, next, kTransfer, next, k.hid, k.ckid, k.hkid}, [&](const QSqlQuery &q) {
+                       if (m_removedBatchesOf.contains(q.value(4).toString()))
+                           return;
+                       auto &in = later[q.value(0).toString().left(7)];
+                       in.first += q.value(1).toDouble();
+                       in.second += q.value(2).toDouble() + m_inChanges.value(q.value(3).toString());
+                   });
+    for (const Batch &b : std::as_const(m_newBatches)) {
+        const QString inRq = b.inRq.isEmpty() ? b.rq : b.inRq;
+        if (StockKey{b.hid, b.ckid, b.hkid} == k && inRq >= next) {
+            auto &in = later[inRq.left(7)];
+            in.first += b.qty;
+            in.second += b.amount;
+        }
+    }
+
+    if (m_totalsRead.find(k) == m_totalsRead.end())
+        readTotals(k);
+    const Totals &t = m_totals[k];
+    double poolQty = t.sl + t.dSl, poolValue = t.je + t.dJe;
+    std::set<QString> months{from.left(7)};
+    for (const MonthDraw &d : std::as_const(draws)) {
+        poolQty += d.qty;
+        poolValue += d.value;
+        months.insert(d.rq.left(7));
+    }
+    for (const auto &[month, in] : later) {
+        poolQty -= in.first;
+        poolValue -= in.second;
+        months.insert(month);
+    }
+    poolQty = round_quantity(poolQty);
+    poolValue = round_money(poolValue);
+    QVector<double> charges(draws.size());
+    int i = 0;
+    for (const QString &month : months) {
+        if (month != from.left(7) && later.count(month)) {
+            poolQty = round_quantity(poolQty + later[month].first);
+            poolValue = round_money(poolValue + later[month].second);
+        }
+        double cum = 0, before = 0;
+        for (; i < draws.size() && draws.at(i).rq.left(7) == month; ++i) {
+            cum = round_quantity(cum + draws.at(i).qty);
+            const double upTo = cum + 1e-9 >= poolQty ? poolValue : money_share(poolValue, cum, poolQty);
+            charges[i] = round_money(upTo - before);
+            before = upTo;
+        }
+        poolQty = round_quantity(poolQty - cum);
+        poolValue = round_money(poolValue - before);
+    }
+
+    double moved = 0;
+    for (int n = 0; n < draws.size(); ++n) {
+        const MonthDraw &d = draws.at(n);
+        const double delta = round_money(charges.at(n) - d.value);
+        if (is_zero(delta))
+            continue;
+        if (d.index >= 0)
+            m_draws[d.index].value = charges.at(n);
+        else
+            m_recharged[d.autoid] = {d.dh, d.qty, charges.at(n)};
+        moved += delta;
+        if (d.ywKind == kTransfer && d.mxid != 0) {
+            // The receiving batches of a transfer line are numbered in the order of its draws.
+            int rank = 1;
+            for (int j = 0; j < n; ++j) {
+                if (draws.at(j).dh == d.dh && draws.at(j).mxid == d.mxid)
+                    ++rank;
+            }
+            followTransfer(d.dh, d.mxid, rank, d.rq, delta);
+        }
+    }
+    if (!is_zero(moved)) {
+        move(k, 0, -moved);
+        m_revalued.insert(k);
+    }
+}
+
+void StockPosting::followTransfer(const QString &dh, int mxid, int n, const QString &rq, double delta)
+{
+    const QString picino = QStringLiteral("%1-%2-%3").arg(dh).arg(mxid).arg(n);
+    StockKey in;
+    bool found = false;
+    bool isNew = false;
+    double rem = 0;
+    for (Batch &b : m_newBatches) {
+        if (b.picino == picino) {
+            b.amount = round_money(b.amount + delta);
+            in = {b.hid, b.ckid, b.hkid};
+            found = isNew = true;
+        }
+    }
+    if (!found) {
+        m_c.forEachRow(QStringLiteral("select hid, ckid, hkid, h_sl - h_sl_c from jxc_kucun where picino = ?"), {picino}, [&](const QSqlQuery &q) {
+            in = {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
+            rem = round_quantity(q.value(3).toDouble() - m_changes.value(picino).dSl);
+            found = true;
+        });
+        if (!found)
+            return;
+        m_inChanges[picino] += delta;
+    }
+    if (m_goods.contains(in.hid))
+        m_keys.insert(in);
+    else
+        lockLate(in);
+    Open *loaded = nullptr;
+    if (m_openKeys.find(in) != m_openKeys.end()) {
+        for (Open &o : m_open[in]) {
+            if (o.picino == picino)
+                loaded = &o;
+        }
+    }
+    if (loaded) {
+        loaded->value = round_money(loaded->value + delta);
+    } else if (!isNew && rem <= 0.0000001) {
+        // Used up: it stays worth nothing; its row's open batches take the change.
+        Open o{picino, rem, delta, {}, {}, 0};
+        changeBatch(o, 0, delta);
+    }
+    move(in, 0, delta);
+    m_revalued.insert(in);
+    markMonth(in, rq);
+}
+
+void StockPosting::holdRow(const StockKey &k)
+{
+    if (m_totalsRead.find(k) == m_totalsRead.end())
+        readTotals(k);
+    const Totals &t = m_totals[k];
+    const double value = round_money(t.je + t.dJe);
+    QVector<Open> &open = openBatches(k, 0, true);
+    // A batch left below nothing (a transfer charged again, value taken
+    // back from it with a batch taken away) is set to the average; the
+    // others keep their values, the newest takes the rest.
+    QSet<int> below;
+    for (int i = 0; i < open.size(); ++i) {
+        if (open.at(i).rem > 0.0000001 && open.at(i).value < 0)
+            below.insert(i);
+    }
+    holdAverage(open, value, below);
+}
+
+} // namespace accountdb
