@@ -42,6 +42,11 @@
 #include <memory>
 #include <sys/resource.h>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define ZQ_COUNT_WORK 1
+#endif
+
 namespace {
 
 struct Options
@@ -119,11 +124,22 @@ Generated generate(db::Connection &c, double scale)
     size.unitPerDocument = true; // committed one by one, as the windows post
     out("  asking for %d goods, %d documents (%d a month), about %d lines a document\n", size.goods,
         size.documentsPerMonth * size.months, size.documentsPerMonth, size.linesPerDocument);
+    // The generation writes through a small page cache: the connection's
+    // own (up to 128 MiB, for the reports' reads) would fill with a year's
+    // pages written once, and the process would hold them to the end. It
+    // comes back for (b) to (e), which measure the connection as the
+    // programs open it.
+    const bool embedded = c.engine().kind() == db::ServerAddress::Kind::Embedded;
+    const QVariant pageCache = embedded ? c.scalar(QStringLiteral("pragma cache_size")) : QVariant();
+    if (embedded)
+        c.execute(QStringLiteral("pragma cache_size=-8192"));
     QElapsedTimer t;
     t.start();
     zqsetup::fill_demo_data(c, size);
     Generated g;
     g.ms = t.elapsed();
+    if (embedded)
+        c.execute(QStringLiteral("pragma cache_size=%1").arg(pageCache.toInt()));
     for (const char *b : kBases) {
         const QString base = QString::fromLatin1(b);
         g.documents += c.scalar(QStringLiteral("select count(*) from %1_zhu").arg(base)).toInt();
@@ -235,6 +251,28 @@ struct Kind
     double qty;
 };
 
+// Under callgrind (work.sh): the instructions of each counted save-and-approve
+// and each counted set of plain inserts, one dump each, named "<what> posted"
+// or "<what> plain" (work.sh adds them up). Outside valgrind these do nothing.
+template<typename F>
+void counted(const QString &name, bool count, F f)
+{
+#ifdef ZQ_COUNT_WORK
+    if (count && RUNNING_ON_VALGRIND) {
+        CALLGRIND_START_INSTRUMENTATION;
+        CALLGRIND_ZERO_STATS;
+        f();
+        CALLGRIND_DUMP_STATS_AT(name.toUtf8().constData());
+        CALLGRIND_STOP_INSTRUMENTATION;
+        return;
+    }
+#else
+    Q_UNUSED(name);
+    Q_UNUSED(count);
+#endif
+    f();
+}
+
 Comparison compare_posting(db::Connection &c, const Kind &kind, const QVector<LineValues> &pool, int docs, int kid, int linesPerDoc = 10)
 {
     const QString base = QString::fromLatin1(kind.base);
@@ -259,21 +297,25 @@ Comparison compare_posting(db::Connection &c, const Kind &kind, const QVector<Li
         const QString dh = QString::fromLatin1(kind.plainPrefix) + QString::number(linesPerDoc) + QLatin1Char('-')
                            + QString::number(d).rightJustified(6, QLatin1Char('0'));
         double a = 0, b = 0;
+        const QString what = QStringLiteral("%1 %2-line").arg(base).arg(linesPerDoc);
+        const bool count = d >= warmup;
+        auto post = [&] {
+            t.start();
+            counted(what + QStringLiteral(" posted"), count, [&] { window_save_and_approve(c, base, lines, rq, kid, ywKind); });
+            a = t.nsecsElapsed() / 1e6;
+        };
+        auto insert = [&] {
+            t.start();
+            counted(what + QStringLiteral(" plain"), count, [&] { plain_inserts(c, base, dh, lines, rq, kid, ywKind, batchNumbers); });
+            b = t.nsecsElapsed() / 1e6;
+        };
         // Alternate which one runs first so neither gets the warmer cache.
         if (d % 2 == 0) {
-            t.start();
-            window_save_and_approve(c, base, lines, rq, kid, ywKind);
-            a = t.nsecsElapsed() / 1e6;
-            t.start();
-            plain_inserts(c, base, dh, lines, rq, kid, ywKind, batchNumbers);
-            b = t.nsecsElapsed() / 1e6;
+            post();
+            insert();
         } else {
-            t.start();
-            plain_inserts(c, base, dh, lines, rq, kid, ywKind, batchNumbers);
-            b = t.nsecsElapsed() / 1e6;
-            t.start();
-            window_save_and_approve(c, base, lines, rq, kid, ywKind);
-            a = t.nsecsElapsed() / 1e6;
+            insert();
+            post();
         }
         if (d >= warmup) {
             posted.append(a);
