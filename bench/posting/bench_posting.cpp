@@ -41,6 +41,7 @@
 #include <cstdio>
 #include <memory>
 #include <sys/resource.h>
+#include <ctime>
 
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -240,7 +241,20 @@ Stats stats_of(QVector<double> v)
 struct Comparison
 {
     Stats posted, plain;
+    double postedCpu = 0, plainCpu = 0;   // processor time of this thread, ms in all
 };
+
+// Processor time of the calling thread, ms: on a machine whose cores are all
+// busy the wall clock mostly counts the waits for a core (a short plain
+// insert often runs within one time slice, a posting seldom), while this
+// counts the work (on the embedded engine all of it; on a server the
+// client's share only).
+double thread_cpu_ms()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
 
 struct Kind
 {
@@ -291,6 +305,7 @@ Comparison compare_posting(db::Connection &c, const Kind &kind, const QVector<Li
     };
     const int warmup = linesPerDoc > 10 ? 1 : std::min(10, docs);
     QVector<double> posted, plain;
+    double postedCpu = 0, plainCpu = 0;
     QElapsedTimer t;
     for (int d = 0; d < warmup + docs; ++d) {
         const QVector<LineValues> lines = lines_for(d);
@@ -300,14 +315,20 @@ Comparison compare_posting(db::Connection &c, const Kind &kind, const QVector<Li
         const QString what = QStringLiteral("%1 %2-line").arg(base).arg(linesPerDoc);
         const bool count = d >= warmup;
         auto post = [&] {
+            const double cpu0 = thread_cpu_ms();
             t.start();
             counted(what + QStringLiteral(" posted"), count, [&] { window_save_and_approve(c, base, lines, rq, kid, ywKind); });
             a = t.nsecsElapsed() / 1e6;
+            if (count)
+                postedCpu += thread_cpu_ms() - cpu0;
         };
         auto insert = [&] {
+            const double cpu0 = thread_cpu_ms();
             t.start();
             counted(what + QStringLiteral(" plain"), count, [&] { plain_inserts(c, base, dh, lines, rq, kid, ywKind, batchNumbers); });
             b = t.nsecsElapsed() / 1e6;
+            if (count)
+                plainCpu += thread_cpu_ms() - cpu0;
         };
         // Alternate which one runs first so neither gets the warmer cache.
         if (d % 2 == 0) {
@@ -322,7 +343,7 @@ Comparison compare_posting(db::Connection &c, const Kind &kind, const QVector<Li
             plain.append(b);
         }
     }
-    return {stats_of(posted), stats_of(plain)};
+    return {stats_of(posted), stats_of(plain), postedCpu, plainCpu};
 }
 
 // What one small bound statement costs through db::Connection (a look-up by
@@ -574,13 +595,16 @@ void run_on(const Target &target, const Options &o)
                 out("        save+approve: mean %.3f ms, median %.3f ms, p95 %.3f ms\n", r.posted.mean, r.posted.median, r.posted.p95);
                 out("        plain inserts: mean %.3f ms, median %.3f ms, p95 %.3f ms\n", r.plain.mean, r.plain.median, r.plain.p95);
                 out("        RATIO (means) %.2fx, (medians) %.2fx\n", r.posted.mean / r.plain.mean, r.posted.median / r.plain.median);
+                out("        processor time of this process: %.3f / %.3f ms a document, RATIO %.2fx\n", r.postedCpu / o.docs,
+                    r.plainCpu / o.docs, r.plainCpu > 0 ? r.postedCpu / r.plainCpu : 0.0);
             }
             out("  (b) one bound key look-up through db::Connection: %.3f ms (mean of 2000)\n", std::abs(statement_floor_ms(c, pool)));
             const Kind big[] = {{"jxc_cg_rk", "PLRK", "采购入库", "purchase receipt", 5}, {"jxc_xs_ck", "PLXS", "销售出库", "sales shipment", 0.01}};
             for (const Kind &k : big) {
                 const Comparison r = compare_posting(c, k, pool, 4, 1, 1000);
-                out("  (d) 1,000-line %s (%s), 4 documents: save+approve mean %.1f ms, plain inserts mean %.1f ms, RATIO %.2fx\n", k.what, k.base,
-                    r.posted.mean, r.plain.mean, r.posted.mean / r.plain.mean);
+                out("  (d) 1,000-line %s (%s), 4 documents: save+approve mean %.1f ms, plain inserts mean %.1f ms, RATIO %.2fx; "
+                    "processor time RATIO %.2fx\n", k.what, k.base, r.posted.mean, r.plain.mean, r.posted.mean / r.plain.mean,
+                    r.plainCpu > 0 ? r.postedCpu / r.plainCpu : 0.0);
             }
             stock_view(c, o.lookups);
             out("  peak memory of this process so far: %ld MB\n", peak_rss_mb());
