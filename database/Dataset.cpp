@@ -15,6 +15,9 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <optional>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace db {
 
@@ -122,6 +125,20 @@ QString with_literals(const QString &sql, const QVariantList &binds)
 }
 
 constexpr int kFirstBatch = 256;
+
+// After a large result is let go: its row chunks lie among smaller blocks
+// that live on, so the heap's top rarely frees them; hand the free pages in
+// between back to the system (the process keeps its usual reserve at the top,
+// see keep_freed_heap in Connection.cpp).
+void give_back_rows(size_t bytes)
+{
+#ifdef __GLIBC__
+    if (bytes >= 16u * 1024 * 1024)
+        malloc_trim(32 * 1024 * 1024);
+#else
+    Q_UNUSED(bytes);
+#endif
+}
 
 bool is_select(const QString &sql)
 {
@@ -272,7 +289,9 @@ void Dataset::open()
     closeCursor();
     d->cursor = d->freshCursor;
     d->cursorConnection = std::move(d->freshCursorConnection);
+    const size_t heldBefore = d->rows.bytes();
     d->rows = std::move(d->fresh);
+    give_back_rows(heldBefore);
     d->count = d->rows.size();
     d->removed.clear();
     d->editing = false;
@@ -370,7 +389,9 @@ void Dataset::close()
     d->query.reset();
     closeCursor();
     d->open = false;
+    const size_t heldBefore = d->rows.bytes();
     d->rows.clear(int(d->names.size()));
+    give_back_rows(heldBefore);
     d->count = 0;
     d->removed.clear();
     d->current = -1;
@@ -451,8 +472,12 @@ void Dataset::fetchMore(int count)
 
 void Dataset::fetchAll()
 {
-    while (canFetchMore())
+    // A long read shows itself between batches too (the wait hook), not
+    // only while the engine works on one.
+    while (canFetchMore()) {
         fetchMore(8192);
+        wait_tick();
+    }
 }
 
 int Dataset::fieldCount() const { return int(d->names.size()); }

@@ -356,6 +356,7 @@ DataGrid::DataGrid(QWidget *parent)
         updateGeometries();
         m_header->viewport()->update();
     });
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &DataGrid::onScrollBarAction);
     connect(m_header, &QHeaderView::sectionResized, m_footer, qOverload<>(&QWidget::update));
     connect(m_header, &QHeaderView::sectionMoved, m_footer, qOverload<>(&QWidget::update));
     connect(m_header, &QHeaderView::sectionClicked, this, [this](int col) {
@@ -833,11 +834,53 @@ void DataGrid::keyPressEvent(QKeyEvent *e)
     QTableView::keyPressEvent(e);
 }
 
+QModelIndex DataGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    // Ctrl+End goes to the last row of the result, not of the rows read so far.
+    if (cursorAction == MoveEnd && (modifiers & Qt::ControlModifier))
+        fetchToEnd();
+    return QTableView::moveCursor(cursorAction, modifiers);
+}
+
+void DataGrid::onScrollBarAction(int action)
+{
+    // The scroll bar taken to its end (dragged there, or its "Bottom")
+    // shows the end of the result: the rest is read and the bar set to its
+    // new end. Steps and pages that reach the end read the next rows only,
+    // as the view asks for them.
+    QScrollBar *bar = verticalScrollBar();
+    const bool toEnd = action == QAbstractSlider::SliderToMaximum
+        || (action == QAbstractSlider::SliderMove && bar->sliderPosition() >= bar->maximum());
+    if (!toEnd || !dataset() || !dataset()->canFetchMore())
+        return;
+    fetchToEnd();
+    bar->setSliderPosition(bar->maximum());
+}
+
+void DataGrid::fetchToEnd()
+{
+    db::Dataset *ds = dataset();
+    if (!ds || !ds->canFetchMore())
+        return;
+    ds->fetchAll();
+    // The new rows' extent, now: the view would lay them out later, and the
+    // caller moves to the end at once.
+    updateGeometries();
+}
+
 void DataGrid::updateGeometries()
 {
+    // At the end of the rows, the view stays there when it lays them out
+    // again: the base class clamps the bar to a range without the footer,
+    // which would leave the last row under it. (Not when rows came in: the
+    // end of the rows read so far is not the end the operator went to.)
+    QScrollBar *bar = verticalScrollBar();
+    const int rows = m_model->rowCount();
+    const bool keepEnd = !m_inGeometry && bar->value() > 0 && bar->value() == bar->maximum() && rows == m_rowsLaidOut;
     QTableView::updateGeometries();
     if (m_inGeometry || !m_footer)
         return;
+    m_rowsLaidOut = rows;
     m_inGeometry = true;
     // The footer lies over the bottom of the viewport; the vertical range
     // grows by its height so that the last row can scroll above it.
@@ -853,6 +896,8 @@ void DataGrid::updateGeometries()
     m_footer->setVisible(m_footerVisible);
     m_footer->raise();
     m_footer->update();
+    if (keepEnd && bar->value() != bar->maximum())
+        bar->setValue(bar->maximum());
     m_inGeometry = false;
 }
 

@@ -19,7 +19,9 @@ class GridDelegate;
 // shows static texts and column sums (over the whole result, without
 // fetching it: see recomputeSums). A click on a title sorts (unless the
 // window takes the click itself), Ctrl+F opens the find dialog, Enter and
-// the arrow keys go first to the window's key hook.
+// the arrow keys go first to the window's key hook. Rows are read as the
+// grid scrolls; Ctrl+End and the vertical scroll bar taken to its end read
+// the rest of the result first (fetchToEnd), so both reach the last row.
 // Thrown by a grid's row writer that refused a row and said why: the
 // operator stays on the row and no further message is shown.
 struct RowRefused
@@ -132,6 +134,10 @@ public:
     // bottom of the viewport.
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
+    // Reads every row of the result still unread (a long read shows the
+    // busy indicator, as a long statement does) and lays the rows out.
+    void fetchToEnd();
+
 signals:
     void titleClicked(int column);
     // The operator left the cell `previous` (Tab, Enter, an arrow key, a
@@ -145,6 +151,7 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
     void scrollContentsBy(int dx, int dy) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:
     friend class GridDelegate;
@@ -161,6 +168,7 @@ private:
     int sumScale(int column) const;
     void onRowsInserted();
     void scheduleSums();
+    void onScrollBarAction(int action);
 
     DatasetModel *m_model = nullptr;
     GridHeader *m_header = nullptr;
@@ -171,6 +179,7 @@ private:
     bool m_sortOnTitleClick = true;
     bool m_columnsRebuilt = false;
     bool m_inGeometry = false;
+    int m_rowsLaidOut = 0;   // rows at the last layout (updateGeometries)
     bool m_syncing = false;
     KeyHook m_keyHook;
     RowWriter m_rowWriter;

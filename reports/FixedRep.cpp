@@ -97,7 +97,12 @@ FixedRep::FixedRep(Kind kind, QWidget *owner)
     resize(1000, 600);
 }
 
-FixedRep::~FixedRep() = default;
+FixedRep::~FixedRep()
+{
+    // The data module outlives the window: a closed report gives back its rows.
+    if (m_ds)
+        m_ds->close();
+}
 
 QString FixedRep::layoutName() const
 {

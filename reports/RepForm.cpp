@@ -76,7 +76,12 @@ RepForm::RepForm(const RepDesc &desc, QWidget *owner)
         connect(owner, &QObject::destroyed, this, [this] { close(); });
 }
 
-RepForm::~RepForm() = default;
+RepForm::~RepForm()
+{
+    // The data module outlives the window: a closed report gives back its rows.
+    if (m_ds)
+        m_ds->close();
+}
 
 QComboBox *RepForm::addCombo(QGridLayout *g, int row, int col, const QString &label, const char *name, bool editable)
 {

@@ -41,6 +41,12 @@
 #include <cstdio>
 #include <memory>
 #include <sys/resource.h>
+#include <ctime>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define ZQ_COUNT_WORK 1
+#endif
 
 namespace {
 
@@ -119,11 +125,22 @@ Generated generate(db::Connection &c, double scale)
     size.unitPerDocument = true; // committed one by one, as the windows post
     out("  asking for %d goods, %d documents (%d a month), about %d lines a document\n", size.goods,
         size.documentsPerMonth * size.months, size.documentsPerMonth, size.linesPerDocument);
+    // The generation writes through a small page cache: the connection's
+    // own (up to 128 MiB, for the reports' reads) would fill with a year's
+    // pages written once, and the process would hold them to the end. It
+    // comes back for (b) to (e), which measure the connection as the
+    // programs open it.
+    const bool embedded = c.engine().kind() == db::ServerAddress::Kind::Embedded;
+    const QVariant pageCache = embedded ? c.scalar(QStringLiteral("pragma cache_size")) : QVariant();
+    if (embedded)
+        c.execute(QStringLiteral("pragma cache_size=-8192"));
     QElapsedTimer t;
     t.start();
     zqsetup::fill_demo_data(c, size);
     Generated g;
     g.ms = t.elapsed();
+    if (embedded)
+        c.execute(QStringLiteral("pragma cache_size=%1").arg(pageCache.toInt()));
     for (const char *b : kBases) {
         const QString base = QString::fromLatin1(b);
         g.documents += c.scalar(QStringLiteral("select count(*) from %1_zhu").arg(base)).toInt();
@@ -224,7 +241,20 @@ Stats stats_of(QVector<double> v)
 struct Comparison
 {
     Stats posted, plain;
+    double postedCpu = 0, plainCpu = 0;   // processor time of this thread, ms in all
 };
+
+// Processor time of the calling thread, ms: on a machine whose cores are all
+// busy the wall clock mostly counts the waits for a core (a short plain
+// insert often runs within one time slice, a posting seldom), while this
+// counts the work (on the embedded engine all of it; on a server the
+// client's share only).
+double thread_cpu_ms()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
 
 struct Kind
 {
@@ -234,6 +264,28 @@ struct Kind
     const char *what;
     double qty;
 };
+
+// Under callgrind (work.sh): the instructions of each counted save-and-approve
+// and each counted set of plain inserts, one dump each, named "<what> posted"
+// or "<what> plain" (work.sh adds them up). Outside valgrind these do nothing.
+template<typename F>
+void counted(const QString &name, bool count, F f)
+{
+#ifdef ZQ_COUNT_WORK
+    if (count && RUNNING_ON_VALGRIND) {
+        CALLGRIND_START_INSTRUMENTATION;
+        CALLGRIND_ZERO_STATS;
+        f();
+        CALLGRIND_DUMP_STATS_AT(name.toUtf8().constData());
+        CALLGRIND_STOP_INSTRUMENTATION;
+        return;
+    }
+#else
+    Q_UNUSED(name);
+    Q_UNUSED(count);
+#endif
+    f();
+}
 
 Comparison compare_posting(db::Connection &c, const Kind &kind, const QVector<LineValues> &pool, int docs, int kid, int linesPerDoc = 10)
 {
@@ -253,34 +305,45 @@ Comparison compare_posting(db::Connection &c, const Kind &kind, const QVector<Li
     };
     const int warmup = linesPerDoc > 10 ? 1 : std::min(10, docs);
     QVector<double> posted, plain;
+    double postedCpu = 0, plainCpu = 0;
     QElapsedTimer t;
     for (int d = 0; d < warmup + docs; ++d) {
         const QVector<LineValues> lines = lines_for(d);
         const QString dh = QString::fromLatin1(kind.plainPrefix) + QString::number(linesPerDoc) + QLatin1Char('-')
                            + QString::number(d).rightJustified(6, QLatin1Char('0'));
         double a = 0, b = 0;
+        const QString what = QStringLiteral("%1 %2-line").arg(base).arg(linesPerDoc);
+        const bool count = d >= warmup;
+        auto post = [&] {
+            const double cpu0 = thread_cpu_ms();
+            t.start();
+            counted(what + QStringLiteral(" posted"), count, [&] { window_save_and_approve(c, base, lines, rq, kid, ywKind); });
+            a = t.nsecsElapsed() / 1e6;
+            if (count)
+                postedCpu += thread_cpu_ms() - cpu0;
+        };
+        auto insert = [&] {
+            const double cpu0 = thread_cpu_ms();
+            t.start();
+            counted(what + QStringLiteral(" plain"), count, [&] { plain_inserts(c, base, dh, lines, rq, kid, ywKind, batchNumbers); });
+            b = t.nsecsElapsed() / 1e6;
+            if (count)
+                plainCpu += thread_cpu_ms() - cpu0;
+        };
         // Alternate which one runs first so neither gets the warmer cache.
         if (d % 2 == 0) {
-            t.start();
-            window_save_and_approve(c, base, lines, rq, kid, ywKind);
-            a = t.nsecsElapsed() / 1e6;
-            t.start();
-            plain_inserts(c, base, dh, lines, rq, kid, ywKind, batchNumbers);
-            b = t.nsecsElapsed() / 1e6;
+            post();
+            insert();
         } else {
-            t.start();
-            plain_inserts(c, base, dh, lines, rq, kid, ywKind, batchNumbers);
-            b = t.nsecsElapsed() / 1e6;
-            t.start();
-            window_save_and_approve(c, base, lines, rq, kid, ywKind);
-            a = t.nsecsElapsed() / 1e6;
+            insert();
+            post();
         }
         if (d >= warmup) {
             posted.append(a);
             plain.append(b);
         }
     }
-    return {stats_of(posted), stats_of(plain)};
+    return {stats_of(posted), stats_of(plain), postedCpu, plainCpu};
 }
 
 // What one small bound statement costs through db::Connection (a look-up by
@@ -535,13 +598,16 @@ void run_on(const Target &target, const Options &o)
                 out("        save+approve: mean %.3f ms, median %.3f ms, p95 %.3f ms\n", r.posted.mean, r.posted.median, r.posted.p95);
                 out("        plain inserts: mean %.3f ms, median %.3f ms, p95 %.3f ms\n", r.plain.mean, r.plain.median, r.plain.p95);
                 out("        RATIO (means) %.2fx, (medians) %.2fx\n", r.posted.mean / r.plain.mean, r.posted.median / r.plain.median);
+                out("        processor time of this process: %.3f / %.3f ms a document, RATIO %.2fx\n", r.postedCpu / o.docs,
+                    r.plainCpu / o.docs, r.plainCpu > 0 ? r.postedCpu / r.plainCpu : 0.0);
             }
             out("  (b) one bound key look-up through db::Connection: %.3f ms (mean of 2000)\n", std::abs(statement_floor_ms(c, pool)));
             const Kind big[] = {{"jxc_cg_rk", "PLRK", "采购入库", "purchase receipt", 5}, {"jxc_xs_ck", "PLXS", "销售出库", "sales shipment", 0.01}};
             for (const Kind &k : big) {
                 const Comparison r = compare_posting(c, k, pool, 4, 1, 1000);
-                out("  (d) 1,000-line %s (%s), 4 documents: save+approve mean %.1f ms, plain inserts mean %.1f ms, RATIO %.2fx\n", k.what, k.base,
-                    r.posted.mean, r.plain.mean, r.posted.mean / r.plain.mean);
+                out("  (d) 1,000-line %s (%s), 4 documents: save+approve mean %.1f ms, plain inserts mean %.1f ms, RATIO %.2fx; "
+                    "processor time RATIO %.2fx\n", k.what, k.base, r.posted.mean, r.plain.mean, r.posted.mean / r.plain.mean,
+                    r.plainCpu > 0 ? r.postedCpu / r.plainCpu : 0.0);
             }
             stock_view(c, o.lookups);
             out("  peak memory of this process so far: %ld MB\n", peak_rss_mb());

@@ -69,6 +69,7 @@ struct StockOptions
     QString results;
     QString adopt; // an embedded set made elsewhere (bench_posting --keep), moved in as this size's set
     bool drop = false;
+    bool pair = false; // only the two-report steps (run_pair)
 };
 
 void out(const QString &s)
@@ -494,6 +495,71 @@ QList<Result> run_windows(const QDate &first, const QDate &last)
     return results;
 }
 
+// Two large reports read to their last row as the operator does (查询, then
+// Ctrl+End on the grid; every row read, in builds whose Ctrl+End stops at
+// the rows read so far too), and closed with 退出: one after the other (the
+// first closed before the second opens), then both open together. Each
+// step's peak is the process's highest resident size while it ran; "after
+// closing" is the resident size once both windows are closed again.
+QList<Result> run_pair(const QDate &first, const QDate &last)
+{
+    const StockRep pair[] = {
+        {"Tfrm_jxc_kucunjxcrep", QStringLiteral("库存进销存表"), QStringLiteral("库存进销存表")},
+        {"Tfrm_jxc_xs_ckrep", QStringLiteral("明细表"), QStringLiteral("销售出库报表/明细表")},
+    };
+    auto readToEnd = [&](const StockRep &rep, Result &r) {
+        auto *w = show_form<RepForm>(QString::fromLatin1(rep.cls), frm_main);
+        pump();
+        if (!w)
+            throw db::DbError(QStringLiteral("window %1 did not open").arg(QLatin1String(rep.cls)));
+        if (w->dtp_begrq)
+            w->dtp_begrq->setDate(first);
+        if (w->dtp_endrq)
+            w->dtp_endrq->setDate(last);
+        w->combox_rep->setEditText(rep.type);
+        QTest::mouseClick(w->tb_select, Qt::LeftButton);
+        pump();
+        QTest::keyClick(w->DBGridEh1, Qt::Key_End, Qt::ControlModifier);
+        w->dataset()->fetchAll();
+        pump();
+        r.rows += w->dataset()->rowCount();
+        const QList<int> sums = w->sumColumns();
+        if (!sums.isEmpty())
+            r.check += w->DBGridEh1->footerSum(sums.first());
+        return w;
+    };
+    auto closeWindow = [](RepForm *w) {
+        QTest::mouseClick(w->tb_close, Qt::LeftButton);
+        pump();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        pump();
+    };
+    QList<Result> results;
+    for (bool together : {false, true}) {
+        Result r;
+        r.what = together ? QStringLiteral("two reports open together") : QStringLiteral("two reports one after the other");
+        reset_peak();
+        QElapsedTimer t;
+        t.start();
+        const qint64 cpu0 = cpu_ms();
+        QList<RepForm *> open;
+        for (const StockRep &rep : pair) {
+            open << readToEnd(rep, r);
+            if (!together)
+                closeWindow(open.takeLast());
+        }
+        r.peakMb = status_mb("VmHWM:");
+        for (RepForm *w : std::as_const(open))
+            closeWindow(w);
+        r.ms = t.nsecsElapsed() / 1e6;
+        r.cpu = cpu_ms() - cpu0;
+        print(r);
+        out(QStringLiteral("    resident after closing: %1 MB").arg(status_mb("VmRSS:")));
+        results << r;
+    }
+    return results;
+}
+
 QList<Result> run_lists(const QDate &first, const QDate &last)
 {
     struct L
@@ -554,8 +620,13 @@ int run_stock(const StockOptions &o)
     const QDate last = QDate(2026, 12, 31);
     out(QStringLiteral("  period %1 .. %2; resident %3 MB after start").arg(first.toString(Qt::ISODate), last.toString(Qt::ISODate))
             .arg(status_mb("VmRSS:")));
-    QList<Result> results = run_windows(first, last);
-    results += run_lists(first, last);
+    QList<Result> results;
+    if (o.pair) {
+        results = run_pair(first, last);
+    } else {
+        results = run_windows(first, last);
+        results += run_lists(first, last);
+    }
     write_results(o, results);
     const QByteArray log = read_file(messages.fileName()).toUtf8();
     if (!log.trimmed().isEmpty())
@@ -659,9 +730,11 @@ int stock_main(const QStringList &args)
             o.adopt = next, ++i;
         else if (a == QLatin1String("--drop"))
             o.drop = true;
+        else if (a == QLatin1String("--pair"))
+            o.pair = true;
         else {
             std::fprintf(stderr, "usage: bench_report stock --scale F [--engine sqlite|postgres] [--dir FOLDER] [--label TEXT] "
-                                 "[--results FILE] [--adopt FILE.db] [--drop]\n       bench_report table FILE\n");
+                                 "[--results FILE] [--adopt FILE.db] [--drop] [--pair]\n       bench_report table FILE\n");
             return 2;
         }
     }

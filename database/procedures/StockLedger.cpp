@@ -775,15 +775,23 @@ void StockPosting::write()
     // off until then (a document saved and approved in one unit), so they
     // carry the header as it is stored. Nothing is written for batches and
     // draws that the unit removed again.
-    QStringList moved;
+    // One statement per document and kind: a receipt writes no draws' movements,
+    // a shipment no batches'. Every batch and draw of the document is this
+    // posting's own (approval refuses a posted document, unapproval removes
+    // them all), so none has its movement yet.
+    QStringList madeBatches, tookDraws;
     for (const Batch &b : std::as_const(m_newBatches))
-        if (!moved.contains(b.dh))
-            moved << b.dh;
+        if (!madeBatches.contains(b.dh))
+            madeBatches << b.dh;
     for (const Draw &d : std::as_const(m_draws))
-        if (!moved.contains(d.dh))
-            moved << d.dh;
-    for (const QString &dh : std::as_const(moved))
-        m_c.deferUntilCommit(QStringLiteral("jxc_kucun_ls ") + dh, [c = &m_c, dh] { write_movements(*c, dh); });
+        if (!tookDraws.contains(d.dh))
+            tookDraws << d.dh;
+    for (const QString &dh : std::as_const(madeBatches))
+        m_c.deferUntilCommit(QStringLiteral("jxc_kucun_ls batches ") + dh,
+                             [c = &m_c, dh] { write_new_movements(*c, dh, MovementsOf::Batches); });
+    for (const QString &dh : std::as_const(tookDraws))
+        m_c.deferUntilCommit(QStringLiteral("jxc_kucun_ls draws ") + dh,
+                             [c = &m_c, dh] { write_new_movements(*c, dh, MovementsOf::Draws); });
 
     QVariantList totalsBinds;
     int totalsRows = 0;
@@ -854,7 +862,9 @@ void StockPosting::write()
     m_completeKeys.clear();
 }
 
-void write_movements(db::Connection &c, const QString &dh)
+namespace {
+
+QString movements_sql(MovementsOf what, bool fresh, bool oneDoc)
 {
     // The header of a batch's document (receipt, sales return, transfer,
     // count) or of a draw's (shipment, purchase return, transfer, count):
@@ -870,30 +880,57 @@ void write_movements(db::Connection &c, const QString &dh)
     const QString columns = QStringLiteral(
         "insert into jxc_kucun_ls(rq, dh, yw_kind, picino, qid, hid, ckid, hkid, sl_r, je_r, sl_c, je_c, h_pihao, h_yxrq, zhaiyao, wid, uid, "
         "sellid) ");
-    const auto oneDoc = [&dh](const char *alias) {
-        return dh.isEmpty() ? QString() : QStringLiteral(" and %1.dh = ?").arg(QLatin1String(alias));
-    };
-    const QVariantList binds = dh.isEmpty() ? QVariantList() : QVariantList{dh};
-    c.execute(columns
-                  + QStringLiteral("select coalesce(%1, B.rq), B.dh, B.yw_kind, B.picino, null, B.hid, B.ckid, B.hkid, B.h_sl, B.h_je, 0, 0, "
-                                   "B.h_pihao, B.h_yxrq, %2, coalesce(%3, B.wid), %4, B.sellid from jxc_kucun B")
-                        .arg(of.arg(QStringLiteral("rq")), of.arg(QStringLiteral("zhaiyao")), of.arg(QStringLiteral("wid")),
-                             of.arg(QStringLiteral("uid")))
-                  + headers(QStringLiteral("B.dh"), {"jxc_cg_rk_zhu", "jxc_xs_th_zhu", "jxc_kc_db_zhu", "jxc_kc_pd_zhu"})
-                  + QStringLiteral(" where not exists (select 1 from jxc_kucun_ls L where L.dh = B.dh and L.picino = B.picino "
-                                   "and L.qid is null)")
-                  + oneDoc("B"),
-              binds);
-    c.execute(columns
-                  + QStringLiteral("select coalesce(%1, B.rq), Q.dh, Q.yw_kind, Q.picino, Q.autoid, Q.hid, Q.ckid, Q.hkid, 0, 0, Q.h_sl, "
-                                   "Q.h_je, B.h_pihao, B.h_yxrq, %2, coalesce(%3, B.wid), %4, B.sellid from jxc_kucun_qu Q "
-                                   "join jxc_kucun B on B.picino = Q.picino")
-                        .arg(of.arg(QStringLiteral("rq")), of.arg(QStringLiteral("zhaiyao")), of.arg(QStringLiteral("wid")),
-                             of.arg(QStringLiteral("uid")))
-                  + headers(QStringLiteral("Q.dh"), {"jxc_xs_ck_zhu", "jxc_cg_th_zhu", "jxc_kc_db_zhu", "jxc_kc_pd_zhu"})
-                  + QStringLiteral(" where not exists (select 1 from jxc_kucun_ls L where L.dh = Q.dh and L.qid = Q.autoid)")
-                  + oneDoc("Q"),
-              binds);
+    const QString alias = what == MovementsOf::Batches ? QStringLiteral("B") : QStringLiteral("Q");
+    QString sql = columns;
+    if (what == MovementsOf::Batches) {
+        sql += QStringLiteral("select coalesce(%1, B.rq), B.dh, B.yw_kind, B.picino, null, B.hid, B.ckid, B.hkid, B.h_sl, B.h_je, 0, 0, "
+                              "B.h_pihao, B.h_yxrq, %2, coalesce(%3, B.wid), %4, B.sellid from jxc_kucun B")
+                   .arg(of.arg(QStringLiteral("rq")), of.arg(QStringLiteral("zhaiyao")), of.arg(QStringLiteral("wid")),
+                        of.arg(QStringLiteral("uid")))
+               + headers(QStringLiteral("B.dh"), {"jxc_cg_rk_zhu", "jxc_xs_th_zhu", "jxc_kc_db_zhu", "jxc_kc_pd_zhu"})
+               + (fresh ? QStringLiteral(" where 1 = 1")
+                        : QStringLiteral(" where not exists (select 1 from jxc_kucun_ls L where L.dh = B.dh and L.picino = B.picino "
+                                         "and L.qid is null)"));
+    } else {
+        sql += QStringLiteral("select coalesce(%1, B.rq), Q.dh, Q.yw_kind, Q.picino, Q.autoid, Q.hid, Q.ckid, Q.hkid, 0, 0, Q.h_sl, "
+                              "Q.h_je, B.h_pihao, B.h_yxrq, %2, coalesce(%3, B.wid), %4, B.sellid from jxc_kucun_qu Q "
+                              "join jxc_kucun B on B.picino = Q.picino")
+                   .arg(of.arg(QStringLiteral("rq")), of.arg(QStringLiteral("zhaiyao")), of.arg(QStringLiteral("wid")),
+                        of.arg(QStringLiteral("uid")))
+               + headers(QStringLiteral("Q.dh"), {"jxc_xs_ck_zhu", "jxc_cg_th_zhu", "jxc_kc_db_zhu", "jxc_kc_pd_zhu"})
+               + (fresh ? QStringLiteral(" where 1 = 1")
+                        : QStringLiteral(" where not exists (select 1 from jxc_kucun_ls L where L.dh = Q.dh and L.qid = Q.autoid)"));
+    }
+    if (oneDoc)
+        sql += QStringLiteral(" and %1.dh = ?").arg(alias);
+    return sql;
+}
+
+// The movements of batches made (or draws taken) as an insert from a select:
+// of document dh, or of every document when dh is empty; those that have one
+// already are left out unless `fresh` says none has. The texts are made once.
+void insert_movements(db::Connection &c, const QString &dh, MovementsOf what, bool fresh)
+{
+    static const QString texts[2][2][2] = {
+        {{movements_sql(MovementsOf::Batches, false, false), movements_sql(MovementsOf::Batches, false, true)},
+         {movements_sql(MovementsOf::Batches, true, false), movements_sql(MovementsOf::Batches, true, true)}},
+        {{movements_sql(MovementsOf::Draws, false, false), movements_sql(MovementsOf::Draws, false, true)},
+         {movements_sql(MovementsOf::Draws, true, false), movements_sql(MovementsOf::Draws, true, true)}}};
+    const bool oneDoc = !dh.isEmpty();
+    c.execute(texts[what == MovementsOf::Draws][fresh][oneDoc], oneDoc ? QVariantList{dh} : QVariantList());
+}
+
+} // namespace
+
+void write_movements(db::Connection &c, const QString &dh)
+{
+    insert_movements(c, dh, MovementsOf::Batches, false);
+    insert_movements(c, dh, MovementsOf::Draws, false);
+}
+
+void write_new_movements(db::Connection &c, const QString &dh, MovementsOf what)
+{
+    insert_movements(c, dh, what, true);
 }
 
 } // namespace accountdb

@@ -201,5 +201,9 @@ private:
 // batch). An empty dh writes those of every document: for a set restored or
 // kept from before the movements were stored.
 void write_movements(db::Connection &c, const QString &dh = QString());
+// The movements of a posting's own batches (or draws) of document dh, none
+// of which has one yet: one statement, without looking for existing ones.
+enum class MovementsOf { Batches, Draws };
+void write_new_movements(db::Connection &c, const QString &dh, MovementsOf what);
 
 } // namespace accountdb
