@@ -2,9 +2,15 @@
 
 #include "common/Decimal.h"
 
+#include <QMutex>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QStringList>
 #include <cmath>
+#include <memory>
+
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
 
 namespace {
 
@@ -192,4 +198,113 @@ QString pinyin_initials(const QString &text)
     if (dec.hasError())
         return QStringDecoder("GB18030").decode(bytes);
     return result;
+}
+
+namespace {
+
+// Han-Latin is slow to build (its rules are compiled on creation), so one is
+// made on first use and kept; a transliterator is not safe for use by two
+// threads at once, hence the lock.
+class HanReader
+{
+public:
+    static HanReader &instance()
+    {
+        static HanReader reader;
+        return reader;
+    }
+
+    // The syllables of a run of Han characters, one per character, each
+    // lower-case ASCII; empty when the reading does not split that way.
+    QStringList syllables(const QString &run, qsizetype characters)
+    {
+        if (!m_latin)
+            return {};
+        icu::UnicodeString s(reinterpret_cast<const UChar *>(run.utf16()), int32_t(run.size()));
+        {
+            QMutexLocker lock(&m_lock);
+            m_latin->transliterate(s);
+        }
+        const QStringList parts = QString(reinterpret_cast<const QChar *>(s.getBuffer()), s.length())
+                                      .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (parts.size() != characters)
+            return {};
+        for (const QString &p : parts)
+            if (p.isEmpty() || p.at(0).unicode() > 0x7f || !p.at(0).isLetter())
+                return {};
+        return parts;
+    }
+
+private:
+    HanReader()
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        m_latin.reset(icu::Transliterator::createInstance(
+            icu::UnicodeString::fromUTF8("Han-Latin; Latin-ASCII; Lower"), UTRANS_FORWARD, status));
+        if (U_FAILURE(status))
+            m_latin.reset();
+    }
+
+    QMutex m_lock;
+    std::unique_ptr<icu::Transliterator> m_latin;
+};
+
+bool isHan(char32_t c)
+{
+    return QChar::script(c) == QChar::Script_Han;
+}
+
+// The letter of one Han character read alone, else pinyin_initial's.
+QString hanInitial(const QString &character)
+{
+    const QStringList one = HanReader::instance().syllables(character, 1);
+    if (!one.isEmpty())
+        return one.first().left(1);
+    return pinyin_initial(character).toLower();
+}
+
+} // namespace
+
+QString search_initials(const QString &text)
+{
+    // Blanks and control characters (up to U+0020) are dropped at both ends.
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text.at(from).unicode() <= 0x20)
+        ++from;
+    while (to > from && text.at(to - 1).unicode() <= 0x20)
+        --to;
+    const QStringView view = QStringView(text).mid(from, to - from);
+
+    QString out;
+    out.reserve(view.size());
+    QString run;             // the Han characters in a row, read together
+    QStringList runChars;
+    const auto flush = [&] {
+        if (runChars.isEmpty())
+            return;
+        const QStringList syllables = HanReader::instance().syllables(run, runChars.size());
+        for (qsizetype i = 0; i < runChars.size(); ++i)
+            out += syllables.isEmpty() ? hanInitial(runChars.at(i)) : syllables.at(i).left(1);
+        run.clear();
+        runChars.clear();
+    };
+    for (qsizetype at = 0; at < view.size();) {
+        const bool pair = view.at(at).isHighSurrogate() && at + 1 < view.size() && view.at(at + 1).isLowSurrogate();
+        const char32_t c = pair ? QChar::surrogateToUcs4(view.at(at), view.at(at + 1)) : view.at(at).unicode();
+        const QStringView character = view.mid(at, pair ? 2 : 1);
+        at += character.size();
+        if (isHan(c)) {
+            run += character;
+            runChars << character.toString();
+            continue;
+        }
+        flush();
+        if (c >= 'A' && c <= 'Z')
+            out += QChar(char16_t(c + ('a' - 'A')));
+        else
+            out += character;
+    }
+    flush();
+    return out;
 }

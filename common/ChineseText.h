@@ -9,6 +9,8 @@
 // printed commercial documents require (the report function SmallTOBig).
 // pinyin_initials derives the lower-case pinyin initials of a text, stored as
 // the quick-search code of goods, staff, suppliers and customers.
+// search_initials is the look-up boxes' matching code: the same initials,
+// but from every Han character, not only the first-level ones.
 
 // Largest amount (absolute value) money_to_capital converts.
 inline constexpr double kMoneyToCapitalLimit = 999999999999.99;
@@ -33,3 +35,12 @@ QString pinyin_initial(const QString &character);
 // letter (symbols, second-level characters) are kept as they are. Leading and
 // trailing blanks and control characters are dropped.
 QString pinyin_initials(const QString &text);
+
+// Lower-case initials for searching: "深圳 A1" -> "sz a1", where
+// pinyin_initials gives "s圳 a1". Every Han character takes the first letter
+// of its reading (ICU's Han-Latin transliteration, which reads a run of
+// characters as a phrase: 重庆 "cq"); a character ICU gives no reading takes
+// pinyin_initial's letter, or stays. Other characters, the trimming and the
+// lower-casing are as in pinyin_initials. Only for matching what a clerk
+// types: the stored quick-search codes stay pinyin_initials'.
+QString search_initials(const QString &text);

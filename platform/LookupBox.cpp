@@ -104,15 +104,23 @@ private:
             emit m_box->lineEdit()->textEdited(QString());
     }
 
-    // The items' pinyin codes (lower-case initials), made once per list.
-    const QStringList &pinyin()
+    // The items' pinyin codes, made once per list: the search initials of
+    // every Han character (`search_initials`) and the stored quick-search
+    // code (`pinyin_initials`), which reads some characters of several
+    // readings otherwise (长 "c" there, "z" here); a key finds either.
+    const QList<QStringList> &pinyin()
     {
         watchItems();
         if (m_pinyin.size() != m_box->count()) {
             m_pinyin.clear();
             m_pinyin.reserve(m_box->count());
-            for (int i = 0; i < m_box->count(); ++i)
-                m_pinyin << pinyin_initials(m_box->itemText(i));
+            for (int i = 0; i < m_box->count(); ++i) {
+                const QString text = m_box->itemText(i);
+                QStringList codes{search_initials(text)};
+                if (const QString stored = pinyin_initials(text); stored != codes.first())
+                    codes << stored;
+                m_pinyin << codes;
+            }
         }
         return m_pinyin;
     }
@@ -129,13 +137,15 @@ private:
             if (m_box->itemText(i).contains(m_key))
                 return i;
         const QString key = m_key.toLower();
-        const QStringList &codes = pinyin();
+        const QList<QStringList> &codes = pinyin();
         for (int i = 0; i < codes.size(); ++i)
-            if (codes.at(i).startsWith(key))
-                return i;
+            for (const QString &code : codes.at(i))
+                if (code.startsWith(key))
+                    return i;
         for (int i = 0; i < codes.size(); ++i)
-            if (codes.at(i).contains(key))
-                return i;
+            for (const QString &code : codes.at(i))
+                if (code.contains(key))
+                    return i;
         return -1;
     }
 
@@ -168,7 +178,7 @@ private:
     QString m_key;
     bool m_selecting = false;
     QAbstractItemModel *m_watched = nullptr;
-    QStringList m_pinyin;
+    QList<QStringList> m_pinyin;
 };
 
 } // namespace

@@ -12,9 +12,10 @@ class QComboBox;
 // the first that contains it (case-sensitive), and shows that item's whole
 // text with the part after the key selected; when no item holds the key the
 // box shows the key itself and selects no item. An item is also found by
-// its pinyin code, the system's quick-search code of its text
-// (`pinyin_initials`: "tj" finds "G006-天津6号贸易公司" when no text holds
-// "tj"); letters there match in either case. The key starts afresh when the box gets the focus or an item
+// its pinyin code, the initials of its text's Han characters
+// (`search_initials`, every character: "sz" finds "G004-深圳4号贸易公司"
+// when no text holds "sz"), or by the system's stored quick-search code of
+// it (`pinyin_initials`); letters there match in either case. The key starts afresh when the box gets the focus or an item
 // is chosen another way (arrow keys, pop-up list, the window itself). A
 // change of the shown text is announced by the line editor's textEdited, as
 // typing into a plain box would.

@@ -11,6 +11,8 @@ private slots:
     void capitalTooLarge();
     void initials_data();
     void initials();
+    void searchInitials_data();
+    void searchInitials();
     void initialSingle();
 };
 
@@ -135,6 +137,35 @@ void TestChineseText::initials()
     QFETCH(QString, text);
     QFETCH(QString, initials);
     QCOMPARE(pinyin_initials(text), initials);
+}
+
+// The search initials, each letter worked out by hand from the characters'
+// readings: 深 shen, 圳 zhen (second level of GB2312), 亍 chu (second level),
+// 𠀀 he (beyond the BMP), 重庆 chong qing (重 alone: zhong), 货品 huo pin.
+void TestChineseText::searchInitials_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("initials");
+    QTest::newRow("second level") << QStringLiteral("深圳") << QStringLiteral("sz");
+    QTest::newRow("alone") << QStringLiteral("圳") << QStringLiteral("z");
+    QTest::newRow("mixed") << QStringLiteral("A1深圳") << QStringLiteral("a1sz");
+    QTest::newRow("partner caption") << QStringLiteral("G004-深圳4号贸易公司") << QStringLiteral("g004-sz4hmygs");
+    QTest::newRow("trimmed, blank kept") << QStringLiteral("  货品 亍市\t") << QStringLiteral("hp cs");
+    QTest::newRow("symbols stay") << QStringLiteral("（深圳）＃") << QStringLiteral("（sz）＃");
+    QTest::newRow("phrase") << QStringLiteral("重庆") << QStringLiteral("cq");
+    QTest::newRow("single reading") << QStringLiteral("重") << QStringLiteral("z");
+    QTest::newRow("beyond the BMP") << QStringLiteral("𠀀A") << QStringLiteral("ha");
+    // The iteration mark has no reading of its own and stays.
+    QTest::newRow("no reading") << QStringLiteral("人々") << QStringLiteral("r々");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("blank") << QStringLiteral(" \t ") << QString();
+}
+
+void TestChineseText::searchInitials()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, initials);
+    QCOMPARE(search_initials(text), initials);
 }
 
 void TestChineseText::initialSingle()

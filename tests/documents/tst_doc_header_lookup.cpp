@@ -34,8 +34,8 @@ struct Case
 // The cases of a kind of box on the demonstration set. The partners are
 // "<code>-<city>N号…": the suppliers G001…G010 (G004 深圳4号贸易公司, G006
 // 天津6号贸易公司), the customers K001…K020 (K001 深圳1号商店, K003
-// 天津3号商店). The pinyin code is the system's (first-level characters:
-// 天津 "tj", 配送仓 "psc", 工商银行 "gsyx", 刘洋 "ly").
+// 天津3号商店). The pinyin code is the initials of every character's
+// reading (天津 "tj", 深圳 "sz", 配送仓 "psc", 工商银行 "gsyx", 刘洋 "ly").
 QList<Case> cases_of(const QString &kind)
 {
     auto first = [](const QString &statement, const QVariantList &binds) { return sql(statement, binds).toString(); };
@@ -47,8 +47,13 @@ QList<Case> cases_of(const QString &kind)
             return first(QStringLiteral("select caption from %1 where bit_en=1 and k_name like ? order by k_code limit 1").arg(table),
                 { like });
         };
+        // "sz" is the initials of both 深圳 (圳 of the second level) and
+        // 苏州: the first of them in code order.
+        const QString sz = first(QStringLiteral("select caption from %1 where bit_en=1 and (k_name like ? or k_name like ?) "
+                                                "order by k_code limit 1").arg(table),
+            { QStringLiteral("深圳%"), QStringLiteral("苏州%") });
         return { { code, byCode }, { code.toLower(), byCode }, { QStringLiteral("深圳"), firstNamed(QStringLiteral("%深圳%")) },
-            { QStringLiteral("tj"), firstNamed(QStringLiteral("天津%")) } };
+            { QStringLiteral("tj"), firstNamed(QStringLiteral("天津%")) }, { QStringLiteral("sz"), sz } };
     }
     if (kind == QLatin1String("warehouse")) {
         const QString room = first(QStringLiteral("select name from zl_ck where bit_en=1 and wid=? and name like ? order by autoid limit 1"),
