@@ -446,8 +446,8 @@ void TestStockValuation::averageInStaysWhileItsDrawStands()
     QCOMPARE(cents(c.scalar("select sum(h_je) from jxc_kucun_qu where dh = ?", {ship}).toDouble()), cents(34));
 
     const auto takeAway = [&] {
-        if (base.isEmpty())   // opening stock is changed to nothing
-            c.call("jxc_kucun_csh_save", {in, "2026-01-01 08:00:00", hid, 1, 1, 1, 0, 0, 0, "", "", "", 1, 1, "CS", "1", 0, 0});
+        if (base.isEmpty())   // opening stock (never deleted, never zero) is changed to 1 unit worth 1.00
+            c.call("jxc_kucun_csh_save", {in, "2026-01-01 08:00:00", hid, 1, 1, 1, 1, 1, 1, "", "", "", 1, 1, "CS", "1", 1, 1});
         else
             c.call(base + "_zhu_en_f", {in, 1, ""});
     };
@@ -462,8 +462,9 @@ void TestStockValuation::averageInStaysWhileItsDrawStands()
     // Once the shipment is unapproved it goes, and the two units are worth what they came in with.
     c.call("jxc_xs_ck_zhu_en_f", {ship, 1, ""});
     takeAway();
-    QCOMPARE(cents(value()), cents(2));
-    QCOMPARE(c.scalar("select coalesce(sum(kc_sl), 0) from jxc_kucun_hz where hid = ? and ckid = 1", {hid}).toDouble(), 2.0);
+    const double left = base.isEmpty() ? 3 : 2;   // the changed opening line stays with its unit
+    QCOMPARE(cents(value()), cents(left));
+    QCOMPARE(c.scalar("select coalesce(sum(kc_sl), 0) from jxc_kucun_hz where hid = ? and ckid = 1", {hid}).toDouble(), left);
     verify_ledger(c);
 }
 
