@@ -44,6 +44,13 @@ void fit_into_workspace(QWidget *form)
         sub->showMaximized();
 }
 
+// A field of the header row as text; empty where the header's query has no such field.
+QString header_field(const db::Dataset &h, const char *field)
+{
+    const QString name = QString::fromLatin1(field);
+    return h.fieldIndex(name) < 0 ? QString() : h.field(name).toString();
+}
+
 } // namespace
 
 DocumentEditor::DocumentEditor(const DocumentDesc &desc, const EditorRules &rules, QWidget *owner)
@@ -371,10 +378,7 @@ void DocumentEditor::showHeader()
         h.open(headerSql(), { number });
         if (!h.isEmpty()) {
             h.first();
-            auto t = [&h](const char *f) {
-                const QString name = QString::fromLatin1(f);
-                return h.fieldIndex(name) < 0 ? QString() : h.field(name).toString();
-            };
+            const auto t = [&h](const char *f) { return header_field(h, f); };
             dtp_rq->setIsoText(t("rq"));
             Edit_wid->setText(t("wd"));
             Combox_bmid->setEditText(t("bmname"));
@@ -498,10 +502,7 @@ void DocumentEditor::showApprovalMarks()
         h.open(headerSql(), { number });
         if (!h.isEmpty()) {
             h.first();
-            auto t = [&h](const char *f) {
-                const QString name = QString::fromLatin1(f);
-                return h.fieldIndex(name) < 0 ? QString() : h.field(name).toString();
-            };
+            const auto t = [&h](const char *f) { return header_field(h, f); };
             const bool edited = m_header.changed();
             dtp_rq->setIsoText(t("rq"));
             Edit_shid->setText(t("shname"));

@@ -50,6 +50,14 @@ struct AccountSet
     db::Connection &conn() { return scratch.connection(); }
     int id(const QString &sql, const QVariantList &binds = {}) { return conn().scalar(sql, binds).toInt(); }
     int goods(const QString &code) { return id("select autoid from zl_hp where h_code = ?", {code}); }
+    // A bank account 工行 with nothing in it (cash is account 1).
+    int addBank()
+    {
+        conn().execute("insert into zl_zhanghu(name, kind, je) values ('工行', '银行类', 0)");
+        return id("select autoid from zl_zhanghu where name = '工行'");
+    }
+    // An income or expense category by its code (1001 income, 1002 expense).
+    int category(const char *code) { return id("select autoid from zl_shzhi where code = ?", {QString::fromLatin1(code)}); }
 
     testdb::ScratchDatabase scratch;
 };

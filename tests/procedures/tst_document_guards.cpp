@@ -91,10 +91,9 @@ void TestDocumentGuards::everyKindKeepsEveryGuard()
     QFETCH(testdb::Server, server);
     AccountSet set(server);
     db::Connection &c = set.conn();
-    c.execute("insert into zl_zhanghu(name, kind, je) values ('工行', '银行类', 0)");
-    const int bank = c.scalar("select autoid from zl_zhanghu where name = '工行'").toInt();
-    const int income = c.scalar("select autoid from zl_shzhi where code = '1001'").toInt();
-    const int expense = c.scalar("select autoid from zl_shzhi where code = '1002'").toInt();
+    const int bank = set.addBank();
+    const int income = set.category("1001");
+    const int expense = set.category("1002");
     // Another outlet with a warehouse of its own.
     c.execute("insert into csys_wd(pid, code, name, pym, bit_en) values (1, '1001001', '东城店', 'DCD', 1)");
     const int east = c.scalar("select autoid from csys_wd where name = '东城店'").toInt();

@@ -312,8 +312,7 @@ void TestSettlementProcedures::bankTransferIncomeAndExpense()
     QFETCH(testdb::Server, server);
     AccountSet set(server);
     db::Connection &c = set.conn();
-    c.execute("insert into zl_zhanghu(name, kind, je) values ('工行', '银行类', 0)");
-    const int bank = c.scalar("select autoid from zl_zhanghu where name = '工行'").toInt();
+    const int bank = set.addBank();
 
     // Transfer: cash to bank; the same account on both sides is refused.
     QString bk;
@@ -329,8 +328,8 @@ void TestSettlementProcedures::bankTransferIncomeAndExpense()
     QCOMPARE(balance(c, bank), 250.0);
 
     // Income into the bank (two categories), expense out of cash.
-    const int income = c.scalar("select autoid from zl_shzhi where code = '1001'").toInt();
-    const int expense = c.scalar("select autoid from zl_shzhi where code = '1002'").toInt();
+    const int income = set.category("1001");
+    const int expense = set.category("1002");
     QString qt, fy;
     {
         db::Transaction t(c);
@@ -371,8 +370,7 @@ void TestSettlementProcedures::amountsAreStoredToTheCent()
     QFETCH(testdb::Server, server);
     AccountSet set(server);
     db::Connection &c = set.conn();
-    c.execute("insert into zl_zhanghu(name, kind, je) values ('工行', '银行类', 0)");
-    const int bank = c.scalar("select autoid from zl_zhanghu where name = '工行'").toInt();
+    const int bank = set.addBank();
     QString bk;
     {
         db::Transaction t(c);
@@ -385,7 +383,7 @@ void TestSettlementProcedures::amountsAreStoredToTheCent()
     QVERIFY(c.hasRows("select 1 from zl_zhanghu where autoid = 1 and je = -1234.57"));
 
     // Half cents and binary tenths, written directly and through a procedure.
-    const int income = c.scalar("select autoid from zl_shzhi where code = '1001'").toInt();
+    const int income = set.category("1001");
     QString qt;
     {
         db::Transaction t(c);
@@ -575,10 +573,9 @@ void TestSettlementProcedures::closedPeriodsRefuseWrites()
     QFETCH(testdb::Server, server);
     AccountSet set(server);
     db::Connection &c = set.conn();
-    c.execute("insert into zl_zhanghu(name, kind, je) values ('工行', '银行类', 0)");
-    const int bank = c.scalar("select autoid from zl_zhanghu where name = '工行'").toInt();
-    const int income = c.scalar("select autoid from zl_shzhi where code = '1001'").toInt();
-    const int expense = c.scalar("select autoid from zl_shzhi where code = '1002'").toInt();
+    const int bank = set.addBank();
+    const int income = set.category("1001");
+    const int expense = set.category("1002");
     opening_stock(c, "G1", 500, 5);
     const QString rk = make_document(c, "jxc_cg_rk", {Line{}});
     const QString ck = make_document(c, "jxc_xs_ck", {Line{}});
