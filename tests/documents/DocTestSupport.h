@@ -110,6 +110,17 @@ template <class T = QWidget> T *open_from_menu(const QString &item, const QStrin
 }
 
 // Closes every window a row opened, so that the next one starts afresh.
+// With ZQ_SCREENSHOT_DIR set, the window as the clerk sees it.
+inline void shot(QWidget *w, const QString &name)
+{
+    if (!qEnvironmentVariableIsSet("ZQ_SCREENSHOT_DIR"))
+        return;
+    const QString dir = qEnvironmentVariable("ZQ_SCREENSHOT_DIR");
+    QDir().mkpath(dir);
+    QCoreApplication::processEvents();
+    QVERIFY(w->window()->grab().save(dir + QLatin1Char('/') + name));
+}
+
 inline void close_windows()
 {
     FormRegistry::instance().closeAll();

@@ -108,16 +108,6 @@ int figure_column(DataGrid *g)
     return -1;
 }
 
-// With ZQ_SCREENSHOT_DIR set, the window as the clerk sees it.
-void shot(QWidget *w, const QString &name)
-{
-    if (!qEnvironmentVariableIsSet("ZQ_SCREENSHOT_DIR"))
-        return;
-    const QString dir = qEnvironmentVariable("ZQ_SCREENSHOT_DIR");
-    QDir().mkpath(dir);
-    QCoreApplication::processEvents();
-    QVERIFY(w->window()->grab().save(dir + QLatin1Char('/') + name));
-}
 
 DocumentEditor *editor_of(QWidget *w)
 {

@@ -10,20 +10,6 @@
 
 using namespace familytest;
 
-namespace {
-
-void shot(QWidget *w, const QString &name)
-{
-    if (!qEnvironmentVariableIsSet("ZQ_SCREENSHOT_DIR"))
-        return;
-    const QString dir = qEnvironmentVariable("ZQ_SCREENSHOT_DIR");
-    QDir().mkpath(dir);
-    QCoreApplication::processEvents();
-    QVERIFY(w->window()->grab().save(dir + QLatin1Char('/') + name));
-}
-
-} // namespace
-
 class TestDocTypedWindows : public QObject
 {
     Q_OBJECT

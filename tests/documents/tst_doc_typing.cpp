@@ -17,16 +17,6 @@ using namespace familytest;
 
 namespace {
 
-void shot(QWidget *w, const QString &name)
-{
-    if (!qEnvironmentVariableIsSet("ZQ_SCREENSHOT_DIR"))
-        return;
-    const QString dir = qEnvironmentVariable("ZQ_SCREENSHOT_DIR");
-    QDir().mkpath(dir);
-    QCoreApplication::processEvents();
-    QVERIFY(w->window()->grab().save(dir + QLatin1Char('/') + name));
-}
-
 // The message boxes as the clerk sees them (shown, not scripted), each
 // answered with Enter once it is up; their texts in order.
 class RealBoxes

@@ -7,7 +7,28 @@
 #include "reports/ReportsForms.h"
 #include "support/Movements.h"
 
+#include <cstdlib>
+
 namespace reptest {
+
+// Sums held in whole units of the last decimal (cents; quantities in
+// ten-thousandths), written as the grid and its footer write them.
+inline QString money_text(qint64 cents)
+{
+    const QString sign = cents < 0 ? QStringLiteral("-") : QString();
+    const qint64 a = std::llabs(cents);
+    return sign + QString::number(a / 100) + QLatin1Char('.') + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+inline QString quantity_text(qint64 units)
+{
+    const QString sign = units < 0 ? QStringLiteral("-") : QString();
+    const qint64 a = std::llabs(units);
+    QString frac = QStringLiteral("%1").arg(a % 10000, 4, 10, QLatin1Char('0'));
+    while (frac.endsWith(QLatin1Char('0')))
+        frac.chop(1);
+    return sign + QString::number(a / 10000) + (frac.isEmpty() ? QString() : QLatin1Char('.') + frac);
+}
 
 inline void use_test_server(zqsetup::InstallOptions &o, const QString &dbName)
 {

@@ -28,25 +28,11 @@
 
 namespace {
 
+using reptest::money_text;
+using reptest::quantity_text;
+
 constexpr int kGoods = 50000;
 
-// Whole units of the last decimal, written as the grid writes them.
-QString money_text(qint64 cents)
-{
-    const QString sign = cents < 0 ? QStringLiteral("-") : QString();
-    const qint64 a = std::llabs(cents);
-    return sign + QString::number(a / 100) + QLatin1Char('.') + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
-}
-
-QString quantity_text(qint64 units)
-{
-    const QString sign = units < 0 ? QStringLiteral("-") : QString();
-    const qint64 a = std::llabs(units);
-    QString frac = QStringLiteral("%1").arg(a % 10000, 4, 10, QLatin1Char('0'));
-    while (frac.endsWith(QLatin1Char('0')))
-        frac.chop(1);
-    return sign + QString::number(a / 10000) + (frac.isEmpty() ? QString() : QLatin1Char('.') + frac);
-}
 
 int column_of(DataGrid *grid, const QString &field)
 {

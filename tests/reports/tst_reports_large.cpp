@@ -31,6 +31,9 @@
 
 namespace {
 
+using reptest::money_text;
+using reptest::quantity_text;
+
 // Peak resident memory of this process in kB (VmHWM).
 qint64 peak_rss_kb()
 {
@@ -43,23 +46,6 @@ qint64 peak_rss_kb()
     return -1;
 }
 
-// A sum held in whole units of the last decimal, written as the footer writes it.
-QString money_text(qint64 cents)
-{
-    const QString sign = cents < 0 ? QStringLiteral("-") : QString();
-    const qint64 a = std::llabs(cents);
-    return sign + QString::number(a / 100) + QLatin1Char('.') + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
-}
-
-QString quantity_text(qint64 units)
-{
-    const QString sign = units < 0 ? QStringLiteral("-") : QString();
-    const qint64 a = std::llabs(units);
-    QString frac = QStringLiteral("%1").arg(a % 10000, 4, 10, QLatin1Char('0'));
-    while (frac.endsWith(QLatin1Char('0')))
-        frac.chop(1);
-    return sign + QString::number(a / 10000) + (frac.isEmpty() ? QString() : QLatin1Char('.') + frac);
-}
 
 } // namespace
 
