@@ -7,8 +7,21 @@
 //   "20260629", "2026/6/28"), each typed after arriving again and read back
 //   once the box is left by Tab;
 // - a number box takes a number within its decimals;
-// - a combo box takes the text of another of its items (an editable one by
-//   typing it over, a list by its keyboard search);
+// - a look-up box (the partners, warehouses, staff, accounts … a clerk finds
+//   by typing) takes three items of its list, each not the one it shows and
+//   typed after arriving again (Shift+Tab back, or a click where that would
+//   go through a grid): one by its code (the text before "-", the whole text
+//   where the items have none), one by a part of its name that is not its
+//   start, one by the pinyin initials of its name. Which item, and the part
+//   typed, is worked out here from the box's own list with the search's
+//   order (text starts with the key, else holds it, else the initials start
+//   with or hold it) and only where the key names that one item alone; the
+//   initials are read here from ICU's readings of each character, alone and
+//   within its run, and used only where both agree. After Tab the box must
+//   show and hold that item. A spelling no item of the list allows is passed
+//   over and said so in the walk's log;
+// - any other combo box takes the text of another of its items (an editable
+//   one by typing it over, a list by its keyboard search);
 // and no message box may follow a valid entry. The windows come from the
 // menu table and the form registry, so a new window is walked without an
 // edit here. Windows or boxes left out are listed below with the reason.
@@ -50,14 +63,15 @@
 #include <QTest>
 #include <QTimer>
 
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+
 namespace {
 
 // Boxes not typed into, by object name (any window) and the reason.
 const QList<QPair<QString, QString>> kBoxesNotTyped = {
-    // The header look-ups of the documents and the look-up boxes of master
-    // data find by code, name part and pinyin through a search being rebuilt;
-    // the walk still arrives in them and checks their selection.
-    { QStringLiteral("@lookup"), QStringLiteral("look-up search rebuilt elsewhere; typed in its own tests") },
 };
 
 // Windows not walked, by class, and the reason.
@@ -149,6 +163,161 @@ void typeText(const QString &text)
 {
     for (const QChar ch : text)
         sendChar(ch);
+}
+
+// ICU's Latin reading of a text, lower case, syllables apart.
+QString icuReading(const QString &text)
+{
+    static const std::unique_ptr<icu::Transliterator> latin = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Transliterator> t(icu::Transliterator::createInstance(
+            icu::UnicodeString::fromUTF8("Han-Latin; Latin-ASCII; Lower"), UTRANS_FORWARD, status));
+        return U_FAILURE(status) ? nullptr : std::move(t);
+    }();
+    if (!latin)
+        return QString();
+    icu::UnicodeString s(reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()));
+    latin->transliterate(s);
+    return QString(reinterpret_cast<const QChar *>(s.getBuffer()), s.length());
+}
+
+// The pinyin initials of a text as the clerk may type them: each Han
+// character's first letter, A-Z lower-cased, anything else as it is. Two
+// readings where they differ: each character read alone, and read within
+// its run of Han characters (a character of several readings); none when
+// ICU gives a character no letter.
+QStringList initialsOf(const QString &text)
+{
+    QString alone, inRun;
+    const QString t = text.trimmed();
+    for (qsizetype i = 0; i < t.size();) {
+        const QChar c = t.at(i);
+        if (c.isSurrogate())
+            return {};
+        if (c.script() != QChar::Script_Han) {
+            const QChar low = c.unicode() >= 'A' && c.unicode() <= 'Z' ? c.toLower() : c;
+            alone += low;
+            inRun += low;
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < t.size() && t.at(end).script() == QChar::Script_Han)
+            ++end;
+        const QStringList run = icuReading(t.mid(i, end - i)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (qsizetype k = i; k < end; ++k) {
+            const QString one = icuReading(t.mid(k, 1)).trimmed();
+            if (one.isEmpty() || one.at(0).unicode() < 'a' || one.at(0).unicode() > 'z')
+                return {};
+            alone += one.at(0);
+            const bool split = run.size() == end - i && !run.at(k - i).isEmpty();
+            inRun += split ? run.at(k - i).at(0) : one.at(0);
+        }
+        i = end;
+    }
+    return alone == inRun ? QStringList { alone } : QStringList { alone, inRun };
+}
+
+// The code of a look-up item, "G004" of "G004-深圳4号贸易公司"; empty for
+// an item without one (a warehouse, a clerk, an account).
+QString codeOf(const QString &item)
+{
+    const qsizetype dash = item.indexOf(QLatin1Char('-'));
+    if (dash <= 0)
+        return QString();
+    for (const QChar c : item.left(dash))
+        if (c.unicode() > 0x7f || !c.isLetterOrNumber())
+            return QString();
+    return item.left(dash);
+}
+
+QString nameOfItem(const QString &item)
+{
+    const QString code = codeOf(item);
+    return code.isEmpty() ? item : item.mid(code.size() + 1);
+}
+
+// The ways a look-up item is typed, and what makes a key name that item
+// alone among the box's items (the search's order: the text starts with the
+// key, else holds it, else the initials start with or hold it).
+enum class Spelling { Code, NamePart, Pinyin };
+
+QString spellingName(Spelling s)
+{
+    switch (s) {
+    case Spelling::Code: return QStringLiteral("code");
+    case Spelling::NamePart: return QStringLiteral("name part");
+    case Spelling::Pinyin: return QStringLiteral("pinyin");
+    }
+    return QString();
+}
+
+QString passedOverReason(Spelling s)
+{
+    switch (s) {
+    case Spelling::Code: return QStringLiteral("no other item's code is the start of its text alone");
+    case Spelling::NamePart: return QStringLiteral("no other item has a name part, not its start, held by it alone");
+    case Spelling::Pinyin:
+        return QStringLiteral("no other item has Chinese characters of one reading whose initials name it alone");
+    }
+    return QString();
+}
+
+// The key of that spelling which finds items[i] alone; empty when none does.
+QString keyFor(const QStringList &items, int i, Spelling s)
+{
+    const QString item = items.at(i);
+    const QString name = nameOfItem(item);
+    auto heldBy = [&](const QString &key) {
+        int n = 0;
+        for (const QString &t : items)
+            n += t.contains(key) ? 1 : 0;
+        return n;
+    };
+    switch (s) {
+    case Spelling::Code: {
+        // The code, or the whole text of an item without one: the first item starting with it.
+        const QString code = codeOf(item).isEmpty() ? item : codeOf(item);
+        for (int j = 0; j < items.size(); ++j)
+            if (items.at(j).startsWith(code))
+                return j == i ? code : QString();
+        return QString();
+    }
+    case Spelling::NamePart:
+        // The shortest part from the second character on (two characters
+        // before one) held by no other item's text.
+        for (const int len : { 2, 3, 4, 1 })
+            for (qsizetype at = 1; at + len <= name.size(); ++at) {
+                const QString part = name.mid(at, len);
+                if (part.trimmed() != part || part.contains(QLatin1Char('-')))
+                    continue;
+                bool startsOther = false;
+                for (const QString &t : items)
+                    startsOther = startsOther || t.startsWith(part);
+                if (!startsOther && heldBy(part) == 1)
+                    return part;
+            }
+        return QString();
+    case Spelling::Pinyin: {
+        const QStringList mine = initialsOf(name);
+        bool han = false;
+        for (const QChar c : name)
+            han = han || c.script() == QChar::Script_Han;
+        if (!han || mine.size() != 1 || heldBy(mine.first()) != 0)
+            return QString();
+        const QString key = mine.first();
+        for (int j = 0; j < items.size(); ++j) {
+            const QStringList codes = initialsOf(items.at(j));
+            bool holds = false;
+            for (const QString &c : codes)
+                holds = holds || c.contains(key);
+            if (j == i ? (codes.size() != 1 || !holds) : (codes.isEmpty() || holds))
+                return QString();
+        }
+        return key;
+    }
+    }
+    return QString();
 }
 
 QString nameOf(QWidget *box)
@@ -290,6 +459,67 @@ class TestWindowKeys : public QObject
             fault(nameOf(c), QStringLiteral("typed “%1”, shows “%2”").arg(item, c->currentText()));
     }
 
+    // Back into the box left by Tab: Shift+Tab, or a click where the focus
+    // went into a grid (whose Shift+Tab moves between its cells).
+    bool arriveAgain(QWidget *box)
+    {
+        QWidget *f = QApplication::focusWidget();
+        if (f && !hasFocusIn(box) && !qobject_cast<QAbstractItemView *>(f) && !inGrid(f, f->window())) {
+            QTest::keyClick(f, Qt::Key_Backtab, Qt::ShiftModifier);
+            (void)QTest::qWaitFor([box] { return hasFocusIn(box); }, 1000);
+        }
+        return arrive(box);
+    }
+
+    // A look-up box: an item found by its code, one by a name part, one by
+    // its pinyin initials, each not the item shown then. Returns what was
+    // typed and what was passed over, for the log.
+    QString walkLookup(QComboBox *c)
+    {
+        QStringList done;
+        bool inBox = true; // arrived in by the walk
+        for (const Spelling s : { Spelling::Code, Spelling::NamePart, Spelling::Pinyin }) {
+            QStringList items;
+            for (int i = 0; i < c->count(); ++i)
+                items << c->itemText(i);
+            // From the middle of the list on, round to its start.
+            int item = -1;
+            QString key;
+            for (int n = 0; n < items.size() && item < 0; ++n) {
+                const int i = (items.size() / 2 + n) % items.size();
+                if (i == c->currentIndex() || items.at(i) == c->currentText() || items.at(i).trimmed().isEmpty())
+                    continue;
+                key = keyFor(items, i, s);
+                if (!key.isEmpty())
+                    item = i;
+            }
+            if (item < 0) {
+                done << spellingName(s) + QStringLiteral(" passed over: ")
+                        + (items.size() < 2 ? QStringLiteral("no other item") : passedOverReason(s));
+                continue;
+            }
+            if (!inBox) {
+                if (!arriveAgain(c)) {
+                    fault(nameOf(c), QStringLiteral("cannot be arrived in again"));
+                    return done.join(QStringLiteral("; "));
+                }
+                checkSelected(c);
+            }
+            const QString text = items.at(item);
+            typeText(key);
+            leave(c, QStringLiteral("%1 “%2”").arg(spellingName(s), key));
+            inBox = false;
+            if (c->currentText() != text || c->currentIndex() < 0 || c->itemText(c->currentIndex()) != text)
+                fault(nameOf(c), QStringLiteral("typed %1 “%2” for “%3”, shows “%4” (item %5)")
+                                     .arg(spellingName(s), key, text, c->currentText())
+                                     .arg(c->currentIndex()));
+            done << spellingName(s) + QStringLiteral(" “") + key + QStringLiteral("”");
+        }
+        if (inBox)
+            leave(c, QStringLiteral("passed"));
+        return done.join(QStringLiteral("; "));
+    }
+
     void walk(QWidget *w)
     {
         const QList<QWidget *> boxes = boxesInTabOrder(w);
@@ -305,15 +535,15 @@ class TestWindowKeys : public QObject
             }
             newBoxes();
             auto *combo = qobject_cast<QComboBox *>(box);
-            if (combo && combo->property("zq_lookup").toBool()) {
+            if (const QString why = skipReason(kBoxesNotTyped, box->objectName()); !why.isEmpty()) {
                 checkSelected(box);
                 leave(box, QStringLiteral("passed"));
-                kinds << QStringLiteral("lookup(not typed: ") + skipReason(kBoxesNotTyped, QStringLiteral("@lookup")) + QLatin1Char(')');
+                kinds << box->objectName() + QStringLiteral("(not typed: ") + why + QLatin1Char(')');
                 continue;
             }
-            if (!skipReason(kBoxesNotTyped, box->objectName()).isEmpty()) {
+            if (combo && combo->property("zq_lookup").toBool() && combo->lineEdit() && !combo->lineEdit()->isReadOnly()) {
                 checkSelected(box);
-                leave(box, QStringLiteral("passed"));
+                kinds << nameOf(box) + QStringLiteral("=lookup(") + walkLookup(combo) + QLatin1Char(')');
                 continue;
             }
             if (auto *d = qobject_cast<QDateTimeEdit *>(box)) {
