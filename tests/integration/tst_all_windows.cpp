@@ -15,39 +15,11 @@
 #include "core/Tfrm_denglu.h"
 #include "core/Tfrm_main.h"
 #include "platform/MessageService.h"
+#include "support/MenuWindows.h"
 #include "support/TestDb.h"
 #include "common/ConfigIni.h"
 #include "database/Engine.h"
 #include "tools/zqsetup/Setup.h"
-
-#if __has_include("masterdata/MasterdataForms.h")
-#include "masterdata/MasterdataForms.h"
-#define ZQ_HAS_MASTERDATA 1
-#endif
-#if __has_include("purchasing/PurchasingForms.h")
-#include "purchasing/PurchasingForms.h"
-#define ZQ_HAS_PURCHASING 1
-#endif
-#if __has_include("sales/SalesForms.h")
-#include "sales/SalesForms.h"
-#define ZQ_HAS_SALES 1
-#endif
-#if __has_include("warehouse/WarehouseForms.h")
-#include "warehouse/WarehouseForms.h"
-#define ZQ_HAS_WAREHOUSE 1
-#endif
-#if __has_include("settlement/SettlementForms.h")
-#include "settlement/SettlementForms.h"
-#define ZQ_HAS_SETTLEMENT 1
-#endif
-#if __has_include("reports/ReportsForms.h")
-#include "reports/ReportsForms.h"
-#define ZQ_HAS_REPORTS 1
-#endif
-#if __has_include("core/CoreForms.h")
-#include "core/CoreForms.h"
-#define ZQ_HAS_CORE_FORMS 1
-#endif
 
 #include <QAction>
 #include <QApplication>
@@ -66,32 +38,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-
-// The same registrations as the program's main.
-static void register_all_forms()
-{
-#ifdef ZQ_HAS_CORE_FORMS
-    register_core_forms();
-#endif
-#ifdef ZQ_HAS_MASTERDATA
-    register_masterdata_forms();
-#endif
-#ifdef ZQ_HAS_PURCHASING
-    register_purchasing_forms();
-#endif
-#ifdef ZQ_HAS_SALES
-    register_sales_forms();
-#endif
-#ifdef ZQ_HAS_WAREHOUSE
-    register_warehouse_forms();
-#endif
-#ifdef ZQ_HAS_SETTLEMENT
-    register_settlement_forms();
-#endif
-#ifdef ZQ_HAS_REPORTS
-    register_reports_forms();
-#endif
-}
 
 namespace {
 
@@ -256,23 +202,12 @@ class TestAllWindows : public QObject
         return n;
     }
     // What a click on the item (or the handler) does.
-    static void click(const QString &item)
-    {
-        if (item == QLatin1String("N21")) {
-            frm_main->N21Click();
-            return;
-        }
-        QAction *a = frm_main->menuAction(item);
-        if (a && a->isVisible())
-            a->trigger();
-        else
-            frm_main->menu_click(item); // hidden items are reached by handler
-    }
+    static void click(const QString &item) { menuwindows::open(item); }
 
 private slots:
     void initTestCase()
     {
-        register_all_forms();
+        menuwindows::register_all_forms();
         m_log = m_tmp.filePath(QStringLiteral("messages.log"));
         qputenv("ZQ_MESSAGE_LOG", m_log.toLocal8Bit());
         qputenv("ZQ_MESSAGE_ANSWERS", ","); // every box takes its default button
@@ -400,14 +335,8 @@ private slots:
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("cls");
-        for (const MenuItem &i : menu_items()) {
-            if (!*i.formClass || !i.visible)
-                continue;
-            QTest::newRow(i.name) << QString::fromLatin1(i.name) << QString::fromLatin1(i.formClass);
-        }
-        // Hidden, opened by handler.
-        QTest::newRow("m_910110") << QStringLiteral("m_910110") << QStringLiteral("Tfrm_rep_set");
-        QTest::newRow("N21") << QStringLiteral("N21") << QStringLiteral("Tfrm_rep_lirun_pici_mx");
+        for (const menuwindows::Window &w : menuwindows::all())
+            QTest::newRow(qPrintable(w.item)) << w.item << w.cls;
     }
 
     // Opens the window, clicks again (still one window), shoots it, runs its

@@ -22,9 +22,12 @@
 //   over and said so in the walk's log;
 // - any other combo box takes the text of another of its items (an editable
 //   one by typing it over, a list by its keyboard search);
-// and no message box may follow a valid entry. The windows come from the
-// menu table and the form registry, so a new window is walked without an
-// edit here. Windows or boxes left out are listed below with the reason.
+// and no message box may follow a valid entry. What a window's 增加 opens
+// (a master-data record, a prepayment's entry dialog) is walked the same way
+// after the window. The windows come from the menu table and the form
+// registry, so a new window is walked without an edit here; a registered
+// window neither the menu nor an 增加 opens fails the last check until it is
+// listed. Windows or boxes left out are listed below with the reason.
 #include "core/FormRegistry.h"
 #include "core/LoginContext.h"
 #include "core/MenuTable.h"
@@ -34,19 +37,11 @@
 #include "platform/CellInput.h"
 #include "platform/DateEdit.h"
 #include "platform/MessageService.h"
+#include "support/GridTyping.h"
+#include "support/MenuWindows.h"
 #include "tools/zqsetup/Setup.h"
 
-#include "masterdata/MasterdataForms.h"
-#include "purchasing/PurchasingForms.h"
-#include "reports/ReportsForms.h"
-#include "sales/SalesForms.h"
-#include "settlement/SettlementForms.h"
-#include "warehouse/WarehouseForms.h"
-#if __has_include("core/CoreForms.h")
-#include "core/CoreForms.h"
-#define ZQ_HAS_CORE_FORMS 1
-#endif
-
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -57,7 +52,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
+#include <QSet>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,7 +63,9 @@
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -78,25 +77,29 @@ const QList<QPair<QString, QString>> kBoxesNotTyped = {
 const QList<QPair<QString, QString>> kWindowsNotWalked = {
 };
 
+// Windows (and dialogs) neither the menu nor a window's 增加 opens, by class,
+// and the reason. The registered ones are checked against the registry.
+const QList<QPair<QString, QString>> kWindowsNotReached = {
+    { QStringLiteral("Tfrm_daohang"), QStringLiteral("导航: picture buttons running menu items, no boxes") },
+    { QStringLiteral("Tfrm_h_chong"), QStringLiteral("会员充值: its menu item is not shown, the menu does not open it") },
+    { QStringLiteral("Tfrm_zl_hp_return"),
+        QStringLiteral("the goods picker a document's line opens: the goods list (Tfrm_zl_hp, walked) with 选择") },
+    { QStringLiteral("Tfrm_zl_hp_return_edit"),
+        QStringLiteral("the goods record the picker's 增加 opens: the dialog of Tfrm_zl_hp_edit, walked") },
+    { QStringLiteral("Tfrm_zl_qt_km_edit"),
+        QStringLiteral("辅助业务科目 has no 增加: the record opens by 修改 of a row of the list") },
+    // Not registered windows: dialogs a window's other commands open.
+    { QStringLiteral("CashSettleDialog"),
+        QStringLiteral("现款 opens it on a saved document with lines, the walk saves nothing; its 账户 and 方式 "
+                       "look-up boxes are made as the prepayment entry's, walked") },
+};
+
 QString skipReason(const QList<QPair<QString, QString>> &list, const QString &key)
 {
     for (const auto &[k, reason] : list)
         if (k == key)
             return reason;
     return QString();
-}
-
-void register_all_forms()
-{
-#ifdef ZQ_HAS_CORE_FORMS
-    register_core_forms();
-#endif
-    register_masterdata_forms();
-    register_purchasing_forms();
-    register_sales_forms();
-    register_warehouse_forms();
-    register_settlement_forms();
-    register_reports_forms();
 }
 
 bool inGrid(const QWidget *w, const QWidget *top)
@@ -146,23 +149,10 @@ bool hasFocusIn(QWidget *box)
     return f && (f == box || box->isAncestorOf(f));
 }
 
-// A character as the keyboard sends it (Chinese through the input method).
-void sendChar(QChar ch)
-{
-    QWidget *w = QApplication::focusWidget();
-    const char latin = ch.toLatin1();
-    if (latin > 0x20 && latin < 0x7f)
-        QTest::keyClick(w, latin);
-    else {
-        QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    }
-}
-
 void typeText(const QString &text)
 {
     for (const QChar ch : text)
-        sendChar(ch);
+        gridtyping::send_char(QApplication::focusWidget(), ch); // Chinese through the input method
 }
 
 // ICU's Latin reading of a text, lower case, syllables apart.
@@ -218,17 +208,17 @@ QStringList initialsOf(const QString &text)
     return alone == inRun ? QStringList { alone } : QStringList { alone, inRun };
 }
 
-// The code of a look-up item, "G004" of "G004-深圳4号贸易公司"; empty for
+// The code of a look-up item, "G004" of "G004-深圳4号贸易公司" or "2203"
+// of "2203 预收账款": letters and digits before a "-" or a blank; empty for
 // an item without one (a warehouse, a clerk, an account).
 QString codeOf(const QString &item)
 {
-    const qsizetype dash = item.indexOf(QLatin1Char('-'));
-    if (dash <= 0)
+    qsizetype end = 0;
+    while (end < item.size() && item.at(end).unicode() < 0x80 && item.at(end).isLetterOrNumber())
+        ++end;
+    if (end == 0 || end + 1 >= item.size() || (item.at(end) != QLatin1Char('-') && item.at(end) != QLatin1Char(' ')))
         return QString();
-    for (const QChar c : item.left(dash))
-        if (c.unicode() > 0x7f || !c.isLetterOrNumber())
-            return QString();
-    return item.left(dash);
+    return item.left(end);
 }
 
 QString nameOfItem(const QString &item)
@@ -328,7 +318,10 @@ QString nameOf(QWidget *box)
     return n.isEmpty() ? QString::fromLatin1(box->metaObject()->className()) : n;
 }
 
-// Closes every modal dialog that comes up (none should) and remembers it.
+// Closes every modal dialog that comes up (none should) and remembers it;
+// the one dialog a command is expected to open is handed to `take` instead
+// (outside the watch's timer, so that the watch still closes what that
+// dialog opens meanwhile).
 class ModalWatch : public QObject
 {
 public:
@@ -337,10 +330,20 @@ public:
         m_timer.setInterval(30);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
             QWidget *m = QApplication::activeModalWidget();
-            if (!m || !m->isVisible())
+            if (!m || !m->isVisible() || m == m_taken)
                 return;
+            auto *d = qobject_cast<QDialog *>(m);
+            if (take && d && !qobject_cast<QMessageBox *>(d) && !m_taken) {
+                m_taken = d;
+                QTimer::singleShot(0, this, [this, d] {
+                    const auto handle = std::exchange(take, nullptr);
+                    handle(d);
+                    m_taken = nullptr;
+                });
+                return;
+            }
             closed << QString::fromLatin1(m->metaObject()->className()) + QLatin1Char(':') + m->objectName();
-            if (auto *d = qobject_cast<QDialog *>(m))
+            if (d)
                 d->reject();
             else
                 m->close();
@@ -348,9 +351,11 @@ public:
         m_timer.start();
     }
     QStringList closed;
+    std::function<void(QDialog *)> take;
 
 private:
     QTimer m_timer;
+    QPointer<QWidget> m_taken;
 };
 
 } // namespace
@@ -364,6 +369,8 @@ class TestWindowKeys : public QObject
     qint64 m_logPos = 0;
     QStringList m_faults; // of the window being walked
     QStringList m_walked; // "window: box kinds" for the log
+    QString m_where;      // the window a fault is in, when not the one the menu opened
+    QSet<QString> m_reached; // the window classes walked
 
     QStringList newBoxes()
     {
@@ -382,7 +389,7 @@ class TestWindowKeys : public QObject
         return out;
     }
 
-    void fault(const QString &box, const QString &what) { m_faults << box + QStringLiteral(": ") + what; }
+    void fault(const QString &box, const QString &what) { m_faults << m_where + box + QStringLiteral(": ") + what; }
 
     // Puts the focus in the box as the clerk does when Tab did not: a click
     // on its text (a list box: a click and Esc for the list it opens).
@@ -575,23 +582,79 @@ class TestWindowKeys : public QObject
         m_walked << kinds.join(QLatin1Char(' '));
     }
 
-    static void click(const QString &item)
+    // The window from the box it opens with on: that box holds its content
+    // selected; then every box is walked.
+    void walkWindow(QWidget *w)
     {
-        if (item == QLatin1String("N21")) {
-            frm_main->N21Click();
-            return;
+        if (QWidget *f = QApplication::focusWidget(); f && w->isAncestorOf(f)) {
+            QWidget *box = qobject_cast<QLineEdit *>(f) && f->parentWidget() && f->parentWidget()->focusProxy() != f
+                    && (qobject_cast<QComboBox *>(f->parentWidget()) || qobject_cast<QAbstractSpinBox *>(f->parentWidget()))
+                ? f->parentWidget()
+                : f;
+            if (!inGrid(box, w))
+                checkSelected(box);
         }
-        QAction *a = frm_main->menuAction(item);
-        if (a && a->isVisible())
-            a->trigger();
-        else
-            frm_main->menu_click(item);
+        walk(w);
     }
+
+    // What the window's add command (增加) opens, walked as the window was:
+    // a dialog it waits on (a prepayment's entry), then closed as Esc
+    // closes it, or a registered window it shows (a master-data record),
+    // closed after. A window whose add command opens nothing is left so.
+    void walkAdded(QWidget *w, ModalWatch &modals)
+    {
+        auto *add = w->findChild<QAbstractButton *>(QStringLiteral("tb_add"));
+        if (!add || !add->isVisible() || !add->isEnabled() || !add->text().startsWith(QStringLiteral("增加")))
+            return;
+        QStringList before;
+        for (const QString &cls : FormRegistry::instance().classNames())
+            if (QWidget *f = form_variable(cls); f && f->isVisible())
+                before << cls;
+        QStringList walked;
+        modals.take = [&](QDialog *d) {
+            (void)QTest::qWaitForWindowActive(d, 2000);
+            QCoreApplication::processEvents();
+            newBoxes();
+            m_where = QString::fromLatin1(d->metaObject()->className()) + QStringLiteral(" › ");
+            walkWindow(d);
+            m_reached << QString::fromLatin1(d->metaObject()->className());
+            walked << m_where + m_walked.last();
+            m_where.clear();
+            if (d->isVisible())
+                d->reject();
+        };
+        QTest::mouseClick(add, Qt::LeftButton);
+        modals.take = nullptr;
+        QCoreApplication::processEvents();
+        for (const QString &cls : FormRegistry::instance().classNames()) {
+            QPointer<QWidget> f = form_variable(cls);
+            if (!f || !f->isVisible() || before.contains(cls))
+                continue;
+            newBoxes();
+            m_where = cls + QStringLiteral(" › ");
+            walkWindow(f);
+            m_reached << cls;
+            walked << m_where + m_walked.last();
+            m_where.clear();
+            if (f) {
+                auto *sub = qobject_cast<QMdiSubWindow *>(f->parentWidget());
+                sub ? sub->close() : f->close();
+            }
+        }
+        newBoxes(); // what closing an entry left unsaved says is the window's
+        // The window the menu opened is the active one again.
+        QApplication::setActiveWindow(frm_main);
+        (void)QTest::qWaitForWindowActive(frm_main, 2000);
+        for (const QString &line : walked)
+            qInfo("  增加 › %s", qPrintable(line));
+    }
+
+    static void click(const QString &item) { menuwindows::open(item); }
 
 private slots:
     void initTestCase()
     {
-        register_all_forms();
+        menuwindows::register_all_forms();
         m_log = m_tmp.filePath(QStringLiteral("messages.log"));
         qputenv("ZQ_MESSAGE_LOG", m_log.toLocal8Bit());
         qputenv("ZQ_MESSAGE_ANSWERS", ",");
@@ -644,14 +707,8 @@ private slots:
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("cls");
-        for (const MenuItem &i : menu_items()) {
-            if (!*i.formClass || !i.visible)
-                continue;
-            QTest::newRow(i.name) << QString::fromLatin1(i.name) << QString::fromLatin1(i.formClass);
-        }
-        // Hidden items, opened by their handler.
-        QTest::newRow("m_910110") << QStringLiteral("m_910110") << QStringLiteral("Tfrm_rep_set");
-        QTest::newRow("N21") << QStringLiteral("N21") << QStringLiteral("Tfrm_rep_lirun_pici_mx");
+        for (const menuwindows::Window &w : menuwindows::all())
+            QTest::newRow(qPrintable(w.item)) << w.item << w.cls;
     }
 
     void everyWindowTakesTyping()
@@ -669,19 +726,25 @@ private slots:
         QTRY_VERIFY(w->isVisible());
         QCoreApplication::processEvents();
         newBoxes();
-        // The box the window opens with holds its content selected.
-        if (QWidget *f = QApplication::focusWidget(); f && w->isAncestorOf(f)) {
-            QWidget *box = qobject_cast<QLineEdit *>(f) && f->parentWidget() && f->parentWidget()->focusProxy() != f
-                    && (qobject_cast<QComboBox *>(f->parentWidget()) || qobject_cast<QAbstractSpinBox *>(f->parentWidget()))
-                ? f->parentWidget()
-                : f;
-            if (!inGrid(box, w))
-                checkSelected(box);
-        }
-        walk(w);
+        walkWindow(w);
+        m_reached << cls;
         qInfo("%s %s: %s", qPrintable(item), qPrintable(cls), qPrintable(m_walked.last()));
+        walkAdded(w, modals);
         QVERIFY2(modals.closed.isEmpty(), qPrintable(QStringLiteral("dialogs: ") + modals.closed.join(QLatin1Char(' '))));
         QVERIFY2(m_faults.isEmpty(), qPrintable(m_faults.join(QStringLiteral("\n"))));
+    }
+
+    // Every window class of the registry was walked (from the menu or by a
+    // window's 增加), or is listed as not reached with the reason.
+    void everyRegisteredWindowWalkedOrListed()
+    {
+        QStringList missed;
+        for (const QString &cls : FormRegistry::instance().classNames())
+            if (!m_reached.contains(cls) && skipReason(kWindowsNotReached, cls).isEmpty()
+                && skipReason(kWindowsNotWalked, cls).isEmpty())
+                missed << cls;
+        missed.sort();
+        QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("not walked: ") + missed.join(QLatin1Char(' '))));
     }
 
     // 采购入库报表 opens with the focus in 起始日期: the clerk types a whole
