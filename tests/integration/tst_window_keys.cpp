@@ -86,8 +86,6 @@ const QList<QPair<QString, QString>> kWindowsNotReached = {
         QStringLiteral("the goods picker a document's line opens: the goods list (Tfrm_zl_hp, walked) with 选择") },
     { QStringLiteral("Tfrm_zl_hp_return_edit"),
         QStringLiteral("the goods record the picker's 增加 opens: the dialog of Tfrm_zl_hp_edit, walked") },
-    { QStringLiteral("Tfrm_zl_qt_km_edit"),
-        QStringLiteral("辅助业务科目 has no 增加: the record opens by 修改 of a row of the list") },
     // Not registered windows: dialogs a window's other commands open.
     { QStringLiteral("CashSettleDialog"),
         QStringLiteral("现款 opens it on a saved document with lines, the walk saves nothing; its 账户 and 方式 "
@@ -600,12 +598,21 @@ class TestWindowKeys : public QObject
     // What the window's add command (增加) opens, walked as the window was:
     // a dialog it waits on (a prepayment's entry), then closed as Esc
     // closes it, or a registered window it shows (a master-data record),
-    // closed after. A window whose add command opens nothing is left so.
+    // closed after. A list without 增加 (its records are only changed)
+    // opens its current row by 修改 instead. A window whose command opens
+    // nothing is left so.
     void walkAdded(QWidget *w, ModalWatch &modals)
     {
-        auto *add = w->findChild<QAbstractButton *>(QStringLiteral("tb_add"));
-        if (!add || !add->isVisible() || !add->isEnabled() || !add->text().startsWith(QStringLiteral("增加")))
+        auto command = [w](const char *name, const QString &caption) {
+            auto *b = w->findChild<QAbstractButton *>(QString::fromLatin1(name));
+            return b && b->isVisible() && b->isEnabled() && b->text().startsWith(caption) ? b : nullptr;
+        };
+        QAbstractButton *add = command("tb_add", QStringLiteral("增加"));
+        if (const auto *shown = w->findChild<QAbstractButton *>(QStringLiteral("tb_add")); !shown || !shown->isVisible())
+            add = command("tb_edit", QStringLiteral("修改"));
+        if (!add)
             return;
+        const QString caption = add->text().left(2);
         QStringList before;
         for (const QString &cls : FormRegistry::instance().classNames())
             if (QWidget *f = form_variable(cls); f && f->isVisible())
@@ -646,7 +653,7 @@ class TestWindowKeys : public QObject
         QApplication::setActiveWindow(frm_main);
         (void)QTest::qWaitForWindowActive(frm_main, 2000);
         for (const QString &line : walked)
-            qInfo("  增加 › %s", qPrintable(line));
+            qInfo("  %s › %s", qPrintable(caption), qPrintable(line));
     }
 
     static void click(const QString &item) { menuwindows::open(item); }
@@ -735,7 +742,7 @@ private slots:
     }
 
     // Every window class of the registry was walked (from the menu or by a
-    // window's 增加), or is listed as not reached with the reason.
+    // window's 增加 or 修改), or is listed as not reached with the reason.
     void everyRegisteredWindowWalkedOrListed()
     {
         QStringList missed;
