@@ -289,29 +289,38 @@ QSqlQuery Connection::run(const QString &sql, const QVariantList &binds, bool po
     return q;
 }
 
+Connection::Prepared *Connection::keptStatement(const QString &sql)
+{
+    Prepared *p = m_prepared.value(sql);
+    if (!p) {
+        if (m_prepared.size() >= kPreparedLimit)
+            dropIdlePrepared();
+        p = new Prepared;
+        m_prepared.insert(sql, p);
+    }
+    return p;
+}
+
 Connection::Prepared *Connection::runPrepared(const QString &sql, const QVariantList &binds)
 {
     beforeStatement(sql);
     throwIfSpoiled(sql);
     if (m_queued.rows > 0)
         writeQueued();
-    Prepared *p = m_prepared.value(sql);
-    if (p && p->busy)
+    Prepared *p = keptStatement(sql);
+    if (p->busy)
         return nullptr;   // in use further up the stack: the caller runs it unkept
-    if (!p) {
-        if (m_prepared.size() >= kPreparedLimit)
-            dropIdlePrepared();
-        auto fresh = std::make_unique<Prepared>();
-        fresh->query = QSqlQuery(m_db);
-        fresh->query.setForwardOnly(true);
+    if (!p->queryReady) {
+        p->query = QSqlQuery(m_db);
+        p->query.setForwardOnly(true);
         const QString text = m_engine->adaptSql(sql);
-        if (!run_watched(*this, [&] { return fresh->query.prepare(text); })) {
-            const DbError e = failure(fresh->query.lastError(), sql);
+        if (!run_watched(*this, [&] { return p->query.prepare(text); })) {
+            const DbError e = failure(p->query.lastError(), sql);
+            p->query = QSqlQuery();
             spoil(e);
             throw e;
         }
-        p = fresh.release();
-        m_prepared.insert(sql, p);
+        p->queryReady = true;
     }
     for (int i = 0; i < binds.size(); ++i)
         p->query.bindValue(i, bind_value(binds.at(i)));
@@ -323,6 +332,81 @@ Connection::Prepared *Connection::runPrepared(const QString &sql, const QVariant
     }
     p->busy = true;
     return p;
+}
+
+Connection::Prepared *Connection::nativeStatement(const QString &sql)
+{
+    beforeStatement(sql);
+    throwIfSpoiled(sql);
+    if (m_queued.rows > 0)
+        writeQueued();
+    Prepared *p = keptStatement(sql);
+    if (p->busy)
+        return nullptr;
+    if (!p->nativeTried) {
+        p->nativeTried = true;
+        p->native = m_engine->prepareNative(m_db, m_engine->adaptSql(sql));
+    }
+    return p->native ? p : nullptr;
+}
+
+// Values travel as bind_value makes them.
+static QVariantList bound_values(const QVariantList &binds)
+{
+    QVariantList values;
+    values.reserve(binds.size());
+    for (const QVariant &b : binds)
+        values.append(bind_value(b));
+    return values;
+}
+
+bool Connection::runNative(const QString &sql, const QVariantList &binds, int &changes)
+{
+    Prepared *p = nativeStatement(sql);
+    if (!p)
+        return false;
+    if (!p->native->run(bound_values(binds), changes)) {
+        const DbError e = failure(p->native->lastError(), sql);
+        spoil(e);
+        throw e;
+    }
+    return true;
+}
+
+void Connection::forEachRow(const QString &sql, const QVariantList &binds, const std::function<void(const Row &)> &eachRow)
+{
+    Prepared *p = binds.isEmpty() ? nullptr : nativeStatement(sql);
+    if (!p) {
+        Row row;
+        forEachRow(sql, binds, [&](const QSqlQuery &q) {
+            row.m_query = &q;
+            eachRow(row);
+        });
+        return;
+    }
+    const auto fail = [&] {
+        const DbError e = failure(p->native->lastError(), sql);
+        spoil(e);
+        throw e;
+    };
+    if (!p->native->start(bound_values(binds)))
+        fail();
+    p->busy = true;
+    struct Release
+    {
+        Prepared *p;
+        ~Release()
+        {
+            p->native->reset();
+            p->busy = false;
+        }
+    } release{p};
+    Row row;
+    row.m_native = p->native.get();
+    while (p->native->next())
+        eachRow(row);
+    if (p->native->failed())
+        fail();
 }
 
 void Connection::dropIdlePrepared()
@@ -372,7 +456,7 @@ QVariant Connection::scalar(const QString &sql, const QVariantList &binds)
 {
     QVariant v;
     bool first = true;
-    forEachRow(sql, binds, [&](const QSqlQuery &q) {
+    forEachRow(sql, binds, [&](const Row &q) {
         if (first)
             v = q.value(0);
         first = false;
@@ -383,12 +467,15 @@ QVariant Connection::scalar(const QString &sql, const QVariantList &binds)
 bool Connection::hasRows(const QString &sql, const QVariantList &binds)
 {
     bool any = false;
-    forEachRow(sql, binds, [&](const QSqlQuery &) { any = true; });
+    forEachRow(sql, binds, [&](const Row &) { any = true; });
     return any;
 }
 
 int Connection::execute(const QString &sql, const QVariantList &binds)
 {
+    int changes = 0;
+    if (!binds.isEmpty() && runNative(sql, binds, changes))
+        return changes;
     if (Prepared *p = binds.isEmpty() ? nullptr : runPrepared(sql, binds)) {
         const int n = p->query.numRowsAffected();
         done(p);
@@ -531,6 +618,12 @@ bool Connection::hasDeferred(const QString &key) const
 {
     auto it = m_deferred.constFind(key);
     return it != m_deferred.constEnd() && !it->ran;
+}
+
+QVariant Connection::deferredPayload(const QString &key) const
+{
+    auto it = m_deferred.constFind(key);
+    return it != m_deferred.constEnd() && !it->ran ? it->payload : QVariant();
 }
 
 void Connection::runDeferred(const QString &key)

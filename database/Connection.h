@@ -16,6 +16,20 @@
 
 namespace db {
 
+// One row of a statement's result (Connection::forEachRow): value() gives a
+// column as QSqlQuery::value does, read from the driver's query or from the
+// engine's own kept statement.
+class Row
+{
+public:
+    QVariant value(int column) const { return m_query ? m_query->value(column) : m_native->value(column); }
+
+private:
+    friend class Connection;
+    const QSqlQuery *m_query = nullptr;
+    const NativeStatement *m_native = nullptr;
+};
+
 // One open database connection (the programs' adoc_main, adoc_dataset).
 // Every statement goes through here: values are bound ('?' placeholders),
 // the SQL is adapted to the engine, a failure throws DbError with the
@@ -73,6 +87,9 @@ public:
     // connection (prepared once, re-executed with new values) and calls
     // eachRow for every row; the statement is reset before returning.
     void forEachRow(const QString &sql, const QVariantList &binds, const std::function<void(const QSqlQuery &)> &eachRow);
+    // The same through the engine's own kept statement where it has one
+    // (the embedded engine: no driver binding, no UTF-16 texts).
+    void forEachRow(const QString &sql, const QVariantList &binds, const std::function<void(const Row &)> &eachRow);
 
     // Calls a registered procedure by name with positional arguments;
     // returns its output values. A refusal throws ProcedureError. Outside a
@@ -102,6 +119,9 @@ public:
     // commit).
     void deferUntilCommit(const QString &key, const std::function<void()> &work, const QVariant &payload = {});
     bool hasDeferred(const QString &key) const;
+    // The payload of pending work (a value read once per unit of work and
+    // kept with it); an invalid QVariant when there is none.
+    QVariant deferredPayload(const QString &key) const;
     void runDeferred(const QString &key);
     // Removes pending work deferred at the current level and returns its
     // payload, for a caller that does that work itself in a statement of its
@@ -164,12 +184,23 @@ private:
     void rollback();
     QSqlQuery run(const QString &sql, const QVariantList &binds, bool poison);
     // A kept prepared statement, executed with binds; released by done().
+    // Writes run through the engine's own kept statement where it has one
+    // (Engine::prepareNative), reads through the driver's query.
     struct Prepared
     {
         QSqlQuery query;
+        bool queryReady = false;
+        std::unique_ptr<NativeStatement> native;
+        bool nativeTried = false;
         bool busy = false;
     };
+    Prepared *keptStatement(const QString &sql);
     Prepared *runPrepared(const QString &sql, const QVariantList &binds);
+    // A write through the engine's kept statement: false when it has none
+    // for sql (or it is in use), and the caller runs it the usual way.
+    bool runNative(const QString &sql, const QVariantList &binds, int &changes);
+    // The engine's kept statement for sql, the statement's checks done; nullptr when it has none or it is in use.
+    Prepared *nativeStatement(const QString &sql);
     void done(Prepared *p);
     void dropIdlePrepared();
     void spoil(const DbError &e);

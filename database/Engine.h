@@ -6,10 +6,35 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 #include <memory>
 
 namespace db {
+
+// A write statement kept prepared through the engine's own interface, where
+// binding values through the driver costs more than running the statement
+// (the embedded engine: the driver names every bound value with a formatted
+// placeholder and converts texts to UTF-16). Binds the values as the driver
+// would (null, integer, double, text, blob) and runs the statement to its end.
+class NativeStatement
+{
+public:
+    virtual ~NativeStatement() = default;
+    // Runs the statement with binds; false on failure (lastError()).
+    // changes: rows inserted, updated or deleted.
+    virtual bool run(const QVariantList &binds, int &changes) = 0;
+    // A statement with rows: start() binds and runs it, next() moves to the
+    // next row (false at the end and on failure: failed() tells), value()
+    // reads a column of the row as the driver would, reset() ends it.
+    virtual bool start(const QVariantList &binds) = 0;
+    virtual bool next() = 0;
+    virtual bool failed() const = 0;
+    virtual QVariant value(int column) const = 0;
+    virtual void reset() = 0;
+    // The failure in the driver's form (texts and the engine's code), for Engine::failure.
+    virtual QSqlError lastError() const = 0;
+};
 
 // Every difference between the two engines lives behind this interface,
 // one class per engine (SqliteEngine, PostgresEngine). Forms never ask
@@ -103,6 +128,16 @@ public:
         Q_UNUSED(table);
         Q_UNUSED(column);
         return QString();
+    }
+
+    // A write statement (adapted text) kept prepared by the engine itself;
+    // nullptr where the driver binds cheaply enough or the engine cannot
+    // take the text (the caller then uses the driver, which reports why).
+    virtual std::unique_ptr<NativeStatement> prepareNative(const QSqlDatabase &db, const QString &text) const
+    {
+        Q_UNUSED(db);
+        Q_UNUSED(text);
+        return nullptr;
     }
 };
 

@@ -504,6 +504,193 @@ DbError::Kind SqliteEngine::errorKind(const QSqlError &e, const QSqlDatabase &db
     return kind;
 }
 
+namespace {
+
+// A kept write statement on the connection's own handle. Values are bound
+// as the driver binds them (its null test included: a null text is NULL),
+// texts as UTF-8 kept until the next run.
+class SqliteStatement final : public NativeStatement
+{
+public:
+    SqliteStatement(sqlite3 *h, sqlite3_stmt *s) : m_h(h), m_s(s) {}
+    ~SqliteStatement() override { sqlite3_finalize(m_s); }
+
+    bool start(const QVariantList &binds) override
+    {
+        m_error = QSqlError();
+        m_texts.clear();
+        m_pending = false;
+        if (sqlite3_bind_parameter_count(m_s) != binds.size()) {
+            m_error = QSqlError(QString(), QStringLiteral("Parameter count mismatch"), QSqlError::StatementError);
+            return false;
+        }
+        for (int i = 0; i < binds.size(); ++i) {
+            const int rc = bind(i + 1, binds.at(i));
+            if (rc != SQLITE_OK)
+                return fail(QStringLiteral("Unable to bind parameters"), rc);
+        }
+        // The first step runs the statement (a failure shows here, as the driver's exec reports it).
+        const int rc = sqlite3_step(m_s);
+        if (rc == SQLITE_ROW) {
+            m_pending = true;
+        } else if (rc != SQLITE_DONE) {
+            sqlite3_reset(m_s);
+            return fail(QStringLiteral("Unable to fetch row"), rc);
+        }
+        m_atEnd = !m_pending;
+        return true;
+    }
+
+    bool next() override
+    {
+        if (m_pending) {
+            m_pending = false;
+            return true;
+        }
+        if (m_atEnd)
+            return false;
+        const int rc = sqlite3_step(m_s);
+        if (rc == SQLITE_ROW)
+            return true;
+        m_atEnd = true;
+        if (rc != SQLITE_DONE) {
+            sqlite3_reset(m_s);
+            fail(QStringLiteral("Unable to fetch row"), rc);
+        }
+        return false;
+    }
+
+    bool failed() const override { return m_error.isValid(); }
+
+    QVariant value(int column) const override
+    {
+        switch (sqlite3_column_type(m_s, column)) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(m_s, column)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(m_s, column));
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_s, column)), sqlite3_column_bytes(m_s, column));
+        default: {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_s, column));
+            return QString::fromUtf8(text, sqlite3_column_bytes(m_s, column));
+        }
+        }
+    }
+
+    void reset() override
+    {
+        sqlite3_reset(m_s);
+        m_pending = false;
+        m_atEnd = true;
+    }
+
+    bool run(const QVariantList &binds, int &changes) override
+    {
+        m_error = QSqlError();
+        m_texts.clear();
+        if (sqlite3_bind_parameter_count(m_s) != binds.size()) {
+            m_error = QSqlError(QString(), QStringLiteral("Parameter count mismatch"), QSqlError::StatementError);
+            return false;
+        }
+        for (int i = 0; i < binds.size(); ++i) {
+            const int rc = bind(i + 1, binds.at(i));
+            if (rc != SQLITE_OK)
+                return fail(QStringLiteral("Unable to bind parameters"), rc);
+        }
+        int rc;
+        while ((rc = sqlite3_step(m_s)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) {
+            sqlite3_reset(m_s);
+            return fail(QStringLiteral("Unable to fetch row"), rc);
+        }
+        changes = sqlite3_changes(m_h);
+        sqlite3_reset(m_s);
+        return true;
+    }
+
+    QSqlError lastError() const override { return m_error; }
+
+private:
+    int bind(int n, const QVariant &v)
+    {
+        if (v.isNull())
+            return sqlite3_bind_null(m_s, n);
+        switch (v.typeId()) {
+        case QMetaType::QString: {
+            const QString *s = static_cast<const QString *>(v.constData());
+            if (s->isNull())
+                return sqlite3_bind_null(m_s, n);
+            return bindText(n, s->toUtf8());
+        }
+        case QMetaType::QByteArray: {
+            const QByteArray *b = static_cast<const QByteArray *>(v.constData());
+            if (b->isNull())
+                return sqlite3_bind_null(m_s, n);
+            m_texts.append(*b);
+            return sqlite3_bind_blob(m_s, n, m_texts.last().constData(), int(m_texts.last().size()), SQLITE_STATIC);
+        }
+        case QMetaType::Int:
+        case QMetaType::Bool:
+            return sqlite3_bind_int(m_s, n, v.toInt());
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+            return sqlite3_bind_int64(m_s, n, v.toLongLong());
+        case QMetaType::Double:
+            return sqlite3_bind_double(m_s, n, v.toDouble());
+        case QMetaType::QDate:
+        case QMetaType::QTime:
+        case QMetaType::QDateTime:
+            return SQLITE_MISUSE;   // the layer binds these as text (bind_value)
+        default:
+            return bindText(n, v.toString().toUtf8());
+        }
+    }
+
+    int bindText(int n, QByteArray utf8)
+    {
+        m_texts.append(std::move(utf8));
+        return sqlite3_bind_text(m_s, n, m_texts.last().constData(), int(m_texts.last().size()), SQLITE_STATIC);
+    }
+
+    bool fail(const QString &what, int rc)
+    {
+        m_error = QSqlError(what, QString::fromUtf8(sqlite3_errmsg(m_h)), QSqlError::StatementError, QString::number(rc));
+        return false;
+    }
+
+    sqlite3 *m_h;
+    sqlite3_stmt *m_s;
+    QList<QByteArray> m_texts;   // bound as SQLITE_STATIC: kept until the next run
+    bool m_pending = false;       // start() stepped onto the first row, which next() gives
+    bool m_atEnd = true;
+    QSqlError m_error;
+};
+
+} // namespace
+
+std::unique_ptr<NativeStatement> SqliteEngine::prepareNative(const QSqlDatabase &db, const QString &text) const
+{
+    sqlite3 *h = sqlite_handle(db);
+    if (!h)
+        return nullptr;
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_stmt *s = nullptr;
+    const char *tail = nullptr;
+    if (sqlite3_prepare_v3(h, utf8.constData(), int(utf8.size()) + 1, SQLITE_PREPARE_PERSISTENT, &s, &tail) != SQLITE_OK || !s) {
+        sqlite3_finalize(s);
+        return nullptr;
+    }
+    if (tail && !QByteArray(tail).trimmed().isEmpty()) {
+        sqlite3_finalize(s);
+        return nullptr;   // more than one statement: the driver refuses it with its own text
+    }
+    return std::make_unique<SqliteStatement>(h, s);
+}
+
 QString SqliteEngine::lostReason() const
 {
     if (m_file.isEmpty() || m_fileIno == 0)

@@ -39,6 +39,7 @@ public:
     DbError::Kind errorKind(const QSqlError &e, const QSqlDatabase &db) const override;
     QString place() const override;
     QString lostReason() const override;
+    std::unique_ptr<NativeStatement> prepareNative(const QSqlDatabase &db, const QString &text) const override;
 
     QString folder() const { return m_folder; }
     // Removes the lock files of databases that do not exist (left by a

@@ -68,7 +68,7 @@ HeaderState lock_header(db::Connection &c, const DocType &t, const QString &dh)
 {
     HeaderState h;
     c.forEachRow(QStringLiteral("select bit_en, bit_jz, kid, wid, rq from %1 where dh = ?").arg(t.header()) + for_update(c), {dh},
-                 [&](const QSqlQuery &q) {
+                 [&](const db::Row &q) {
                      h.found = true;
                      h.bitEn = q.value(0).toInt();
                      h.bitJz = q.value(1).toInt();
@@ -204,7 +204,7 @@ void refuse_unapproved_source(db::Connection &c, const DocType &t, const QString
     if (c.hasDeferred(seen))
         return;
     int found = 0, bitEn = 0;
-    c.forEachRow(QStringLiteral("select bit_en from %1_zhu where dh = ?").arg(source), {oldDh}, [&](const QSqlQuery &q) {
+    c.forEachRow(QStringLiteral("select bit_en from %1_zhu where dh = ?").arg(source), {oldDh}, [&](const db::Row &q) {
         found = 1;
         bitEn = q.value(0).toInt();
     });
@@ -229,7 +229,7 @@ void refuse_returned_source(db::Connection &c, const DocType &t, const QString &
     const QString lock = for_update(c).isEmpty() ? QString() : QStringLiteral(" for share of Z");
     QString returnDh;
     c.forEachRow(QStringLiteral("select Z.dh, Z.bit_en from %1_mx M join %1_zhu Z on Z.dh = M.dh where M.old_dh = ? order by Z.dh").arg(ret) + lock,
-                 {dh}, [&](const QSqlQuery &q) {
+                 {dh}, [&](const db::Row &q) {
                      if (returnDh.isEmpty() && q.value(1).toInt() == 1)
                          returnDh = q.value(0).toString();
                  });
@@ -368,7 +368,7 @@ QVector<Line> document_lines(db::Connection &c, const DocType &t, const QString 
                      .arg(transfer ? QStringLiteral("ckid_m, hkid_m") : t.layout == DocType::Layout::Count ? QStringLiteral("'' , 0")
                                                                                                               : QStringLiteral("old_dh, 0"),
                           t.lines()),
-                 {dh}, [&](const QSqlQuery &q) {
+                 {dh}, [&](const db::Row &q) {
         Line l;
         l.autoid = q.value(0).toInt();
         l.hid = q.value(1).toInt();
@@ -400,7 +400,7 @@ double return_value(db::Connection &c, const Line &l, const StockPosting &p)
     if (!l.oldDh.isEmpty()) {
         double v = -1;
         c.forEachRow(QStringLiteral("select sum(h_je), sum(h_sl) from jxc_kucun_qu where dh = ? and hid = ?"), {l.oldDh, l.hid},
-                     [&](const QSqlQuery &q) {
+                     [&](const db::Row &q) {
                          if (q.value(1).toDouble() > 1e-9)
                              v = money_share(q.value(0).toDouble(), l.qty, q.value(1).toDouble());
                      });
@@ -684,7 +684,7 @@ void approve_document(db::Connection &c, const DocType &t, const QString &dh, in
         binds = pending;
     }
     HeaderState h;
-    c.forEachRow(sql, binds, [&](const QSqlQuery &q) {
+    c.forEachRow(sql, binds, [&](const db::Row &q) {
         h.found = true;
         h.kid = q.value(0).toInt();
         h.wid = q.value(1).toInt();

@@ -83,10 +83,29 @@ QString for_update(db::Connection &c)
     return c.engine().forUpdate();
 }
 
+static QString read_period_start(db::Connection &c);
+
+// The open period is read once per unit of work (numbering, the first line
+// and the approval of a document all ask): kept with the unit as the payload
+// of deferred work that does nothing.
 QString period_start(db::Connection &c)
 {
+    static const QString kept = QStringLiteral("period-start");
+    if (c.transactionDepth() > 0) {
+        const QVariant v = c.deferredPayload(kept);
+        if (v.isValid())
+            return v.toString();
+    }
+    const QString start = read_period_start(c);
+    if (c.transactionDepth() > 0)
+        c.deferUntilCommit(kept, [] {}, start);
+    return start;
+}
+
+static QString read_period_start(db::Connection &c)
+{
     int y = 0, m = 0;
-    c.forEachRow(QStringLiteral("select nian, yue from csys_qijian where bit_en = 1"), {}, [&](const QSqlQuery &q) {
+    c.forEachRow(QStringLiteral("select nian, yue from csys_qijian where bit_en = 1"), {}, [&](const db::Row &q) {
         y = q.value(0).toInt();
         m = q.value(1).toInt();
     });

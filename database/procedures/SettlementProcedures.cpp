@@ -82,7 +82,7 @@ void refuse_voucher(db::Connection &c, const QString &dh)
 void lock_partner(db::Connection &c, const QString &partners, int kid)
 {
     if (!for_update(c).isEmpty() && kid != 0)
-        c.forEachRow(QStringLiteral("select autoid from %1 where autoid = ? for no key update").arg(partners), {kid}, [](const QSqlQuery &) {});
+        c.forEachRow(QStringLiteral("select autoid from %1 where autoid = ? for no key update").arg(partners), {kid}, [](const db::Row &) {});
 }
 
 // An approved prepayment (advance receipt) stays approved, and is not
@@ -93,7 +93,7 @@ void refuse_used_prepayment(db::Connection &c, const CashType &t, const QString 
     if (t.offsets.isEmpty())
         return;
     int kid = 0, bitEn = 0;
-    c.forEachRow(QStringLiteral("select kid, bit_en from %1 where dh = ?").arg(t.header), {dh}, [&](const QSqlQuery &q) {
+    c.forEachRow(QStringLiteral("select kid, bit_en from %1 where dh = ?").arg(t.header), {dh}, [&](const db::Row &q) {
         kid = q.value(0).toInt();
         bitEn = q.value(1).toInt();
     });
@@ -108,7 +108,7 @@ void refuse_used_prepayment(db::Connection &c, const CashType &t, const QString 
         return;
     QStringList names;
     c.forEachRow(QStringLiteral("select distinct Z.dh ") + offsetLines + QStringLiteral(" order by Z.dh"), {kid},
-                 [&](const QSqlQuery &q) { names << q.value(0).toString(); });
+                 [&](const db::Row &q) { names << q.value(0).toString(); });
     const bool receivable = t.accountSign > 0;
     refuse(QStringLiteral("本%1已被%2单据%3使用，请先反审核该单据后才能操作。")
                .arg(receivable ? QStringLiteral("预收款") : QStringLiteral("预付款"),

@@ -115,7 +115,7 @@ void StockPosting::lock()
         m_c.forEachRow(QStringLiteral("select autoid, bit_sell, h_cbname, kc_sl, kc_je, kc_dj from zl_hp where autoid in (%1) order by autoid")
                                .arg(repeated(QStringLiteral("?"), size, QStringLiteral(", ")))
                            + lock_clause(m_c),
-                       binds, [&](const QSqlQuery &q) {
+                       binds, [&](const db::Row &q) {
                            Goods g;
                            g.tracked = q.value(1).toInt() != 1;
                            g.method = q.value(2).toString();
@@ -160,7 +160,7 @@ void StockPosting::readTotals(const StockKey &k)
         }
         m_c.forEachRow(QStringLiteral("select hid, ckid, hkid, kc_sl, kc_je from jxc_kucun_hz where %1")
                            .arg(repeated(key_condition(), size, QStringLiteral(" or "))),
-                       binds, [&](const QSqlQuery &q) {
+                       binds, [&](const db::Row &q) {
                            storedTotals({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}, q.value(3).toDouble(),
                                         q.value(4).toDouble());
                        });
@@ -238,6 +238,7 @@ void StockPosting::loadOpen(const QVector<StockKey> &keys, int perKey, bool with
     std::map<StockKey, int> stored;
     for (const StockKey &k : keys) {
         m_open[k].clear();
+        m_newest.erase(k);
         stored[k] = 0;
     }
     const QString columns = QStringLiteral("picino, hid, ckid, hkid, h_sl - h_sl_c as rem, h_je - h_je_c as val, rq, h_pihao, autoid, dh");
@@ -274,7 +275,7 @@ void StockPosting::loadOpen(const QVector<StockKey> &keys, int perKey, bool with
                            QStringLiteral(" union all "))
                   + QStringLiteral(" order by 2, 3, 4, 7, 9");
         }
-        m_c.forEachRow(sql, binds, [&](const QSqlQuery &q) {
+        m_c.forEachRow(sql, binds, [&](const db::Row &q) {
             const StockKey k{q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()};
             const QString picino = q.value(0).toString();
             if (picino.isEmpty()) {
@@ -319,6 +320,90 @@ void StockPosting::loadOpen(const QVector<StockKey> &keys, int perKey, bool with
         }
         std::stable_sort(v.begin(), v.end(), [](const Open &a, const Open &b) { return a.rq != b.rq ? a.rq < b.rq : a.order < b.order; });
     }
+}
+
+void StockPosting::loadNewest(const QVector<StockKey> &keys)
+{
+    const QString columns = QStringLiteral("picino, hid, ckid, hkid, h_sl - h_sl_c as rem, h_je - h_je_c as val, rq, h_pihao, autoid, dh");
+    for_lists(int(keys.size()), [&](int first, int count, int size) {
+        QVariantList binds;
+        for (int i = 0; i < size; ++i) {
+            const StockKey key = i < count ? keys.at(first + i) : StockKey{-1, -1, -1};   // padding matches nothing
+            binds << key.hid << key.ckid << key.hkid;
+        }
+        // Each row's part through the open-batch index, backwards, stopping at the first.
+        const QString sql = repeated(QStringLiteral("select * from (select %1 from jxc_kucun where %2 and h_sl - h_sl_c > 0.0000001 "
+                                                    "order by rq desc, autoid desc limit 1) B")
+                                         .arg(columns, key_condition()),
+                                     size, QStringLiteral(" union all "));
+        m_c.forEachRow(sql, binds, [&](const db::Row &q) {
+            if (m_removedBatchesOf.contains(q.value(9).toString()))
+                return;
+            const QString picino = q.value(0).toString();
+            const Change ch = m_changes.value(picino);
+            m_newest[{q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()}] =
+                Open{picino, round_quantity(q.value(4).toDouble() - ch.dSl), round_money(q.value(5).toDouble() + m_inChanges.value(picino) - ch.dJe),
+                     q.value(6).toString(), q.value(7).toString(), q.value(8).toLongLong()};
+        });
+    });
+}
+
+bool StockPosting::holdAverageInPart(const StockKey &k, QVector<Open> &open, double qty, double value, const QSet<int> &drawn)
+{
+    auto it = m_newest.find(k);
+    if (it == m_newest.end()) {
+        loadNewest({k});
+        it = m_newest.find(k);
+    }
+    if (it == m_newest.end())
+        return false;
+    Open &stored = it->second;
+    if (std::any_of(open.cbegin(), open.cend(), [&](const Open &o) { return o.picino == stored.picino; }))
+        return false;
+    // As holdAverage's first pass: the batches drawn from at the average
+    // (used up: nothing), the others as they are, the newest (of those read
+    // and the stored newest, by date and entry) takes the rest of the value.
+    // The batches not read are worth the row's value less those read.
+    const auto later = [](const Open &a, const Open &b) { return a.rq != b.rq ? a.rq > b.rq : a.order > b.order; };
+    int newest = -1;   // in open; -2: the stored newest
+    if (stored.rem > 0.0000001)
+        newest = -2;
+    double readValue = stored.value;
+    for (int i = 0; i < open.size(); ++i) {
+        readValue += open.at(i).value;
+        if (open.at(i).rem <= 0.0000001)
+            continue;
+        if (newest == -1 || (newest == -2 ? later(open.at(i), stored) : later(open.at(i), open.at(newest))))
+            newest = i;
+    }
+    if (newest == -1)
+        return false;
+    const double unread = round_money(value - readValue);
+    QVector<double> targets;
+    double held = unread + (newest == -2 ? 0 : stored.value);
+    for (int i = 0; i < open.size(); ++i) {
+        const Open &o = open.at(i);
+        double target = o.value;
+        if (o.rem <= 0.0000001)
+            target = 0;
+        else if (drawn.contains(i) && std::abs(o.value - money_share(value, o.rem, qty)) > 0.01 + 1e-9)
+            target = money_share(value, o.rem, qty);
+        targets.append(target);
+        if (i != newest)
+            held += target;
+    }
+    const double rest = round_money(value - held);
+    if (rest < 0)
+        return false;   // the newest would be left below nothing: every open batch goes to the average
+    if (newest >= 0)
+        targets[newest] = rest;
+    for (int i = 0; i < open.size(); ++i) {
+        if (!is_zero(targets.at(i) - open.at(i).value))
+            changeBatch(open[i], 0, open.at(i).value - targets.at(i));
+    }
+    if (newest == -2 && !is_zero(rest - stored.value))
+        changeBatch(stored, 0, stored.value - rest);
+    return true;
 }
 
 QVector<StockPosting::Open> &StockPosting::openBatches(const StockKey &k, double need, bool all)
@@ -455,7 +540,7 @@ DrawResult StockPosting::draw(const QString &dh, const QString &ywKind, int mxid
                 averaged.append(key);
         }
         if (!averaged.isEmpty())
-            loadOpen(averaged, 0);
+            loadNewest(averaged);
     }
     if (m_totalsRead.find(k) == m_totalsRead.end())
         readTotals(k);
@@ -472,8 +557,11 @@ DrawResult StockPosting::draw(const QString &dh, const QString &ywKind, int mxid
     const bool average = averaged_method(method);
     const bool specific = method == QStringLiteral("个别指定法") && !pihao.isEmpty();
 
-    // An average draw needs every open batch of the row: they all take the new average.
-    QVector<Open> &open = openBatches(k, qty, specific || average);
+    // An average draw reads the oldest batches it takes from; the row's
+    // value and quantity are its totals, and its newest open batch takes
+    // what the draw leaves of the value (holdAverageInPart).
+    QVector<Open> &open = openBatches(k, qty, specific);
+    const bool inPart = m_completeKeys.find(k) == m_completeKeys.end();
     // Quantities: oldest first; for specific identification the named batch number first.
     QVector<int> order;
     for (int i = 0; i < open.size(); ++i)
@@ -501,17 +589,23 @@ DrawResult StockPosting::draw(const QString &dh, const QString &ywKind, int mxid
     // average and the batches are then held at it.
     QVector<double> charges;
     double stockValue = 0;
+    double stockQty = 0;
     if (average) {
-        double stockQty = 0;
-        for (const Open &o : std::as_const(open)) {
-            stockQty += o.rem;
-            stockValue += o.value;
+        if (inPart) {
+            stockQty = t.sl + t.dSl;
+            stockValue = t.je + t.dJe;
+        } else {
+            for (const Open &o : std::as_const(open)) {
+                stockQty += o.rem;
+                stockValue += o.value;
+            }
         }
         stockValue = round_money(stockValue);
         QVector<double> weights;
         for (const auto &tk : std::as_const(takes))
             weights.append(tk.second);
-        charges = split_money(averageCharge(qty, round_quantity(stockQty), stockValue), weights);
+        stockQty = round_quantity(stockQty);
+        charges = split_money(averageCharge(qty, stockQty, stockValue), weights);
         if (monthly)
             markMonth(k, rq);
     } else {
@@ -534,7 +628,22 @@ DrawResult StockPosting::draw(const QString &dh, const QString &ywKind, int mxid
         QSet<int> drawn;
         for (const auto &tk : std::as_const(takes))
             drawn.insert(tk.first);
-        holdAverage(open, round_money(stockValue - result.cost), drawn);
+        const double value = round_money(stockValue - result.cost);
+        if (!inPart || !holdAverageInPart(k, open, round_quantity(stockQty - qty), value, drawn)) {
+            if (inPart) {
+                // Read the row in full; the batches drawn from are found again by number.
+                QSet<QString> drawnBatches;
+                for (int i : std::as_const(drawn))
+                    drawnBatches.insert(open.at(i).picino);
+                openBatches(k, 0, true);
+                drawn.clear();
+                for (int i = 0; i < open.size(); ++i) {
+                    if (drawnBatches.contains(open.at(i).picino))
+                        drawn.insert(i);
+                }
+            }
+            holdAverage(open, value, drawn);
+        }
     }
     move(k, -qty, -result.cost);
     return result;
@@ -542,13 +651,14 @@ DrawResult StockPosting::draw(const QString &dh, const QString &ywKind, int mxid
 
 void StockPosting::removeBatches(const QString &dh, const QString &refusedText)
 {
+    m_newest.clear();   // read again when needed, with this change
     struct Row { QString picino; StockKey key; double qty, amount, moved; QString inRq; };
     QVector<Row> rows;
     bool drawn = false;
     // The day each came in: a transfer's receiving batch keeps its source's age in rq.
     m_c.forEachRow(QStringLiteral("select B.picino, B.hid, B.ckid, B.hkid, B.h_sl, B.h_je, B.h_sl_c, B.h_je_c, coalesce(T.rq, B.rq) "
                                   "from jxc_kucun B left join jxc_kc_db_zhu T on T.dh = B.dh where B.dh = ? order by B.hid, B.ckid, B.hkid"),
-                   {dh}, [&](const QSqlQuery &q) {
+                   {dh}, [&](const db::Row &q) {
                        const QString picino = q.value(0).toString();
                        const Change ch = m_changes.value(picino);
                        if (!is_zero(q.value(6).toDouble() + ch.dSl))
@@ -603,7 +713,7 @@ void StockPosting::removeBatches(const QString &dh, const QString &refusedText)
 void StockPosting::refuseAveragedDraws(const StockKey &k, const QString &method, const QString &dh, const QString &inRq)
 {
     QString drawDh;
-    const auto take = [&](const QSqlQuery &q) {
+    const auto take = [&](const db::Row &q) {
         if (drawDh.isEmpty() && !m_undoneDrawsOf.contains(q.value(0).toString()))
             drawDh = q.value(0).toString();
     };
@@ -626,12 +736,13 @@ void StockPosting::refuseAveragedDraws(const StockKey &k, const QString &method,
 
 void StockPosting::undoDraws(const QString &dh)
 {
+    m_newest.clear();   // read again when needed, with this change
     struct Row { QString picino; StockKey key; double qty, value, storedRem, storedValue; QString rq; Open batch; };
     QVector<Row> rows;
     m_c.forEachRow(QStringLiteral("select D.picino, D.hid, D.ckid, D.hkid, D.h_sl, D.h_je, K.h_sl - K.h_sl_c, K.h_je - K.h_je_c, D.rq, "
                                   "K.rq, K.h_pihao, K.autoid "
                                   "from jxc_kucun_qu D join jxc_kucun K on K.picino = D.picino where D.dh = ? order by D.hid, D.ckid, D.hkid"),
-                   {dh}, [&](const QSqlQuery &q) {
+                   {dh}, [&](const db::Row &q) {
                        rows.append({q.value(0).toString(), {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()},
                                     q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).toDouble(),
                                     q.value(7).toDouble() + m_inChanges.value(q.value(0).toString()), q.value(8).toString(),
@@ -858,6 +969,7 @@ void StockPosting::write()
     m_givenBack.clear();
     m_draws.clear();
     m_open.clear();
+    m_newest.clear();
     m_openKeys.clear();
     m_completeKeys.clear();
 }

@@ -166,6 +166,15 @@ private:
     // Average methods: after a draw the row's open batches add up to its
     // value, those the draw took from at the average (drawn: their indexes).
     void holdAverage(QVector<Open> &open, double value, const QSet<int> &drawn);
+    // The same for a row whose open batches were read only in part (the
+    // oldest few, m_open, and its newest stored one, m_newest): the batches
+    // not read keep their values, so the value of them all is the row's
+    // value less what was read. False (nothing changed) when it cannot hold
+    // the row that way: the caller reads the row in full.
+    // qty: the row's quantity, value: its value (after the draw).
+    bool holdAverageInPart(const StockKey &k, QVector<Open> &open, double qty, double value, const QSet<int> &drawn);
+    // The newest stored open batch of each row, as this posting leaves it.
+    void loadNewest(const QVector<StockKey> &keys);
     // withTotals: the rows' stock totals come in the same statement.
     void loadOpen(const QVector<StockKey> &keys, int perKey, bool withTotals = false);
     QVector<StockKey> trackedKeys() const;
@@ -180,6 +189,7 @@ private:
     std::set<StockKey> m_openKeys;       // rows whose open batches are in m_open
     std::set<StockKey> m_completeKeys;   // ... all of them, not only the oldest
     std::map<StockKey, QVector<Open>> m_open;
+    std::map<StockKey, Open> m_newest;   // rows read in part: the newest stored open batch
     static constexpr qint64 kFirstNewOrder = Q_INT64_C(1) << 60;   // after every stored autoid
     qint64 m_nextOrder = kFirstNewOrder;
     QVector<Batch> m_newBatches;

@@ -66,7 +66,7 @@ void StockPosting::chargeMonthsOf(const StockKey &k, const QString &from)
     QVector<MonthDraw> draws;
     m_c.forEachRow(QStringLiteral("select autoid, dh, rq, h_sl, h_je, mxid, yw_kind from jxc_kucun_qu where %1 and rq >= ? order by rq, autoid")
                        .arg(key_condition()),
-                   {k.hid, k.ckid, k.hkid, from}, [&](const QSqlQuery &q) {
+                   {k.hid, k.ckid, k.hkid, from}, [&](const db::Row &q) {
                        const QString dh = q.value(1).toString();
                        if (m_undoneDrawsOf.contains(dh))
                            return;
@@ -91,7 +91,7 @@ void StockPosting::chargeMonthsOf(const StockKey &k, const QString &from)
                                   "union all select T.rq, B.h_sl, B.h_je, B.picino, B.dh from jxc_kc_db_zhu T join jxc_kucun B on B.dh = T.dh "
                                   "where T.rq >= ? and B.hid = ? and B.ckid = ? and B.hkid = ?")
                        .arg(key_condition()),
-                   {k.hid, k.ckid, k.hkid, next, kTransfer, next, k.hid, k.ckid, k.hkid}, [&](const QSqlQuery &q) {
+                   {k.hid, k.ckid, k.hkid, next, kTransfer, next, k.hid, k.ckid, k.hkid}, [&](const db::Row &q) {
                        if (m_removedBatchesOf.contains(q.value(4).toString()))
                            return;
                        auto &in = later[q.value(0).toString().left(7)];
@@ -184,7 +184,7 @@ void StockPosting::followTransfer(const QString &dh, int mxid, int n, const QStr
         }
     }
     if (!found) {
-        m_c.forEachRow(QStringLiteral("select hid, ckid, hkid, h_sl - h_sl_c from jxc_kucun where picino = ?"), {picino}, [&](const QSqlQuery &q) {
+        m_c.forEachRow(QStringLiteral("select hid, ckid, hkid, h_sl - h_sl_c from jxc_kucun where picino = ?"), {picino}, [&](const db::Row &q) {
             in = {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
             rem = round_quantity(q.value(3).toDouble() - m_changes.value(picino).dSl);
             found = true;

@@ -48,7 +48,7 @@ QVariantList opening_stock_save(db::Connection &c, const QVariantList &args)
     StockPosting p(c);
     bool stored = false;
     if (!dh.isEmpty()) {
-        c.forEachRow(QStringLiteral("select hid, ckid, hkid from jxc_kucun_csh where dh = ?"), {dh}, [&](const QSqlQuery &q) {
+        c.forEachRow(QStringLiteral("select hid, ckid, hkid from jxc_kucun_csh where dh = ?"), {dh}, [&](const db::Row &q) {
             stored = true;
             p.touch(q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt());
         });
