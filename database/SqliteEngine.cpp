@@ -450,12 +450,13 @@ QSqlDatabase SqliteEngine::open(const QString &connectionName, const ConnectionP
             if (sqlite3 *h = sqlite_handle(db))
                 sqlite3_extended_result_codes(h, 1);
             QSqlQuery q(db);
-            // A page cache of up to 128 MiB (the default is 2 MiB): a year's
+            // A page cache of up to 32 MiB (the default is 2 MiB): a year's
             // report joins its lines to goods and partners over tens of MiB
             // of pages, which would otherwise be read from the file again
-            // and again. It grows only as pages are read.
+            // and again. It grows only as pages are read; beyond 32 MiB the
+            // reports gained nothing but the process's size (bench/report).
             const char *pragmas[] = {"pragma journal_mode=WAL", "pragma foreign_keys=ON", "pragma synchronous=FULL",
-                                     "pragma cache_size=-131072"};
+                                     "pragma cache_size=-32768"};
             for (const char *p : pragmas) {
                 if (!q.exec(QLatin1String(p))) {
                     err = failure(q.lastError(), db, QLatin1String(p));
