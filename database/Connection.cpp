@@ -260,7 +260,7 @@ QSqlQuery Connection::run(const QString &sql, const QVariantList &binds, bool po
     beforeStatement(sql);
     if (poison)
         throwIfSpoiled(sql);
-    if (m_queued.rows > 0)
+    if (m_queued.rows > 0 && !m_keepQueued)
         writeQueued();
     const QString text = m_engine->adaptSql(sql);
     QSqlQuery q(m_db);
@@ -305,7 +305,7 @@ Connection::Prepared *Connection::runPrepared(const QString &sql, const QVariant
 {
     beforeStatement(sql);
     throwIfSpoiled(sql);
-    if (m_queued.rows > 0)
+    if (m_queued.rows > 0 && !m_keepQueued)
         writeQueued();
     Prepared *p = keptStatement(sql);
     if (p->busy)
@@ -338,7 +338,7 @@ Connection::Prepared *Connection::nativeStatement(const QString &sql)
 {
     beforeStatement(sql);
     throwIfSpoiled(sql);
-    if (m_queued.rows > 0)
+    if (m_queued.rows > 0 && !m_keepQueued)
         writeQueued();
     Prepared *p = keptStatement(sql);
     if (p->busy)
@@ -504,6 +504,14 @@ void Connection::queueInsert(const QString &head, const QString &rowMarks, const
     m_queued.marks = rowMarks;
     m_queued.binds += binds;
     ++m_queued.rows;
+}
+
+QVariantList *Connection::queuedRows(const QString &head, int &rows)
+{
+    if (m_queued.rows == 0 || m_queued.head != head)
+        return nullptr;
+    rows = m_queued.rows;
+    return &m_queued.binds;
 }
 
 void Connection::writeQueued()
@@ -776,6 +784,9 @@ void Connection::runScript(const QString &scriptText)
 
 void Connection::begin()
 {
+    // What is queued belongs to the level it was queued at (see rollback).
+    if (m_queued.rows > 0)
+        writeQueued();
     if (m_depth == 0)
         run(engine().beginStatement(), {}, false).finish();
     else

@@ -137,8 +137,27 @@ public:
     // failure. Dropped with the transaction or savepoint rolled back.
     // Outside a transaction the row is written at once.
     void queueInsert(const QString &head, const QString &rowMarks, const QVariantList &binds);
+    // The values of the rows queued for `head` (rows × the same number of
+    // values, in the order queued), for a caller that fills one in before
+    // they are written; nullptr when none are queued for it.
+    QVariantList *queuedRows(const QString &head, int &rows);
     // Writes the queued rows now (for readers that bypass this class).
     void writeQueued();
+    // While one lives, statements leave the queued rows queued: for reads
+    // of other tables (a line's checks), so that a document's lines still
+    // go in together.
+    class KeepQueued
+    {
+    public:
+        explicit KeepQueued(Connection &c) : m_c(c), m_was(c.m_keepQueued) { c.m_keepQueued = true; }
+        ~KeepQueued() { m_c.m_keepQueued = m_was; }
+        KeepQueued(const KeepQueued &) = delete;
+        KeepQueued &operator=(const KeepQueued &) = delete;
+
+    private:
+        Connection &m_c;
+        bool m_was;
+    };
     // Inserts `rows` rows of `binds` (the same number of values each) as
     // head + "rowMarks, rowMarks, ..." + tail, 64 rows to a statement: full
     // statements, then one of the rest (at most 64 texts per table kept
@@ -223,6 +242,7 @@ private:
         QVariantList binds;
     };
     QueuedRows m_queued;
+    bool m_keepQueued = false;
     qint64 m_deferredCount = 0;
     void runAllDeferred();
     void throwIfSpoiled(const QString &sql);

@@ -964,6 +964,8 @@ QStringList SqliteEngine::scriptEpilogue(const QSqlDatabase &db) const
         while (q.next())
             tables << q.value(0).toString();
     }
+    // A whole number needs no rounding at any scale: round() (a formatted
+    // print and a parse in the engine) is only asked of the others.
     QStringList out;
     for (const QString &table : std::as_const(tables)) {
         QStringList cols, sets, differs;
@@ -974,10 +976,9 @@ QStringList SqliteEngine::scriptEpilogue(const QSqlDatabase &db) const
             if (!m.hasMatch())
                 continue;
             const QString col = q.value(1).toString();
-            const QString rounded = QStringLiteral("round(%1, %2)").arg(col, m.captured(1));
             cols << col;
-            sets << col + QLatin1String(" = ") + rounded;
-            differs << QStringLiteral("new.%1 <> round(new.%1, %2)").arg(col, m.captured(1));
+            sets << col + QStringLiteral(" = round(%1, %2)").arg(col, m.captured(1));
+            differs << QStringLiteral("(new.%1 <> cast(new.%1 as integer) and new.%1 <> round(new.%1, %2))").arg(col, m.captured(1));
         }
         const QString ins = QStringLiteral("zq_round_%1_i").arg(table), upd = QStringLiteral("zq_round_%1_u").arg(table);
         out << QStringLiteral("drop trigger if exists %1").arg(ins) << QStringLiteral("drop trigger if exists %1").arg(upd);

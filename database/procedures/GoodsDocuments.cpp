@@ -92,11 +92,16 @@ HeaderState existing_header(db::Connection &c, const DocType &t, const QString &
 // Statement texts per type, built once. Connections of several threads (the
 // server benchmark's clients) share the cache: it is guarded, and its entries
 // never move once stored.
+// How a line save's parameter becomes its column's value (parameter_value).
+enum class ParamKind : char { Text, DateText, FlagText, Id, Ratio, Money, Quantity };
+
 struct SaveStatements
 {
     QStringList parameters;
+    QVector<ParamKind> kinds;   // per parameter
     QVector<int> headerIdx, lineIdx;
     QString updateHeader, updateAndApprove, insertLine, lineMarks;   // insertLine: "insert into ... values ", lineMarks: "(?, ...)"
+    bool picinoColumn = false;   // the line insert's last value is picino
 };
 
 const SaveStatements &save_statements(const DocType &t)
@@ -109,6 +114,18 @@ const SaveStatements &save_statements(const DocType &t)
         return it->second;
     SaveStatements s;
     s.parameters = save_parameters(t.layout);
+    for (const QString &p : std::as_const(s.parameters)) {
+        ParamKind k = is_money_column(column_of(p)) ? ParamKind::Money : ParamKind::Quantity;
+        if (text_parameters().contains(p))
+            k = p == QLatin1String("h_scrq") || p == QLatin1String("h_yxrq") ? ParamKind::DateText
+                : p == QLatin1String("bit_zp")                               ? ParamKind::FlagText
+                                                                             : ParamKind::Text;
+        else if (id_parameters().contains(p))
+            k = ParamKind::Id;
+        else if (p == QLatin1String("jy_h_bv"))
+            k = ParamKind::Ratio;
+        s.kinds.append(k);
+    }
     QStringList headerSets, lineCols, marks;
     for (int i = 1; i < s.parameters.size(); ++i) {
         const QString &p = s.parameters.at(i);
@@ -135,28 +152,42 @@ const SaveStatements &save_statements(const DocType &t)
     // header ones with the approver before the two numbers).
     s.updateAndApprove = update.arg(QStringLiteral(", bit_en = 1, shid = ?, shrq = getdate()"),
                                     QStringLiteral(" and bit_en = 0 and bit_jz = 0 returning kid, wid, rq"));
+    // A document that makes a batch a line goes in with its lines' batch
+    // numbers when it is approved in the unit of work that saved them
+    // (number_queued_lines): the column is sent, empty until then.
+    s.picinoColumn = t.stock == DocType::Stock::In;
+    if (s.picinoColumn) {
+        lineCols << QStringLiteral("picino");
+        marks << QStringLiteral("?");
+    }
     s.insertLine = QStringLiteral("insert into %1(dh, %2) values ").arg(t.lines(), lineCols.join(QLatin1String(", ")));
     s.lineMarks = QStringLiteral("(?, %1)").arg(marks.join(QLatin1String(", ")));
     return cache.emplace(t.base, std::move(s)).first->second;
 }
 
-QVariant parameter_value(const Args &a, const QString &p, int i)
+QVariant parameter_value(const Args &a, ParamKind kind, int i)
 {
-    if (text_parameters().contains(p)) {
+    switch (kind) {
+    case ParamKind::Text:
+    case ParamKind::DateText:
+    case ParamKind::FlagText: {
         const QString v = a.text(i);
-        if (v.isEmpty()) {
-            if (p == QLatin1String("h_scrq") || p == QLatin1String("h_yxrq"))
-                return QStringLiteral("2000-01-01");
-            if (p == QLatin1String("bit_zp"))
-                return QStringLiteral("0");
-        }
+        if (v.isEmpty() && kind != ParamKind::Text)
+            return kind == ParamKind::DateText ? QStringLiteral("2000-01-01") : QStringLiteral("0");
         return v;
     }
-    if (id_parameters().contains(p))
+    case ParamKind::Id:
         return id_or_null(a.id(i));
-    if (p == QLatin1String("jy_h_bv") && a.text(i).trimmed().isEmpty())
-        return 1.0;
-    return round_for_column(column_of(p), a.num(i));
+    case ParamKind::Ratio:
+        if (a.text(i).trimmed().isEmpty())
+            return 1.0;
+        return round_quantity(a.num(i));
+    case ParamKind::Money:
+        return round_money(a.num(i));
+    case ParamKind::Quantity:
+        break;
+    }
+    return round_quantity(a.num(i));
 }
 
 // Key of a document's header update put off to the end of the unit of work.
@@ -170,6 +201,13 @@ QString pending_header(const DocType &t, const QString &dh)
 QString created_header(const DocType &t, const QString &dh)
 {
     return QStringLiteral("created:%1:%2").arg(t.header(), dh);
+}
+
+// Key counting the lines of a document saved in the current unit of work
+// (its payload); nothing runs for it at the commit.
+QString saved_lines(const DocType &t, const QString &dh)
+{
+    return QStringLiteral("lines:%1:%2").arg(t.lines(), dh);
 }
 
 // The document type a return names in its lines' old_dh (purchase returns
@@ -204,6 +242,7 @@ void refuse_unapproved_source(db::Connection &c, const DocType &t, const QString
     if (c.hasDeferred(seen))
         return;
     int found = 0, bitEn = 0;
+    const db::Connection::KeepQueued keep(c);   // a read of another document: the lines queued so far stay queued
     c.forEachRow(QStringLiteral("select bit_en from %1_zhu where dh = ?").arg(source), {oldDh}, [&](const db::Row &q) {
         found = 1;
         bitEn = q.value(0).toInt();
@@ -283,6 +322,8 @@ void refuse_unguarded_line(db::Connection &c, const DocType &t, const Args &a, c
         const QString seen = QStringLiteral("outlet:%1:%2:%3").arg(t.header(), dh).arg(ckid);
         if (c.hasDeferred(seen))
             return;
+        // A read of other tables: the document's lines queued so far stay queued.
+        const db::Connection::KeepQueued keep(c);
         if (ckid == 0 || !c.hasRows(sql, {dh, ckid}))
             refuse(message);
         c.deferUntilCommit(seen, [] {});
@@ -332,12 +373,17 @@ QVariantList save_line(db::Connection &c, const DocType &t, const QVariantList &
 
     QVariantList headerBinds;
     for (int i : s.headerIdx)
-        headerBinds << parameter_value(a, s.parameters.at(i), i);
+        headerBinds << parameter_value(a, s.kinds.at(i), i);
     headerBinds << (rq.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(rq)) << dh << dh;
 
     QVariantList lineBinds{dh};
     for (int i : s.lineIdx)
-        lineBinds << parameter_value(a, s.parameters.at(i), i);
+        lineBinds << parameter_value(a, s.kinds.at(i), i);
+    if (s.picinoColumn) {
+        lineBinds << QVariant(QMetaType::fromType<QString>());
+        const QString saved = saved_lines(t, dh);
+        c.deferUntilCommit(saved, [] {}, c.deferredPayload(saved).toInt() + 1);
+    }
     // Written with the document's other lines, before the unit's next statement.
     c.queueInsert(s.insertLine, s.lineMarks, lineBinds);
 
@@ -350,6 +396,7 @@ struct Line
     int autoid = 0, hid = 0, ckid = 0, hkid = 0, ckidM = 0, hkidM = 0;
     double qty = 0, price = 0, amount = 0, refPrice = 0;
     QString pihao, scrq, yxrq, oldDh;
+    QString picino;   // the batch number it was saved with (number_queued_lines), else empty
 };
 
 // What a line brings into stock: its amount, or its quantity at its price
@@ -363,7 +410,7 @@ QVector<Line> document_lines(db::Connection &c, const DocType &t, const QString 
 {
     const bool transfer = t.stock == DocType::Stock::Transfer;
     QVector<Line> lines;
-    c.forEachRow(QStringLiteral("select autoid, hid, ckid, hkid, h_sl, h_dj, h_je, h_dj_zl, h_pihao, h_scrq, h_yxrq, %1 from %2 "
+    c.forEachRow(QStringLiteral("select autoid, hid, ckid, hkid, h_sl, h_dj, h_je, h_dj_zl, h_pihao, h_scrq, h_yxrq, %1, picino from %2 "
                                 "where dh = ? order by hid, ckid, hkid, autoid")
                      .arg(transfer ? QStringLiteral("ckid_m, hkid_m") : t.layout == DocType::Layout::Count ? QStringLiteral("'' , 0")
                                                                                                               : QStringLiteral("old_dh, 0"),
@@ -387,6 +434,7 @@ QVector<Line> document_lines(db::Connection &c, const DocType &t, const QString 
         } else {
             l.oldDh = q.value(11).toString();
         }
+        l.picino = q.value(13).toString();
         lines.append(l);
     });
     return lines;
@@ -468,7 +516,7 @@ void post_stock(db::Connection &c, const DocType &t, const QString &dh, const He
         if (!p.tracked(l.hid))
             continue;
         Batch b;
-        b.picino = QStringLiteral("%1-%2").arg(dh).arg(l.autoid);
+        b.picino = l.picino.isEmpty() ? QStringLiteral("%1-%2").arg(dh).arg(l.autoid) : l.picino;
         b.dh = dh;
         b.ywKind = t.ywKind;
         b.rq = h.rq;
@@ -664,12 +712,36 @@ static void refuse_over_return(db::Connection &c, const DocType &t, const QStrin
     }
 }
 
+// A document numbered and saved in this unit of work, whose lines are all
+// still queued (none written yet), gets its lines' batch numbers
+// "<dh>-L<n>" (n: the line's place in the save order) in their insert,
+// instead of an update of every line after it.
+static void number_queued_lines(db::Connection &c, const DocType &t, const QString &dh)
+{
+    const SaveStatements &s = save_statements(t);
+    if (!s.picinoColumn || !c.hasDeferred(created_header(t, dh)))
+        return;
+    const int saved = c.deferredPayload(saved_lines(t, dh)).toInt();
+    int rows = 0;
+    QVariantList *binds = c.queuedRows(s.insertLine, rows);
+    if (!binds || rows != saved || saved == 0)
+        return;
+    const int columns = int(binds->size()) / rows;
+    for (int r = 0; r < rows; ++r) {
+        if (binds->at(r * columns).toString() != dh)
+            return;
+    }
+    for (int r = 0; r < rows; ++r)
+        (*binds)[(r + 1) * columns - 1] = QStringLiteral("%1-L%2").arg(dh).arg(r + 1);
+}
+
 void approve_document(db::Connection &c, const DocType &t, const QString &dh, int uid)
 {
     // Header fields and totals still pending from this unit's line saves
     // (the header is then locked by this unit already, and open) are
     // written with the approval marks.
     QVariantList pending = c.takeDeferred(pending_header(t, dh)).toList();
+    number_queued_lines(c, t, dh);
     c.runDeferred(created_header(t, dh));   // approved: line saves check it again
     // The header is marked approved first, which locks it; a refusal below
     // rolls that back with the rest. The approval time is the database's
@@ -702,7 +774,12 @@ void approve_document(db::Connection &c, const DocType &t, const QString &dh, in
     refuse_over_return(c, t, dh, lines);
     if (t.stock != DocType::Stock::None) {
         const QVector<int> numbered = lines_making_batches(t, lines);
-        set_line_batches(c, t, dh, numbered);
+        QVector<int> unnumbered;
+        for (const Line &l : lines) {
+            if (l.picino.isEmpty() && numbered.contains(l.autoid))
+                unnumbered << l.autoid;
+        }
+        set_line_batches(c, t, dh, unnumbered);
         StockPosting p(c);
         touch_lines(p, t, lines);
         p.lock();
