@@ -158,6 +158,14 @@ private:
     void markMonth(const StockKey &k, const QString &rq);
     void chargeMonths();
     void chargeMonthsOf(const StockKey &k, const QString &from);
+    // The rows chargeMonthsOf reads, for every row to charge again at once
+    // (two statements instead of two a row): the row's draws from its month
+    // on, and the batches that came in from the month after.
+    struct MonthDrawRow { qint64 autoid = 0; QString dh, rq, ywKind; int mxid = 0; double qty = 0, value = 0; };
+    struct MonthInRow { QString rq, picino, dh; double qty = 0, value = 0; };
+    struct MonthRows { QString from; QVector<MonthDrawRow> draws; QVector<MonthInRow> later; };
+    void readMonths(const std::map<StockKey, QString> &rows);
+    std::map<StockKey, MonthRows> m_monthRows;
     // A transfer's draw charged again by delta: its receiving batch n of line mxid follows.
     void followTransfer(const QString &dh, int mxid, int n, const QString &rq, double delta);
     // The row's open batches add up to its value again.

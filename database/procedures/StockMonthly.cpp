@@ -31,6 +31,12 @@ void StockPosting::chargeMonths()
 {
     if (!m_monthlyFrom.empty() && m_periodStart.isEmpty())
         m_periodStart = period_start(m_c);
+    {
+        std::map<StockKey, QString> first;
+        for (const auto &[k, from] : m_monthlyFrom)
+            first[k] = std::max(from, m_periodStart);
+        readMonths(first);
+    }
     // A transfer charged again moves its receiving row, whose draws are then
     // charged again in turn (bounded, should transfers go round in a circle).
     for (int pass = 0; !m_monthlyFrom.empty() && pass < 64; ++pass) {
@@ -41,6 +47,7 @@ void StockPosting::chargeMonths()
         chargeMonthsOf(k, from);
     }
     m_monthlyFrom.clear();
+    m_monthRows.clear();
     for (const StockKey &k : std::as_const(m_revalued))
         holdRow(k);
     m_revalued.clear();
@@ -63,18 +70,20 @@ void StockPosting::chargeMonthsOf(const StockKey &k, const QString &from)
         int mxid = 0;
         double qty = 0, value = 0;
     };
+    auto read = m_monthRows.find(k);
+    if (read == m_monthRows.end() || read->second.from != from) {
+        readMonths({{k, from}});
+        read = m_monthRows.find(k);
+    }
+    const MonthRows rows = read->second;
+    m_monthRows.erase(read);   // read again should the row be charged again in this posting
     QVector<MonthDraw> draws;
-    m_c.forEachRow(QStringLiteral("select autoid, dh, rq, h_sl, h_je, mxid, yw_kind from jxc_kucun_qu where %1 and rq >= ? order by rq, autoid")
-                       .arg(key_condition()),
-                   {k.hid, k.ckid, k.hkid, from}, [&](const db::Row &q) {
-                       const QString dh = q.value(1).toString();
-                       if (m_undoneDrawsOf.contains(dh))
-                           return;
-                       const qint64 id = q.value(0).toLongLong();
-                       const auto re = m_recharged.constFind(id);
-                       draws.append({id, -1, dh, q.value(2).toString(), q.value(6).toString(), q.value(5).toInt(), q.value(3).toDouble(),
-                                     re != m_recharged.cend() ? re->value : q.value(4).toDouble()});
-                   });
+    for (const MonthDrawRow &r : rows.draws) {
+        if (m_undoneDrawsOf.contains(r.dh))
+            continue;
+        const auto re = m_recharged.constFind(r.autoid);
+        draws.append({r.autoid, -1, r.dh, r.rq, r.ywKind, r.mxid, r.qty, re != m_recharged.cend() ? re->value : r.value});
+    }
     for (int i = 0; i < m_draws.size(); ++i) {
         const Draw &d = m_draws.at(i);
         if (d.key == k && d.rq >= from)
@@ -87,17 +96,13 @@ void StockPosting::chargeMonthsOf(const StockKey &k, const QString &from)
     // What came into the row in the months after the first: no part of its average.
     const QString next = QDate::fromString(from, QStringLiteral("yyyy-MM-dd")).addMonths(1).toString(QStringLiteral("yyyy-MM-dd"));
     std::map<QString, QPair<double, double>> later;   // month -> quantity, value
-    m_c.forEachRow(QStringLiteral("select B.rq, B.h_sl, B.h_je, B.picino, B.dh from jxc_kucun B where %1 and B.rq >= ? and coalesce(B.yw_kind, '') <> ? "
-                                  "union all select T.rq, B.h_sl, B.h_je, B.picino, B.dh from jxc_kc_db_zhu T join jxc_kucun B on B.dh = T.dh "
-                                  "where T.rq >= ? and B.hid = ? and B.ckid = ? and B.hkid = ?")
-                       .arg(key_condition()),
-                   {k.hid, k.ckid, k.hkid, next, kTransfer, next, k.hid, k.ckid, k.hkid}, [&](const db::Row &q) {
-                       if (m_removedBatchesOf.contains(q.value(4).toString()))
-                           return;
-                       auto &in = later[q.value(0).toString().left(7)];
-                       in.first += q.value(1).toDouble();
-                       in.second += q.value(2).toDouble() + m_inChanges.value(q.value(3).toString());
-                   });
+    for (const MonthInRow &r : rows.later) {
+        if (m_removedBatchesOf.contains(r.dh))
+            continue;
+        auto &in = later[r.rq.left(7)];
+        in.first += r.qty;
+        in.second += r.value + m_inChanges.value(r.picino);
+    }
     for (const Batch &b : std::as_const(m_newBatches)) {
         const QString inRq = b.inRq.isEmpty() ? b.rq : b.inRq;
         if (StockKey{b.hid, b.ckid, b.hkid} == k && inRq >= next) {
@@ -166,6 +171,49 @@ void StockPosting::chargeMonthsOf(const StockKey &k, const QString &from)
     if (!is_zero(moved)) {
         move(k, 0, -moved);
         m_revalued.insert(k);
+    }
+}
+
+void StockPosting::readMonths(const std::map<StockKey, QString> &rows)
+{
+    // Each row's part through its index (the draws' ix_jxc_kucun_qu_stock,
+    // the batches' ix_jxc_kucun_stock); keys padded with a row that matches nothing.
+    const QVector<std::pair<StockKey, QString>> keys(rows.begin(), rows.end());
+    for (const auto &[k, from] : keys)
+        m_monthRows[k] = MonthRows{from, {}, {}};
+    constexpr int kPerStatement = 16;
+    for (int first = 0; first < int(keys.size()); first += kPerStatement) {
+        const int count = std::min<int>(kPerStatement, int(keys.size()) - first);
+        int size = 1;
+        while (size < count)
+            size *= 2;
+        QVariantList drawBinds, inBinds;
+        QStringList drawParts, inParts;
+        for (int i = 0; i < size; ++i) {
+            const auto &[k, from] = i < count ? keys.at(first + i) : std::pair<StockKey, QString>{StockKey{-1, -1, -1}, QString()};
+            const QString next = from.isEmpty() ? QString()
+                                                : QDate::fromString(from, QStringLiteral("yyyy-MM-dd")).addMonths(1).toString(QStringLiteral("yyyy-MM-dd"));
+            drawBinds << k.hid << k.ckid << k.hkid << from;
+            drawParts << QStringLiteral("select hid, ckid, hkid, autoid, dh, rq, h_sl, h_je, mxid, yw_kind from jxc_kucun_qu where %1 and rq >= ?")
+                             .arg(key_condition());
+            inBinds << k.hid << k.ckid << k.hkid << next << kTransfer << next << k.hid << k.ckid << k.hkid;
+            inParts << QStringLiteral("select B.hid, B.ckid, B.hkid, B.rq, B.h_sl, B.h_je, B.picino, B.dh from jxc_kucun B "
+                                      "where (B.hid = ? and B.ckid = ? and B.hkid = ?) and B.rq >= ? and coalesce(B.yw_kind, '') <> ? "
+                                      "union all select B.hid, B.ckid, B.hkid, T.rq, B.h_sl, B.h_je, B.picino, B.dh from jxc_kc_db_zhu T "
+                                      "join jxc_kucun B on B.dh = T.dh where T.rq >= ? and B.hid = ? and B.ckid = ? and B.hkid = ?");
+        }
+        m_c.forEachRow(drawParts.join(QLatin1String(" union all ")) + QStringLiteral(" order by 1, 2, 3, 6, 4"), drawBinds, [&](const db::Row &q) {
+            const auto it = m_monthRows.find({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()});
+            if (it != m_monthRows.end())
+                it->second.draws.append({q.value(3).toLongLong(), q.value(4).toString(), q.value(5).toString(), q.value(9).toString(),
+                                         q.value(8).toInt(), q.value(6).toDouble(), q.value(7).toDouble()});
+        });
+        m_c.forEachRow(inParts.join(QLatin1String(" union all ")), inBinds, [&](const db::Row &q) {
+            const auto it = m_monthRows.find({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()});
+            if (it != m_monthRows.end())
+                it->second.later.append({q.value(3).toString(), q.value(6).toString(), q.value(7).toString(), q.value(4).toDouble(),
+                                         q.value(5).toDouble()});
+        });
     }
 }
 
