@@ -264,7 +264,6 @@ void StockPosting::loadOpen(const QVector<StockKey> &keys, int perKey, bool with
                 const QVariantList keyBinds = binds;
                 binds += keyBinds;
             }
-            sql += QStringLiteral(" order by 2, 3, 4, 7, 9");
         } else {
             for (int i = 0; i < size; ++i) {
                 const StockKey key = i < count ? keys.at(first + i) : StockKey{-1, -1, -1};   // padding matches nothing
@@ -272,8 +271,7 @@ void StockPosting::loadOpen(const QVector<StockKey> &keys, int perKey, bool with
             }
             // Every open batch of the rows, each row through the open-batch index.
             sql = repeated(QStringLiteral("select %1 from jxc_kucun where %2 and %3").arg(columns, key_condition(), open), size,
-                           QStringLiteral(" union all "))
-                  + QStringLiteral(" order by 2, 3, 4, 7, 9");
+                           QStringLiteral(" union all "));
         }
         m_c.forEachRow(sql, binds, [&](const db::Row &q) {
             const StockKey k{q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()};
@@ -311,6 +309,7 @@ void StockPosting::loadOpen(const QVector<StockKey> &keys, int perKey, bool with
         m_openKeys.insert(k);
         if (perKey <= 0 || stored[k] < perKey)
             m_completeKeys.insert(k);
+        // The rows come in any order (no sort in the statement): sorted here, by date and entry.
         QVector<Open> &v = m_open[k];
         for (const Batch &b : std::as_const(m_newBatches)) {
             if (StockKey{b.hid, b.ckid, b.hkid} == k) {

@@ -177,44 +177,60 @@ void StockPosting::chargeMonthsOf(const StockKey &k, const QString &from)
 void StockPosting::readMonths(const std::map<StockKey, QString> &rows)
 {
     // Each row's part through its index (the draws' ix_jxc_kucun_qu_stock,
-    // the batches' ix_jxc_kucun_stock); keys padded with a row that matches nothing.
-    const QVector<std::pair<StockKey, QString>> keys(rows.begin(), rows.end());
-    for (const auto &[k, from] : keys)
+    // the batches' ix_jxc_kucun_stock); keys padded with a row that matches
+    // nothing. What came in later is read only for rows with draws to charge.
+    for (const auto &[k, from] : rows)
         m_monthRows[k] = MonthRows{from, {}, {}};
-    constexpr int kPerStatement = 16;
-    for (int first = 0; first < int(keys.size()); first += kPerStatement) {
-        const int count = std::min<int>(kPerStatement, int(keys.size()) - first);
-        int size = 1;
-        while (size < count)
-            size *= 2;
-        QVariantList drawBinds, inBinds;
-        QStringList drawParts, inParts;
-        for (int i = 0; i < size; ++i) {
-            const auto &[k, from] = i < count ? keys.at(first + i) : std::pair<StockKey, QString>{StockKey{-1, -1, -1}, QString()};
-            const QString next = from.isEmpty() ? QString()
-                                                : QDate::fromString(from, QStringLiteral("yyyy-MM-dd")).addMonths(1).toString(QStringLiteral("yyyy-MM-dd"));
-            drawBinds << k.hid << k.ckid << k.hkid << from;
-            drawParts << QStringLiteral("select hid, ckid, hkid, autoid, dh, rq, h_sl, h_je, mxid, yw_kind from jxc_kucun_qu where %1 and rq >= ?")
-                             .arg(key_condition());
-            inBinds << k.hid << k.ckid << k.hkid << next << kTransfer << next << k.hid << k.ckid << k.hkid;
-            inParts << QStringLiteral("select B.hid, B.ckid, B.hkid, B.rq, B.h_sl, B.h_je, B.picino, B.dh from jxc_kucun B "
-                                      "where (B.hid = ? and B.ckid = ? and B.hkid = ?) and B.rq >= ? and coalesce(B.yw_kind, '') <> ? "
-                                      "union all select B.hid, B.ckid, B.hkid, T.rq, B.h_sl, B.h_je, B.picino, B.dh from jxc_kc_db_zhu T "
-                                      "join jxc_kucun B on B.dh = T.dh where T.rq >= ? and B.hid = ? and B.ckid = ? and B.hkid = ?");
+    const auto inParts = [&](const QVector<std::pair<StockKey, QString>> &keys, bool draws) {
+        constexpr int kPerStatement = 16;
+        for (int first = 0; first < int(keys.size()); first += kPerStatement) {
+            const int count = std::min<int>(kPerStatement, int(keys.size()) - first);
+            int size = 1;
+            while (size < count)
+                size *= 2;
+            QVariantList binds;
+            QStringList parts;
+            for (int i = 0; i < size; ++i) {
+                const auto &[k, from] = i < count ? keys.at(first + i) : std::pair<StockKey, QString>{StockKey{-1, -1, -1}, QString()};
+                if (draws) {
+                    binds << k.hid << k.ckid << k.hkid << from;
+                    parts << QStringLiteral("select hid, ckid, hkid, autoid, dh, rq, h_sl, h_je, mxid, yw_kind from jxc_kucun_qu where %1 and rq >= ?")
+                                 .arg(key_condition());
+                    continue;
+                }
+                const QString next = from.isEmpty() ? QString()
+                                                    : QDate::fromString(from, QStringLiteral("yyyy-MM-dd")).addMonths(1).toString(QStringLiteral("yyyy-MM-dd"));
+                binds << k.hid << k.ckid << k.hkid << next << kTransfer << next << k.hid << k.ckid << k.hkid;
+                parts << QStringLiteral("select B.hid, B.ckid, B.hkid, B.rq, B.h_sl, B.h_je, B.picino, B.dh from jxc_kucun B "
+                                        "where (B.hid = ? and B.ckid = ? and B.hkid = ?) and B.rq >= ? and coalesce(B.yw_kind, '') <> ? "
+                                        "union all select B.hid, B.ckid, B.hkid, T.rq, B.h_sl, B.h_je, B.picino, B.dh from jxc_kc_db_zhu T "
+                                        "join jxc_kucun B on B.dh = T.dh where T.rq >= ? and B.hid = ? and B.ckid = ? and B.hkid = ?");
+            }
+            if (draws) {
+                m_c.forEachRow(parts.join(QLatin1String(" union all ")) + QStringLiteral(" order by 1, 2, 3, 6, 4"), binds, [&](const db::Row &q) {
+                    const auto it = m_monthRows.find({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()});
+                    if (it != m_monthRows.end())
+                        it->second.draws.append({q.value(3).toLongLong(), q.value(4).toString(), q.value(5).toString(), q.value(9).toString(),
+                                                 q.value(8).toInt(), q.value(6).toDouble(), q.value(7).toDouble()});
+                });
+            } else {
+                m_c.forEachRow(parts.join(QLatin1String(" union all ")), binds, [&](const db::Row &q) {
+                    const auto it = m_monthRows.find({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()});
+                    if (it != m_monthRows.end())
+                        it->second.later.append({q.value(3).toString(), q.value(6).toString(), q.value(7).toString(), q.value(4).toDouble(),
+                                                 q.value(5).toDouble()});
+                });
+            }
         }
-        m_c.forEachRow(drawParts.join(QLatin1String(" union all ")) + QStringLiteral(" order by 1, 2, 3, 6, 4"), drawBinds, [&](const db::Row &q) {
-            const auto it = m_monthRows.find({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()});
-            if (it != m_monthRows.end())
-                it->second.draws.append({q.value(3).toLongLong(), q.value(4).toString(), q.value(5).toString(), q.value(9).toString(),
-                                         q.value(8).toInt(), q.value(6).toDouble(), q.value(7).toDouble()});
-        });
-        m_c.forEachRow(inParts.join(QLatin1String(" union all ")), inBinds, [&](const db::Row &q) {
-            const auto it = m_monthRows.find({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()});
-            if (it != m_monthRows.end())
-                it->second.later.append({q.value(3).toString(), q.value(6).toString(), q.value(7).toString(), q.value(4).toDouble(),
-                                         q.value(5).toDouble()});
-        });
+    };
+    inParts(QVector<std::pair<StockKey, QString>>(rows.begin(), rows.end()), true);
+    QVector<std::pair<StockKey, QString>> drawn;
+    for (const auto &[k, from] : rows) {
+        const bool own = std::any_of(m_draws.cbegin(), m_draws.cend(), [&, k = k, from = from](const Draw &d) { return d.key == k && d.rq >= from; });
+        if (own || !m_monthRows[k].draws.isEmpty())
+            drawn.append({k, from});
     }
+    inParts(drawn, false);
 }
 
 void StockPosting::followTransfer(const QString &dh, int mxid, int n, const QString &rq, double delta)

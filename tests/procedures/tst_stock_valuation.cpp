@@ -522,6 +522,16 @@ void TestStockValuation::monthlyAverageChargesTheWholeMonth()
     QCOMPARE(value(m2), cents(68));
     verify_ledger(c);
 
+    // The first draw of a row, dated in a month before a batch already
+    // received: that month's average leaves the later batch out, 10.00 a unit.
+    const int m4 = goods("M4");
+    post("jxc_cg_rk", "M4", 10, 100, "2026-03-01 09:00:00");
+    post("jxc_cg_rk", "M4", 10, 300, "2026-04-01 09:00:00");
+    const QString early = post("jxc_xs_ck", "M4", 5, 0, "2026-03-20 09:00:00");
+    QCOMPARE(charged(early), cents(50));
+    QCOMPARE(value(m4), cents(350));
+    verify_ledger(c);
+
     // A closed month's draws stay as they were charged.
     const int m3 = goods("M3");
     post("jxc_cg_rk", "M3", 10, 100, "2026-03-01 09:00:00");
