@@ -230,8 +230,9 @@ void StockPosting::move(const StockKey &k, double qty, double value)
 // A draw takes the oldest open batches first and rarely needs more than one
 // or two of them, while a row may have dozens open; the first read brings the
 // oldest few of each row, and a row whose need they do not cover is read again
-// in full.
-constexpr int kOpenPerKey = 8;
+// with more (kOpenMore), in full only when those do not cover it either.
+constexpr int kOpenPerKey = 3;
+constexpr int kOpenMore = 32;
 
 void StockPosting::loadOpen(const QVector<StockKey> &keys, int perKey, bool withTotals)
 {
@@ -411,15 +412,23 @@ QVector<StockPosting::Open> &StockPosting::openBatches(const StockKey &k, double
         loadOpen(trackedKeys(), kOpenPerKey);   // the oldest open batches of every row of the posting at once
     if (m_openKeys.find(k) == m_openKeys.end())
         loadOpen({k}, kOpenPerKey);
-    if (m_completeKeys.find(k) == m_completeKeys.end()) {
-        // Only stored batches count: one made by this posting may be newer
-        // than stored ones not read yet. A named batch may be any of them.
+    // Only stored batches count: one made by this posting may be newer
+    // than stored ones not read yet. A named batch may be any of them.
+    const auto short_of = [&] {
+        if (m_completeKeys.find(k) != m_completeKeys.end())
+            return false;
         double held = 0;
         for (const Open &o : std::as_const(m_open[k])) {
             if (o.order < kFirstNewOrder && o.rem > 0)
                 held += o.rem;
         }
-        if (all || held + 1e-9 < need)
+        return all || held + 1e-9 < need;
+    };
+    if (short_of()) {
+        // More of the row's oldest, and all of them only when those do not cover the draw either.
+        if (!all)
+            loadOpen({k}, kOpenMore);
+        if (short_of())
             loadOpen({k}, 0);
     }
     return m_open[k];
