@@ -331,13 +331,7 @@ private slots:
             d->reject();
     }
 
-    void everyWindowOpens_data()
-    {
-        QTest::addColumn<QString>("item");
-        QTest::addColumn<QString>("cls");
-        for (const menuwindows::Window &w : menuwindows::all())
-            QTest::newRow(qPrintable(w.item)) << w.item << w.cls;
-    }
+    void everyWindowOpens_data() { menuwindows::add_rows(); }
 
     // Opens the window, clicks again (still one window), shoots it, runs its
     // add and query commands, closes it and opens it a second time.

@@ -710,13 +710,7 @@ private slots:
         newBoxes();
     }
 
-    void everyWindowTakesTyping_data()
-    {
-        QTest::addColumn<QString>("item");
-        QTest::addColumn<QString>("cls");
-        for (const menuwindows::Window &w : menuwindows::all())
-            QTest::newRow(qPrintable(w.item)) << w.item << w.cls;
-    }
+    void everyWindowTakesTyping_data() { menuwindows::add_rows(); }
 
     void everyWindowTakesTyping()
     {

@@ -8,6 +8,8 @@
 #include "core/MenuTable.h"
 #include "core/Tfrm_main.h"
 
+#include <QTest>
+
 #if __has_include("core/CoreForms.h")
 #include "core/CoreForms.h"
 #define ZQ_MENU_HAS_CORE_FORMS 1
@@ -86,6 +88,15 @@ inline QList<Window> all()
     out.append({ QStringLiteral("m_910110"), QStringLiteral("Tfrm_rep_set") });
     out.append({ QStringLiteral("N21"), QStringLiteral("Tfrm_rep_lirun_pici_mx") });
     return out;
+}
+
+// The data rows of a test over every menu window: columns item and cls.
+inline void add_rows()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("cls");
+    for (const Window &w : all())
+        QTest::newRow(qPrintable(w.item)) << w.item << w.cls;
 }
 
 // What a click on the item does (a hidden item: its handler).
