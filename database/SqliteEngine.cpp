@@ -43,6 +43,19 @@ const char kCatalogueLock[] = "zq-catalogue.lock";
 constexpr int kIterations = 50000;
 constexpr int kBusyTimeoutMs = 10000;
 
+// A statement that changes several rows inside a transaction (a multi-row
+// insert, an insert or update that fires a trigger) keeps the pages it changes
+// in a statement journal, to undo just that statement if it fails. SQLite
+// holds that journal in memory up to 64 KiB and then moves it to a temporary
+// file (created in /var/tmp, written page by page, deleted) for the rest of
+// the transaction: almost every posting, and a long document's plain line
+// inserts, crossed that line. The journal now stays in memory: it holds only
+// the pages one statement changes, and larger spill thresholds fail to spill
+// on this SQLite ("database or disk is full" at the first spill past 128 KiB).
+// The setting is process-wide and must precede SQLite's initialisation, hence
+// a static initialiser here rather than a pragma per connection.
+const int kStatementJournalInMemory = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, -1);
+
 QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
 {
     return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, 32);
