@@ -61,8 +61,10 @@ struct Options
     bool generateOnly = false; // stop after (a): the set holds the generated year only
     // Refresh the planner's statistics after the generation: by default on a
     // server, whose autovacuum does so within a minute of that many rows
-    // (the generation takes seconds); not on the embedded engine, which
-    // keeps none unless asked. --analyze and --no-analyze decide for both.
+    // (the generation takes seconds), and vacuums the tables too (it does so
+    // after inserts since PostgreSQL 13), which marks their pages all-visible
+    // and lets the planner read an index alone; not on the embedded engine,
+    // which keeps none unless asked. --analyze and --no-analyze decide for both.
     int analyze = -1;
     int clientDocs = 60;    // documents per client in (e)
 };
@@ -581,8 +583,9 @@ void run_on(const Target &target, const Options &o)
 
         if (o.analyze > 0 || (o.analyze < 0 && target.server)) {
             t.restart();
-            c.execute(QStringLiteral("analyze"));
-            out("  analyze after the generation: %lld ms\n", t.elapsed());
+            const QString what = target.server ? QStringLiteral("vacuum analyze") : QStringLiteral("analyze");
+            c.execute(what);
+            out("  %s after the generation: %lld ms\n", qPrintable(what), t.elapsed());
         }
         // --generate-only: the set keeps the generated year and nothing else.
         if (!o.generateOnly) {
