@@ -820,22 +820,20 @@ void StockPosting::write()
     }
     std::sort(remainders.begin(), remainders.end(), [](const Remainder &a, const Remainder &b) { return a.picino < b.picino; });
     for_lists(int(remainders.size()), [&](int first, int count, int size) {
-        QVariantList sl, je, dj, keys;
+        QVariantList binds;
         for (int i = 0; i < size; ++i) {
             const Remainder &r = remainders.at(first + std::min(i, count - 1));
-            sl << r.picino << round_quantity(r.change.dSl);
-            je << r.picino << round_money(r.change.dJe);
-            dj << r.picino
-               << (r.change.known && r.change.rem > 0.0000001 ? QVariant(unit_of(r.change.value, r.change.rem)) : QVariant(QMetaType::fromType<double>()));
-            keys << r.picino;
+            binds << r.picino << round_quantity(r.change.dSl) << round_money(r.change.dJe)
+                  << (r.change.known && r.change.rem > 0.0000001 ? QVariant(unit_of(r.change.value, r.change.rem))
+                                                                  : QVariant(QMetaType::fromType<double>()));
         }
-        m_c.execute(QStringLiteral("update jxc_kucun set h_sl_c = case picino %1 else h_sl_c end, h_je_c = case picino %2 else h_je_c end, "
-                                   "h_dj = case picino %3 else h_dj end where picino in (%4)")
-                        .arg(repeated(QStringLiteral("when ? then h_sl_c + ?"), size, QStringLiteral(" ")),
-                             repeated(QStringLiteral("when ? then h_je_c + ?"), size, QStringLiteral(" ")),
-                             repeated(QStringLiteral("when ? then coalesce(?, h_dj)"), size, QStringLiteral(" ")),
-                             repeated(QStringLiteral("?"), size, QStringLiteral(", "))),
-                    sl + je + dj + keys);
+        // Joined to the changes by batch number, as the goods rows below.
+        m_c.execute(QStringLiteral("update jxc_kucun set h_sl_c = jxc_kucun.h_sl_c + V.column2, h_je_c = jxc_kucun.h_je_c + V.column3, "
+                                   "h_dj = coalesce(V.column4, jxc_kucun.h_dj) from (values %1) V where jxc_kucun.picino = V.column1")
+                        .arg(repeated(QStringLiteral("(cast(? as varchar(40)), cast(? as numeric(18,4)), cast(? as numeric(18,2)), "
+                                                     "cast(? as numeric(18,4)))"),
+                                      size, QStringLiteral(", "))),
+                    binds);
     });
 
     // Stored draws charged again (月均加权法), and their movements.
@@ -933,26 +931,22 @@ void StockPosting::write()
     }
     std::sort(goods.begin(), goods.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for_lists(int(goods.size()), [&](int first, int count, int size) {
-        QVariantList sl, je, dj, ids;
+        QVariantList binds;
         for (int i = 0; i < size; ++i) {
             const auto &[hid, g] = goods.at(first + std::min(i, count - 1));
-            const double dSl = round_quantity(g.dSl), dJe = round_money(g.dJe);
-            sl << hid << dSl;
-            je << hid << dJe;
-            dj << hid << dSl << dJe << dSl;
-            ids << hid;
+            binds << hid << round_quantity(g.dSl) << round_money(g.dJe);
         }
-        // The average cost from the new quantity and value as the columns
-        // keep them (four decimals, to the cent), in the same statement.
-        m_c.execute(QStringLiteral("update zl_hp set kc_sl = case autoid %1 else kc_sl end, kc_je = case autoid %2 else kc_je end, "
-                                   "kc_dj = case autoid %3 else kc_dj end where autoid in (%4)")
-                        .arg(repeated(QStringLiteral("when ? then kc_sl + ?"), size, QStringLiteral(" ")),
-                             repeated(QStringLiteral("when ? then kc_je + ?"), size, QStringLiteral(" ")),
-                             repeated(QStringLiteral("when ? then case when round(kc_sl + ?, 4) > 0.0000001 then round(kc_je + ?, 2) / round(kc_sl + ?, 4) "
-                                                     "else kc_dj end"),
-                                      size, QStringLiteral(" ")),
-                             repeated(QStringLiteral("?"), size, QStringLiteral(", "))),
-                    sl + je + dj + ids);
+        // Joined to the changes by key (a "case" over the list would compare
+        // every row with every key). The average cost from the new quantity
+        // and value as the columns keep them (four decimals, to the cent), in
+        // the same statement.
+        m_c.execute(QStringLiteral("update zl_hp set kc_sl = zl_hp.kc_sl + V.column2, kc_je = zl_hp.kc_je + V.column3, "
+                                   "kc_dj = case when round(zl_hp.kc_sl + V.column2, 4) > 0.0000001 "
+                                   "then round(zl_hp.kc_je + V.column3, 2) / round(zl_hp.kc_sl + V.column2, 4) else zl_hp.kc_dj end "
+                                   "from (values %1) V where zl_hp.autoid = V.column1")
+                        .arg(repeated(QStringLiteral("(cast(? as integer), cast(? as numeric(18,4)), cast(? as numeric(18,2)))"), size,
+                                      QStringLiteral(", "))),
+                    binds);
     });
 
     // Queued work is written; the in-memory totals now hold the stored values.
