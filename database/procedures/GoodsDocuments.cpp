@@ -782,7 +782,12 @@ void approve_document(db::Connection &c, const DocType &t, const QString &dh, in
         set_line_batches(c, t, dh, unnumbered);
         StockPosting p(c);
         touch_lines(p, t, lines);
-        p.lock();
+        // A purchase receipt only adds batches at its lines' amounts: its
+        // goods rows are locked at the end of the posting, for its totals.
+        if (t.stock == DocType::Stock::In && t.sign > 0)
+            p.lockAtWrite();
+        else
+            p.lock();
         post_stock(c, t, dh, h, lines, p, numbered);
     }
 }

@@ -102,11 +102,9 @@ void StockPosting::touch(int hid, int ckid, int hkid)
     m_keys.insert({hid, ckid, hkid});
 }
 
-void StockPosting::lock()
+QHash<int, StockPosting::Goods> StockPosting::readGoods(bool locking)
 {
-    if (m_locked)
-        return;
-    m_locked = true;
+    QHash<int, Goods> goods;
     const QVector<int> hids(m_hids.begin(), m_hids.end());
     for_lists(int(hids.size()), [&](int first, int count, int size) {
         QVariantList binds;
@@ -114,7 +112,7 @@ void StockPosting::lock()
             binds << hids.at(first + std::min(i, count - 1));
         m_c.forEachRow(QStringLiteral("select autoid, bit_sell, h_cbname, kc_sl, kc_je, kc_dj from zl_hp where autoid in (%1) order by autoid")
                                .arg(repeated(QStringLiteral("?"), size, QStringLiteral(", ")))
-                           + lock_clause(m_c),
+                           + (locking ? lock_clause(m_c) : QString()),
                        binds, [&](const db::Row &q) {
                            Goods g;
                            g.tracked = q.value(1).toInt() != 1;
@@ -122,10 +120,62 @@ void StockPosting::lock()
                            g.sl = q.value(3).toDouble();
                            g.je = q.value(4).toDouble();
                            g.dj = q.value(5).toDouble();
-                           if (!m_goods.contains(q.value(0).toInt()))
-                               m_goods.insert(q.value(0).toInt(), g);
+                           goods.insert(q.value(0).toInt(), g);
                        });
     });
+    return goods;
+}
+
+void StockPosting::lock()
+{
+    if (m_locked)
+        return;
+    if (m_lockAtWrite) {
+        lockDeferred();
+        return;
+    }
+    m_locked = true;
+    const QHash<int, Goods> goods = readGoods(true);
+    for (auto it = goods.cbegin(); it != goods.cend(); ++it) {
+        if (!m_goods.contains(it.key()))
+            m_goods.insert(it.key(), it.value());
+    }
+}
+
+void StockPosting::lockAtWrite()
+{
+    if (m_locked || m_lockAtWrite)
+        return;
+    if (for_update(m_c).isEmpty()) {
+        lock();
+        return;
+    }
+    m_lockAtWrite = true;
+    m_goods = readGoods(false);
+}
+
+void StockPosting::lockDeferred()
+{
+    if (!m_lockAtWrite)
+        return;
+    m_lockAtWrite = false;
+    m_locked = true;
+    const QHash<int, Goods> now = readGoods(true);
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        auto was = m_goods.find(it.key());
+        if (was == m_goods.end()) {
+            m_goods.insert(it.key(), it.value());
+            continue;
+        }
+        // Posted by the settings read before the lock: changed meanwhile,
+        // the unit of work runs again with the new ones.
+        if (was->tracked != it->tracked || was->method != it->method)
+            throw db::DbError(QStringLiteral("货品的成本方法或库存核算方式刚被其他工作站修改，请重新审核本单据。"), QString(),
+                              db::DbError::Kind::Conflict);
+        was->sl = it->sl;
+        was->je = it->je;
+        was->dj = it->dj;
+    }
 }
 
 // The stock totals take no lock of their own: the totals and batches of a
@@ -182,6 +232,9 @@ void StockPosting::storedTotals(const StockKey &k, double sl, double je)
 
 void StockPosting::lockLate(const StockKey &k)
 {
+    if ((m_locked || m_lockAtWrite) && m_goods.contains(k.hid) && m_keys.find(k) != m_keys.end())
+        return;
+    lockDeferred();
     if (m_locked && m_goods.contains(k.hid) && m_keys.find(k) != m_keys.end())
         return;
     // A row the caller did not declare: take it now (out of the global
@@ -531,6 +584,7 @@ DrawResult StockPosting::draw(const QString &dh, const QString &ywKind, int mxid
     qty = round_quantity(qty);
     if (qty <= 0)
         return result;
+    lockDeferred();   // a draw reads the stock: under the locks
     const StockKey k{hid, ckid, hkid};
     lockLate(k);
     if (m_totalsRead.empty() && m_openKeys.empty()) {
@@ -659,6 +713,7 @@ DrawResult StockPosting::draw(const QString &dh, const QString &ywKind, int mxid
 
 void StockPosting::removeBatches(const QString &dh, const QString &refusedText)
 {
+    lockDeferred();
     m_newest.clear();   // read again when needed, with this change
     struct Row { QString picino; StockKey key; double qty, amount, moved; QString inRq; };
     QVector<Row> rows;
@@ -744,6 +799,7 @@ void StockPosting::refuseAveragedDraws(const StockKey &k, const QString &method,
 
 void StockPosting::undoDraws(const QString &dh)
 {
+    lockDeferred();
     m_newest.clear();   // read again when needed, with this change
     struct Row { QString picino; StockKey key; double qty, value, storedRem, storedValue; QString rq; Open batch; };
     QVector<Row> rows;
@@ -792,6 +848,8 @@ void StockPosting::undoDraws(const QString &dh)
 
 void StockPosting::write()
 {
+    if (!m_monthlyFrom.empty())
+        lockDeferred();   // the month's draws are read and charged again under the locks
     chargeMonths();
     for (const QString &dh : std::as_const(m_undoneDrawsOf)) {
         m_c.execute(QStringLiteral("delete from jxc_kucun_ls where dh = ? and qid is not null"), {dh});
@@ -809,6 +867,23 @@ void StockPosting::write()
     m_c.insertRows(QStringLiteral("insert into jxc_kucun(picino, dh, yw_kind, rq, hid, ckid, hkid, h_sl, h_sl_c, h_je, h_je_c, h_dj, h_pihao, h_scrq, "
                                   "h_yxrq, wid) values "),
                    QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, 0, ?, 0, ?, ?, ?, ?, ?)"), int(m_newBatches.size()), batchBinds);
+
+    // A posting that only adds (lockAtWrite()) locks its goods rows here, for
+    // the totals. The movements of its batches go in before, unless a goods
+    // of them is average-cost: the movements' order is the posting order
+    // that an unapproval of such a batch checks its draws against.
+    QStringList writtenMovements;
+    if (m_lockAtWrite) {
+        const bool averaged = std::any_of(m_newBatches.cbegin(), m_newBatches.cend(),
+                                          [&](const Batch &b) { return averaged_method(m_goods.value(b.hid).method); });
+        for (const Batch &b : std::as_const(m_newBatches)) {
+            if (averaged || writtenMovements.contains(b.dh))
+                continue;
+            write_new_movements(m_c, b.dh, MovementsOf::Batches);
+            writtenMovements << b.dh;
+        }
+        lockDeferred();
+    }
 
     // Batches drawn from, given back or revalued: what is left of them and
     // the unit cost shown for it (unchanged when they are used up).
@@ -898,7 +973,7 @@ void StockPosting::write()
     // them all), so none has its movement yet.
     QStringList madeBatches, tookDraws;
     for (const Batch &b : std::as_const(m_newBatches))
-        if (!madeBatches.contains(b.dh))
+        if (!madeBatches.contains(b.dh) && !writtenMovements.contains(b.dh))
             madeBatches << b.dh;
     for (const Draw &d : std::as_const(m_draws))
         if (!tookDraws.contains(d.dh))

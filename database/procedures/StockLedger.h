@@ -21,10 +21,15 @@
 // Lock order (the same for every posting and unposting of every document
 // type, so two workstations cannot wait on each other): the document's own
 // header row first, then every goods row (zl_hp) the posting touches in
-// ascending autoid. Nothing is changed before the goods rows are all locked.
+// ascending autoid. Nothing of the stock is changed before the goods rows are
+// all locked, except by a posting that only adds batches at amounts of its
+// own (lockAtWrite()): its new batches (and, when no goods of it is
+// average-cost, their movements) go in first, its goods rows are locked just
+// before the totals. New rows are seen by no other posting until the commit,
+// which comes after those locks.
 // The stock totals and batches of a goods are only changed by a posting that
-// holds its goods row, so they take no lock of their own; they are read in
-// statements of their own after the goods rows are locked.
+// holds its goods row by its commit, so they take no lock of their own; they
+// are read in statements of their own after the goods rows are locked.
 namespace accountdb {
 
 struct Batch
@@ -78,6 +83,16 @@ public:
     // Locks every goods row touched, in key order; the goods row guards its
     // stock totals and batches.
     void lock();
+    // For a posting that only adds batches at amounts of its own (a purchase
+    // receipt): on the server the goods rows are read without a lock, and
+    // write() locks them after the batches are in, just before the totals,
+    // so they are held for the last statements of the unit only (with
+    // 月均加权法 goods at the start of write(): the month's draws are charged
+    // again under the locks). Goods whose settings changed in between make
+    // the unit of work run again (a conflict). Anything that reads the stock
+    // (a draw, an undoing) takes the locks first. On the embedded engine,
+    // whose writers take turns anyway, the same as lock().
+    void lockAtWrite();
 
     // False for goods with bit_sell = 1 (not stock-tracked).
     bool tracked(int hid) const;
@@ -146,6 +161,10 @@ private:
     };
 
     void lockLate(const StockKey &k);
+    // The goods rows touched, read (with the lock clause when `locking`).
+    QHash<int, Goods> readGoods(bool locking);
+    // lockAtWrite()'s locks, taken now (before anything reads the stock).
+    void lockDeferred();
     void readTotals(const StockKey &k);
     void storedTotals(const StockKey &k, double sl, double je);
     void move(const StockKey &k, double qty, double value);
@@ -191,6 +210,7 @@ private:
     std::set<int> m_hids;
     std::set<StockKey> m_keys;
     bool m_locked = false;
+    bool m_lockAtWrite = false;   // lockAtWrite(): the goods rows are read, not locked yet
     QHash<int, Goods> m_goods;
     std::map<StockKey, Totals> m_totals;    // stored values (once read) and this posting's changes
     std::set<StockKey> m_totalsRead;

@@ -191,6 +191,8 @@ private slots:
     void waitingPostingSeesWhatTheOneBeforeCommitted();
     void savedLinesHoldTheirGoodsOnlyAtTheCommit_data() { testdb::add_server_rows(); }
     void savedLinesHoldTheirGoodsOnlyAtTheCommit();
+    void receiptPostedByTheGoodsSettingsItLocked_data() { testdb::add_server_rows(); }
+    void receiptPostedByTheGoodsSettingsItLocked();
 };
 
 void TestPostingConcurrency::mixedPostingOnHotGoods()
@@ -421,6 +423,52 @@ void TestPostingConcurrency::savedLinesHoldTheirGoodsOnlyAtTheCommit()
     QVERIFY(!other->hasRows("select 1 from jxc_cg_rk_zhu where dh = ?", {dh}));
     QVERIFY(!other->hasRows("select 1 from jxc_cg_rk_mx where hid = ?", {hid}));
     QVERIFY(!c.hasRows("select 1 from zl_hp where autoid = ?", {hid}));   // the connection goes on working
+}
+
+// On the server a purchase receipt reads its goods without a lock and locks
+// them only for its totals, after its batches are in. A goods whose stock
+// keeping another workstation changes in between (here: kept in stock from
+// now on) is posted by the settings the receipt finds under the lock: the
+// unit of work runs again, and the goods gets its batch.
+void TestPostingConcurrency::receiptPostedByTheGoodsSettingsItLocked()
+{
+    QFETCH(testdb::Server, server);
+    if (server.label != QLatin1String("postgres"))
+        QSKIP("the embedded engine lets one connection write at a time");
+    AccountSet set(server);
+    db::Connection &c = set.conn();
+    Line l;
+    l.code = "G2";   // not kept in stock yet
+    l.qty = 3;
+    l.price = 7;
+    const QString receipt = make_document(c, "jxc_cg_rk", {l});
+
+    db::Transaction editing(c);
+    c.execute("update zl_hp set bit_sell = 0 where h_code = 'G2'");
+    QString error;
+    QThread *other = QThread::create([&] {
+        try {
+            auto c2 = set.scratch.connect();
+            c2->runUnit([&] { approve(*c2, "jxc_cg_rk", receipt); });
+        } catch (const db::DbError &e) {
+            error = e.text();
+        }
+    });
+    other->start();
+    // The receipt waits for the goods row (its batch written already).
+    const auto waiting = [&] {
+        c.scalar("select pg_stat_clear_snapshot()");
+        return c.scalar("select count(*) from pg_stat_activity where wait_event_type = 'Lock'").toInt();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(waiting(), 1, 30000);
+    editing.commit();
+    other->wait();
+    delete other;
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(stock(c, "G2"), 3.0);
+    QCOMPARE(c.scalar("select sum(h_je) from jxc_kucun where dh = ?", {receipt}).toDouble(), 21.0);
+    QCOMPARE(c.scalar("select count(*) from jxc_kucun_ls where dh = ?", {receipt}).toInt(), 1);
+    verify_ledger(c);
 }
 
 int main(int argc, char **argv)
