@@ -1311,7 +1311,10 @@ create table jxc_kucun (
   dh varchar(30) not null,
   yw_kind varchar(20),
   rq varchar(19) not null,
-  hid integer not null references zl_hp(autoid),
+  -- Checked at the commit: a purchase receipt writes its batches before it
+  -- locks their goods rows, and a key-share lock held from then on would be
+  -- one more locker of rows that other postings update (see the lines').
+  hid integer not null references zl_hp(autoid) deferrable initially deferred,
   ckid integer not null references zl_ck(autoid),
   hkid integer not null references zl_hk(autoid),
   h_sl numeric(18,4) not null default 0,
