@@ -628,6 +628,20 @@ bool Connection::hasDeferred(const QString &key) const
     return it != m_deferred.constEnd() && !it->ran;
 }
 
+QStringList Connection::deferredKeys(const QString &prefix) const
+{
+    QList<QPair<qint64, QString>> pending;
+    for (auto it = m_deferred.cbegin(); it != m_deferred.cend(); ++it) {
+        if (!it->ran && it.key().startsWith(prefix))
+            pending.append({it->order, it.key()});
+    }
+    std::sort(pending.begin(), pending.end());
+    QStringList keys;
+    for (const auto &[order, key] : std::as_const(pending))
+        keys << key;
+    return keys;
+}
+
 QVariant Connection::deferredPayload(const QString &key) const
 {
     auto it = m_deferred.constFind(key);

@@ -119,6 +119,8 @@ public:
     // commit).
     void deferUntilCommit(const QString &key, const std::function<void()> &work, const QVariant &payload = {});
     bool hasDeferred(const QString &key) const;
+    // The keys of pending work that start with prefix, in the order first deferred.
+    QStringList deferredKeys(const QString &prefix) const;
     // The payload of pending work (a value read once per unit of work and
     // kept with it); an invalid QVariant when there is none.
     QVariant deferredPayload(const QString &key) const;

@@ -787,11 +787,26 @@ void StockPosting::refuseAveragedDraws(const StockKey &k, const QString &method,
         m_c.forEachRow(QStringLiteral("select dh from jxc_kucun_qu where %1 and rq >= ? order by rq, autoid").arg(key_condition()),
                        {k.hid, k.ckid, k.hkid, first.addMonths(1).toString(QStringLiteral("yyyy-MM-dd"))}, take);
     } else {
-        m_c.runDeferred(QStringLiteral("jxc_kucun_ls ") + dh);   // its own movements, when made in this unit of work
-        m_c.forEachRow(QStringLiteral("select Q.dh from jxc_kucun_qu Q join jxc_kucun_ls L on L.dh = Q.dh and L.qid = Q.autoid "
-                                      "where Q.hid = ? and Q.ckid = ? and Q.hkid = ? and L.autoid > (select min(autoid) from jxc_kucun_ls "
-                                      "where dh = ? and qid is null and hid = ? and ckid = ? and hkid = ?) order by L.autoid"),
-                       {k.hid, k.ckid, k.hkid, dh, k.hid, k.ckid, k.hkid}, take);
+        // The movements give the posting order. Those of this unit of work
+        // are written at its commit: its draws' documents come after every
+        // stored movement, and after this document's batches when these are
+        // pending too.
+        const QString batchesKey = QStringLiteral("jxc_kucun_ls batches ") + dh;
+        const QStringList pending = m_c.deferredKeys(QStringLiteral("jxc_kucun_ls "));
+        const qsizetype ownAt = pending.indexOf(batchesKey);
+        if (ownAt < 0)
+            m_c.forEachRow(QStringLiteral("select Q.dh from jxc_kucun_qu Q join jxc_kucun_ls L on L.dh = Q.dh and L.qid = Q.autoid "
+                                          "where Q.hid = ? and Q.ckid = ? and Q.hkid = ? and L.autoid > (select min(autoid) from jxc_kucun_ls "
+                                          "where dh = ? and qid is null and hid = ? and ckid = ? and hkid = ?) order by L.autoid"),
+                           {k.hid, k.ckid, k.hkid, dh, k.hid, k.ckid, k.hkid}, take);
+        const QString drawsKey = QStringLiteral("jxc_kucun_ls draws ");
+        for (qsizetype i = ownAt + 1; drawDh.isEmpty() && i < pending.size(); ++i) {
+            if (!pending.at(i).startsWith(drawsKey))
+                continue;
+            const QString drawn = pending.at(i).mid(drawsKey.size());
+            m_c.forEachRow(QStringLiteral("select dh from jxc_kucun_qu where dh = ? and %1").arg(key_condition()),
+                           {drawn, k.hid, k.ckid, k.hkid}, take);
+        }
     }
     if (!drawDh.isEmpty())
         refuse(QStringLiteral("本数据已计入单据%1出库的加权平均成本，请反审核该单据后才能操作。").arg(drawDh));

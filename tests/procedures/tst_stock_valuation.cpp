@@ -173,6 +173,8 @@ private slots:
     void booksAddUpForEveryMethod();
     void averageInStaysWhileItsDrawStands_data();
     void averageInStaysWhileItsDrawStands();
+    void averageInStaysInTheUnitOfItsDraw_data();
+    void averageInStaysInTheUnitOfItsDraw();
     void monthlyAverageChargesTheWholeMonth_data() { testdb::add_server_rows(); }
     void monthlyAverageChargesTheWholeMonth();
 };
@@ -465,6 +467,63 @@ void TestStockValuation::averageInStaysWhileItsDrawStands()
     const double left = base.isEmpty() ? 3 : 2;   // the changed opening line stays with its unit
     QCOMPARE(cents(value()), cents(left));
     QCOMPARE(c.scalar("select coalesce(sum(kc_sl), 0) from jxc_kucun_hz where hid = ? and ckid = 1", {hid}).toDouble(), left);
+    verify_ledger(c);
+}
+
+// The same refusal when the draw charged its average and the unapproval
+// (and the receipt too, or not) come in one unit of work, whose movements
+// are written only at its commit; a draw of another goods row does not count.
+void TestStockValuation::averageInStaysInTheUnitOfItsDraw_data()
+{
+    testdb::add_server_column();
+    QTest::addColumn<bool>("receiptInUnit");
+    for (const testdb::Server &server : testdb::servers()) {
+        QTest::addRow("%s-receipt-in-the-unit", qPrintable(server.label)) << server << true;
+        QTest::addRow("%s-receipt-before", qPrintable(server.label)) << server << false;
+    }
+}
+
+void TestStockValuation::averageInStaysInTheUnitOfItsDraw()
+{
+    QFETCH(testdb::Server, server);
+    QFETCH(bool, receiptInUnit);
+    AccountSet set(server);
+    db::Connection &c = set.conn();
+    c.execute("insert into zl_hp(h_code, h_name, h_cbname, bit_sell) values ('A1', 'A1', '移动加权法', 0), "
+              "('B1', 'B1', '移动加权法', 0)");
+    const auto line = [](const char *code, double qty, double amount) {
+        Line l;
+        l.code = QString::fromLatin1(code);
+        l.qty = qty;
+        l.amount = amount;
+        l.price = amount > 0 ? 0 : 150;
+        return l;
+    };
+    const auto post = [&](const QString &base, const Line &l, const QString &rq) {
+        const QString dh = make_document(c, base, {l}, rq);
+        approve(c, base, dh);
+        return dh;
+    };
+    post("jxc_cg_rk", line("A1", 2, 2), "2026-03-01 09:00:00");
+    post("jxc_cg_rk", line("B1", 2, 2), "2026-03-01 09:00:00");
+    QString in, ship, refusal;
+    if (!receiptInUnit)
+        in = post("jxc_cg_rk", line("A1", 1, 100), "2026-03-02 09:00:00");
+    {
+        db::Transaction unit(c);
+        if (receiptInUnit)
+            in = post("jxc_cg_rk", line("A1", 1, 100), "2026-03-02 09:00:00");
+        post("jxc_xs_ck", line("B1", 1, 0), "2026-03-03 08:00:00");   // another row: no bar
+        ship = post("jxc_xs_ck", line("A1", 1, 0), "2026-03-03 09:00:00");
+        try {
+            c.call("jxc_cg_rk_zhu_en_f", {in, 1, ""});
+        } catch (const db::ProcedureError &e) {
+            refusal = e.text();
+        }
+    }   // a refused unit is not stored
+    QCOMPARE(refusal, QStringLiteral("本数据已计入单据%1出库的加权平均成本，请反审核该单据后才能操作。").arg(ship));
+    QCOMPARE(c.scalar("select count(*) from jxc_kucun where dh = ?", {in}).toInt(), receiptInUnit ? 0 : 1);
+    QCOMPARE(c.scalar("select count(*) from jxc_kucun_qu where dh = ?", {ship}).toInt(), 0);
     verify_ledger(c);
 }
 
