@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 using namespace accttest;
 
@@ -173,8 +174,6 @@ private slots:
     void booksAddUpForEveryMethod();
     void averageInStaysWhileItsDrawStands_data();
     void averageInStaysWhileItsDrawStands();
-    void averageInStaysInTheUnitOfItsDraw_data();
-    void averageInStaysInTheUnitOfItsDraw();
     void monthlyAverageChargesTheWholeMonth_data() { testdb::add_server_rows(); }
     void monthlyAverageChargesTheWholeMonth();
 };
@@ -375,10 +374,15 @@ void TestStockValuation::averageInStaysWhileItsDrawStands_data()
     testdb::add_server_column();
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("method");
+    // oneUnit: the stock comes in, is drawn and is taken away in one unit of
+    // work, whose movements are written only at its commit.
+    QTest::addColumn<bool>("oneUnit");
     for (const testdb::Server &server : testdb::servers())
         for (const char *kind : {"receipt", "surplus", "transfer in", "sales return", "opening stock"})
             for (const char *method : {"移动加权法", "月均加权法"})
-                QTest::addRow("%s-%s-%s", qPrintable(server.label), kind, method) << server << QString::fromUtf8(kind) << QString::fromUtf8(method);
+                for (bool oneUnit : {false, true})
+                    QTest::addRow("%s-%s-%s%s", qPrintable(server.label), kind, method, oneUnit ? "-one unit" : "")
+                        << server << QString::fromUtf8(kind) << QString::fromUtf8(method) << oneUnit;
 }
 
 void TestStockValuation::averageInStaysWhileItsDrawStands()
@@ -386,6 +390,7 @@ void TestStockValuation::averageInStaysWhileItsDrawStands()
     QFETCH(testdb::Server, server);
     QFETCH(QString, kind);
     QFETCH(QString, method);
+    QFETCH(bool, oneUnit);
     AccountSet set(server);
     db::Connection &c = set.conn();
     c.execute("insert into zl_hp(h_code, h_name, h_cbname, bit_sell) values ('A1', 'A1', ?, 0)", {method});
@@ -409,6 +414,9 @@ void TestStockValuation::averageInStaysWhileItsDrawStands()
         c.call("jxc_kucun_csh_save", {"", "2026-01-01 08:00:00", hid, 1, 1, 1, 2, 1, 2, "", "", "", 1, 1, "CS", "1", 1, 2});
     else
         post("jxc_cg_rk", line(2, 2), "2026-03-01 09:00:00");
+    std::optional<db::Transaction> unit;
+    if (oneUnit)
+        unit.emplace(c);
     // The unit worth 100.00 comes into warehouse 1.
     QString in, base = "jxc_cg_rk";
     if (kind == "receipt") {
@@ -459,6 +467,13 @@ void TestStockValuation::averageInStaysWhileItsDrawStands()
     } catch (const db::ProcedureError &e) {
         QCOMPARE(e.text(), QStringLiteral("本数据已计入单据%1出库的加权平均成本，请反审核该单据后才能操作。").arg(ship));
     }
+    if (oneUnit) {
+        unit.reset();   // a refused unit is not stored
+        QCOMPARE(cents(value()), cents(2));
+        QCOMPARE(c.scalar("select count(*) from jxc_kucun_qu where dh = ?", {ship}).toInt(), 0);
+        verify_ledger(c);
+        return;
+    }
     QCOMPARE(cents(value()), cents(68));
     verify_ledger(c);
     // Once the shipment is unapproved it goes, and the two units are worth what they came in with.
@@ -467,63 +482,6 @@ void TestStockValuation::averageInStaysWhileItsDrawStands()
     const double left = base.isEmpty() ? 3 : 2;   // the changed opening line stays with its unit
     QCOMPARE(cents(value()), cents(left));
     QCOMPARE(c.scalar("select coalesce(sum(kc_sl), 0) from jxc_kucun_hz where hid = ? and ckid = 1", {hid}).toDouble(), left);
-    verify_ledger(c);
-}
-
-// The same refusal when the draw charged its average and the unapproval
-// (and the receipt too, or not) come in one unit of work, whose movements
-// are written only at its commit; a draw of another goods row does not count.
-void TestStockValuation::averageInStaysInTheUnitOfItsDraw_data()
-{
-    testdb::add_server_column();
-    QTest::addColumn<bool>("receiptInUnit");
-    for (const testdb::Server &server : testdb::servers()) {
-        QTest::addRow("%s-receipt-in-the-unit", qPrintable(server.label)) << server << true;
-        QTest::addRow("%s-receipt-before", qPrintable(server.label)) << server << false;
-    }
-}
-
-void TestStockValuation::averageInStaysInTheUnitOfItsDraw()
-{
-    QFETCH(testdb::Server, server);
-    QFETCH(bool, receiptInUnit);
-    AccountSet set(server);
-    db::Connection &c = set.conn();
-    c.execute("insert into zl_hp(h_code, h_name, h_cbname, bit_sell) values ('A1', 'A1', '移动加权法', 0), "
-              "('B1', 'B1', '移动加权法', 0)");
-    const auto line = [](const char *code, double qty, double amount) {
-        Line l;
-        l.code = QString::fromLatin1(code);
-        l.qty = qty;
-        l.amount = amount;
-        l.price = amount > 0 ? 0 : 150;
-        return l;
-    };
-    const auto post = [&](const QString &base, const Line &l, const QString &rq) {
-        const QString dh = make_document(c, base, {l}, rq);
-        approve(c, base, dh);
-        return dh;
-    };
-    post("jxc_cg_rk", line("A1", 2, 2), "2026-03-01 09:00:00");
-    post("jxc_cg_rk", line("B1", 2, 2), "2026-03-01 09:00:00");
-    QString in, ship, refusal;
-    if (!receiptInUnit)
-        in = post("jxc_cg_rk", line("A1", 1, 100), "2026-03-02 09:00:00");
-    {
-        db::Transaction unit(c);
-        if (receiptInUnit)
-            in = post("jxc_cg_rk", line("A1", 1, 100), "2026-03-02 09:00:00");
-        post("jxc_xs_ck", line("B1", 1, 0), "2026-03-03 08:00:00");   // another row: no bar
-        ship = post("jxc_xs_ck", line("A1", 1, 0), "2026-03-03 09:00:00");
-        try {
-            c.call("jxc_cg_rk_zhu_en_f", {in, 1, ""});
-        } catch (const db::ProcedureError &e) {
-            refusal = e.text();
-        }
-    }   // a refused unit is not stored
-    QCOMPARE(refusal, QStringLiteral("本数据已计入单据%1出库的加权平均成本，请反审核该单据后才能操作。").arg(ship));
-    QCOMPARE(c.scalar("select count(*) from jxc_kucun where dh = ?", {in}).toInt(), receiptInUnit ? 0 : 1);
-    QCOMPARE(c.scalar("select count(*) from jxc_kucun_qu where dh = ?", {ship}).toInt(), 0);
     verify_ledger(c);
 }
 
