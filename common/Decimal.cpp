@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <charconv>
+#include <iterator>
 #include <cmath>
 #include <string>
 #include <system_error>
@@ -39,6 +40,24 @@ double round_decimal(double v, int scale)
 {
     if (!std::isfinite(v) || v == 0)
         return v == 0 ? 0.0 : v;
+    // Most values need no text: the printed decimal differs from v by at
+    // most half a unit of its last place, v × 10^scale adds as much again,
+    // so where that product lies clearly off a half, its nearest whole
+    // number is the decimal's rounding, and the whole ÷ 10^scale (both
+    // exact, the quotient correctly rounded) is the double of the result
+    // (v itself where the decimal had no more decimals than the scale).
+    // Values near a half, and large ones, take the decimal digits below.
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (scale >= 0 && scale < int(std::size(kPowers))) {
+        const double p = kPowers[scale];
+        const double s = v * p;
+        const double size = std::fabs(s);
+        if (size < 1e14) {
+            const double whole = std::nearbyint(s);
+            if (0.5 - std::fabs(s - whole) > size * 1e-15)
+                return whole == 0 ? 0.0 : whole / p;
+        }
+    }
     Digits d = shortest_digits(v);
     if (d.exp10 >= -scale)
         return v;   // already no more decimals than the scale

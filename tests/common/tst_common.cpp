@@ -5,8 +5,13 @@
 #include "support/FileFaults.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cmath>
+#include <cstring>
+#include <random>
 
 class TestCommon : public QObject
 {
@@ -20,6 +25,7 @@ private slots:
     void iniCaseInsensitiveAndGbk();
     void configWriteOrder();
     void decimalRounding();
+    void decimalRoundingAgainstText();
     void moneyShares();
     void iniBlanksAroundNamesAndValues();
     void configQuotedValues_data();
@@ -173,6 +179,69 @@ void TestCommon::decimalRounding()
     QCOMPARE(field_number_scale(QStringLiteral("h_sl")), kQuantityScale);
     QCOMPARE(field_number_scale(QStringLiteral("jy_h_dj")), kQuantityScale);
     QCOMPARE(field_number_scale(QStringLiteral("h_name")), -1);
+}
+
+namespace {
+
+// The rule written out on text: the shortest decimal that reads back as v,
+// cut to `scale` decimals, half away from zero, read back.
+double rounded_by_text(double v, int scale)
+{
+    if (v == 0)
+        return 0;
+    const QString text = QString::number(std::fabs(v), 'f', QLocale::FloatingPointShortest);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    if (point < 0 || text.size() - point - 1 <= scale)
+        return v;
+    QString kept = text.left(point) + text.mid(point + 1, scale);
+    const bool up = text.at(point + 1 + scale) >= QLatin1Char('5');
+    qsizetype i = kept.size() - 1;
+    for (; up && i >= 0 && kept.at(i) == QLatin1Char('9'); --i)
+        kept[i] = QLatin1Char('0');
+    if (up) {
+        if (i < 0)
+            kept.prepend(QLatin1Char('1'));
+        else
+            kept[i] = QChar(kept.at(i).unicode() + 1);
+    }
+    const double out = QString(kept + QStringLiteral("e-%1").arg(scale)).toDouble();
+    return out == 0 ? 0.0 : (v < 0 ? -out : out);
+}
+
+} // namespace
+
+// Amounts and quantities of every shape a document makes (typed decimals,
+// exact halves, products and quotients, values a hair off a half, large and
+// tiny ones), rounded as the text rule says, to the bit.
+void TestCommon::decimalRoundingAgainstText()
+{
+    std::mt19937_64 random(20261214);
+    std::uniform_int_distribution<qint64> whole(-999999999, 999999999);
+    std::uniform_int_distribution<int> places(0, 6);
+    const int scales[] = {0, 2, 4};
+    auto check = [&](double v) {
+        for (int scale : scales) {
+            const double expected = rounded_by_text(v, scale);
+            const double got = round_decimal(v, scale);
+            if (std::memcmp(&expected, &got, sizeof got) != 0)
+                QFAIL(qPrintable(QStringLiteral("%1 to %2 decimals: %3, the text rule gives %4")
+                                     .arg(QString::number(v, 'g', 17)).arg(scale).arg(QString::number(got, 'g', 17), QString::number(expected, 'g', 17))));
+        }
+    };
+    for (int n = 0; n < 60000; ++n) {
+        const double typed = double(whole(random)) / std::pow(10.0, places(random));
+        check(typed);
+        const double half = (double(whole(random) / 10) * 10 + 5) / std::pow(10.0, places(random) + 1);
+        check(half);
+        check(std::nextafter(half, 0.0));
+        check(std::nextafter(half, half * 2));
+        const double price = double(whole(random) % 1000000) / 100, qty = double(whole(random) % 100000) / 1000;
+        check(price * qty);
+        if (qty != 0)
+            check(price / qty);
+        check(typed * 1e4);
+        check(typed / 1e9);
+    }
 }
 
 // Shares of amounts come from the exact decimal product and quotient, half
