@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <tuple>
+#include <unordered_map>
 
 namespace accountdb {
 
@@ -102,6 +104,12 @@ struct SaveStatements
     QVector<int> headerIdx, lineIdx;
     QString updateHeader, updateAndApprove, insertLine, lineMarks;   // insertLine: "insert into ... values ", lineMarks: "(?, ...)"
     bool picinoColumn = false;   // the line insert's last value is picino
+    std::unordered_map<std::string, int> at;   // parameter -> its place, for the checks of every line
+    int index(const char *parameter) const
+    {
+        const auto it = at.find(parameter);
+        return it == at.end() ? -1 : it->second;
+    }
 };
 
 const SaveStatements &save_statements(const DocType &t)
@@ -114,6 +122,8 @@ const SaveStatements &save_statements(const DocType &t)
         return it->second;
     SaveStatements s;
     s.parameters = save_parameters(t.layout);
+    for (int i = 0; i < s.parameters.size(); ++i)
+        s.at.emplace(s.parameters.at(i).toStdString(), i);
     for (const QString &p : std::as_const(s.parameters)) {
         ParamKind k = is_money_column(column_of(p)) ? ParamKind::Money : ParamKind::Quantity;
         if (text_parameters().contains(p))
@@ -280,11 +290,11 @@ void refuse_returned_source(db::Connection &c, const DocType &t, const QString &
 // quantities, prices and amounts not below 0, and warehouses of the
 // document's own outlet. A warehouse found right for the document in this
 // unit of work is not read again.
-void refuse_unguarded_line(db::Connection &c, const DocType &t, const Args &a, const QStringList &parameters, const QString &dh)
+void refuse_unguarded_line(db::Connection &c, const DocType &t, const Args &a, const SaveStatements &s, const QString &dh)
 {
     const DocGuards &g = guards_of(t.header());
     auto value = [&](const char *name) {
-        const int i = parameters.indexOf(QLatin1String(name));
+        const int i = s.index(name);
         return i < 0 ? 0.0 : a.num(i);
     };
     switch (g.quantity) {
@@ -345,7 +355,7 @@ QVariantList save_line(db::Connection &c, const DocType &t, const QVariantList &
     if (dh.isEmpty())
         refuse(QStringLiteral("单据编号为空，请先保存单据编号。"));
     const QString pending = pending_header(t, dh);
-    const QString rq = a.text(s.parameters.indexOf(QLatin1String("rq"))).trimmed();
+    const QString rq = a.text(s.index("rq")).trimmed();
     if (!c.hasDeferred(pending)) {
         // The first line of the document in this unit: an open document of
         // the current accounting period (a header numbered by this unit was
@@ -361,15 +371,13 @@ QVariantList save_line(db::Connection &c, const DocType &t, const QVariantList &
         refuse_before_period(c, when, before_period_save());
     }
     if (t.sign < 0 && t.layout == DocType::Layout::Full) {
-        const int i = s.parameters.indexOf(QLatin1String("old_dh"));
-        refuse_unapproved_source(c, t, dh, a.text(i).trimmed(), QStringLiteral("保存"));
+        refuse_unapproved_source(c, t, dh, a.text(s.index("old_dh")).trimmed(), QStringLiteral("保存"));
     }
     for (const char *required : {"hid", "ckid", "hkid"}) {
-        const int i = s.parameters.indexOf(QLatin1String(required));
-        if (a.id(i) == 0)
+        if (a.id(s.index(required)) == 0)
             refuse(QStringLiteral("货品、仓库或属性为空或不正确,请重新选择"));
     }
-    refuse_unguarded_line(c, t, a, s.parameters, dh);
+    refuse_unguarded_line(c, t, a, s, dh);
 
     QVariantList headerBinds;
     for (int i : s.headerIdx)

@@ -25,7 +25,7 @@ double Args::num(int i) const
         return v.toBool() ? 1 : 0;
     if (v.typeId() != QMetaType::QString)
         return v.toDouble();
-    const QString t = v.toString().trimmed();
+    const QStringView t = QStringView(*static_cast<const QString *>(v.constData())).trimmed();
     if (t.isEmpty())
         return 0;
     bool ok = false;
