@@ -669,7 +669,7 @@ DrawResult StockPosting::draw(const QString &dh, const QString &ywKind, int mxid
         stockQty = round_quantity(stockQty);
         charges = split_money(averageCharge(qty, stockQty, stockValue), weights);
         if (monthly)
-            markMonth(k, rq);
+            markMonth(k, rq, true);
     } else {
         for (const auto &[i, take] : std::as_const(takes)) {
             const Open &o = open.at(i);

@@ -173,8 +173,10 @@ private:
     // Average methods: what a draw of qty from the row is charged (under
     // 月均加权法 until chargeMonths() charges the month again).
     double averageCharge(double qty, double stockQty, double stockValue);
-    // 月均加权法: the row's draws from rq's month on are charged again before write().
-    void markMonth(const StockKey &k, const QString &rq);
+    // 月均加权法: the row's draws from rq's month on are charged again before
+    // write(); byDraw: marked by a draw of this posting (nothing else changed
+    // the month).
+    void markMonth(const StockKey &k, const QString &rq, bool byDraw = false);
     void chargeMonths();
     void chargeMonthsOf(const StockKey &k, const QString &from);
     // The rows chargeMonthsOf reads, for every row to charge again at once
@@ -185,6 +187,17 @@ private:
     struct MonthRows { QString from; QVector<MonthDrawRow> draws; QVector<MonthInRow> later; };
     void readMonths(const std::map<StockKey, QString> &rows);
     std::map<StockKey, MonthRows> m_monthRows;
+    // A row whose month only gains draws of this posting, dated after every
+    // stored one, with nothing dated in a later month: its stored draws keep
+    // their charges, so the month's totals are read instead of its draws
+    // (MonthSums), and only this posting's draws are charged (false: the
+    // row is charged in full).
+    struct MonthSums { QString from; int count = 0; double qty = 0, value = 0; QString lastRq; bool later = false; };
+    bool onlyDrawsAdded(const StockKey &k, const QString &from) const;
+    void readMonthSums(const std::map<StockKey, QString> &rows);
+    bool chargeAddedDraws(const StockKey &k, const QString &from);
+    std::map<StockKey, MonthSums> m_monthSums;
+    std::set<StockKey> m_monthChanged;   // rows marked by something other than a draw of this posting
     // A transfer's draw charged again by delta: its receiving batch n of line mxid follows.
     void followTransfer(const QString &dh, int mxid, int n, const QString &rq, double delta);
     // The row's open batches add up to its value again.

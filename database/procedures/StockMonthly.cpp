@@ -5,22 +5,41 @@
 
 #include "database/procedures/ProcSupport.h"
 
-#include <QDate>
 #include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace accountdb {
+
+namespace {
+
+// The first day of the month after the one of `from` ("yyyy-MM-01").
+QString next_month(const QString &from)
+{
+    int year = QStringView(from).left(4).toInt(), month = QStringView(from).mid(5, 2).toInt() + 1;
+    if (month > 12) {
+        month = 1;
+        ++year;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-01", year, month);
+    return QString::fromLatin1(text);
+}
+
+} // namespace
 
 using stock::key_condition;
 using stock::kMonthly;
 using stock::kTransfer;
 
-void StockPosting::markMonth(const StockKey &k, const QString &rq)
+void StockPosting::markMonth(const StockKey &k, const QString &rq, bool byDraw)
 {
     if (rq.size() < 7 || !tracked(k.hid) || m_goods.value(k.hid).method != kMonthly)
         return;
+    if (!byDraw)
+        m_monthChanged.insert(k);
     const QString month = rq.left(7) + QStringLiteral("-01");
     const auto it = m_monthlyFrom.find(k);
     if (it == m_monthlyFrom.end() || month < it->second)
@@ -32,9 +51,12 @@ void StockPosting::chargeMonths()
     if (!m_monthlyFrom.empty() && m_periodStart.isEmpty())
         m_periodStart = period_start(m_c);
     {
-        std::map<StockKey, QString> first;
-        for (const auto &[k, from] : m_monthlyFrom)
-            first[k] = std::max(from, m_periodStart);
+        std::map<StockKey, QString> first, sums;
+        for (const auto &[k, from] : m_monthlyFrom) {
+            const QString start = std::max(from, m_periodStart);
+            (onlyDrawsAdded(k, start) ? sums : first)[k] = start;
+        }
+        readMonthSums(sums);
         readMonths(first);
     }
     // A transfer charged again moves its receiving row, whose draws are then
@@ -44,10 +66,13 @@ void StockPosting::chargeMonths()
         const StockKey k = it->first;
         const QString from = std::max(it->second, m_periodStart);   // closed months are never charged again
         m_monthlyFrom.erase(it);
-        chargeMonthsOf(k, from);
+        if (!chargeAddedDraws(k, from))
+            chargeMonthsOf(k, from);
     }
     m_monthlyFrom.clear();
     m_monthRows.clear();
+    m_monthSums.clear();
+    m_monthChanged.clear();
     for (const StockKey &k : std::as_const(m_revalued))
         holdRow(k);
     m_revalued.clear();
@@ -94,7 +119,7 @@ void StockPosting::chargeMonthsOf(const StockKey &k, const QString &from)
     std::stable_sort(draws.begin(), draws.end(), [](const MonthDraw &a, const MonthDraw &b) { return a.rq < b.rq; });
 
     // What came into the row in the months after the first: no part of its average.
-    const QString next = QDate::fromString(from, QStringLiteral("yyyy-MM-dd")).addMonths(1).toString(QStringLiteral("yyyy-MM-dd"));
+    const QString next = next_month(from);
     std::map<QString, QPair<double, double>> later;   // month -> quantity, value
     for (const MonthInRow &r : rows.later) {
         if (m_removedBatchesOf.contains(r.dh))
@@ -174,6 +199,143 @@ void StockPosting::chargeMonthsOf(const StockKey &k, const QString &from)
     }
 }
 
+// Nothing but this posting's draws changed the row's month, and they all
+// fall in the month charged from (the stored rows are checked by
+// chargeAddedDraws).
+bool StockPosting::onlyDrawsAdded(const StockKey &k, const QString &from) const
+{
+    if (m_monthChanged.count(k) || !m_undoneDrawsOf.isEmpty() || !m_removedBatchesOf.isEmpty() || !m_recharged.isEmpty()
+        || !m_inChanges.isEmpty())
+        return false;
+    for (const Batch &b : m_newBatches) {
+        if (StockKey{b.hid, b.ckid, b.hkid} == k)
+            return false;
+    }
+    bool any = false;
+    for (const Draw &d : m_draws) {
+        if (d.key != k)
+            continue;
+        if (d.rq.left(7) != from.left(7))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+// Per row: its stored draws from the month on (how many, their quantity and
+// value, the last date), and whether a batch came in from the month after.
+// Keys padded with a row that matches nothing, as in readMonths.
+void StockPosting::readMonthSums(const std::map<StockKey, QString> &rows)
+{
+    for (const auto &[k, from] : rows)
+        m_monthSums[k] = MonthSums{from, 0, 0, 0, QString(), false};
+    const QVector<std::pair<StockKey, QString>> keys(rows.begin(), rows.end());
+    constexpr int kPerStatement = 16;
+    for (int first = 0; first < int(keys.size()); first += kPerStatement) {
+        const int count = std::min<int>(kPerStatement, int(keys.size()) - first);
+        int size = 1;
+        while (size < count)
+            size *= 2;
+        QVariantList binds;
+        QStringList parts;
+        for (int i = 0; i < size; ++i) {
+            const auto &[k, from] = i < count ? keys.at(first + i) : std::pair<StockKey, QString>{StockKey{-1, -1, -1}, QString()};
+            const QString next = from.isEmpty() ? QString()
+                                                : next_month(from);
+            binds << k.hid << k.ckid << k.hkid << k.hid << k.ckid << k.hkid << next << kTransfer << next << k.hid << k.ckid << k.hkid << k.hid
+                  << k.ckid << k.hkid << from;
+            parts << QStringLiteral("select cast(? as integer), cast(? as integer), cast(? as integer), count(*), coalesce(sum(Q.h_sl), 0), "
+                                    "coalesce(sum(Q.h_je), 0), max(Q.rq), case when exists (select 1 from jxc_kucun B where (B.hid = ? and "
+                                    "B.ckid = ? and B.hkid = ?) and B.rq >= ? and coalesce(B.yw_kind, '') <> ?) or exists (select 1 from "
+                                    "jxc_kc_db_zhu T join jxc_kucun B on B.dh = T.dh where T.rq >= ? and B.hid = ? and B.ckid = ? and "
+                                    "B.hkid = ?) then 1 else 0 end from jxc_kucun_qu Q where (Q.hid = ? and Q.ckid = ? and Q.hkid = ?) and Q.rq >= ?");
+        }
+        m_c.forEachRow(parts.join(QLatin1String(" union all ")), binds, [&](const db::Row &q) {
+            const auto it = m_monthSums.find({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()});
+            if (it == m_monthSums.end())
+                return;
+            MonthSums &m = it->second;
+            m.count = q.value(3).toInt();
+            m.qty = round_quantity(q.value(4).toDouble());
+            m.value = round_money(q.value(5).toDouble());
+            m.lastRq = q.value(6).toString();
+            m.later = q.value(7).toInt() != 0;
+        });
+    }
+}
+
+// The fast way of chargeMonthsOf for a row of onlyDrawsAdded: the month's
+// average is the row's value now plus everything drawn in the month, over
+// the same quantities; the stored draws, all dated before this posting's,
+// keep their charges (the rounded share of the running quantity) as long as
+// they add up to the share of their quantity, and this posting's draws take
+// the next shares in turn. False when the stored rows do not allow it.
+bool StockPosting::chargeAddedDraws(const StockKey &k, const QString &from)
+{
+    const auto found = m_monthSums.find(k);
+    if (found == m_monthSums.end() || found->second.from != from || !onlyDrawsAdded(k, from))
+        return false;
+    const MonthSums sums = found->second;
+    m_monthSums.erase(found);
+    const QString next = next_month(from);
+    if (sums.later || (!sums.lastRq.isEmpty() && sums.lastRq >= next))
+        return false;
+    QVector<int> added;
+    for (int i = 0; i < m_draws.size(); ++i) {
+        const Draw &d = m_draws.at(i);
+        if (d.key == k && d.rq >= from) {
+            if (d.rq < sums.lastRq)
+                return false;   // dated among the stored draws: they are charged again
+            added.append(i);
+        }
+    }
+    std::stable_sort(added.begin(), added.end(), [&](int a, int b) { return m_draws.at(a).rq < m_draws.at(b).rq; });
+
+    if (m_totalsRead.find(k) == m_totalsRead.end())
+        readTotals(k);
+    const Totals &t = m_totals[k];
+    double poolQty = t.sl + t.dSl + sums.qty, poolValue = t.je + t.dJe + sums.value;
+    for (int i : std::as_const(added)) {
+        poolQty += m_draws.at(i).qty;
+        poolValue += m_draws.at(i).value;
+    }
+    poolQty = round_quantity(poolQty);
+    poolValue = round_money(poolValue);
+    const auto upTo = [&](double cum) { return cum + 1e-9 >= poolQty ? poolValue : money_share(poolValue, cum, poolQty); };
+    double cum = sums.qty;
+    double before = sums.count > 0 ? upTo(cum) : 0.0;
+    if (!is_zero(round_money(before - sums.value)))
+        return false;   // the stored draws are not at the month's average: all charged again
+    double moved = 0;
+    for (int n = 0; n < added.size(); ++n) {
+        Draw &d = m_draws[added.at(n)];
+        cum = round_quantity(cum + d.qty);
+        const double now = upTo(cum);
+        const double charge = round_money(now - before);
+        before = now;
+        const double delta = round_money(charge - d.value);
+        if (is_zero(delta))
+            continue;
+        d.value = charge;
+        moved += delta;
+        if (d.ywKind == kTransfer && d.mxid != 0) {
+            // The receiving batches of a transfer line are numbered in the order of its draws.
+            int rank = 1;
+            for (int j = 0; j < n; ++j) {
+                const Draw &e = m_draws.at(added.at(j));
+                if (e.dh == d.dh && e.mxid == d.mxid)
+                    ++rank;
+            }
+            followTransfer(d.dh, d.mxid, rank, d.rq, delta);
+        }
+    }
+    if (!is_zero(moved)) {
+        move(k, 0, -moved);
+        m_revalued.insert(k);
+    }
+    return true;
+}
+
 void StockPosting::readMonths(const std::map<StockKey, QString> &rows)
 {
     // Each row's part through its index (the draws' ix_jxc_kucun_qu_stock,
@@ -199,7 +361,7 @@ void StockPosting::readMonths(const std::map<StockKey, QString> &rows)
                     continue;
                 }
                 const QString next = from.isEmpty() ? QString()
-                                                    : QDate::fromString(from, QStringLiteral("yyyy-MM-dd")).addMonths(1).toString(QStringLiteral("yyyy-MM-dd"));
+                                                    : next_month(from);
                 binds << k.hid << k.ckid << k.hkid << next << kTransfer << next << k.hid << k.ckid << k.hkid;
                 parts << QStringLiteral("select B.hid, B.ckid, B.hkid, B.rq, B.h_sl, B.h_je, B.picino, B.dh from jxc_kucun B "
                                         "where (B.hid = ? and B.ckid = ? and B.hkid = ?) and B.rq >= ? and coalesce(B.yw_kind, '') <> ? "

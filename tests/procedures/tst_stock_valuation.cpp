@@ -549,6 +549,22 @@ void TestStockValuation::monthlyAverageChargesTheWholeMonth()
     QCOMPARE(value(m4), cents(350));
     verify_ledger(c);
 
+    // A goods turned to 月均加权法 within the month: its draw of the month,
+    // charged first-in-first-out (20.00), is charged at the month's average
+    // with the next one, (20.00 + 40.00) ÷ 4 = 15.00 a unit.
+    const int m5 = goods("M5");
+    c.execute("update zl_hp set h_cbname = '先进先出法' where autoid = ?", {m5});
+    post("jxc_cg_rk", "M5", 2, 20, "2026-03-01 09:00:00");
+    post("jxc_cg_rk", "M5", 2, 40, "2026-03-02 09:00:00");
+    const QString first = post("jxc_xs_ck", "M5", 2, 0, "2026-03-03 09:00:00");
+    QCOMPARE(charged(first), cents(20));
+    c.execute("update zl_hp set h_cbname = '月均加权法' where autoid = ?", {m5});
+    const QString next = post("jxc_xs_ck", "M5", 1, 0, "2026-03-04 09:00:00");
+    QCOMPARE(charged(first), cents(30));
+    QCOMPARE(charged(next), cents(15));
+    QCOMPARE(value(m5), cents(15));
+    verify_ledger(c);
+
     // A closed month's draws stay as they were charged.
     const int m3 = goods("M3");
     post("jxc_cg_rk", "M3", 10, 100, "2026-03-01 09:00:00");
