@@ -28,6 +28,31 @@ QString next_month(const QString &from)
     return QString::fromLatin1(text);
 }
 
+using MonthKeys = QVector<std::pair<StockKey, QString>>;   // a row and the first day of its month
+
+// One statement per 16 rows: the parts that `part` makes for each row (adding
+// its binds; the row's "from" and the first day of the month after), joined
+// by "union all", then `tail`. Rows padded to a power of two with a key that
+// matches nothing, so that few statement texts are kept prepared.
+template<typename Part>
+void for_month_parts(db::Connection &c, const MonthKeys &keys, Part part, const QString &tail, const std::function<void(const db::Row &)> &eachRow)
+{
+    constexpr int kPerStatement = 16;
+    for (int first = 0; first < int(keys.size()); first += kPerStatement) {
+        const int count = std::min<int>(kPerStatement, int(keys.size()) - first);
+        int size = 1;
+        while (size < count)
+            size *= 2;
+        QVariantList binds;
+        QStringList parts;
+        for (int i = 0; i < size; ++i) {
+            const auto &[k, from] = i < count ? keys.at(first + i) : std::pair<StockKey, QString>{StockKey{-1, -1, -1}, QString()};
+            parts << part(k, from, from.isEmpty() ? QString() : next_month(from), binds);
+        }
+        c.forEachRow(parts.join(QLatin1String(" union all ")) + tail, binds, eachRow);
+    }
+}
+
 } // namespace
 
 using stock::key_condition;
@@ -229,39 +254,26 @@ void StockPosting::readMonthSums(const std::map<StockKey, QString> &rows)
 {
     for (const auto &[k, from] : rows)
         m_monthSums[k] = MonthSums{from, 0, 0, 0, QString(), false};
-    const QVector<std::pair<StockKey, QString>> keys(rows.begin(), rows.end());
-    constexpr int kPerStatement = 16;
-    for (int first = 0; first < int(keys.size()); first += kPerStatement) {
-        const int count = std::min<int>(kPerStatement, int(keys.size()) - first);
-        int size = 1;
-        while (size < count)
-            size *= 2;
-        QVariantList binds;
-        QStringList parts;
-        for (int i = 0; i < size; ++i) {
-            const auto &[k, from] = i < count ? keys.at(first + i) : std::pair<StockKey, QString>{StockKey{-1, -1, -1}, QString()};
-            const QString next = from.isEmpty() ? QString()
-                                                : next_month(from);
-            binds << k.hid << k.ckid << k.hkid << k.hid << k.ckid << k.hkid << next << kTransfer << next << k.hid << k.ckid << k.hkid << k.hid
-                  << k.ckid << k.hkid << from;
-            parts << QStringLiteral("select cast(? as integer), cast(? as integer), cast(? as integer), count(*), coalesce(sum(Q.h_sl), 0), "
-                                    "coalesce(sum(Q.h_je), 0), max(Q.rq), case when exists (select 1 from jxc_kucun B where (B.hid = ? and "
-                                    "B.ckid = ? and B.hkid = ?) and B.rq >= ? and coalesce(B.yw_kind, '') <> ?) or exists (select 1 from "
-                                    "jxc_kc_db_zhu T join jxc_kucun B on B.dh = T.dh where T.rq >= ? and B.hid = ? and B.ckid = ? and "
-                                    "B.hkid = ?) then 1 else 0 end from jxc_kucun_qu Q where (Q.hid = ? and Q.ckid = ? and Q.hkid = ?) and Q.rq >= ?");
-        }
-        m_c.forEachRow(parts.join(QLatin1String(" union all ")), binds, [&](const db::Row &q) {
-            const auto it = m_monthSums.find({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()});
-            if (it == m_monthSums.end())
-                return;
-            MonthSums &m = it->second;
-            m.count = q.value(3).toInt();
-            m.qty = round_quantity(q.value(4).toDouble());
-            m.value = round_money(q.value(5).toDouble());
-            m.lastRq = q.value(6).toString();
-            m.later = q.value(7).toInt() != 0;
-        });
-    }
+    const auto part = [](const StockKey &k, const QString &from, const QString &next, QVariantList &binds) {
+        binds << k.hid << k.ckid << k.hkid << k.hid << k.ckid << k.hkid << next << kTransfer << next << k.hid << k.ckid << k.hkid << k.hid
+              << k.ckid << k.hkid << from;
+        return QStringLiteral("select cast(? as integer), cast(? as integer), cast(? as integer), count(*), coalesce(sum(Q.h_sl), 0), "
+                              "coalesce(sum(Q.h_je), 0), max(Q.rq), case when exists (select 1 from jxc_kucun B where (B.hid = ? and "
+                              "B.ckid = ? and B.hkid = ?) and B.rq >= ? and coalesce(B.yw_kind, '') <> ?) or exists (select 1 from "
+                              "jxc_kc_db_zhu T join jxc_kucun B on B.dh = T.dh where T.rq >= ? and B.hid = ? and B.ckid = ? and "
+                              "B.hkid = ?) then 1 else 0 end from jxc_kucun_qu Q where (Q.hid = ? and Q.ckid = ? and Q.hkid = ?) and Q.rq >= ?");
+    };
+    for_month_parts(m_c, MonthKeys(rows.begin(), rows.end()), part, QString(), [&](const db::Row &q) {
+        const auto it = m_monthSums.find({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()});
+        if (it == m_monthSums.end())
+            return;
+        MonthSums &m = it->second;
+        m.count = q.value(3).toInt();
+        m.qty = round_quantity(q.value(4).toDouble());
+        m.value = round_money(q.value(5).toDouble());
+        m.lastRq = q.value(6).toString();
+        m.later = q.value(7).toInt() != 0;
+    });
 }
 
 // The fast way of chargeMonthsOf for a row of onlyDrawsAdded: the month's
@@ -339,60 +351,40 @@ bool StockPosting::chargeAddedDraws(const StockKey &k, const QString &from)
 void StockPosting::readMonths(const std::map<StockKey, QString> &rows)
 {
     // Each row's part through its index (the draws' ix_jxc_kucun_qu_stock,
-    // the batches' ix_jxc_kucun_stock); keys padded with a row that matches
-    // nothing. What came in later is read only for rows with draws to charge.
+    // the batches' ix_jxc_kucun_stock). What came in later is read only for
+    // rows with draws to charge.
     for (const auto &[k, from] : rows)
         m_monthRows[k] = MonthRows{from, {}, {}};
-    const auto inParts = [&](const QVector<std::pair<StockKey, QString>> &keys, bool draws) {
-        constexpr int kPerStatement = 16;
-        for (int first = 0; first < int(keys.size()); first += kPerStatement) {
-            const int count = std::min<int>(kPerStatement, int(keys.size()) - first);
-            int size = 1;
-            while (size < count)
-                size *= 2;
-            QVariantList binds;
-            QStringList parts;
-            for (int i = 0; i < size; ++i) {
-                const auto &[k, from] = i < count ? keys.at(first + i) : std::pair<StockKey, QString>{StockKey{-1, -1, -1}, QString()};
-                if (draws) {
-                    binds << k.hid << k.ckid << k.hkid << from;
-                    parts << QStringLiteral("select hid, ckid, hkid, autoid, dh, rq, h_sl, h_je, mxid, yw_kind from jxc_kucun_qu where %1 and rq >= ?")
-                                 .arg(key_condition());
-                    continue;
-                }
-                const QString next = from.isEmpty() ? QString()
-                                                    : next_month(from);
-                binds << k.hid << k.ckid << k.hkid << next << kTransfer << next << k.hid << k.ckid << k.hkid;
-                parts << QStringLiteral("select B.hid, B.ckid, B.hkid, B.rq, B.h_sl, B.h_je, B.picino, B.dh from jxc_kucun B "
-                                        "where (B.hid = ? and B.ckid = ? and B.hkid = ?) and B.rq >= ? and coalesce(B.yw_kind, '') <> ? "
-                                        "union all select B.hid, B.ckid, B.hkid, T.rq, B.h_sl, B.h_je, B.picino, B.dh from jxc_kc_db_zhu T "
-                                        "join jxc_kucun B on B.dh = T.dh where T.rq >= ? and B.hid = ? and B.ckid = ? and B.hkid = ?");
-            }
-            if (draws) {
-                m_c.forEachRow(parts.join(QLatin1String(" union all ")) + QStringLiteral(" order by 1, 2, 3, 6, 4"), binds, [&](const db::Row &q) {
-                    const auto it = m_monthRows.find({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()});
-                    if (it != m_monthRows.end())
-                        it->second.draws.append({q.value(3).toLongLong(), q.value(4).toString(), q.value(5).toString(), q.value(9).toString(),
-                                                 q.value(8).toInt(), q.value(6).toDouble(), q.value(7).toDouble()});
-                });
-            } else {
-                m_c.forEachRow(parts.join(QLatin1String(" union all ")), binds, [&](const db::Row &q) {
-                    const auto it = m_monthRows.find({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()});
-                    if (it != m_monthRows.end())
-                        it->second.later.append({q.value(3).toString(), q.value(6).toString(), q.value(7).toString(), q.value(4).toDouble(),
-                                                 q.value(5).toDouble()});
-                });
-            }
-        }
+    const auto drawPart = [](const StockKey &k, const QString &from, const QString &, QVariantList &binds) {
+        binds << k.hid << k.ckid << k.hkid << from;
+        return QStringLiteral("select hid, ckid, hkid, autoid, dh, rq, h_sl, h_je, mxid, yw_kind from jxc_kucun_qu where %1 and rq >= ?")
+            .arg(key_condition());
     };
-    inParts(QVector<std::pair<StockKey, QString>>(rows.begin(), rows.end()), true);
-    QVector<std::pair<StockKey, QString>> drawn;
+    for_month_parts(m_c, MonthKeys(rows.begin(), rows.end()), drawPart, QStringLiteral(" order by 1, 2, 3, 6, 4"), [&](const db::Row &q) {
+        const auto it = m_monthRows.find({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()});
+        if (it != m_monthRows.end())
+            it->second.draws.append({q.value(3).toLongLong(), q.value(4).toString(), q.value(5).toString(), q.value(9).toString(),
+                                     q.value(8).toInt(), q.value(6).toDouble(), q.value(7).toDouble()});
+    });
+    MonthKeys drawn;
     for (const auto &[k, from] : rows) {
         const bool own = std::any_of(m_draws.cbegin(), m_draws.cend(), [&, k = k, from = from](const Draw &d) { return d.key == k && d.rq >= from; });
         if (own || !m_monthRows[k].draws.isEmpty())
             drawn.append({k, from});
     }
-    inParts(drawn, false);
+    const auto laterPart = [](const StockKey &k, const QString &, const QString &next, QVariantList &binds) {
+        binds << k.hid << k.ckid << k.hkid << next << kTransfer << next << k.hid << k.ckid << k.hkid;
+        return QStringLiteral("select B.hid, B.ckid, B.hkid, B.rq, B.h_sl, B.h_je, B.picino, B.dh from jxc_kucun B "
+                              "where (B.hid = ? and B.ckid = ? and B.hkid = ?) and B.rq >= ? and coalesce(B.yw_kind, '') <> ? "
+                              "union all select B.hid, B.ckid, B.hkid, T.rq, B.h_sl, B.h_je, B.picino, B.dh from jxc_kc_db_zhu T "
+                              "join jxc_kucun B on B.dh = T.dh where T.rq >= ? and B.hid = ? and B.ckid = ? and B.hkid = ?");
+    };
+    for_month_parts(m_c, drawn, laterPart, QString(), [&](const db::Row &q) {
+        const auto it = m_monthRows.find({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()});
+        if (it != m_monthRows.end())
+            it->second.later.append({q.value(3).toString(), q.value(6).toString(), q.value(7).toString(), q.value(4).toDouble(),
+                                     q.value(5).toDouble()});
+    });
 }
 
 void StockPosting::followTransfer(const QString &dh, int mxid, int n, const QString &rq, double delta)
