@@ -176,6 +176,14 @@ QMap<QString, double> replayed_stock(db::Connection &c)
     return stock;
 }
 
+// Sessions of the server waiting for a lock. The server's activity view is a
+// snapshot kept for the transaction: cleared before every look.
+int lock_waits(db::Connection &c)
+{
+    c.scalar("select pg_stat_clear_snapshot()");
+    return c.scalar("select count(*) from pg_stat_activity where wait_event_type = 'Lock'").toInt();
+}
+
 } // namespace
 
 class TestPostingConcurrency : public QObject
@@ -372,12 +380,7 @@ void TestPostingConcurrency::waitingPostingSeesWhatTheOneBeforeCommitted()
     QTRY_VERIFY_WITH_TIMEOUT(started.loadAcquire(), 30000);
     if (server.label == QLatin1String("postgres")) {
         // The shipment is waiting for the goods row: seen in the server's own view.
-        // (The view is a snapshot kept for the transaction: cleared before every look.)
-        const auto waiting = [&] {
-            c.scalar("select pg_stat_clear_snapshot()");
-            return c.scalar("select count(*) from pg_stat_activity where wait_event_type = 'Lock'").toInt();
-        };
-        QTRY_COMPARE_WITH_TIMEOUT(waiting(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(lock_waits(c), 1, 30000);
     }
     receiving.commit();
     other->wait();
@@ -456,11 +459,7 @@ void TestPostingConcurrency::receiptPostedByTheGoodsSettingsItLocked()
     });
     other->start();
     // The receipt waits for the goods row (its batch written already).
-    const auto waiting = [&] {
-        c.scalar("select pg_stat_clear_snapshot()");
-        return c.scalar("select count(*) from pg_stat_activity where wait_event_type = 'Lock'").toInt();
-    };
-    QTRY_COMPARE_WITH_TIMEOUT(waiting(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(lock_waits(c), 1, 30000);
     editing.commit();
     other->wait();
     delete other;
