@@ -448,11 +448,12 @@ QVector<Line> document_lines(db::Connection &c, const DocType &t, const QString 
     return lines;
 }
 
-double return_value(db::Connection &c, const Line &l, const StockPosting &p)
+double return_value(db::Connection &c, const Line &l, StockPosting &p)
 {
     // A sales return comes back at what the shipment it names (old_dh) was
     // charged for that goods, in proportion to the quantity; else at the
-    // goods' current average cost, else at the line's amount.
+    // goods' average cost (0.00 too), else (nothing ever came in) at the
+    // line's amount.
     if (!l.oldDh.isEmpty()) {
         double v = -1;
         c.forEachRow(QStringLiteral("select sum(h_je), sum(h_sl) from jxc_kucun_qu where dh = ? and hid = ?"), {l.oldDh, l.hid},
@@ -463,8 +464,7 @@ double return_value(db::Connection &c, const Line &l, const StockPosting &p)
         if (v >= 0)
             return v;
     }
-    const double avg = p.averageValue(l.hid, l.qty);
-    return avg > 0 ? avg : line_value(l);
+    return p.averageValue(l.hid, l.qty, line_value(l));
 }
 
 // Every goods and stock row the document's lines name (a transfer's
@@ -574,7 +574,7 @@ void post_stock(db::Connection &c, const DocType &t, const QString &dh, const He
         case DocType::Stock::Count:
             if (l.qty > 1e-9) {
                 // A surplus comes in at the line's amount, else at the goods' average cost.
-                b.amount = !is_zero(l.amount) || l.price > 0 ? line_value(l) : p.averageValue(l.hid, l.qty);
+                b.amount = !is_zero(l.amount) || l.price > 0 ? line_value(l) : p.averageValue(l.hid, l.qty, 0);
                 p.addBatch(b);
                 batchLines << l.autoid;
             } else if (l.qty < -1e-9) {

@@ -249,20 +249,46 @@ void StockPosting::lockLate(const StockKey &k)
     m_keys.insert(k);
 }
 
+QPair<QString, QString> StockPosting::rowNames(const StockKey &k)
+{
+    return {m_c.scalar(QStringLiteral("select h_code from zl_hp where autoid = ?"), {k.hid}).toString(),
+            m_c.scalar(QStringLiteral("select name from zl_ck where autoid = ?"), {k.ckid}).toString()};
+}
+
 bool StockPosting::tracked(int hid) const
 {
     auto it = m_goods.find(hid);
     return it == m_goods.end() || it->tracked;
 }
 
-double StockPosting::averageValue(int hid, double qty) const
+double StockPosting::averageValue(int hid, double qty, double none)
 {
     auto it = m_goods.find(hid);
     if (it == m_goods.end())
-        return 0;
+        return none;
     // From the goods' value and quantity, not from the four-decimal kc_dj.
     const double sl = round_quantity(it->sl + it->dSl);
-    return sl > 0.0000001 ? money_share(round_money(it->je + it->dJe), qty, sl) : money_product(qty, it->dj);
+    if (sl > 0.0000001)
+        return money_share(round_money(it->je + it->dJe), qty, sl);
+    // No stock: the average of what came in, exactly (kc_dj keeps it to four
+    // decimals, and from the last stock there was, whatever its method left).
+    // A transfer's receiving batches moved stock the goods already had.
+    double inQty = 0, inValue = 0;
+    m_c.forEachRow(QStringLiteral("select dh, h_sl, h_je from jxc_kucun where hid = ? and coalesce(yw_kind, '') <> ?"), {hid, kTransfer},
+                   [&](const db::Row &q) {
+                       if (m_removedBatchesOf.contains(q.value(0).toString()))
+                           return;
+                       inQty += q.value(1).toDouble();
+                       inValue += q.value(2).toDouble();
+                   });
+    for (const Batch &b : std::as_const(m_newBatches)) {
+        if (b.hid == hid && b.ywKind != kTransfer) {
+            inQty += b.qty;
+            inValue += b.amount;
+        }
+    }
+    inQty = round_quantity(inQty);
+    return inQty > 0.0000001 ? money_share(round_money(inValue), qty, inQty) : none;
 }
 
 // Every movement counts to four decimals of quantity and to the cent of
@@ -541,7 +567,9 @@ void StockPosting::holdAverage(QVector<Open> &open, double value, const QSet<int
     // keep their values until a draw reaches them: holding every one at the
     // average would rewrite all of a row's batches at the first draw after
     // each receipt. Should the newest be left below nothing, every open
-    // batch is set to the average (within a cent).
+    // batch is set to the average (within a cent); should the newest still
+    // be left below nothing (the cents kept went beyond the value), the
+    // open batches take the running shares of the value, none below nothing.
     double qty = 0;
     int newest = -1;
     for (int i = 0; i < open.size(); ++i) {
@@ -569,6 +597,12 @@ void StockPosting::holdAverage(QVector<Open> &open, double value, const QSet<int
             targets[newest] = round_money(value - held);
         if (!all && newest >= 0 && targets.at(newest) < 0)
             continue;
+        if (newest >= 0 && targets.at(newest) < 0 && value >= 0) {
+            QVector<double> rems;
+            for (const Open &o : std::as_const(open))
+                rems.append(o.rem > 0.0000001 ? o.rem : 0);
+            targets = split_money(value, rems);
+        }
         for (int i = 0; i < open.size(); ++i) {
             if (!is_zero(targets.at(i) - open.at(i).value))
                 changeBatch(open[i], 0, open.at(i).value - targets.at(i));
@@ -609,8 +643,7 @@ DrawResult StockPosting::draw(const QString &dh, const QString &ywKind, int mxid
     const Totals &t = m_totals[k];
     const double inStock = t.sl + t.dSl;
     if (inStock + 1e-9 < qty) {
-        const QString code = m_c.scalar(QStringLiteral("select h_code from zl_hp where autoid = ?"), {hid}).toString();
-        const QString ck = m_c.scalar(QStringLiteral("select name from zl_ck where autoid = ?"), {ckid}).toString();
+        const auto [code, ck] = rowNames(k);
         refuse(QStringLiteral("货品 %1 在仓库 %2 的库存数量不够（库存 %3，需要 %4），无法审核。")
                    .arg(code, ck, QString::number(inStock), QString::number(qty)));
     }

@@ -96,9 +96,12 @@ public:
 
     // False for goods with bit_sell = 1 (not stock-tracked).
     bool tracked(int hid) const;
-    // qty of the goods at its current average cost (its stock value × qty ÷
-    // its quantity, as this posting leaves them), to the cent.
-    double averageValue(int hid, double qty) const;
+    // qty of the goods at its average cost, to the cent: its stock value ×
+    // qty ÷ its stock quantity, as this posting leaves them (0.00 for stock
+    // worth nothing); with no stock, the amount of everything that came in
+    // (its batches but transfers' receiving ones) × qty ÷ their quantity;
+    // `none` when nothing ever came in.
+    double averageValue(int hid, double qty, double none);
 
     // Creates a batch and raises the totals.
     void addBatch(const Batch &b);
@@ -161,6 +164,8 @@ private:
     };
 
     void lockLate(const StockKey &k);
+    // For refusals: the goods' code and the warehouse's name.
+    QPair<QString, QString> rowNames(const StockKey &k);
     // The goods rows touched, read (with the lock clause when `locking`).
     QHash<int, Goods> readGoods(bool locking);
     // lockAtWrite()'s locks, taken now (before anything reads the stock).

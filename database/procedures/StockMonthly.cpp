@@ -179,6 +179,16 @@ void StockPosting::chargeMonthsOf(const StockKey &k, const QString &from)
     }
     poolQty = round_quantity(poolQty);
     poolValue = round_money(poolValue);
+    // A draw of this posting is covered by the stock of its month: a month
+    // whose draws took more than its opening stock and what came in during
+    // it would charge stock of a later month at an average without it
+    // (nothing, for a month without stock). From its month on, each month
+    // must cover its draws.
+    QString ownFrom;
+    for (const MonthDraw &d : std::as_const(draws)) {
+        if (d.index >= 0 && (ownFrom.isEmpty() || d.rq.left(7) < ownFrom))
+            ownFrom = d.rq.left(7);
+    }
     QVector<double> charges(draws.size());
     int i = 0;
     for (const QString &month : months) {
@@ -187,6 +197,15 @@ void StockPosting::chargeMonthsOf(const StockKey &k, const QString &from)
             poolValue = round_money(poolValue + later[month].second);
         }
         double cum = 0, before = 0;
+        for (int j = i; j < draws.size() && draws.at(j).rq.left(7) == month; ++j)
+            cum = round_quantity(cum + draws.at(j).qty);
+        if (!ownFrom.isEmpty() && month >= ownFrom && cum > poolQty + 0.00000005) {
+            const auto [code, ck] = rowNames(k);
+            refuse(QStringLiteral("货品 %1 在仓库 %2 %3年%4月的库存数量不够（该月可用 %5，该月出库 %6），月均加权法不能用以后月份入库的货品出库，"
+                                  "无法审核。请先审核该月及以前日期的入库单据，或把本单据的日期改到货品入库以后。")
+                       .arg(code, ck, month.left(4), month.mid(5, 2), QString::number(std::max(poolQty, 0.0)), QString::number(cum)));
+        }
+        cum = 0;
         for (; i < draws.size() && draws.at(i).rq.left(7) == month; ++i) {
             cum = round_quantity(cum + draws.at(i).qty);
             const double upTo = cum + 1e-9 >= poolQty ? poolValue : money_share(poolValue, cum, poolQty);

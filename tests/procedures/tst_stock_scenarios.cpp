@@ -40,16 +40,6 @@ double share(double value, double part, double whole)
 
 double money(double v) { return double(qRound64(v * 100)) / 100.0; }
 
-// qty × price (four decimals each) to the cent, half away from zero.
-double product(double qty, double price)
-{
-    const __int128 n = __int128(units(qty)) * units(price);
-    const __int128 a = n < 0 ? -n : n;
-    __int128 q = a / 1000000;
-    if (2 * (a % 1000000) >= 1000000)
-        ++q;
-    return double(n < 0 ? -q : q) / 100.0;
-}
 double qty4(double v) { return double(qRound64(v * 10000)) / 10000.0; }
 
 // total split over parts in proportion to weights: the change of the running share.
@@ -126,7 +116,6 @@ struct Model
     QVector<Batch> batches;   // standing, in the order made
     QVector<Draw> draws;      // standing, in the order posted
     std::map<int, double> rowValue;   // average methods: the row's value
-    double lastAverage = 0;           // the goods' average cost as last stored (zl_hp.kc_dj), for stock of none
 
     bool averaged() const { return method == Moving || method == Monthly; }
     double rowQty(int ckid) const
@@ -165,6 +154,56 @@ struct Model
         return money(s);
     }
 
+    // qty at the goods' average: its value over its quantity; with no stock,
+    // what came in (transfers in aside) over its quantity; when nothing came
+    // in, `none`.
+    double average(double qty, double none) const
+    {
+        if (goodsQty() > 0)
+            return share(goodsValue(), qty, goodsQty());
+        double inQty = 0, inValue = 0;
+        for (const Batch &b : batches) {
+            if (docs.at(b.doc).kind != Kind::Transfer) {
+                inQty += b.qty;
+                inValue += b.amount;
+            }
+        }
+        return qty4(inQty) > 0 ? share(money(inValue), qty, qty4(inQty)) : none;
+    }
+
+    // 月均加权法: from the draw's month on, every month's draws are covered
+    // by its opening stock and what came in during it.
+    bool monthCovers(int ckid, const QString &month, double qty) const
+    {
+        double held = 0;
+        std::map<QString, double> change;
+        for (const Batch &b : batches) {
+            if (b.ckid != ckid)
+                continue;
+            if (b.inMonth < periodMonth)
+                held += b.qty;
+            else
+                change[b.inMonth] += b.qty;
+        }
+        for (const Draw &w : draws) {
+            if (w.ckid != ckid)
+                continue;
+            for (const Take &t : w.takes) {
+                if (w.rq.left(7) < periodMonth)
+                    held -= t.qty;
+                else
+                    change[w.rq.left(7)] -= t.qty;
+            }
+        }
+        change[month] -= qty;
+        for (const auto &[m, dq] : change) {
+            held = qty4(held + dq);
+            if (m >= month && held < -1e-9)
+                return false;
+        }
+        return true;
+    }
+
     void addBatch(int doc, int ckid, const QString &rq, const QString &inRq, double qty, double amount, const QString &pihao)
     {
         batches.append({doc, ++counter, rq, inRq.left(7), pihao, ckid, qty, qty, amount, amount});
@@ -188,14 +227,17 @@ struct Model
                     return QStringLiteral("source not approved");
                 if (returned + d.qty > shipped + 1e-9)
                     return QStringLiteral("returned beyond the shipment");
-            } else if ((d.kind == Kind::SalesReturn || d.kind == Kind::Surplus) && d.amount == 0) {
-                // At the goods' average: its value over its quantity, else its last average cost.
-                amount = goodsQty() > 0 ? share(goodsValue(), d.qty, goodsQty()) : product(d.qty, lastAverage);
+            } else if (d.kind == Kind::SalesReturn) {
+                amount = average(d.qty, d.amount);   // the line's amount when nothing came in
+            } else if (d.kind == Kind::Surplus && d.amount == 0) {
+                amount = average(d.qty, 0);
             }
             addBatch(i, d.ckid, d.rq, d.rq, d.qty, amount, d.pihao);
         } else {
             if (rowQty(d.ckid) + 1e-9 < d.qty)
                 return QStringLiteral("stock short");
+            if (method == Monthly && !monthCovers(d.ckid, d.rq.left(7), d.qty))
+                return QStringLiteral("a month short");
             draw(i);
         }
         d.approved = true;
@@ -415,8 +457,6 @@ struct Sequence
         l.qty = d.kind == Kind::Deficit ? -d.qty : d.qty;
         l.amount = d.amount;
         l.price = d.kind == Kind::Receive || d.kind == Kind::Surplus || d.kind == Kind::Deficit ? 0 : 30;
-        if (d.kind == Kind::SalesReturn && d.amount == 0 && d.source < 0)
-            l.price = 0;
         l.ckid = d.ckid;
         l.ckidM = 2;
         l.pihao = d.pihao;
@@ -426,9 +466,6 @@ struct Sequence
         d.dh = make_document(c, d.base, {l}, d.rq);
         return {};
     }
-
-    // The goods' last average cost, kept for a stock of none.
-    void readLastAverage() { m.lastAverage = c.scalar("select coalesce(kc_dj, 0) from zl_hp where autoid = ?", {hid}).toDouble(); }
 
     QString approveDoc(int i)
     {
@@ -524,8 +561,10 @@ void TestStockScenarios::randomSequencesAgreeWithTheModel()
             c.execute("insert into zl_hp(h_code, h_name, h_cbname, bit_sell) values (?, ?, ?, 0)", {code, code, QString::fromUtf8(kMethods[method])});
             Sequence s{c, {}, code, set.goods(code), {}};
             s.m.method = Method(method);
-            // Every fourth sequence goes on into April after March is closed.
+            // Every fourth sequence goes on into April after March is closed,
+            // another fourth dates its documents in March and April at random.
             const bool twoMonths = n % 4 == 3;
+            const bool spread = n % 4 == 1;
             const int steps = 14;
             QString month = QStringLiteral("2026-03");
             for (int step = 0; step < steps; ++step) {
@@ -538,7 +577,7 @@ void TestStockScenarios::randomSequencesAgreeWithTheModel()
                         d.closed = true;
                     s.log << QStringLiteral("March closed");
                 }
-                const QString rq = QStringLiteral("%1-%2 %3:00:00").arg(month).arg(1 + pick(28), 2, 10, QLatin1Char('0')).arg(8 + pick(10), 2, 10, QLatin1Char('0'));
+                const QString rq = QStringLiteral("%1-%2 %3:00:00").arg(spread && pick(2) ? QStringLiteral("2026-04") : month).arg(1 + pick(28), 2, 10, QLatin1Char('0')).arg(8 + pick(10), 2, 10, QLatin1Char('0'));
                 // Unapprove or approve again a document of the open month, or make a new one.
                 QVector<int> open;
                 for (int i = 0; i < s.m.docs.size(); ++i)
@@ -556,7 +595,6 @@ void TestStockScenarios::randomSequencesAgreeWithTheModel()
                         refused = s.unapproveDoc(i);
                     } else {
                         s.log << QStringLiteral("approve %1 again").arg(d.dh);
-                        s.readLastAverage();
                         expected = s.m.post(i);
                         refused = s.approveDoc(i);
                     }
@@ -564,15 +602,14 @@ void TestStockScenarios::randomSequencesAgreeWithTheModel()
                     Doc d;
                     d.rq = rq;
                     const int k = pick(16);
-                    const bool any = s.m.goodsQty() > 0 && s.m.goodsValue() > 0;
                     d.kind = k < 5 ? Kind::Receive : k < 9 ? Kind::Ship : k < 10 ? Kind::PurchaseReturn : k < 11 ? Kind::SalesReturn
                            : k < 13 ? Kind::Transfer : k < 14 ? Kind::Surplus : k < 15 ? Kind::Deficit : Kind::Opening;
                     if (d.kind == Kind::Opening && twoMonths && month != QLatin1String("2026-03"))
                         d.kind = Kind::Receive;
                     d.qty = quantity();
                     d.ckid = d.kind == Kind::Ship || d.kind == Kind::PurchaseReturn || d.kind == Kind::Deficit ? 1 + pick(2) : 1;
-                    if (d.kind == Kind::Receive || d.kind == Kind::Opening || (d.kind == Kind::Surplus && (!any || pick(2))))
-                        d.amount = amount();
+                    if (d.kind == Kind::Receive || d.kind == Kind::Opening || (d.kind == Kind::Surplus && pick(2)))
+                        d.amount = d.kind == Kind::Receive && pick(10) == 0 ? 0.0 : amount();   // some free of charge
                     if (d.kind == Kind::Opening)
                         d.rq = QStringLiteral("2026-01-01 08:00:00");
                     if (d.kind == Kind::Receive || d.kind == Kind::Opening)
@@ -584,23 +621,19 @@ void TestStockScenarios::randomSequencesAgreeWithTheModel()
                         for (const int j : open)
                             if (s.m.docs.at(j).kind == Kind::Ship && s.m.docs.at(j).approved)
                                 shipped << j;
-                        if (!shipped.isEmpty() && (pick(3) || !any)) {
+                        if (!shipped.isEmpty() && pick(3)) {
                             d.source = shipped.at(pick(int(shipped.size())));
                             d.qty = std::min(d.qty, s.m.docs.at(d.source).qty);
-                        } else if (!any) {
-                            d.kind = Kind::Receive;
-                            d.amount = amount();
+                        } else {
+                            d.amount = amount();   // taken only when nothing came in
                         }
                     }
-                    if (d.kind == Kind::Surplus && d.amount == 0 && !any)
-                        d.amount = amount();
                     i = int(s.m.docs.size());
                     s.m.docs.append(d);
                     s.create(i);
                     s.log << QStringLiteral("%1 %2 %3 × %4 in %5 for %6%7 on %8")
                                  .arg(int(d.kind)).arg(s.m.docs.at(i).dh).arg(d.qty).arg(d.pihao).arg(d.ckid).arg(d.amount)
                                  .arg(d.source >= 0 ? QStringLiteral(" of ") + s.m.docs.at(d.source).dh : QString()).arg(d.rq);
-                    s.readLastAverage();
                     expected = s.m.post(i);
                     refused = d.kind == Kind::Opening ? QString() : s.approveDoc(i);
                 }

@@ -39,8 +39,11 @@ struct Step
     QList<double> lines;       // a shipment of several lines of the goods (quantities)
     Figures charged = all(kUnchecked);   // what this step's draws were charged
     Figures value = all(kUnchecked);     // the goods' stock value after the step
+    std::array<bool, kMethodCount> refused{};   // the approval is refused under these methods
 
     Step &on(const QString &date) { rq = date; return *this; }
+    Step &at(double lineAmount) { amount = lineAmount; return *this; }
+    Step &refusedUnder(int method) { refused[method] = true; return *this; }
     Step &charges(const Figures &f) { charged = f; return *this; }
     Step &leaves(const Figures &f) { value = f; return *this; }
     Step &batch(const QString &p) { pihao = p; return *this; }
@@ -144,6 +147,45 @@ QList<Scenario> scenarios()
          {receive(2, 3.33), ship(1).charges(all(1.67)).leaves(all(1.66)), ship(1).charges(all(1.66)).leaves(all(0))}},
         {"surplus without a price at the exact average: 3 for 1.00, +1000",
          {receive(3, 1), count(1000, 0).leaves(all(334.33)), ship(1003).charges(all(334.33)).leaves(all(0))}},
+        // A sales return without a source comes in at the goods' average,
+        // 0.00 for stock worth nothing; at its line's amount only when
+        // nothing ever came in. With no stock, the average is that of what
+        // came in: 100.00 for 1 + 0.00 for 3 + 0.00 for 1, 20.00 a unit.
+        {"sales returns without a source: the line's amount only when nothing came in",
+         {salesReturn(1, -1).at(100).on("2026-02-10 09:00:00").leaves(all(100)),
+          ship(1).on("2026-02-11 09:00:00").charges(all(100)).leaves(all(0)), receive(3, 0).leaves(all(0)),
+          salesReturn(1, -1).at(100).leaves(all(0)), ship(4).charges(all(0)).leaves(all(0)),
+          salesReturn(5, -1).at(100).on("2026-04-10 09:00:00").leaves(all(100))}},
+        // No stock: 1000 at 1.00 ÷ 3 (not at the four-decimal 0.3333), then
+        // a return of 3 at (1.00 + 333.33) ÷ 1003 = 0.33333 a unit.
+        {"no stock: a surplus without a price and a return at the exact average of what came in",
+         {receive(3, 1), ship(3).charges(all(1)).leaves(all(0)), count(1000, 0).leaves(all(333.33)),
+          ship(1000).charges(all(333.33)).leaves(all(0)), salesReturn(3, -1).at(100).leaves(all(1))}},
+        // What came in, 6.00 for 5, not the average the last stock had
+        // (first-in-first-out: 0.33 + 5.00 for 3, 1.7767).
+        {"no stock: the average of what came in, not of the last stock",
+         {receive(3, 1), ship(2).charges(all(0.67)), receive(2, 5), ship(3).charges(by(5.33, 5.33, 5.33, 3.60)).leaves(all(0)),
+          count(1, 0).leaves(all(1.20))}},
+        // 月均加权法: 0.07 for 1008 in the month; 500 are charged 0.03, 510
+        // 0.04, so the 10 take 0.01 and 498 are left worth 0.03: the open
+        // batches hold it, none below nothing (the 490 left of the first at
+        // 0.04 would leave the newest at -0.01).
+        {"cents of a month's average over small batches: none below nothing",
+         {receive(1000, 0.03), ship(500).charges(all(0.02)).leaves(all(0.01)), receive(6, 0.03), receive(2, 0.01),
+          ship(10).charges(by(0, 0, 0, 0.01)).leaves(by(0.05, 0.05, 0.05, 0.03))}},
+        // A draw dated before the stock that covers it: within its month
+        // every method takes it; 月均加权法 refuses one dated in an earlier
+        // month (January has no stock; it would be charged 0.00).
+        {"a draw dated a month before its stock",
+         {receive(2, 20).on("2026-02-05 09:00:00"), ship(1).on("2026-02-01 09:00:00").charges(all(10)).leaves(all(10)),
+          ship(1).on("2026-01-20 09:00:00").refusedUnder(3).charges(by(10, 10, 10, 0)).leaves(by(0, 0, 0, 10))}},
+        // January's 3 would leave February's 9 with 7 (月均加权法 refuses);
+        // first-in-first-out takes 1 at 10.00 and 2 of March's 5 (40.00), the
+        // moving average 110.00 ÷ 6 × 3.
+        {"a draw that leaves a later month short",
+         {receive(10, 100).on("2026-01-05 09:00:00"), ship(9).on("2026-02-05 09:00:00").charges(all(90)).leaves(all(10)),
+          receive(5, 100).on("2026-03-05 09:00:00").leaves(all(110)),
+          ship(3).on("2026-01-20 09:00:00").refusedUnder(3).charges(by(50, 50, 55, 0)).leaves(by(60, 60, 55, 110))}},
         {"70 draws of 0.1 after 2 at 4.63 and 5 at 3.04", {}},
     };
 }
@@ -304,7 +346,18 @@ struct Run
                 lines << l;
             }
             dh = make_document(c, base, lines, s.rq);
-            approve(c, base, dh);
+            if (s.refused[methodIndex]) {
+                try {
+                    approve(c, base, dh);
+                    QFAIL(qPrintable(QStringLiteral("%1 step %2 (%3) approved").arg(code).arg(index).arg(dh)));
+                } catch (const db::ProcedureError &e) {
+                    // It names the goods and says what to do.
+                    QVERIFY2(e.text().contains(code) && e.text().contains(QStringLiteral("请")), qPrintable(e.text()));
+                }
+                QCOMPARE(c.scalar(QStringLiteral("select bit_en from %1_zhu where dh = ?").arg(base), {dh}).toInt(), 0);
+            } else {
+                approve(c, base, dh);
+            }
         }
         }
         docs << dh;
@@ -563,6 +616,52 @@ void TestStockValuation::monthlyAverageChargesTheWholeMonth()
     QCOMPARE(charged(first), cents(30));
     QCOMPARE(charged(next), cents(15));
     QCOMPARE(value(m5), cents(15));
+    verify_ledger(c);
+
+    // Transfers both ways in a month: each warehouse's average takes in
+    // what came from the other at the other's charge, charged again in turn
+    // until neither changes. 10 for 100.00 in warehouse 1, 10 for 300.00 in
+    // warehouse 2, 5 moved each way: x = (100 + y) ÷ 15 × 5 and
+    // y = (300 + x) ÷ 15 × 5 give 75.00 and 125.00 (the second transfer at
+    // its approval: (300 + 50) ÷ 15 × 5 = 116.67, the first then 72.22, ...).
+    const int m6 = goods("M6");
+    post("jxc_cg_rk", "M6", 10, 100, "2026-03-01 09:00:00");
+    Line in2;
+    in2.code = "M6";
+    in2.qty = 10;
+    in2.amount = 300;
+    in2.price = 0;
+    in2.ckid = 2;
+    approve(c, "jxc_cg_rk", make_document(c, "jxc_cg_rk", {in2}, "2026-03-01 10:00:00"));
+    const auto move = [&](int from, int to, const QString &rq) {
+        Line l;
+        l.code = "M6";
+        l.qty = 5;
+        l.amount = 0;
+        l.price = 0;
+        l.ckid = from;
+        l.ckidM = to;
+        const QString dh = make_document(c, "jxc_kc_db", {l}, rq);
+        approve(c, "jxc_kc_db", dh);
+        return dh;
+    };
+    const QString there = move(1, 2, "2026-03-05 09:00:00");
+    QCOMPARE(charged(there), cents(50));
+    const QString back = move(2, 1, "2026-03-06 09:00:00");
+    QCOMPARE(charged(there), cents(75));
+    QCOMPARE(charged(back), cents(125));
+    const auto valueIn = [&](int ckid) {
+        return cents(c.scalar("select coalesce(sum(kc_je), 0) from jxc_kucun_hz where hid = ? and ckid = ?", {m6, ckid}).toDouble());
+    };
+    QCOMPARE(valueIn(1), cents(150));   // 100 + 125 - 75: 10 units at 15.00
+    QCOMPARE(valueIn(2), cents(250));   // 300 + 75 - 125: 10 units at 25.00
+    QCOMPARE(value(m6), cents(400));
+    verify_ledger(c);
+    // Unapproved, the first is charged its warehouse's own average again.
+    c.call("jxc_kc_db_zhu_en_f", {back, 1, ""});
+    QCOMPARE(charged(there), cents(50));
+    QCOMPARE(valueIn(1), cents(50));
+    QCOMPARE(valueIn(2), cents(350));
     verify_ledger(c);
 
     // A closed month's draws stay as they were charged.
