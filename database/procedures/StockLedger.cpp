@@ -270,9 +270,10 @@ double StockPosting::averageValue(int hid, double qty, double none)
     const double sl = round_quantity(it->sl + it->dSl);
     if (sl > 0.0000001)
         return money_share(round_money(it->je + it->dJe), qty, sl);
-    // No stock: the average of what came in, exactly (kc_dj keeps it to four
-    // decimals, and from the last stock there was, whatever its method left).
-    // A transfer's receiving batches moved stock the goods already had.
+    // No stock: the average of everything that came in, exactly (not kc_dj:
+    // four decimals, and the average of the last stock there was, which
+    // depends on what the method charged before). A transfer's receiving
+    // batches moved stock the goods already had.
     double inQty = 0, inValue = 0;
     m_c.forEachRow(QStringLiteral("select dh, h_sl, h_je from jxc_kucun where hid = ? and coalesce(yw_kind, '') <> ?"), {hid, kTransfer},
                    [&](const db::Row &q) {
