@@ -362,7 +362,7 @@ void TestRights::supervisorCannotRaiseHisOwnRole()
     click_tool(roles, roles->Action_save);
     QCOMPARE(last_text(*m_log), QStringLiteral("不能修改自己所属的角色！请由系统管理员修改。"));
     QCOMPARE(scalar(QStringLiteral("select bit_sheji from csys_role where name='店长'")).toInt(), 0);
-    QTest::mouseClick(sheji, Qt::LeftButton); // back as stored, so the row can be left
+    QVERIFY(!sheji->isChecked()); // the refused tick is not shown: the box shows what is stored
     click_row(roles->DBGrid1, rq, QStringLiteral("1"));
     QTRY_COMPARE(roles->currentRoleId(), QStringLiteral("1"));
     auto *add = roles->findChild<QCheckBox *>(QStringLiteral("chk_bit_add"));
@@ -370,6 +370,7 @@ void TestRights::supervisorCannotRaiseHisOwnRole()
     click_tool(roles, roles->Action_save);
     QVERIFY(last_text(*m_log).startsWith(QStringLiteral("此角色有您没有的权限（系统管理员的全部权限），您不能修改它！")));
     QCOMPARE(scalar(QStringLiteral("select bit_add from csys_role where autoid=1")).toInt(), 1);
+    QVERIFY(add->isChecked());
 }
 
 void TestRights::supervisorGivesNoRoleMoreThanHeHas()
@@ -425,7 +426,7 @@ void TestRights::supervisorGivesNoRoleMoreThanHeHas()
     click_tool(roles, roles->Action_save);
     QCOMPARE(last_text(*m_log), QStringLiteral("您不能授予自己没有的权限（打印设计）！"));
     QCOMPARE(scalar(QStringLiteral("select bit_sheji from csys_role where name='店员'")).toInt(), 0);
-    QTest::mouseClick(sheji, Qt::LeftButton);
+    QVERIFY(!sheji->isChecked()); // as stored; the menu ticks of 全清 stay for the next 保存
     click_tool(roles, roles->Action_save);
     QCOMPARE(last_text(*m_log), QStringLiteral("执行成功！"));
     QCOMPARE(id(QStringLiteral("select role_jxc from csys_role where name='店员'")), QString());
