@@ -430,6 +430,26 @@ void TestRights::supervisorGivesNoRoleMoreThanHeHas()
     click_tool(roles, roles->Action_save);
     QCOMPARE(last_text(*m_log), QStringLiteral("执行成功！"));
     QCOMPARE(id(QStringLiteral("select role_jxc from csys_role where name='店员'")), QString());
+
+    // A new role with a flag he lacks: refused, nothing stored, the box no
+    // longer ticked and the typed name kept; the next 保存 stores the role
+    // without that flag.
+    db::Dataset &rq = DM->adoq_csys_role;
+    const int roles_before = scalar(QStringLiteral("select count(*) from csys_role")).toInt();
+    const QString clerkRow = scalar(QStringLiteral("select name || '|' || role_jxc from csys_role where name='店员'")).toString();
+    click_tool(roles, roles->Action_add);
+    QTRY_COMPARE(roles->DBGrid1->currentIndex().row(), rq.rowCount() - 1);
+    QVERIFY(gridtyping::type_in_current_cell(roles->DBGrid1, QStringLiteral("临时工")));
+    QTest::mouseClick(sheji, Qt::LeftButton);
+    QVERIFY(sheji->isChecked());
+    click_tool(roles, roles->Action_save);
+    QCOMPARE(last_text(*m_log), QStringLiteral("您不能授予自己没有的权限（打印设计）！"));
+    QVERIFY(!sheji->isChecked());
+    QCOMPARE(scalar(QStringLiteral("select count(*) from csys_role")).toInt(), roles_before);
+    QCOMPARE(rq.value(rq.currentRow(), QStringLiteral("name")).toString(), QStringLiteral("临时工"));
+    click_tool(roles, roles->Action_save);
+    QTRY_COMPARE(scalar(QStringLiteral("select count(*) from csys_role where name='临时工' and bit_sheji=0")).toInt(), 1);
+    QCOMPARE(scalar(QStringLiteral("select name || '|' || role_jxc from csys_role where name='店员'")).toString(), clerkRow);
 }
 
 void TestRights::administratorSeesEverything()
