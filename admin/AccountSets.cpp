@@ -152,10 +152,16 @@ bool restore_demo_data(db::Connection &server, const QString &installDir, const 
 
 void mark_current(db::Connection &sys, int id)
 {
-    // A row that is gone by now (deleted elsewhere) leaves the mark where it was.
-    sys.execute(QStringLiteral("update work_db_sys set db_current = case when id = ? then 1 else 0 end "
-                               "where exists (select 1 from work_db_sys where id = ?)"),
-                {id, id});
+    // Clear, then set, as one unit: a single statement flipping both rows
+    // meets the unique index on db_current row by row on both engines, so
+    // moving the mark to a set with a lower id failed half way. A row that
+    // is gone by now (deleted elsewhere) leaves the mark where it was.
+    sys.runUnit([&] {
+        if (!sys.hasRows(QStringLiteral("select 1 from work_db_sys where id = ?"), {id}))
+            return;
+        sys.execute(QStringLiteral("update work_db_sys set db_current = 0 where db_current <> 0 and id <> ?"), {id});
+        sys.execute(QStringLiteral("update work_db_sys set db_current = 1 where id = ?"), {id});
+    });
 }
 
 } // namespace admin::sets

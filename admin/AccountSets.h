@@ -55,8 +55,10 @@ void restore_container(db::Connection &server, const QString &dbName, const QStr
 // file of that database (nothing is restored).
 bool restore_demo_data(db::Connection &server, const QString &installDir, const QString &dbName, const QString &mdb);
 
-// Marks the set `id` current and every other not, in one statement (never
-// zero or two current sets); an id that no row has changes nothing.
+// Marks the set `id` current and every other not, as one unit of work
+// (the others cleared, then this one set: never zero or two current sets,
+// in whichever direction the mark moves); an id that no row has changes
+// nothing.
 void mark_current(db::Connection &sys, int id);
 
 } // namespace admin::sets

@@ -473,7 +473,8 @@ void TFrm_setup_data::BitBtn_yesClick()
             m_dm->openList();
         }
     } catch (const db::DbError &e) {
-        msg::standard_error(this, admin::refusal_text(e));
+        msg::standard_error(this, msg::with_reason(QStringLiteral("设置默认帐套失败！默认帐套没有改变，请重试。"),
+                                                   admin::refusal_text(e)));
     }
     refresh(id);
 }

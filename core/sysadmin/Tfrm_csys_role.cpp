@@ -235,14 +235,17 @@ void Tfrm_csys_role::writeRole(int row)
     if (stored && unchanged(row))
         return; // a box ticked and unticked again: nothing to write, nothing to refuse
     const rights::RoleRights mine = rights::own_rights();
-    if (stored && !mayChange(mine, rowId.toString(), false))
+    if (stored && !mayChange(mine, rowId.toString(), false)) {
+        refuseRow(row);
         throw RowRefused();
+    }
     rights::RoleRights wanted;
     for (const QString &c : rights::flag_columns())
         if (q.value(row, c).toInt() != 0)
             wanted.flags.insert(c);
     if (const QStringList more = rights::exceeding(mine, wanted); !more.isEmpty()) {
         hint(this, QStringLiteral("您不能授予自己没有的权限（%1）！").arg(rights::summary(more)));
+        refuseRow(row);
         throw RowRefused();
     }
     QStringList cols{QStringLiteral("name")};
@@ -260,6 +263,8 @@ void Tfrm_csys_role::writeRole(int row)
             QStringLiteral("insert into csys_role(%1) values(%2)").arg(cols.join(','), marks.join(',')), values);
         q.setValue(row, QStringLiteral("autoid"), newId);
         q.setValue(row, QStringLiteral("bit_en"), 1);
+        // The ticks shown since 增加 are the new role's: 保存 writes its list there.
+        m_roleId = newId.toString();
     } else {
         QStringList sets;
         for (const QString &c : cols)
@@ -267,6 +272,30 @@ void Tfrm_csys_role::writeRole(int row)
         DM->adoc_main.execute(QStringLiteral("update csys_role set %1 where autoid=?").arg(sets.join(',')),
                               values + QVariantList{id});
     }
+}
+
+void Tfrm_csys_role::refuseRow(int row)
+{
+    // A refused change leaves on the screen what is stored: a stored role
+    // shows its stored name and flags again, a new one (nothing stored yet)
+    // keeps its typed name but loses the flags it may not have.
+    db::Dataset &q = DM->adoq_csys_role;
+    const QVariant id = q.value(row, QStringLiteral("autoid"));
+    if (!id.isNull() && !id.toString().isEmpty()) {
+        if (q.isEditing() && q.currentRow() == row)
+            q.cancel();
+        const rights::RoleRights was = rights::role_rights(id);
+        q.setValue(row, QStringLiteral("name"), was.name);
+        for (const QString &c : rights::flag_columns())
+            q.setValue(row, c, was.flags.contains(c) ? 1 : 0);
+        q.post();
+    } else {
+        const rights::RoleRights mine = rights::own_rights();
+        for (const QString &c : rights::flag_columns())
+            if (!mine.system() && !mine.flags.contains(c))
+                q.setValue(row, c, 0);
+    }
+    syncFlagBoxes();
 }
 
 bool Tfrm_csys_role::unchanged(int row) const
@@ -313,7 +342,17 @@ void Tfrm_csys_role::postRole()
 
 void Tfrm_csys_role::Action_addExecute()
 {
-    grid_append(DBGrid1);
+    // The role shown before is posted (or refused) first; the new row then
+    // belongs to no stored role: no current role id, every menu row clear,
+    // so nothing of it can be written onto the role shown before.
+    if (!grid_append(DBGrid1))
+        return;
+    m_roleId.clear();
+    db::Dataset &m = DM->adoq_csys_menu;
+    m.close();
+    m.open(kMenuSql);
+    m.fetchAll();
+    tickFromList(QString());
     syncFlagBoxes();
 }
 

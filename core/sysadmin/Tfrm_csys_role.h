@@ -62,6 +62,8 @@ private:
     // False (after saying why) when the operator may not change or delete
     // the role: his own, or one with rights he has not. The system role may.
     bool mayChange(const rights::RoleRights &mine, const QString &roleId, bool deleting);
+    // After a refusal: the row shows what is stored again.
+    void refuseRow(int row);
     // True when the role row holds its stored name and flags.
     bool unchanged(int row) const;
 

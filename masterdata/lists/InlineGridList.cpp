@@ -39,7 +39,12 @@ InlineGridList::InlineGridList(QWidget *owner, const InlineListDesc &desc)
     DBGrid1->setFooterVisible(false);
     grid_draw_cell(DBGrid1);
     DBGrid1->setRowWriter([this](db::Dataset *ds, int row) { writeRow(ds, row); });
-    DBGrid1->setKeyHook([this](QKeyEvent *e) { return grid_enter_key(DBGrid1, e->key()); });
+    DBGrid1->setKeyHook([this](QKeyEvent *e) {
+        // Escape takes back a row appended and not written, as 删除 does.
+        if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier)
+            return dropNewRow();
+        return grid_enter_key(DBGrid1, e->key());
+    });
     lay->addWidget(DBGrid1, 1);
     resize(420, 400);
 }
@@ -180,21 +185,31 @@ void InlineGridList::setDefault(const QString &flag)
     Action_activeExecute();
 }
 
+bool InlineGridList::dropNewRow()
+{
+    db::Dataset *q = query();
+    if (!q->isOpen() || q->currentRow() < 0)
+        return false;
+    const QVariant id = q->field(QStringLiteral("autoid"));
+    if (!id.isNull() && !id.toString().isEmpty())
+        return false;
+    // A row appended but never written: it only leaves the grid.
+    const int row = q->currentRow();
+    const int count = q->rowCount();
+    q->cancel(); // drops a row appended and typed into
+    if (q->rowCount() == count)
+        q->removeRow(row);
+    return true;
+}
+
 void InlineGridList::Action_delExecute()
 {
     db::Dataset *q = query();
     if (!q->isOpen() || q->currentRow() < 0)
         return;
-    const QVariant id = q->field(QStringLiteral("autoid"));
-    if (id.isNull() || id.toString().isEmpty()) {
-        // A row appended but never written: it only leaves the grid.
-        const int row = q->currentRow();
-        const int count = q->rowCount();
-        q->cancel(); // drops a row appended and typed into
-        if (q->rowCount() == count)
-            q->removeRow(row);
+    if (dropNewRow())
         return;
-    }
+    const QVariant id = q->field(QStringLiteral("autoid"));
     if (id.toString() == QLatin1String("1")) {
         hint(this, QString::fromUtf8(kSystemRow));
         return;

@@ -69,6 +69,9 @@ private:
     // update otherwise. Throws db::DbError when the database refuses it.
     void writeRow(db::Dataset *ds, int row);
     db::Dataset *query() const { return m_desc.query(); }
+    // Takes the current row out of the grid when it was appended and never
+    // written; false (nothing done) for a stored row.
+    bool dropNewRow();
 
     const InlineListDesc &m_desc;
     bool m_shown = false;

@@ -14,6 +14,9 @@
 #include "admin/TFrm_setup_data.h"
 #include "admin/TFrm_system_Denglu.h"
 #include "common/PasswordCipher.h"
+#include "core/DataModules.h"
+#include "core/LoginContext.h"
+#include "core/Startup.h"
 #include "support/FileFaults.h"
 #include "platform/QtTranslations.h"
 
@@ -534,6 +537,74 @@ private slots:
         QCOMPARE(setRows(), (QStringList{QStringLiteral("甲|zt_a|0"), QStringLiteral("丙|zt_c|1")}));
         QVERIFY(!hasDb(QStringLiteral("zt_b")));
         QVERIFY(hasDb(QStringLiteral("zt_a")) && hasDb(QStringLiteral("zt_c")));
+    }
+
+    // 默认帐套 moves the mark forward, back to an earlier set and forward
+    // again; the mark is on the chosen set alone, nothing is said, and the
+    // trading program's start-up offers and opens that set.
+    void currentMarkMovesEveryWay()
+    {
+        connectedDm();
+        TFrm_setup_data m;
+        m.show();
+        const QStringList names{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")};
+        const QStringList dbs{QStringLiteral("zt_a"), QStringLiteral("zt_b"), QStringLiteral("zt_c")};
+        for (int i = 0; i < names.size(); ++i)
+            createSet(m, names.at(i), dbs.at(i));
+        m_in->writeConfig();
+        // forward, back past the set before, back to the first, forward twice
+        for (const int row : {1, 2, 1, 0, 1, 2}) {
+            m_in->clearMessages();
+            selectRow(m, row);
+            m.BitBtn_yes->click();
+            QCOMPARE(m_in->messages(), QStringList());
+            QStringList want;
+            for (int i = 0; i < names.size(); ++i)
+                want << names.at(i) + QLatin1Char('|') + dbs.at(i) + (i == row ? QStringLiteral("|1") : QStringLiteral("|0"));
+            QCOMPARE(setRows(), want);
+            QCOMPARE(m.DBGrid_zhtao->model()->index(row, 4).data().toString(), QStringLiteral("是"));
+
+            const StartupOutcome o = start_application();
+            const QString offered = default_db_name;
+            const QString opened = DM ? DM->adoc_main.databaseName() : QString();
+            finish_application();
+            clear_login_context();
+            QVERIFY(o.offerLogin());
+            QCOMPARE(offered, dbs.at(row));
+            QCOMPARE(opened, dbs.at(row));
+        }
+    }
+
+    // A refused 默认帐套 says so in Chinese and leaves the mark where it was.
+    void refusedCurrentMarkIsToldInChinese()
+    {
+        connectedDm();
+        TFrm_setup_data m;
+        m.show();
+        createSet(m, QStringLiteral("甲"), QStringLiteral("zt_a"));
+        createSet(m, QStringLiteral("乙"), QStringLiteral("zt_b"));
+        selectRow(m, 0);
+        m.BitBtn_yes->click();
+        // Another administrator's session holds a trigger that refuses any change of the mark.
+        {
+            auto sys = m_in->connect(QStringLiteral("kzv_dataset"));
+            if (current().label == QLatin1String("postgres")) {
+                sys->execute(QStringLiteral("create function zq_refuse() returns trigger language plpgsql as "
+                                            "$$ begin raise exception 'mark refused'; end $$"));
+                sys->execute(QStringLiteral("create trigger zq_refuse_mark before update on work_db_sys "
+                                            "for each row execute function zq_refuse()"));
+            } else {
+                sys->execute(QStringLiteral("create trigger zq_refuse_mark before update on work_db_sys "
+                                            "begin select raise(abort, 'mark refused'); end"));
+            }
+        }
+        m_in->clearMessages();
+        selectRow(m, 1);
+        m.BitBtn_yes->click();
+        const QStringList texts = m_in->texts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts.first().startsWith(QStringLiteral("设置默认帐套失败！默认帐套没有改变，请重试。")), qPrintable(texts.first()));
+        QCOMPARE(setRows(), (QStringList{QStringLiteral("甲|zt_a|1"), QStringLiteral("乙|zt_b|0")}));
     }
 
     void demoDataBackupAndRestore()

@@ -97,6 +97,8 @@ private slots:
     void rowWithoutNameIsRefused();
     void keysReachTheCommands_data();
     void keysReachTheCommands();
+    void escapeTakesBackTheNewRow_data();
+    void escapeTakesBackTheNewRow();
 
 private:
     std::unique_ptr<MessageLog> m_log;
@@ -237,6 +239,57 @@ void TestListKeys::rowWithoutNameIsRefused()
     QTRY_VERIFY(refusals.contains(m_log->texts().last()));
     QCOMPARE(scalar(QStringLiteral("select name from %1 where autoid=?").arg(table), { id }).toString(), name);
     QCOMPARE(nameless(), 0);
+}
+
+void TestListKeys::escapeTakesBackTheNewRow_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < list_windows().size(); ++i)
+        if (list_windows().at(i).add == Add::Row && QLatin1String(list_windows().at(i).table).startsWith(QLatin1String("zl_")))
+            QTest::newRow(list_windows().at(i).cls) << i;
+}
+
+// Alt+A and Escape: the new row is gone, nothing is stored, nothing said;
+// the same after a name was typed into it (the first Escape ends the typing,
+// the second takes the row back). A stored row stays with Escape.
+void TestListKeys::escapeTakesBackTheNewRow()
+{
+    QFETCH(int, index);
+    const ListWindow l = list_windows().at(index);
+    QWidget *w = open_window(l);
+    QVERIFY(w);
+    auto *g = w->findChild<DataGrid *>(QStringLiteral("DBGrid1"));
+    QVERIFY(g);
+    const QString table = QLatin1String(l.table);
+    const int rows = g->model()->rowCount();
+    const int nameCol = name_column(g);
+    const QString stored = QStringLiteral("select count(*) from %1").arg(table);
+    const int before = scalar(stored).toInt();
+    const QString firstName = g->model()->index(0, nameCol).data().toString();
+
+    QVERIFY(gridtyping::click_cell(g, 0, nameCol));
+    alt(g, Qt::Key_A);
+    QTRY_COMPARE(g->model()->rowCount(), rows + 1);
+    QTRY_VERIFY(focus_in(w));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_COMPARE(g->model()->rowCount(), rows);
+
+    alt(QApplication::focusWidget(), Qt::Key_A);
+    QTRY_COMPARE(g->model()->rowCount(), rows + 1);
+    QTRY_COMPARE(g->currentIndex().row(), rows);
+    QVERIFY(gridtyping::type_in_current_cell(g, QStringLiteral("未存")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!gridtyping::focused_editor(g));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_COMPARE(g->model()->rowCount(), rows);
+
+    // Leaving for the first row afterwards: nothing to write, nothing refused.
+    QVERIFY(gridtyping::click_cell(g, 0, nameCol));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(g->model()->rowCount(), rows);
+    QCOMPARE(g->model()->index(0, nameCol).data().toString(), firstName);
+    QCOMPARE(scalar(stored).toInt(), before);
+    QCOMPARE(m_log->texts(), QStringList());
 }
 
 void TestListKeys::keysReachTheCommands_data()

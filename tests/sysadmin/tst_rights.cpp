@@ -362,7 +362,7 @@ void TestRights::supervisorCannotRaiseHisOwnRole()
     click_tool(roles, roles->Action_save);
     QCOMPARE(last_text(*m_log), QStringLiteral("不能修改自己所属的角色！请由系统管理员修改。"));
     QCOMPARE(scalar(QStringLiteral("select bit_sheji from csys_role where name='店长'")).toInt(), 0);
-    QTest::mouseClick(sheji, Qt::LeftButton); // back as stored, so the row can be left
+    QVERIFY(!sheji->isChecked()); // the refused tick is not shown: the box shows what is stored
     click_row(roles->DBGrid1, rq, QStringLiteral("1"));
     QTRY_COMPARE(roles->currentRoleId(), QStringLiteral("1"));
     auto *add = roles->findChild<QCheckBox *>(QStringLiteral("chk_bit_add"));
@@ -370,6 +370,7 @@ void TestRights::supervisorCannotRaiseHisOwnRole()
     click_tool(roles, roles->Action_save);
     QVERIFY(last_text(*m_log).startsWith(QStringLiteral("此角色有您没有的权限（系统管理员的全部权限），您不能修改它！")));
     QCOMPARE(scalar(QStringLiteral("select bit_add from csys_role where autoid=1")).toInt(), 1);
+    QVERIFY(add->isChecked());
 }
 
 void TestRights::supervisorGivesNoRoleMoreThanHeHas()
@@ -425,10 +426,30 @@ void TestRights::supervisorGivesNoRoleMoreThanHeHas()
     click_tool(roles, roles->Action_save);
     QCOMPARE(last_text(*m_log), QStringLiteral("您不能授予自己没有的权限（打印设计）！"));
     QCOMPARE(scalar(QStringLiteral("select bit_sheji from csys_role where name='店员'")).toInt(), 0);
-    QTest::mouseClick(sheji, Qt::LeftButton);
+    QVERIFY(!sheji->isChecked()); // as stored; the menu ticks of 全清 stay for the next 保存
     click_tool(roles, roles->Action_save);
     QCOMPARE(last_text(*m_log), QStringLiteral("执行成功！"));
     QCOMPARE(id(QStringLiteral("select role_jxc from csys_role where name='店员'")), QString());
+
+    // A new role with a flag he lacks: refused, nothing stored, the box no
+    // longer ticked and the typed name kept; the next 保存 stores the role
+    // without that flag.
+    db::Dataset &rq = DM->adoq_csys_role;
+    const int roles_before = scalar(QStringLiteral("select count(*) from csys_role")).toInt();
+    const QString clerkRow = scalar(QStringLiteral("select name || '|' || role_jxc from csys_role where name='店员'")).toString();
+    click_tool(roles, roles->Action_add);
+    QTRY_COMPARE(roles->DBGrid1->currentIndex().row(), rq.rowCount() - 1);
+    QVERIFY(gridtyping::type_in_current_cell(roles->DBGrid1, QStringLiteral("临时工")));
+    QTest::mouseClick(sheji, Qt::LeftButton);
+    QVERIFY(sheji->isChecked());
+    click_tool(roles, roles->Action_save);
+    QCOMPARE(last_text(*m_log), QStringLiteral("您不能授予自己没有的权限（打印设计）！"));
+    QVERIFY(!sheji->isChecked());
+    QCOMPARE(scalar(QStringLiteral("select count(*) from csys_role")).toInt(), roles_before);
+    QCOMPARE(rq.value(rq.currentRow(), QStringLiteral("name")).toString(), QStringLiteral("临时工"));
+    click_tool(roles, roles->Action_save);
+    QTRY_COMPARE(scalar(QStringLiteral("select count(*) from csys_role where name='临时工' and bit_sheji=0")).toInt(), 1);
+    QCOMPARE(scalar(QStringLiteral("select name || '|' || role_jxc from csys_role where name='店员'")).toString(), clerkRow);
 }
 
 void TestRights::administratorSeesEverything()
