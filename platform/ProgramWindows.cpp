@@ -99,7 +99,9 @@ protected:
         // manager reads the list when it first frames the dialog.
         if (e->type() == QEvent::Show && o->isWidgetType()) {
             auto *d = qobject_cast<QDialog *>(o);
-            if (d && d->isWindow())
+            // A frameless dialog (a splash, a pop-up) keeps having no frame.
+            if (d && d->isWindow() && !d->windowFlags().testFlag(Qt::FramelessWindowHint)
+                && d->windowType() != Qt::Popup && d->windowType() != Qt::SplashScreen)
                 tellWindowManager(d);
         }
         return false;

@@ -214,6 +214,8 @@ private slots:
         QCOMPARE(m.size(), 2);
         QCOMPARE(m.at(0), QStringLiteral("Zantrel系列软件|information|联接失败!请重新设置服务器。"));
         QVERIFY(m.at(1).startsWith(QStringLiteral("系统配置|error|")));
+        // In Chinese first, whatever the engine's own words.
+        QCOMPARE(m.at(1).at(QStringLiteral("系统配置|error|").size()).script(), QChar::Script_Han);
         QVERIFY(!QFile::exists(ConfigIni::path(m_in->dir())));
 
         // the next start asks for the server again; its 关闭 ends the program
@@ -357,6 +359,17 @@ private slots:
         const ConfigIni after = ConfigIni::read(m_in->dir());
         QCOMPARE(decode_password(after.pass), current().password);
         QCOMPARE(after.mdb, QStringLiteral("caiwu"));
+        // A config.ini that cannot be written: what to do, in Chinese, then the system's reason.
+        const QString file = ConfigIni::path(m_in->dir());
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkdir(file));
+        m_in->clearMessages();
+        dlg.BitBtn1->click();
+        QCOMPARE(m_in->texts().size(), 1);
+        const QString told = m_in->texts().constFirst();
+        QVERIFY2(told.startsWith(QStringLiteral("无法保存配置文件“%1”：请检查安装文件夹是否有写入权限、磁盘是否已满，然后再试。（").arg(file)),
+                 qPrintable(told));
+        QVERIFY(QDir().rmdir(file));
     }
 
     void managerCreatesTheSystemDatabaseAndSets()
