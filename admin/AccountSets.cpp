@@ -23,7 +23,7 @@ QString read_script(const QString &installDir, const QString &name)
     const QString path = data_file(installDir, name);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw db::DbError(QStringLiteral("Cannot open the script file \"%1\": %2").arg(path, f.errorString()));
+        throw db::DbError(QStringLiteral("找不到脚本文件“%1”：安装文件夹不完整，请重新安装本系统。（%2）").arg(path, f.errorString()));
     return QString::fromUtf8(f.readAll());
 }
 

@@ -21,6 +21,12 @@ namespace admin {
 
 QString refusal_text(const db::DbError &e)
 {
+    // Our own refusals are Chinese sentences that already say what to do;
+    // an engine's or a server's own text (English) gets a Chinese sentence first.
+    const QString text = e.text();
+    for (const QChar c : text)
+        if (c.script() == QChar::Script_Han)
+            return text;
     QString advice;
     switch (e.kind()) {
     case db::DbError::Kind::DatabaseInUse:
@@ -33,9 +39,10 @@ QString refusal_text(const db::DbError &e)
         advice = QStringLiteral("该文件不是本系统的帐套备份文件，或已经损坏：请选择用“数据备份”保存的备份文件。");
         break;
     default:
-        return e.text();
+        advice = QStringLiteral("数据库拒绝了这个操作，什么也没有改变：请按下面数据库给出的原因处理后再试。");
+        break;
     }
-    return advice + QLatin1Char('\n') + e.text();
+    return advice + QLatin1Char('\n') + text;
 }
 
 } // namespace admin

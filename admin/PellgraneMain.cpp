@@ -2,6 +2,7 @@
 
 #include "admin/AdminGlobals.h"
 #include "admin/TDM_zhtao.h"
+#include "platform/ProgramWindows.h"
 #include "platform/QtTranslations.h"
 #include "platform/SelectOnEntry.h"
 #include "admin/TFrm_Pellgrane.h"
@@ -15,6 +16,7 @@ int run_pellgrane(int argc, char **argv)
     // The title is the caption of the plain messages and the standard error box.
     QApplication::setApplicationName(admin::app_title());
     install_qt_translations();
+    program_windows::install();
     select_on_entry::install();
     TFrm_Pellgrane main;
     TDM_zhtao dm(install_dir());

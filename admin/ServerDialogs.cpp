@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -83,6 +84,13 @@ bool ServerDialogBase::checkBoxes()
     return true;
 }
 
+QString ServerDialogBase::cannotWriteText(const QString &reason) const
+{
+    // The system's reason is English: it comes last, after what to do.
+    return QStringLiteral("无法保存配置文件“%1”：请检查安装文件夹是否有写入权限、磁盘是否已满，然后再试。（%2）")
+        .arg(QDir::toNativeSeparators(ConfigIni::path(m_installDir)), reason);
+}
+
 bool ServerDialogBase::testConnection(QString *error)
 {
     db::ConnectionParams p;
@@ -130,7 +138,7 @@ void TFrm_system_denglu_server::BitBtn1Click()
     c.setPassword(edit_pass->text());
     QString writeError;
     if (!c.write(m_installDir, &writeError)) {
-        msg::standard_error(this, writeError);
+        msg::standard_error(this, cannotWriteText(writeError));
         return;
     }
     msg::show(this, admin::app_title(), QStringLiteral("设置成功。"), msg::Icon::None);
@@ -179,7 +187,7 @@ void Tfrm_server_set::BitBtn1Click()
     c.setPassword(edit_pass->text());
     QString writeError;
     if (!c.write(m_installDir, &writeError)) {
-        msg::standard_error(this, writeError);
+        msg::standard_error(this, cannotWriteText(writeError));
         return;
     }
     msg::show(this, admin::app_title(), QStringLiteral("设置成功。如无法登陆，请检查数据库密码是否正确"), msg::Icon::None);

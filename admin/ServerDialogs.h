@@ -28,6 +28,8 @@ protected:
     bool checkBoxes();
     // Connects the dialog's own connection to the server's default database.
     bool testConnection(QString *error);
+    // The message for a config.ini that cannot be written, the reason given.
+    QString cannotWriteText(const QString &reason) const;
     bool eventFilter(QObject *o, QEvent *e) override;
     virtual void BitBtn1Click() = 0;
     virtual void BitBtn2Click() = 0;

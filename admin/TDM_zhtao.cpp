@@ -71,7 +71,7 @@ TDM_zhtao::StartResult TDM_zhtao::startup(QWidget *mainWindow)
     try {
         connectServer();
     } catch (const db::DbError &e) {
-        return failedStart(mainWindow, e.text());
+        return failedStart(mainWindow, admin::refusal_text(e));
     } catch (const CipherError &e) {
         // A file that cannot be read is told and kept (the server settings
         // write it again); only a readable one that fails to connect goes.

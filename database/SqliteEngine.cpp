@@ -349,14 +349,16 @@ QString SqliteEngine::databaseFile(const QString &name) const
 void SqliteEngine::checkLogin(const QString &user, const QString &password)
 {
     if (!QDir().mkpath(m_folder))
-        throw DbError(QStringLiteral("The database folder \"%1\" cannot be created.").arg(m_folder));
+        throw DbError(QStringLiteral("无法创建数据库文件夹“%1”：请检查它的上级文件夹是否存在、是否有写入权限，"
+                                     "或在“服务器设置”中另选一个数据库文件夹。")
+                          .arg(QDir::toNativeSeparators(m_folder)));
     const QString catPath = QDir(m_folder).filePath(QLatin1String(kCatalogueFile));
     const DbError refused = DbError::fault(DbError::Kind::LoginFailed, QStringLiteral("Login failed for user '%1'.").arg(user),
                                            m_folder, true);
 
     FileLock lock(QDir(m_folder).filePath(QLatin1String(kCatalogueLock)), LOCK_EX, kBusyTimeoutMs);
     if (!lock.held())
-        throw DbError(QStringLiteral("The login catalogue of \"%1\" is locked.").arg(m_folder));
+        throw DbError(QStringLiteral("数据库文件夹“%1”的登录目录正被另一个程序占用：请稍候再试。").arg(QDir::toNativeSeparators(m_folder)));
 
     QFile f(catPath);
     if (!f.exists()) {
@@ -374,15 +376,18 @@ void SqliteEngine::checkLogin(const QString &user, const QString &password)
         root[QLatin1String("logins")] = QJsonArray{login};
         QSaveFile out(catPath);
         if (!out.open(QIODevice::WriteOnly) || out.write(QJsonDocument(root).toJson()) < 0 || !out.commit())
-            throw DbError(QStringLiteral("The login catalogue \"%1\" cannot be written.").arg(catPath));
+            throw DbError(QStringLiteral("无法写入登录目录“%1”：请检查数据库文件夹的写入权限和磁盘剩余空间，然后再试。")
+                              .arg(QDir::toNativeSeparators(catPath)));
         return;
     }
     if (!f.open(QIODevice::ReadOnly))
-        throw DbError(QStringLiteral("The login catalogue \"%1\" cannot be read.").arg(catPath));
+        throw DbError(QStringLiteral("无法读取登录目录“%1”，它可能已经损坏：请检查数据库文件夹的读取权限，或从备份中找回该文件。")
+                          .arg(QDir::toNativeSeparators(catPath)));
     const QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
     const QJsonArray logins = root.value(QLatin1String("logins")).toArray();
     if (logins.isEmpty())
-        throw DbError(QStringLiteral("The login catalogue \"%1\" cannot be read.").arg(catPath));
+        throw DbError(QStringLiteral("无法读取登录目录“%1”，它可能已经损坏：请检查数据库文件夹的读取权限，或从备份中找回该文件。")
+                          .arg(QDir::toNativeSeparators(catPath)));
     for (const QJsonValue &v : logins) {
         const QJsonObject l = v.toObject();
         // Login names compare without regard to case, passwords exactly.

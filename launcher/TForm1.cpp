@@ -3,6 +3,7 @@
 #include "common/ConfigIni.h"
 #include "platform/Autostart.h"
 #include "platform/MessageService.h"
+#include "platform/ProgramWindows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,20 +28,7 @@ const QString kCaption = QStringLiteral("Zantrel系列软件");
 
 QIcon launcherIcon()
 {
-    QPixmap pm(32, 32);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(0x1f, 0x4e, 0x9c));
-    p.setPen(Qt::NoPen);
-    p.drawRoundedRect(1, 1, 30, 30, 6, 6);
-    p.setPen(Qt::white);
-    QFont f = p.font();
-    f.setBold(true);
-    f.setPixelSize(20);
-    p.setFont(f);
-    p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("Z"));
-    return QIcon(pm);
+    return program_windows::program_icon();
 }
 
 } // namespace

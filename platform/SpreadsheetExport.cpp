@@ -194,7 +194,8 @@ bool write_xlsx(const QList<DataGrid *> &grids, const QString &path, QString *er
     QHash<QByteArray, QPair<lxw_format *, lxw_format *>> shown; // a delegate's format: cells, footer
     for (int g = 0; g < grids.size(); ++g) {
         DataGrid *grid = grids.at(g);
-        const QByteArray name = sheetName(grid->objectName(), g, used).toUtf8();
+        const QString sheet = sheetName(grid->objectName(), g, used);
+        const QByteArray name = sheet.toUtf8();
         lxw_worksheet *ws = workbook_add_worksheet(wb, name.constData());
         const DatasetModel *m = grid->gridModel();
         const int cols = grid->columnCount();
@@ -220,14 +221,20 @@ bool write_xlsx(const QList<DataGrid *> &grids, const QString &path, QString *er
                 cellFormat[c] = money;
                 footerFormat[c] = boldMoney;
             }
-            // As wide as the window shows it; a hidden column stays hidden.
-            lxw_row_col_options hidden {};
-            hidden.hidden = 1;
-            const bool isHidden = grid->isColumnHidden(c);
-            worksheet_set_column_pixels_opt(ws, lxw_col_t(c), lxw_col_t(c),
-                uint32_t(qMax(0, isHidden ? 0 : grid->columnWidth(c))), nullptr, isHidden ? &hidden : nullptr);
-            worksheet_write_string(ws, 0, lxw_col_t(c), grid->columnTitle(c).toUtf8().constData(), nullptr);
         }
+        // Both sheets of a grid: its columns as wide as the window shows
+        // them (a hidden column hidden) under the titles in row 1.
+        auto writeTitles = [&](lxw_worksheet *sheetWs) {
+            for (int c = 0; c < cols; ++c) {
+                lxw_row_col_options hidden {};
+                hidden.hidden = 1;
+                const bool isHidden = grid->isColumnHidden(c);
+                worksheet_set_column_pixels_opt(sheetWs, lxw_col_t(c), lxw_col_t(c),
+                    uint32_t(qMax(0, isHidden ? 0 : grid->columnWidth(c))), nullptr, isHidden ? &hidden : nullptr);
+                worksheet_write_string(sheetWs, 0, lxw_col_t(c), grid->columnTitle(c).toUtf8().constData(), nullptr);
+            }
+        };
+        writeTitles(ws);
         if (db::Dataset *ds = grid->dataset())
             ds->fetchAll();
         const int rows = m->rowCount();
@@ -245,14 +252,22 @@ bool write_xlsx(const QList<DataGrid *> &grids, const QString &path, QString *er
                     worksheet_write_string(ws, lxw_row_t(r + 1), lxw_col_t(c), m->text(r, c).toUtf8().constData(), nullptr);
             }
         }
-        // The footer row as the grid shows it: its texts, and its sums as numbers.
-        if (grid->isFooterVisible()) {
-            const lxw_row_t fr = lxw_row_t(rows + 1);
+        // The footer row goes on a sheet of its own: beneath the records it
+        // would be taken for one more record, and a column's =SUM over the
+        // records sheet would count every amount twice.
+        bool hasFooter = false;
+        for (int c = 0; c < cols && grid->isFooterVisible() && !hasFooter; ++c)
+            hasFooter = grid->isFooterSum(c) || !grid->footerText(c).isEmpty();
+        if (hasFooter) {
+            const QString totalsName = grids.size() == 1 ? QStringLiteral("合计") : QStringLiteral("合计-") + sheet;
+            const QByteArray tn = sheetName(totalsName, g, used).toUtf8();
+            lxw_worksheet *tws = workbook_add_worksheet(wb, tn.constData());
+            writeTitles(tws);
             for (int c = 0; c < cols; ++c) {
                 if (grid->isFooterSum(c)) {
-                    worksheet_write_number(ws, fr, lxw_col_t(c), number(c, grid->footerSum(c)), footerFormat[c]);
+                    worksheet_write_number(tws, 1, lxw_col_t(c), number(c, grid->footerSum(c)), footerFormat[c]);
                 } else if (const QString t = grid->footerText(c); !t.isEmpty()) {
-                    worksheet_write_string(ws, fr, lxw_col_t(c), t.toUtf8().constData(), bold);
+                    worksheet_write_string(tws, 1, lxw_col_t(c), t.toUtf8().constData(), bold);
                 }
             }
         }

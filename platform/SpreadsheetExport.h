@@ -11,9 +11,12 @@ class QWidget;
 // Export of grids to an .xlsx workbook: one sheet per grid named after the
 // grid's object name, every column's title in row 1 (hidden columns and
 // sort marks included), then one row per record from row 2 in the order
-// shown, and the grid's footer row (合计 and its sums) beneath. Numbers are
-// written as numbers in the format the grid shows them, everything else as
-// text; columns are as wide as in the window (hidden ones hidden).
+// shown, and nothing else, so that a column's =SUM adds the records alone.
+// A grid's footer row (合计 and its sums) goes on a sheet of its own after
+// it, "合计" ("合计-<sheet>" when several grids are exported), under the same
+// titles in row 1. Numbers are written as numbers in the format the grid
+// shows them, everything else as text; columns are as wide as in the window
+// (hidden ones hidden).
 namespace spreadsheet {
 
 // A column delegate that shows a number otherwise than the model holds it

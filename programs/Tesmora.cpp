@@ -1,4 +1,5 @@
 #include "launcher/TForm1.h"
+#include "platform/ProgramWindows.h"
 #include "platform/QtTranslations.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     install_qt_translations();
+    program_windows::install();
     // The window hides into the notification area; only 关闭系统 ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     TForm1 w;

@@ -1,6 +1,7 @@
 // The trading program: register the windows of every subsystem, then
 // start-up, login and the main window (core/Startup).
 #include "core/Startup.h"
+#include "platform/ProgramWindows.h"
 #include "platform/QtTranslations.h"
 
 #include <QApplication>
@@ -66,6 +67,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZantrelQ7"));
     install_qt_translations();
+    program_windows::install();
     register_all_forms();
     return run_program(app);
 }

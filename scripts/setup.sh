@@ -9,7 +9,7 @@ build=${ZQ_BUILD_DIR:-$here/build}
 
 packages=(build-essential cmake ninja-build pkg-config
           qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev qt6-translations-l10n
-          libxlsxwriter-dev libzip-dev libsqlite3-dev sqlite3 libcups2-dev libpq-dev libicu-dev
+          libxlsxwriter-dev libzip-dev libsqlite3-dev sqlite3 libcups2-dev libpq-dev libicu-dev libxcb1-dev
           cups-daemon cups-client
           postgresql
           fonts-noto-cjk fonts-dejavu-core poppler-utils python3-openpyxl xvfb xauth)

@@ -189,10 +189,53 @@ struct StoredSet
     qint64 imageSize = 0;
 };
 
+// Why a file cannot be opened, in words an owner acts on (the system's own
+// error text is in English and names no remedy).
+QString file_problem(const QString &path, bool writing)
+{
+    const QFileInfo fi(path);
+    const QFileInfo dir(fi.absolutePath());
+    if (!writing && !fi.exists())
+        return QStringLiteral("文件不存在");
+    if (!dir.exists())
+        return QStringLiteral("文件夹“%1”不存在").arg(QDir::toNativeSeparators(dir.absoluteFilePath()));
+    if (fi.isDir())
+        return QStringLiteral("这是一个文件夹，不是文件");
+    if (writing ? (fi.exists() ? !fi.isWritable() : !dir.isWritable()) : !fi.isReadable())
+        return QStringLiteral("没有%1该文件的权限").arg(writing ? QStringLiteral("写入") : QStringLiteral("读取"));
+    return QStringLiteral("无法访问该文件");
+}
+
+DbError cannot_read(const QString &device)
+{
+    return DbError(QStringLiteral("无法打开备份文件“%1”（%2）：请检查文件名和文件夹是否正确、是否有读取权限，然后再试。")
+                       .arg(QDir::toNativeSeparators(device), file_problem(device, false)),
+                   QString(), DbError::Kind::FileAccess);
+}
+
+DbError cannot_write(const QString &device)
+{
+    return DbError(QStringLiteral("无法写入备份文件“%1”（%2）：请检查文件夹是否存在、是否有写入权限，或另选一个文件名。")
+                       .arg(QDir::toNativeSeparators(device), file_problem(device, true)),
+                   QString(), DbError::Kind::FileAccess);
+}
+
+DbError cannot_make_temporary()
+{
+    return DbError(QStringLiteral("无法在临时文件夹“%1”中创建临时文件：请检查该文件夹的剩余空间和写入权限，然后再试。")
+                       .arg(QDir::toNativeSeparators(QDir::tempPath())),
+                   QString(), DbError::Kind::FileAccess);
+}
+
+DbError invalid_name(const QString &name)
+{
+    return DbError(QStringLiteral("帐套的数据库名“%1”无效：数据库名以字母或下划线开头，只由字母、数字和下划线组成，最长63个字节：请在“帐套设置”中检查该帐套。").arg(name));
+}
+
 DbError not_a_backup(const QString &device)
 {
-    return DbError(QStringLiteral("The file \"%1\" is not a valid backup of an account set. RESTORE is terminating abnormally.")
-                       .arg(device),
+    return DbError(QStringLiteral("文件“%1”不是本系统的帐套备份文件，或已经损坏，不能恢复：请选择用“数据备份”保存的备份文件。")
+                       .arg(QDir::toNativeSeparators(device)),
                    QString(), DbError::Kind::NotBackup);
 }
 
@@ -200,8 +243,7 @@ QList<StoredSet> scan(const QString &device)
 {
     QFile f(device);
     if (!f.open(QIODevice::ReadOnly))
-        throw DbError(QStringLiteral("Cannot open backup device '%1'. %2").arg(device, f.errorString()), QString(),
-                      DbError::Kind::FileAccess);
+        throw cannot_read(device);
     if (f.read(kMagic.size()) != kMagic)
         throw not_a_backup(device);
     QList<StoredSet> sets;
@@ -259,7 +301,7 @@ public:
         for (int attempt = 0; attempt < 3; ++attempt) {
             m_file = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("zq-image-XXXXXX.db")));
             if (!m_file->open())
-                throw DbError(QStringLiteral("Cannot create a temporary file: %1").arg(m_file->errorString()));
+                throw cannot_make_temporary();
             const QByteArray path = QFile::encodeName(m_file->fileName());
             m_lock = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
             struct stat byName{}, held{};
@@ -270,7 +312,7 @@ public:
                 return;
             release();
         }
-        throw DbError(QStringLiteral("Cannot create a temporary file in %1.").arg(QDir::tempPath()));
+        throw cannot_make_temporary();
     }
     ~ImageFile() { release(); }
     ImageFile(const ImageFile &) = delete;
@@ -315,10 +357,9 @@ void extract_image(const QString &device, const StoredSet &set, QTemporaryFile &
 {
     QFile f(device);
     if (!f.open(QIODevice::ReadOnly) || !f.seek(set.imageOffset))
-        throw DbError(QStringLiteral("Cannot open backup device '%1'. %2").arg(device, f.errorString()), QString(),
-                      DbError::Kind::FileAccess);
+        throw cannot_read(device);
     if (!out.open())
-        throw DbError(QStringLiteral("Cannot create a temporary file: %1").arg(out.errorString()));
+        throw cannot_make_temporary();
     QCryptographicHash hash(QCryptographicHash::Sha256);
     qint64 left = set.imageSize;
     while (left > 0) {
@@ -331,8 +372,8 @@ void extract_image(const QString &device, const StoredSet &set, QTemporaryFile &
     }
     out.flush();
     if (QString::fromLatin1(hash.result().toHex()) != set.header.value(QLatin1String("sha256")).toString())
-        throw DbError(QStringLiteral("The backup set in \"%1\" is damaged (checksum mismatch). RESTORE is terminating abnormally.")
-                          .arg(device),
+        throw DbError(QStringLiteral("备份文件“%1”已经损坏（内容与校验码不符），不能恢复：请选择另一个备份文件。")
+                          .arg(QDir::toNativeSeparators(device)),
                       QString(), DbError::Kind::NotBackup);
     out.close();
 }
@@ -354,8 +395,9 @@ QString read_account_script(const QString &installDir)
     const QString path = QDir(installDir).filePath(QStringLiteral("data/kzv.sql"));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw DbError(QStringLiteral("Cannot open the account-set script \"%1\": %2").arg(path, f.errorString()), QString(),
-                      DbError::Kind::FileAccess);
+        throw DbError(QStringLiteral("找不到帐套脚本“%1”（%2）：安装文件夹不完整，请重新安装本系统。")
+                          .arg(QDir::toNativeSeparators(path), file_problem(path, false)),
+                      QString(), DbError::Kind::FileAccess);
     return QString::fromUtf8(f.readAll());
 }
 
@@ -514,9 +556,9 @@ void backup_database(const ConnectionParams &server, const QString &installDir, 
 {
     const QString n = name.trimmed();
     if (device.trimmed().isEmpty())
-        throw DbError(QStringLiteral("No backup device was given. BACKUP DATABASE is terminating abnormally."));
+        throw DbError(QStringLiteral("没有指定备份文件：请选择要备份的文件名。"));
     if (!valid_database_name(n))
-        throw DbError(QStringLiteral("Invalid database name '%1'.").arg(name));
+        throw invalid_name(name);
 
     Connection source;
     source.open(with_database(server, n), installDir);
@@ -563,7 +605,7 @@ void backup_database(const ConnectionParams &server, const QString &installDir, 
 
     QFile img(imageFile.fileName());
     if (!img.open(QIODevice::ReadOnly))
-        throw DbError(img.errorString());
+        throw cannot_make_temporary();
     const QByteArray imageBytes = img.readAll();
     img.close();
 
@@ -582,15 +624,13 @@ void backup_database(const ConnectionParams &server, const QString &installDir, 
         scan(device); // appending to something that is not a backup is refused
         QFile old(device);
         if (!old.open(QIODevice::ReadOnly))
-            throw DbError(QStringLiteral("Cannot open backup device '%1'. %2").arg(device, old.errorString()), QString(),
-                          DbError::Kind::FileAccess);
+            throw cannot_read(device);
         earlier = old.readAll();
     }
 
     QSaveFile out(device);
     if (!out.open(QIODevice::WriteOnly))
-        throw DbError(QStringLiteral("Cannot open backup device '%1'. %2").arg(device, out.errorString()), QString(),
-                      DbError::Kind::FileAccess);
+        throw cannot_write(device);
     if (earlier.isEmpty())
         out.write(kMagic);
     else
@@ -600,8 +640,9 @@ void backup_database(const ConnectionParams &server, const QString &installDir, 
     write_u64(out, quint64(imageBytes.size()));
     out.write(imageBytes);
     if (!out.commit())
-        throw DbError(QStringLiteral("Write on backup device '%1' failed. %2").arg(device, out.errorString()), QString(),
-                      DbError::Kind::FileAccess);
+        throw DbError(QStringLiteral("备份文件“%1”没有写完（%2）：请检查磁盘的剩余空间和写入权限，然后再备份一次。")
+                          .arg(QDir::toNativeSeparators(device), file_problem(device, true)),
+                      QString(), DbError::Kind::FileAccess);
 }
 
 QList<SetInfo> read_sets(const QString &device)
@@ -658,16 +699,17 @@ void restore_database(const ConnectionParams &server, const QString &installDir,
 {
     const QString n = name.trimmed();
     if (!valid_database_name(n))
-        throw DbError(QStringLiteral("Invalid database name '%1'.").arg(name));
+        throw invalid_name(name);
     const QList<StoredSet> sets = scan(device);
     const StoredSet &set = sets.constLast();
     const SetInfo info = info_of(set.header);
     for (const QString &logical : {logicalData, logicalLog})
         if (!info.logicalNames.contains(logical, Qt::CaseInsensitive))
-            throw DbError(QStringLiteral("Logical file '%1' is not part of database '%2'. RESTORE DATABASE is terminating abnormally.")
-                              .arg(logical, n));
+            throw DbError(QStringLiteral("备份文件中没有数据文件“%1”，不能恢复到帐套“%2”：请选择该帐套用“数据备份”保存的备份文件。")
+                              .arg(logical, n),
+                          QString(), DbError::Kind::NotBackup);
     if (pathData.trimmed().isEmpty() || pathLog.trimmed().isEmpty())
-        throw DbError(QStringLiteral("No file location was given for the restored database '%1'.").arg(n));
+        throw DbError(QStringLiteral("没有指定帐套“%1”恢复后的数据文件位置：请在“帐套设置”中检查该帐套的数据库。").arg(n));
 
     Connection master;
     master.open(with_database(server, QString()), installDir);
@@ -675,8 +717,7 @@ void restore_database(const ConnectionParams &server, const QString &installDir,
     // A set that a program has open is refused now, before the copy is
     // built (the swap at the end would refuse it anyway, after all that work).
     if (engine.databaseInUse(n))
-        throw DbError(QStringLiteral("Exclusive access could not be obtained because the database \"%1\" is in use. "
-                                     "RESTORE DATABASE is terminating abnormally.")
+        throw DbError(QStringLiteral("帐套“%1”正在被使用，不能恢复：请先退出所有使用该帐套的程序（包括其他电脑上的ZantrelQ7），然后再试。")
                           .arg(n),
                       QString(), DbError::Kind::DatabaseInUse);
 

@@ -217,6 +217,8 @@ private slots:
         QCOMPARE(m.size(), 2);
         QCOMPARE(m.at(0), QStringLiteral("Zantrel系列软件|information|联接失败!请重新设置服务器。"));
         QVERIFY(m.at(1).startsWith(QStringLiteral("系统配置|error|")));
+        // In Chinese first, whatever the engine's own words.
+        QCOMPARE(m.at(1).at(QStringLiteral("系统配置|error|").size()).script(), QChar::Script_Han);
         QVERIFY(!QFile::exists(ConfigIni::path(m_in->dir())));
 
         // the next start asks for the server again; its 关闭 ends the program
@@ -360,6 +362,17 @@ private slots:
         const ConfigIni after = ConfigIni::read(m_in->dir());
         QCOMPARE(decode_password(after.pass), current().password);
         QCOMPARE(after.mdb, QStringLiteral("caiwu"));
+        // A config.ini that cannot be written: what to do, in Chinese, then the system's reason.
+        const QString file = ConfigIni::path(m_in->dir());
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkdir(file));
+        m_in->clearMessages();
+        dlg.BitBtn1->click();
+        QCOMPARE(m_in->texts().size(), 1);
+        const QString told = m_in->texts().constFirst();
+        QVERIFY2(told.startsWith(QStringLiteral("无法保存配置文件“%1”：请检查安装文件夹是否有写入权限、磁盘是否已满，然后再试。（").arg(file)),
+                 qPrintable(told));
+        QVERIFY(QDir().rmdir(file));
     }
 
     void managerCreatesTheSystemDatabaseAndSets()
@@ -681,8 +694,9 @@ private slots:
             auto open = m_in->connect(QStringLiteral("zt_a"));
             r->Button_beifen->click();
             QCOMPARE(m_in->texts().value(0), QStringLiteral("确认将当前帐套“甲”进行数据恢复吗？"));
-            // what to do first, then the driver's text
-            QVERIFY(m_in->messages().value(1).startsWith(QStringLiteral("系统配置|error|该帐套正在被使用：请先退出所有使用该帐套的程序")));
+            // which set, and what to do
+            QCOMPARE(m_in->messages().value(1),
+                     QStringLiteral("系统配置|error|帐套“zt_a”正在被使用，不能恢复：请先退出所有使用该帐套的程序（包括其他电脑上的ZantrelQ7），然后再试。"));
             QCOMPARE(m_in->texts().size(), 2);
             QVERIFY(r->Button_beifen->isEnabled());
             QVERIFY(!open->hasRows(QStringLiteral("select * from zl_bit where kind = '备份前'")));
@@ -804,7 +818,9 @@ private slots:
         b->Edit1->setText(unwritable);
         b->Button_beifen->click();
         QCOMPARE(m_in->messages().size(), 1);
-        QVERIFY(m_in->messages().constFirst().startsWith(QStringLiteral("系统配置|error|无法打开该文件：")));
+        QCOMPARE(m_in->messages().constFirst(),
+                 QStringLiteral("系统配置|error|无法写入备份文件“%1”（文件夹“%2”不存在）：请检查文件夹是否存在、是否有写入权限，或另选一个文件名。")
+                     .arg(unwritable, QFileInfo(unwritable).absolutePath()));
         QVERIFY(b && b->Button_beifen->isEnabled());
         QVERIFY(!QFile::exists(unwritable));
         b->close();
@@ -825,8 +841,8 @@ private slots:
         r->Button_beifen->click();
         QCOMPARE(m_in->texts().value(0), QStringLiteral("确认将当前帐套“甲”进行数据恢复吗？"));
         QCOMPARE(m_in->texts().size(), 2);
-        QVERIFY(m_in->messages().value(1).startsWith(QStringLiteral("系统配置|error|该文件不是本系统的帐套备份文件")));
-        QVERIFY(m_in->messages().value(1).contains(QStringLiteral("is not a valid backup")));
+        QCOMPARE(m_in->messages().value(1),
+                 QStringLiteral("系统配置|error|文件“%1”不是本系统的帐套备份文件，或已经损坏，不能恢复：请选择用“数据备份”保存的备份文件。").arg(junk));
         QVERIFY(r && r->Button_beifen->isEnabled());
         QVERIFY(marked());
         // a file that is not there
@@ -834,7 +850,9 @@ private slots:
         m_in->setAnswers(QStringLiteral("yes"));
         r->Edit1->setText(m_in->path(QStringLiteral("missing.DAT")));
         r->Button_beifen->click();
-        QVERIFY(m_in->messages().value(1).startsWith(QStringLiteral("系统配置|error|无法打开该文件：")));
+        QCOMPARE(m_in->messages().value(1),
+                 QStringLiteral("系统配置|error|无法打开备份文件“%1”（文件不存在）：请检查文件名和文件夹是否正确、是否有读取权限，然后再试。")
+                     .arg(m_in->path(QStringLiteral("missing.DAT"))));
         QVERIFY(marked());
 
         // demonstration data over a set that a program has open: refused, the set stays
@@ -844,7 +862,8 @@ private slots:
             auto open = m_in->connect(QStringLiteral("zt_a"));
             m.Button1->click();
             QCOMPARE(m_in->texts().value(1), QStringLiteral("恢复没有成功，请断开联接再试。"));
-            QVERIFY(m_in->messages().value(2).startsWith(QStringLiteral("系统配置|error|该帐套正在被使用")));
+            QCOMPARE(m_in->messages().value(2),
+                     QStringLiteral("系统配置|error|帐套“zt_a”正在被使用，不能恢复：请先退出所有使用该帐套的程序（包括其他电脑上的ZantrelQ7），然后再试。"));
         }
         QVERIFY(marked());
 
@@ -940,7 +959,9 @@ private slots:
         QTest::newRow("pg unique") << "ERROR:  duplicate key value violates unique constraint" << "帐套已存在，请输入其它帐套。";
         QTest::newRow("sqlite not null") << "NOT NULL constraint failed: work_db_sys.db_name" << "数据不能为空，请重新输入。";
         QTest::newRow("pg not null") << "null value in column \"db_name\" violates not-null constraint" << "数据不能为空，请重新输入。";
-        QTest::newRow("other") << "disk I/O error" << "disk I/O error";
+        // Any other driver text comes after a Chinese sentence saying what to do.
+        QTest::newRow("other") << "disk I/O error"
+                               << "数据库拒绝了这个操作，什么也没有改变：请按下面数据库给出的原因处理后再试。\\ndisk I/O error";
     }
 
     void storeErrorsAreNamedOrReported()

@@ -6,12 +6,15 @@
 #include "database/backup/BackupContainer.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QDataStream>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
+
+#include <functional>
 
 using namespace adminfx;
 namespace bk = db::backup;
@@ -222,7 +225,7 @@ private slots:
             QFAIL("a restore over an open set was not refused");
         } catch (const db::DbError &e) {
             QCOMPARE(e.kind(), db::DbError::Kind::DatabaseInUse);
-            QVERIFY2(admin::refusal_text(e).startsWith(QStringLiteral("该帐套正在被使用")), qPrintable(admin::refusal_text(e)));
+            QCOMPARE(admin::refusal_text(e), QStringLiteral("帐套“op_a”正在被使用，不能恢复：请先退出所有使用该帐套的程序（包括其他电脑上的ZantrelQ7），然后再试。"));
         }
         QCOMPARE(steps, QStringList());
         QCOMPARE(m_in->serverDatabases(), dbsBefore);
@@ -318,33 +321,98 @@ private slots:
                  c->scalar(QStringLiteral("select count(*) from jxc_kucun")).toInt());
     }
 
-    void refusesWhatIsNotABackup()
+    // Every refusal of a backup or restore, and the embedded engine's
+    // folder that cannot be made, reaches the owner as a Chinese sentence
+    // naming the file and what to do; the administration program shows it
+    // as it is. Nothing is created by a refused restore.
+    void refusalsSayWhatToDo()
     {
         const QString junk = m_in->path(QStringLiteral("junk.DAT"));
-        QFile f(junk);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("ZQBACKUP1\nnot really");
-        f.close();
-        QVERIFY_THROWS_EXCEPTION(db::DbError, bk::read_sets(junk));
-        QVERIFY_THROWS_EXCEPTION(db::DbError, bk::read_sets(m_in->path(QStringLiteral("missing.DAT"))));
-        // a damaged image is caught by its checksum
-        const QString damaged = m_in->path(QStringLiteral("damaged.DAT"));
+        {
+            QFile f(junk);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("ZQBACKUP1\nnot really");
+        }
+        const QString damaged = m_in->path(QStringLiteral("damaged.DAT")); // caught by its checksum
         QFile::copy(m_in->dataFile(QStringLiteral("KZV.Dat")), damaged);
-        QFile d(damaged);
-        QVERIFY(d.open(QIODevice::ReadWrite));
-        d.seek(d.size() - 100);
-        d.write("XXXXXXXX");
-        d.close();
-        QVERIFY_THROWS_EXCEPTION(db::DbError,
-                                 bk::restore_database(m_in->params(QString()), m_in->dir(), QStringLiteral("dm_a"), damaged,
-                                                      QStringLiteral("caiwu_Data"), QStringLiteral("x"),
-                                                      QStringLiteral("caiwu_Log"), QStringLiteral("y")));
-        // logical names must be those of the backup
-        QVERIFY_THROWS_EXCEPTION(db::DbError,
-                                 bk::restore_database(m_in->params(QString()), m_in->dir(), QStringLiteral("dm_a"),
-                                                      m_in->dataFile(QStringLiteral("KZV.Dat")), QStringLiteral("other_Data"),
-                                                      QStringLiteral("x"), QStringLiteral("caiwu_Log"), QStringLiteral("y")));
+        {
+            QFile d(damaged);
+            QVERIFY(d.open(QIODevice::ReadWrite));
+            d.seek(d.size() - 100);
+            d.write("XXXXXXXX");
+        }
+        const QString missing = m_in->path(QStringLiteral("missing.DAT"));
+        const QString noFolder = m_in->path(QStringLiteral("no/such/folder/a.DAT"));
+        const QString aFile = m_in->path(QStringLiteral("plain-file"));
+        {
+            QFile f(aFile);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        makeSet(*m_in, QStringLiteral("rf_a"));
+        const auto restore = [this](const QString &file, const QString &logical = QStringLiteral("caiwu_Data")) {
+            bk::restore_database(m_in->params(QString()), m_in->dir(), QStringLiteral("dm_a"), file, logical,
+                                 QStringLiteral("x"), QStringLiteral("caiwu_Log"), QStringLiteral("y"));
+        };
+        const auto backup = [this](const QString &name, const QString &file) {
+            bk::backup_database(m_in->params(QString()), m_in->dir(), name, file, true);
+        };
+        struct Case
+        {
+            const char *what;
+            std::function<void()> run;
+            db::DbError::Kind kind;
+            QString text;
+        };
+        const QList<Case> cases{
+            {"not a backup", [&] { bk::read_sets(junk); }, db::DbError::Kind::NotBackup,
+             QStringLiteral("文件“%1”不是本系统的帐套备份文件，或已经损坏，不能恢复：请选择用“数据备份”保存的备份文件。").arg(junk)},
+            {"missing", [&] { restore(missing); }, db::DbError::Kind::FileAccess,
+             QStringLiteral("无法打开备份文件“%1”（文件不存在）：请检查文件名和文件夹是否正确、是否有读取权限，然后再试。").arg(missing)},
+            {"damaged", [&] { restore(damaged); }, db::DbError::Kind::NotBackup,
+             QStringLiteral("备份文件“%1”已经损坏（内容与校验码不符），不能恢复：请选择另一个备份文件。").arg(damaged)},
+            {"another set's files", [&] { restore(m_in->dataFile(QStringLiteral("KZV.Dat")), QStringLiteral("other_Data")); },
+             db::DbError::Kind::NotBackup,
+             QStringLiteral("备份文件中没有数据文件“other_Data”，不能恢复到帐套“dm_a”：请选择该帐套用“数据备份”保存的备份文件。")},
+            {"no folder", [&] { backup(QStringLiteral("rf_a"), noFolder); }, db::DbError::Kind::FileAccess,
+             QStringLiteral("无法写入备份文件“%1”（文件夹“%2”不存在）：请检查文件夹是否存在、是否有写入权限，或另选一个文件名。")
+                 .arg(noFolder, QFileInfo(noFolder).absolutePath())},
+            {"no file", [&] { backup(QStringLiteral("rf_a"), QStringLiteral(" ")); }, db::DbError::Kind::Other,
+             QStringLiteral("没有指定备份文件：请选择要备份的文件名。")},
+            {"bad name", [&] { backup(QStringLiteral("1x;"), m_in->path(QStringLiteral("b.DAT"))); }, db::DbError::Kind::Other,
+             QStringLiteral("帐套的数据库名“1x;”无效：数据库名以字母或下划线开头，只由字母、数字和下划线组成，最长63个字节：请在“帐套设置”中检查该帐套。")},
+            {"database folder", [&] {
+                 db::ConnectionParams p = m_in->params(QString());
+                 p.server = QStringLiteral("sqlite:") + aFile + QStringLiteral("/db");
+                 db::Connection c;
+                 c.open(p, m_in->dir());
+             },
+             db::DbError::Kind::Other,
+             QStringLiteral("无法创建数据库文件夹“%1/db”：请检查它的上级文件夹是否存在、是否有写入权限，或在“服务器设置”中另选一个数据库文件夹。").arg(aFile)},
+        };
+        for (const Case &c : cases) {
+            try {
+                c.run();
+                QFAIL(c.what);
+            } catch (const db::DbError &e) {
+                QVERIFY2(e.text() == c.text, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.what), e.text())));
+                QVERIFY2(e.kind() == c.kind, c.what);
+                QCOMPARE(admin::refusal_text(e), c.text);
+            }
+        }
         QVERIFY(!m_in->serverDatabases().contains(QStringLiteral("dm_a")));
+        QVERIFY(!QFile::exists(noFolder));
+    }
+
+    // An engine's or server's own text still comes with a Chinese sentence first.
+    void foreignRefusalGetsChineseAdvice()
+    {
+        const db::DbError inUse(QStringLiteral("database \"x\" is being accessed by other users"), QString(),
+                                db::DbError::Kind::DatabaseInUse);
+        QCOMPARE(admin::refusal_text(inUse).section(QLatin1Char('\n'), 0, 0),
+                 QStringLiteral("该帐套正在被使用：请先退出所有使用该帐套的程序（包括其他电脑上的ZantrelQ7），然后再试。"));
+        const db::DbError other(QStringLiteral("ERROR:  database \"zt_a\" already exists"));
+        QCOMPARE(admin::refusal_text(other),
+                 QStringLiteral("数据库拒绝了这个操作，什么也没有改变：请按下面数据库给出的原因处理后再试。\n") + other.text());
     }
 
     void logFileBesideTheDataFile_data()

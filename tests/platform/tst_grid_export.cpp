@@ -1,8 +1,9 @@
 // Spreadsheet export of grids: the workbook is read back with openpyxl
 // (sheet names, titles with hidden columns and sort marks, texts and
 // numbers, Chinese intact, the order shown, the window's column widths,
-// number formats and the footer row); the clerk is told the file written;
-// a grid without data gets a message instead of a file.
+// number formats; the records alone on the grid's sheet, the footer row on
+// a sheet of its own); the clerk is told the file written; a grid without
+// data gets a message instead of a file.
 #include "platform/DataGrid.h"
 #include "platform/GridRoutines.h"
 #include "platform/SpreadsheetExport.h"
@@ -101,6 +102,7 @@ private slots:
     void exportReadBack();
     void numbersExportAsShown();
     void widthsFormatsAndFooter();
+    void sheetSumsEqualFooter();
     void emptyOrClosedGridGivesMessage();
     void cancelledDialogWritesNothing();
 
@@ -177,9 +179,9 @@ void TstGridExport::numbersExportAsShown()
     const QString written = grideh_to_excel({grid});
     QVERIFY2(m_suggested.endsWith(QStringLiteral("/采购入库.xlsx")), qPrintable(m_suggested));
     const QJsonArray rows = readBack(written).value(QStringLiteral("DBGridEh1")).toArray();
-    QCOMPARE(rows.size(), 4); // titles, two rows, the footer
+    QCOMPARE(rows.size(), 3); // titles and two rows: the footer has a sheet of its own
     // The footer as the grid shows it: 3 + 0.3 and 5.08 + 5000.00.
-    const QJsonArray footer = rows.at(3).toArray();
+    const QJsonArray footer = readBack(written).value(QStringLiteral("合计")).toArray().at(1).toArray();
     QCOMPARE(footer.at(0).toString(), QStringLiteral("合计"));
     QCOMPARE(footer.at(1).toDouble(), 3.3);
     QVERIFY(footer.at(2).isNull());
@@ -196,7 +198,7 @@ void TstGridExport::numbersExportAsShown()
 
 // The sheet's columns as wide as the window's (a hidden one hidden), amounts
 // as "0.00", a rate column as a percent holding the fraction, and the footer
-// row in bold with the sums of the rows above it.
+// row in bold on the 合计 sheet, laid out as the records' sheet.
 void TstGridExport::widthsFormatsAndFooter()
 {
     auto lines = gridtest::buffer({QStringLiteral("dh"), QStringLiteral("h_je"), QStringLiteral("lr_bl"), QStringLiteral("memo")},
@@ -227,21 +229,97 @@ void TstGridExport::widthsFormatsAndFooter()
     QVERIFY(cols.value(QStringLiteral("D")).toArray().at(1).toBool());
     const QJsonArray rows = sheet.value(QStringLiteral("rows")).toArray();
     const QJsonArray formats = sheet.value(QStringLiteral("formats")).toArray();
-    QCOMPARE(rows.size(), 5);
+    QCOMPARE(rows.size(), 4);
     const double held[] = {32.5625, 4.5, -7.25};
     for (int r = 1; r <= 3; ++r) {
         QCOMPARE(formats.at(r).toArray().at(1).toString(), QStringLiteral("0.00"));
         QCOMPARE(formats.at(r).toArray().at(2).toString(), QStringLiteral("00%"));
         QCOMPARE(rows.at(r).toArray().at(2).toDouble(), held[r - 1] / 100);
     }
-    const QJsonArray footer = rows.at(4).toArray();
+    const QJsonObject totals = readBackDetail(m_chosen).value(QStringLiteral("合计")).toObject();
+    const QJsonObject totalCols = totals.value(QStringLiteral("cols")).toObject();
+    for (int c = 0; c < 3; ++c)
+        QCOMPARE(sheetPixels(totalCols.value(QString(QChar('A' + c))).toArray().at(0).toDouble()), widths[c]);
+    QVERIFY(totalCols.value(QStringLiteral("D")).toArray().at(1).toBool());
+    QCOMPARE(totals.value(QStringLiteral("rows")).toArray().at(0), rows.at(0)); // the same titles
+    const QJsonArray footer = totals.value(QStringLiteral("rows")).toArray().at(1).toArray();
+    const QJsonArray footerFormats = totals.value(QStringLiteral("formats")).toArray().at(1).toArray();
     QCOMPARE(footer.at(0).toString(), QStringLiteral("合计"));
     QCOMPARE(footer.at(1).toDouble(), 120.85);
-    QCOMPARE(formats.at(4).toArray().at(1).toString(), QStringLiteral("0.00"));
+    QCOMPARE(footerFormats.at(1).toString(), QStringLiteral("0.00"));
     QCOMPARE(footer.at(2).toDouble(), (32.5625 + 4.5 - 7.25) / 100);
-    QCOMPARE(formats.at(4).toArray().at(2).toString(), QStringLiteral("00%"));
+    QCOMPARE(footerFormats.at(2).toString(), QStringLiteral("00%"));
     for (int c = 0; c < 3; ++c)
-        QVERIFY(sheet.value(QStringLiteral("bold")).toArray().at(4).toArray().at(c).toBool());
+        QVERIFY(totals.value(QStringLiteral("bold")).toArray().at(1).toArray().at(c).toBool());
+}
+
+// What a clerk does with the file: =SUM a column of the records' sheet. It
+// must give the window's footer, so no total row may sit among the records.
+// Two grids of one window, each with footer sums over amounts that do not
+// add up exactly in binary, and a hidden summed column.
+void TstGridExport::sheetSumsEqualFooter()
+{
+    QList<QList<QVariant>> first, second;
+    for (int i = 0; i < 37; ++i) {
+        first.append({QStringLiteral("XS%1").arg(i, 4, 10, QLatin1Char('0')), 0.1 * (i % 7) + 1.01, 19.99 + i, 3});
+        if (i % 3 == 0)
+            second.append({QStringLiteral("货品%1").arg(i), 0.07 * i});
+    }
+    auto a = gridtest::buffer({QStringLiteral("dh"), QStringLiteral("h_sl"), QStringLiteral("h_je"), QStringLiteral("n")}, first);
+    auto b = gridtest::buffer({QStringLiteral("h_name"), QStringLiteral("h_je")}, second);
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("销售汇总"));
+    auto *g1 = new DataGrid(&window);
+    g1->setObjectName(QStringLiteral("DBGridEh1"));
+    g1->setDataset(a.get());
+    g1->setFooters({1, 2, 3});
+    g1->setColumnVisible(3, false);
+    grideh_title_sort(a.get(), g1, 2);
+    grideh_title_sort(a.get(), g1, 2); // descending
+    auto *g2 = new DataGrid(&window);
+    g2->setObjectName(QStringLiteral("DBGridEh2"));
+    g2->setDataset(b.get());
+    g2->setFooters({1}, QStringLiteral("小计"));
+
+    m_chosen = m_sandbox->filePath(QStringLiteral("汇总.xlsx"));
+    QCOMPARE(grideh_to_excel({g1, g2}), m_chosen);
+    const QJsonObject book = readBack(m_chosen);
+    QCOMPARE(book.keys(), (QStringList{QStringLiteral("DBGridEh1"), QStringLiteral("DBGridEh2"), QStringLiteral("合计-DBGridEh1"),
+                                      QStringLiteral("合计-DBGridEh2")}));
+    struct Case
+    {
+        DataGrid *grid;
+        int records;
+        QList<int> summed;
+        QString label;
+    };
+    for (const Case &k : {Case{g1, 37, {1, 2, 3}, QStringLiteral("合计")}, Case{g2, 13, {1}, QStringLiteral("小计")}}) {
+        const QString name = k.grid->objectName();
+        const QJsonArray rows = book.value(name).toArray();
+        QCOMPARE(rows.size(), 1 + k.records); // titles, then the records and nothing else
+        for (int c = 0; c < k.grid->columnCount(); ++c)
+            QCOMPARE(rows.at(0).toArray().at(c).toString(), k.grid->columnTitle(c));
+        for (int r = 1; r < rows.size(); ++r)
+            QVERIFY2(rows.at(r).toArray().at(0).toString() != k.label, qPrintable(name));
+        const QJsonArray totals = book.value(QStringLiteral("合计-") + name).toArray();
+        QCOMPARE(totals.size(), 2);
+        QCOMPARE(totals.at(0), rows.at(0));
+        QCOMPARE(totals.at(1).toArray().at(0).toString(), k.label);
+        for (int c : k.summed) {
+            // =SUM(B2:B<n>) as the spreadsheet adds it, shown with the column's decimals.
+            double sum = 0;
+            for (int r = 1; r < rows.size(); ++r)
+                sum += rows.at(r).toArray().at(c).toDouble();
+            const QString shown = k.grid->footerText(c);
+            const int decimals = shown.contains(QLatin1Char('.')) ? int(shown.size() - shown.indexOf(QLatin1Char('.')) - 1) : 0;
+            QVERIFY2(QString::number(sum, 'f', decimals) == shown,
+                     qPrintable(QStringLiteral("%1 column %2: %3 against the footer %4").arg(name).arg(c).arg(sum, 0, 'f', 6).arg(shown)));
+            QCOMPARE(QString::number(totals.at(1).toArray().at(c).toDouble(), 'f', decimals), shown);
+        }
+    }
+    // The hand-worked figures the window must show: 37 × 3 and Σ(19.99 + i).
+    QCOMPARE(g1->footerText(3), QStringLiteral("111"));
+    QCOMPARE(g1->footerText(2), QStringLiteral("1405.63"));
 }
 
 void TstGridExport::emptyOrClosedGridGivesMessage()

@@ -53,15 +53,18 @@ bool have_openpyxl()
     return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-// The first sheet as [[value, ...], ...] and its name, through openpyxl:
-// numbers stay JSON numbers, texts strings, empty cells null.
+// The first sheet as [[value, ...], ...] and its name, and the footer's
+// sheet 合计 (when there is one), through openpyxl: numbers stay JSON
+// numbers, texts strings, empty cells null.
 QJsonObject read_back(const QString &path)
 {
     const QString script = QStringLiteral(
         "import json, sys, openpyxl\n"
-        "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+        "wb = openpyxl.load_workbook(sys.argv[1])\n"
+        "ws = wb.worksheets[0]\n"
         "rows = [list(r) for r in ws.iter_rows(values_only=True)]\n"
-        "sys.stdout.write(json.dumps({'sheet': ws.title, 'rows': rows}, ensure_ascii=False))\n");
+        "totals = [list(r) for r in wb['合计'].iter_rows(values_only=True)] if '合计' in wb.sheetnames else []\n"
+        "sys.stdout.write(json.dumps({'sheet': ws.title, 'rows': rows, 'totals': totals}, ensure_ascii=False))\n");
     QProcess p;
     p.start(python(), { QStringLiteral("-c"), script, path });
     if (!p.waitForFinished(60000) || p.exitCode() != 0) {
@@ -303,11 +306,14 @@ void TestMoneyPrintExport::exportReadsBackAsShown(QWidget *window, QToolButton *
     const QJsonArray rows = book.value(QStringLiteral("rows")).toArray();
     const int lines = grid->model()->rowCount();
     QVERIFY(lines > 0);
-    // The titles, the lines, and the footer row when the grid shows one.
+    // The titles and the lines; the footer row, when the grid shows one,
+    // on the sheet 合计 under the same titles.
     bool footer = false;
     for (int c = 0; c < grid->columnCount(); ++c)
         footer = footer || !grid->footerText(c).isEmpty();
-    QCOMPARE(rows.size(), lines + 1 + (footer ? 1 : 0));
+    QCOMPARE(rows.size(), lines + 1);
+    const QJsonArray totals = book.value(QStringLiteral("totals")).toArray();
+    QCOMPARE(totals.size(), footer ? 2 : 0);
     for (const QString &f : numeric)
         QVERIFY2(column_of(grid, f) >= 0, qPrintable(f));
     static const QRegularExpression cents(QStringLiteral("^-?\\d+\\.\\d\\d$"));
@@ -339,7 +345,8 @@ void TestMoneyPrintExport::exportReadsBackAsShown(QWidget *window, QToolButton *
         // The footer cell as the grid shows it: a sum as its number, a text as it is.
         if (!footer)
             continue;
-        const QJsonValue cell = rows.at(lines + 1).toArray().at(c);
+        QCOMPARE(totals.at(0).toArray().at(c).toString(), grid->columnTitle(c));
+        const QJsonValue cell = totals.at(1).toArray().at(c);
         const QString shown = grid->footerText(c);
         if (shown.isEmpty())
             QVERIFY2(cell.isNull(), qPrintable(field));

@@ -946,8 +946,9 @@ void TestReportsWindows::printsToPdf()
 
 // The profit report's 导出 read back: the file named to the clerk, the
 // columns as wide as the window's, the profit rate a percent as the grid
-// shows it (33% of 32.5625), amounts "0.00", and the footer row with the
-// sums of the rows above it.
+// shows it (33% of 32.5625), amounts "0.00"; the records alone on the
+// grid's sheet, so that a column's =SUM is the window's footer, and the
+// footer row on the sheet 合计.
 void TestReportsWindows::exportsWhatTheGridShows()
 {
     RepForm *w = openRep(QStringLiteral("Tfrm_jxc_xs_lrrep"));
@@ -970,9 +971,11 @@ void TestReportsWindows::exportsWhatTheGridShows()
     const QString script = QStringLiteral(
         "import json, sys, openpyxl\n"
         "from openpyxl.utils import get_column_letter as L\n"
-        "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+        "wb = openpyxl.load_workbook(sys.argv[1])\n"
+        "ws = wb.worksheets[0]\n"
         "d = ws.column_dimensions\n"
         "out = {'rows': [[c.value for c in r] for r in ws.iter_rows()],\n"
+        "       'totals': [[c.value for c in r] for r in wb['合计'].iter_rows()],\n"
         "       'formats': [[c.number_format for c in r] for r in ws.iter_rows()],\n"
         "       'cols': [[d[L(i)].width, bool(d[L(i)].hidden)] for i in range(1, ws.max_column + 1)]}\n"
         "sys.stdout.write(json.dumps(out, ensure_ascii=False))\n");
@@ -983,7 +986,7 @@ void TestReportsWindows::exportsWhatTheGridShows()
     const QJsonArray sheet = book.value(QStringLiteral("rows")).toArray();
     const QJsonArray formats = book.value(QStringLiteral("formats")).toArray();
     const QJsonArray cols = book.value(QStringLiteral("cols")).toArray();
-    QCOMPARE(sheet.size(), rows + 2); // titles, the rows, the footer
+    QCOMPARE(sheet.size(), rows + 1); // titles and the rows, nothing under them
     for (int c = 0; c < g->columnCount(); ++c) {
         const QJsonArray col = cols.at(c).toArray();
         QCOMPARE(col.at(1).toBool(), g->isColumnHidden(c));
@@ -995,7 +998,10 @@ void TestReportsWindows::exportsWhatTheGridShows()
         if (g->columnFieldName(c).compare(QLatin1String("lr_bl"), Qt::CaseInsensitive) == 0)
             rate = c;
     QVERIFY(rate >= 0);
-    const QJsonArray footer = sheet.at(rows + 1).toArray();
+    const QJsonArray totals = book.value(QStringLiteral("totals")).toArray();
+    QCOMPARE(totals.size(), 2);
+    QCOMPARE(totals.at(0), sheet.at(0));
+    const QJsonArray footer = totals.at(1).toArray();
     QCOMPARE(footer.at(0).toString(), QStringLiteral("合计"));
     for (int c = 0; c < g->columnCount(); ++c) {
         const QString field = g->columnFieldName(c);
@@ -1013,11 +1019,18 @@ void TestReportsWindows::exportsWhatTheGridShows()
         }
         if (!g->isFooterSum(c))
             continue;
-        // The footer: the rows above it added up in ten-thousandths (a rate's as its percent).
+        // The footer: the rows added up in ten-thousandths (a rate's as its percent).
         qint64 units = 0;
         for (int r = 0; r < rows; ++r)
             units += qRound64(w->dataset()->value(r, field).toDouble() * 10000);
         QCOMPARE(qRound64(footer.at(c).toDouble() * (c == rate ? 100 : 1) * 10000), units);
+        // =SUM of the sheet's column, as the spreadsheet adds it, is the footer the window shows.
+        double sum = 0;
+        for (int r = 1; r < sheet.size(); ++r)
+            sum += sheet.at(r).toArray().at(c).toDouble();
+        const QString shown = g->footerText(c).remove(QLatin1Char('%'));
+        const int decimals = shown.contains(QLatin1Char('.')) ? int(shown.size() - shown.indexOf(QLatin1Char('.')) - 1) : 0;
+        QCOMPARE(QString::number(sum * (c == rate ? 100 : 1), 'f', decimals), shown);
     }
 }
 
