@@ -72,8 +72,27 @@ QVariant parseNumber(const CellInput &rule, const QString &t, const QString &nam
                      .arg(name, QString::number(rule.limit, 'f', 0));
         return {};
     }
-    if (rule.nonNegative && v < 0) {
-        *error = QStringLiteral("%1不能为负数，请重新输入！").arg(name);
+    QString sign;
+    switch (rule.sign) {
+    case CellInput::Sign::NotNegative:
+        if (v < 0)
+            sign = QStringLiteral("%1不能为负数，请重新输入！");
+        break;
+    case CellInput::Sign::Positive:
+        if (v < 0)
+            sign = QStringLiteral("%1不能为负数，请重新输入！");
+        else if (v == 0)
+            sign = QStringLiteral("%1必须大于0，请重新输入！");
+        break;
+    case CellInput::Sign::NotPositive:
+        if (v > 0)
+            sign = QStringLiteral("%1应为负数或0，请重新输入！");
+        break;
+    case CellInput::Sign::Any:
+        break;
+    }
+    if (!sign.isEmpty()) {
+        *error = sign.arg(name);
         return {};
     }
     return v == 0 ? 0.0 : v;   // no "-0"
@@ -134,6 +153,12 @@ protected:
     {
         if (watched != m_box || m_refusing)
             return false;
+        // Only what was typed is checked: a box passed through keeps what it
+        // showed (a proposed 0 where the save wants more than 0 is the save's).
+        if (event->type() == QEvent::FocusIn)
+            m_entered = m_box->text();
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::FocusOut) && m_entered && m_box->text() == *m_entered)
+            return false;
         if (event->type() == QEvent::KeyPress) {
             const int k = static_cast<QKeyEvent *>(event)->key();
             if (k != Qt::Key_Return && k != Qt::Key_Enter && k != Qt::Key_Tab && k != Qt::Key_Backtab)
@@ -179,6 +204,7 @@ public:
 
 private:
     bool m_refusing = false;
+    std::optional<QString> m_entered;   // the text when the box was entered
 };
 
 BoxGuard *guard_of(QLineEdit *box)
