@@ -137,6 +137,7 @@ class BoxGuard : public QObject
 public:
     BoxGuard(QLineEdit *box, const CellInput &rule, const QString &name) : QObject(box), m_box(box), rule(rule), name(name)
     {
+        QObject::connect(box, &QLineEdit::textEdited, this, [this] { m_typed = true; });
     }
 
     bool check(QString *error) const
@@ -153,11 +154,17 @@ protected:
     {
         if (watched != m_box || m_refusing)
             return false;
-        // Only what was typed is checked: a box passed through keeps what it
-        // showed (a proposed 0 where the save wants more than 0 is the save's).
-        if (event->type() == QEvent::FocusIn)
-            m_entered = m_box->text();
-        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::FocusOut) && m_entered && m_box->text() == *m_entered)
+        // Only what was typed since the box was entered is checked: a box
+        // passed through keeps what it showed (a proposed 0 where the save
+        // wants more than 0 is the save's to refuse).
+        if (event->type() == QEvent::FocusIn) {
+            // Focus coming back to the window (a refusal's message closed)
+            // keeps the typing that was refused.
+            const auto reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                m_typed = false;
+        }
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::FocusOut) && !m_typed)
             return false;
         if (event->type() == QEvent::KeyPress) {
             const int k = static_cast<QKeyEvent *>(event)->key();
@@ -204,7 +211,7 @@ public:
 
 private:
     bool m_refusing = false;
-    std::optional<QString> m_entered;   // the text when the box was entered
+    bool m_typed = false;   // edited by the operator since the box was entered
 };
 
 BoxGuard *guard_of(QLineEdit *box)

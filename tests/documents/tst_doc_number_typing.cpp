@@ -8,6 +8,9 @@
 #include "DocTestSupport.h"
 
 #include "settlement/family/BankDocEditor.h"
+#include "settlement/family/PrepaymentDialog.h"
+#include "settlement/family/PrepaymentList.h"
+#include "warehouse/OpeningStock.h"
 
 using namespace familytest;
 
@@ -78,6 +81,9 @@ private slots:
     void lineCellsRefuseWhatTheSaveWould_data();
     void lineCellsRefuseWhatTheSaveWould();
     void bankAmountRefusedInItsBox();
+    void prepaymentAmountRefusedInItsBox_data();
+    void prepaymentAmountRefusedInItsBox();
+    void openingStockBoxesRefuse();
 
 private:
     MessageLog &log() { return *m_case.log; }
@@ -176,26 +182,35 @@ void TestDocNumberTyping::lineCellsRefuseWhatTheSaveWould()
     QCOMPARE(e->findChild<QLineEdit *>(QStringLiteral("edit_dh"))->text(), QString());
 }
 
-// The bank transfer's 金额 is a box: the same refusals when it is left, the
-// box keeps the focus and its text; corrected, it is saved.
+// Each refused text typed into the box and the box left by Enter and Tab in
+// turn: the message names the box, which keeps the focus and the text.
+void walk_box(MessageLog &log, QLineEdit *box, const QString &caption, const QList<Bad> &bad)
+{
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTRY_VERIFY2(box->hasFocus(), qPrintable(caption));
+    int leave = 0;
+    for (const Bad &b : bad) {
+        const int n = int(log.texts().size());
+        box->selectAll();
+        QTest::keyClicks(box, b.text);
+        QTest::keyClick(box, leave++ % 2 ? Qt::Key_Tab : Qt::Key_Return);
+        QTRY_VERIFY2(int(log.texts().size()) == n + 1, qPrintable(b.text));
+        QCOMPARE(log.texts().last(), caption + b.suffix);
+        QTRY_VERIFY(box->hasFocus());
+        QCOMPARE(box->text(), b.text);
+    }
+}
+
+// The bank transfer's 金额 is a box: the refusals when it is left; corrected,
+// it is saved.
 void TestDocNumberTyping::bankAmountRefusedInItsBox()
 {
     auto *e = open_from_menu<BankDocEditor>(QStringLiteral("m_910701"), QStringLiteral("Tfrm_a_bank_zhu"));
     QVERIFY(e);
     fill_document(*m_case.p, e, QStringLiteral("Tfrm_a_bank_zhu"), 1);
-    int leave = 0;
-    for (const Bad &b : refusals(Sign::Positive, 2)) {
-        const int n = int(log().texts().size());
-        QTest::mouseClick(e->edit_je, Qt::LeftButton);
-        QTRY_VERIFY(e->edit_je->hasFocus());
-        e->edit_je->selectAll();
-        QTest::keyClicks(e->edit_je, b.text);
-        QTest::keyClick(e->edit_je, leave++ % 2 ? Qt::Key_Tab : Qt::Key_Return);
-        QTRY_COMPARE(int(log().texts().size()), n + 1);
-        QCOMPARE(log().texts().last(), QStringLiteral("金额") + b.suffix);
-        QTRY_VERIFY(e->edit_je->hasFocus());
-        QCOMPARE(e->edit_je->text(), b.text);
-    }
+    walk_box(log(), e->edit_je, QStringLiteral("金额"), refusals(Sign::Positive, 2));
+    if (QTest::currentTestFailed())
+        return;
     // Corrected, the amount is taken and saved.
     e->edit_je->selectAll();
     QTest::keyClicks(e->edit_je, QStringLiteral("100"));
@@ -204,6 +219,72 @@ void TestDocNumberTyping::bankAmountRefusedInItsBox()
     QTest::mouseClick(e->tb_save, Qt::LeftButton);
     QCOMPARE(e->Panel_err->text(), QStringLiteral("保存成功"));
     QCOMPARE(m_case.p->scalar(QStringLiteral("select je from a_bank_zhu where dh=?"), { e->edit_dh->text() }).toDouble(), 100.0);
+}
+
+void TestDocNumberTyping::prepaymentAmountRefusedInItsBox_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("cls");
+    QTest::newRow("prepayment") << "m_910601" << "Tfrm_jxc_cg_yf_zhu";
+    QTest::newRow("advance receipt") << "m_910603" << "Tfrm_jxc_xs_ys_zhu";
+}
+
+// The prepayment dialog's 金额: the same refusals, and nothing is stored.
+void TestDocNumberTyping::prepaymentAmountRefusedInItsBox()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, cls);
+    auto *list = open_from_menu<PrepaymentList>(menu, cls);
+    QVERIFY(list);
+    bool walked = false;
+    on_modal([&](QDialog *dlg) {
+        auto *d = qobject_cast<PrepaymentDialog *>(dlg);
+        QVERIFY(d);
+        walk_box(log(), d->Edit_je, QStringLiteral("金额"), refusals(Sign::Positive, 2));
+        walked = !QTest::currentTestFailed();
+    });
+    QTest::mouseClick(list->tb_add, Qt::LeftButton);
+    QVERIFY(walked);
+    const QString table = cls.mid(5);   // Tfrm_<table>
+    QCOMPARE(m_case.p->scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(), 0);
+}
+
+// The opening-stock dialog's quantity (above 0, as its procedure keeps it)
+// and price (not below 0), each box walked; nothing is stored.
+void TestDocNumberTyping::openingStockBoxesRefuse()
+{
+    auto *list = open_from_menu<Tfrm_csh_kucun_zhu>(QStringLiteral("m_920101"), QStringLiteral("Tfrm_csh_kucun_zhu"));
+    QVERIFY(list);
+    const QString count = QStringLiteral("select count(*) from jxc_kucun_csh");
+    const int before = m_case.p->scalar(count).toInt();
+    bool walked = false;
+    on_modal([&](QDialog *dlg) {
+        auto *m = qobject_cast<Tfrm_csh_kucun_mx *>(dlg);
+        QVERIFY(m);
+        const struct
+        {
+            QLineEdit *box;
+            QString caption;
+            Sign sign;
+        } boxes[] = {
+            { m->Edit_jy_h_sl, QStringLiteral("交易数量"), Sign::Positive },
+            { m->Edit_jy_h_dj, QStringLiteral("交易价"), Sign::NotNegative },
+        };
+        // 库存数量 and 成本价 follow the unit's ratio and take typing only
+        // for a unit without one.
+        QVERIFY(!m->Edit_h_sl->isEnabled() && !m->Edit_h_dj->isEnabled());
+        for (const auto &b : boxes) {
+            walk_box(log(), b.box, b.caption, refusals(b.sign, 4));
+            if (QTest::currentTestFailed())
+                return;
+            b.box->selectAll();
+            QTest::keyClicks(b.box, QStringLiteral("2"));   // taken: on to the next box
+        }
+        walked = true;
+    });
+    QTest::mouseClick(list->tb_add, Qt::LeftButton);
+    QVERIFY(walked);
+    QCOMPARE(m_case.p->scalar(count).toInt(), before);
 }
 
 QTEST_MAIN(TestDocNumberTyping)
