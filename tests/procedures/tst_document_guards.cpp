@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <tuple>
 
 using namespace accttest;
 
@@ -502,6 +503,18 @@ void TestDocumentGuards::storedRowsAreRefusedAtApproval()
         t.commit();
         return dh;
     };
+    // Sent by the save, the same figures are refused before anything is stored.
+    for (const auto &[base, doc, bitYf, fk] : {std::tuple{"jxc_cg_yy", rk, 0, -100.0}, std::tuple{"jxc_xs_ss", ck, 1, -50.0}}) {
+        const QString before = stored(c);
+        const QString got = refusal([&] {
+            db::Transaction t(c);
+            const QString dh = c.call(QString::fromLatin1(base) + "_zhu_dh", {1, kJanuary, 1, 1, ""}).value(0).toString();
+            c.call(QString::fromLatin1(base) + "_save", {dh, doc, 0, fk, 1, 1, "m", kJanuary, "202601", 1, "fp", "zy", 1, 1, bitYf, "x"});
+            t.commit();
+        });
+        QCOMPARE(got, QStringLiteral("引用单据%1的本次金额和折扣不能为负数，请重新录入。").arg(doc));
+        QCOMPARE(stored(c), before);
+    }
     const QString money = QStringLiteral("金额必须大于0，请重新输入！");
     struct Case
     {
