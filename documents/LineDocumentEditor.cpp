@@ -6,6 +6,7 @@
 #include "database/Dataset.h"
 #include "documents/HintPanel.h"
 #include "platform/CellInput.h"
+#include "database/procedures/ProcSupport.h"
 #include "platform/ColumnLayout.h"
 #include "platform/DataGrid.h"
 #include "platform/GridRoutines.h"
@@ -122,8 +123,30 @@ void LineDocumentEditor::showLayout()
 {
     column_layout::apply(DBGridEh1, m_doc.layoutName);
     DBGridEh1->setFooters(m_rules.footers);
-    for (const QString &f : std::as_const(m_lineRules.quantityFields))
-        DBGridEh1->setFieldInput(f, CellInput::quantity());
+    // The kind's typed numbers, by its row of the procedures' guard table:
+    // a cell refuses what the save would.
+    using N = accountdb::TypedNumber::Sign;
+    for (const accountdb::TypedNumber &n : accountdb::typed_numbers(m_doc.header())) {
+        const CellInput rule = n.decimals == kMoneyScale ? CellInput::amount() : CellInput::measure();
+        const QString field = QString::fromLatin1(n.field);
+        switch (n.sign) {
+        case N::Any:
+            DBGridEh1->setFieldInput(field, rule);
+            break;
+        case N::NotNegative:
+            DBGridEh1->setFieldInput(field, rule.with(CellInput::Sign::NotNegative));
+            break;
+        case N::Positive:
+            DBGridEh1->setFieldInput(field, rule.with(CellInput::Sign::Positive));
+            break;
+        case N::OfDocument:
+            DBGridEh1->setFieldInput(field, DataGrid::RowInput([this, rule](int row) {
+                const int owed = owedSign(row);
+                return rule.with(owed > 0 ? CellInput::Sign::NotNegative : owed < 0 ? CellInput::Sign::NotPositive : CellInput::Sign::Any);
+            }));
+            break;
+        }
+    }
 }
 
 void LineDocumentEditor::lockStoredBoxes()

@@ -59,9 +59,6 @@ protected:
         bool downArrowMoves = false; // ... or hides the column-0 hint and the grid moves down
         bool enterOffPathConsumed = false; // Enter in a column off the path does nothing
         bool firstLineInitialised = false; // ensureLine gives a first line initNewLine's values
-        // Typed quantities that move goods one way: a value below zero is
-        // refused when the cell is left.
-        QStringList quantityFields;
         QString n12Text = QStringLiteral("查看货品");
     };
     void setLineRules(const LineRules &r) { m_lineRules = r; }
@@ -102,6 +99,10 @@ protected:
     // A key in the grid before the Enter path: true when consumed.
     virtual bool lineKey(QKeyEvent *e);
     virtual void Action_lk_hpExecute() { }
+
+    // What the document a line names owes, for the typed numbers whose sign
+    // follows it (a settlement line's): +1, -1 (a return), 0 not known.
+    virtual int owedSign(int /*row*/) const { return 0; }
 
     // The grid's left edge of a column, in window coordinates.
     int cellLeft(int column) const;

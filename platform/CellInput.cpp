@@ -72,8 +72,27 @@ QVariant parseNumber(const CellInput &rule, const QString &t, const QString &nam
                      .arg(name, QString::number(rule.limit, 'f', 0));
         return {};
     }
-    if (rule.nonNegative && v < 0) {
-        *error = QStringLiteral("%1不能为负数，请重新输入！").arg(name);
+    QString sign;
+    switch (rule.sign) {
+    case CellInput::Sign::NotNegative:
+        if (v < 0)
+            sign = QStringLiteral("%1不能为负数，请重新输入！");
+        break;
+    case CellInput::Sign::Positive:
+        if (v < 0)
+            sign = QStringLiteral("%1不能为负数，请重新输入！");
+        else if (v == 0)
+            sign = QStringLiteral("%1必须大于0，请重新输入！");
+        break;
+    case CellInput::Sign::NotPositive:
+        if (v > 0)
+            sign = QStringLiteral("%1应为负数或0，请重新输入！");
+        break;
+    case CellInput::Sign::Any:
+        break;
+    }
+    if (!sign.isEmpty()) {
+        *error = sign.arg(name);
         return {};
     }
     return v == 0 ? 0.0 : v;   // no "-0"
@@ -118,6 +137,7 @@ class BoxGuard : public QObject
 public:
     BoxGuard(QLineEdit *box, const CellInput &rule, const QString &name) : QObject(box), m_box(box), rule(rule), name(name)
     {
+        QObject::connect(box, &QLineEdit::textEdited, this, [this] { m_typed = true; });
     }
 
     bool check(QString *error) const
@@ -133,6 +153,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched != m_box || m_refusing)
+            return false;
+        // Only what was typed since the box was entered is checked: a box
+        // passed through keeps what it showed (a proposed 0 where the save
+        // wants more than 0 is the save's to refuse).
+        if (event->type() == QEvent::FocusIn) {
+            // Focus coming back to the window (a refusal's message closed)
+            // keeps the typing that was refused.
+            const auto reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                m_typed = false;
+        }
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::FocusOut) && !m_typed)
             return false;
         if (event->type() == QEvent::KeyPress) {
             const int k = static_cast<QKeyEvent *>(event)->key();
@@ -179,6 +211,7 @@ public:
 
 private:
     bool m_refusing = false;
+    bool m_typed = false;   // edited by the operator since the box was entered
 };
 
 BoxGuard *guard_of(QLineEdit *box)

@@ -16,10 +16,12 @@ class QLineEdit;
 struct CellInput
 {
     enum class Kind { Text, Number, Date };
+    // Number: the values taken by their sign (0 counts as neither).
+    enum class Sign { Any, NotNegative, Positive, NotPositive };
     Kind kind = Kind::Text;
     int decimals = 0;   // Number: decimals kept (trailing zeros do not count)
     double limit = 0;   // Number: the absolute value stays below this
-    bool nonNegative = false; // Number: a value below zero is refused
+    Sign sign = Sign::Any;
 
     // Money: two decimals.
     static CellInput amount() { return { Kind::Number, 2, 1e12 }; }
@@ -29,7 +31,14 @@ struct CellInput
     static CellInput date() { return { Kind::Date, 0, 0 }; }
     static CellInput text() { return {}; }
     // A quantity that cannot be below zero (the lines of receipts, shipments …).
-    static CellInput quantity() { return { Kind::Number, 4, 1e10, true }; }
+    static CellInput quantity() { return measure().with(Sign::NotNegative); }
+    // The same rule taking only values of the sign given.
+    CellInput with(Sign s) const
+    {
+        CellInput r = *this;
+        r.sign = s;
+        return r;
+    }
 
     bool isText() const { return kind == Kind::Text; }
 };

@@ -312,7 +312,7 @@ private:
 
     QVariant checked(const QModelIndex &index, const QString &text, QString *error) const
     {
-        return cell_input::parse(m_grid->columnInput(index.column()), text, m_grid->columnCaption(index.column()), error);
+        return cell_input::parse(m_grid->cellInput(index), text, m_grid->columnCaption(index.column()), error);
     }
 
     DataGrid *m_grid;
@@ -447,7 +447,20 @@ bool DataGrid::multiLevelTitles() const { return m_header->multiLevelEnabled; }
 
 void DataGrid::setFieldInput(const QString &field, const CellInput &rule)
 {
+    m_rowInputs.remove(field.toLower());
     m_fieldInputs.insert(field.toLower(), rule);
+}
+
+void DataGrid::setFieldInput(const QString &field, RowInput rule)
+{
+    m_fieldInputs.remove(field.toLower());
+    m_rowInputs.insert(field.toLower(), std::move(rule));
+}
+
+CellInput DataGrid::cellInput(const QModelIndex &index) const
+{
+    const auto it = m_rowInputs.constFind(columnFieldName(index.column()).toLower());
+    return it != m_rowInputs.cend() ? (*it)(index.row()) : columnInput(index.column());
 }
 
 CellInput DataGrid::columnInput(int column) const

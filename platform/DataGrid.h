@@ -68,7 +68,12 @@ public:
     // rule of the field's name (cell_input::for_field). Typed text that the
     // rule refuses is not stored; the message names the column.
     void setFieldInput(const QString &field, const CellInput &rule);
+    // A rule that depends on the row it is typed into (a settlement line's
+    // amounts take the sign of the document the row names).
+    using RowInput = std::function<CellInput(int row)>;
+    void setFieldInput(const QString &field, RowInput rule);
     CellInput columnInput(int column) const;
+    CellInput cellInput(const QModelIndex &index) const;
     // The title as a message names the column: no sort mark, "top|sub" joined.
     QString columnCaption(int column) const;
 
@@ -190,6 +195,7 @@ private:
     QHash<int, Footer> m_footers;
     QHash<int, int> m_hiddenWidths;
     QHash<QString, CellInput> m_fieldInputs;
+    QHash<QString, RowInput> m_rowInputs;
     mutable QHash<int, qint64> m_sums; // in units of the column's last decimal
     mutable bool m_sumsValid = false;
     mutable bool m_sumsWhole = false;

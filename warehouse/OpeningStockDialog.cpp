@@ -174,11 +174,15 @@ Tfrm_csh_kucun_mx::Tfrm_csh_kucun_mx(Tfrm_csh_kucun_zhu *list)
     for (QComboBox *c : { combox_ckid, combox_hkid, combox_jy_hjid, combox_jy_h_bv })
         c->installEventFilter(this);
     // Numbers only; the ratio and quantities keep four decimals, as the prices do.
-    cell_input::attach(combox_jy_h_bv->lineEdit(), CellInput::measure(), QStringLiteral("比率"));
-    cell_input::attach(Edit_jy_h_sl, CellInput::quantity(), QStringLiteral("交易数量"));
-    cell_input::attach(Edit_jy_h_dj, CellInput::measure(), QStringLiteral("交易价"));
-    cell_input::attach(Edit_h_sl, CellInput::quantity(), QStringLiteral("库存数量"));
-    cell_input::attach(Edit_h_dj, CellInput::measure(), QStringLiteral("成本价"));
+    // Signs as the opening-stock procedure keeps them: quantities and the
+    // ratio above 0, prices not below 0.
+    const CellInput positive = CellInput::measure().with(CellInput::Sign::Positive);
+    const CellInput price = CellInput::measure().with(CellInput::Sign::NotNegative);
+    cell_input::attach(combox_jy_h_bv->lineEdit(), positive, QStringLiteral("比率"));
+    cell_input::attach(Edit_jy_h_sl, positive, QStringLiteral("交易数量"));
+    cell_input::attach(Edit_jy_h_dj, price, QStringLiteral("交易价"));
+    cell_input::attach(Edit_h_sl, positive, QStringLiteral("库存数量"));
+    cell_input::attach(Edit_h_dj, price, QStringLiteral("成本价"));
     resize(560, 380);
 }
 

@@ -118,8 +118,6 @@ StockDocEditor::StockLayout Tfrm_jxc_kc_db_zhu::layout()
         { 8, { 9 } }, { 9, { 10 } }, { 10, { 11 } }, { 11, { 12, true } }, { 12, { 13, true } }, { 13, { 17, true } },
         { 17, { 21, true } }, { 21, { 22 } }, { 22, { 23 } }, { 23, { 24 } }, { 24, { 25 } } };
     l.lines.lastColumn = 25;
-    // Goods move from one warehouse to the other: neither typed quantity is below zero.
-    l.lines.quantityFields = { QStringLiteral("jy_h_sl"), QStringLiteral("h_sl") };
     l.lines.n12Text = QStringLiteral("选择货品");
     // The transfer's default unit is the selling one.
     l.goods.defaultUnitFlag = QStringLiteral("bit_xs");
@@ -328,8 +326,6 @@ StockDocEditor::StockLayout Tfrm_jxc_kc_pd_zhu::layout()
     l.lines.enterPath = { { 3, { 4 } }, { 4, { 7 } }, { 7, { 8 } }, { 8, { 9, true } }, { 9, { 10, true } },
         { 10, { 12, true } }, { 12, { 14, true } }, { 14, { 15 } }, { 15, { 16 } }, { 16, { 17 } } };
     l.lines.lastColumn = 17;
-    // A count is never below zero (the difference to the book is).
-    l.lines.quantityFields = { QStringLiteral("pd_sl") };
     // The hint follows the colour and stock switches; no unit is chosen in a line.
     l.goods.hintSwitches = true;
     l.goods.unitColumn = -1;

@@ -97,12 +97,18 @@ HeaderState existing_header(db::Connection &c, const DocType &t, const QString &
 // How a line save's parameter becomes its column's value (parameter_value).
 enum class ParamKind : char { Text, DateText, FlagText, Id, Ratio, Money, Quantity };
 
+// The prices and amounts of a line that are not below 0 (a gift at 0 is taken).
+constexpr const char *kPricedParameters[] = {"h_dj", "jy_h_dj", "h_dj_zl", "zk_dj", "t_dj", "h_je", "t_je", "ht_je"};
+
 struct SaveStatements
 {
     QStringList parameters;
     QVector<ParamKind> kinds;   // per parameter
     QVector<int> headerIdx, lineIdx;
     QString updateHeader, updateAndApprove, insertLine, lineMarks;   // insertLine: "insert into ... values ", lineMarks: "(?, ...)"
+    // Approval's reads of stored lines that break the kind's quantity and
+    // price guards (empty: the kind has none).
+    QString storedQuantityRefused, storedPriceRefused;
     bool picinoColumn = false;   // the line insert's last value is picino
     std::unordered_map<std::string, int> at;   // parameter -> its place, for the checks of every line
     int index(const char *parameter) const
@@ -171,6 +177,35 @@ const SaveStatements &save_statements(const DocType &t)
         marks << QStringLiteral("?");
     }
     s.insertLine = QStringLiteral("insert into %1(dh, %2) values ").arg(t.lines(), lineCols.join(QLatin1String(", ")));
+    // The line guards of refuse_unguarded_line, as conditions on the stored lines.
+    const DocGuards &g = guards_of(t.header());
+    auto column = [&](const char *p) { return s.index(p) > 0 ? QStringLiteral("coalesce(%1, 0)").arg(column_of(QLatin1String(p))) : QString(); };
+    QStringList quantity, price;
+    switch (g.quantity) {
+    case DocGuards::Quantity::Positive:
+        quantity << column("h_sl") + QStringLiteral(" <= 0");
+        break;
+    case DocGuards::Quantity::NotNegative:
+        quantity << column("h_sl") + QStringLiteral(" < 0");
+        break;
+    case DocGuards::Quantity::Counted:
+        quantity << column("kc_sl") + QStringLiteral(" < 0") << column("pd_sl") + QStringLiteral(" < 0");
+        break;
+    case DocGuards::Quantity::None:
+        break;
+    }
+    if (g.price) {
+        for (const char *p : kPricedParameters) {
+            if (!(t.layout == DocType::Layout::Count && qstrcmp(p, "h_je") == 0) && !column(p).isEmpty())
+                price << column(p) + QStringLiteral(" < 0");
+        }
+    }
+    auto refused = [&](const QStringList &conditions) {
+        return conditions.isEmpty() ? QString()
+                                    : QStringLiteral("select 1 from %1 where dh = ? and (%2)").arg(t.lines(), conditions.join(QLatin1String(" or ")));
+    };
+    s.storedQuantityRefused = refused(quantity);
+    s.storedPriceRefused = refused(price);
     s.lineMarks = QStringLiteral("(?, %1)").arg(marks.join(QLatin1String(", ")));
     return cache.emplace(t.base, std::move(s)).first->second;
 }
@@ -297,6 +332,14 @@ void refuse_unguarded_line(db::Connection &c, const DocType &t, const Args &a, c
         const int i = s.index(name);
         return i < 0 ? 0.0 : a.num(i);
     };
+    // The quantities a clerk types keep four decimals, never rounded here
+    // (the others are the line arithmetic's, rounded to their columns).
+    static const std::pair<const char *, QString> typed[] = {
+        {"jy_h_sl", QStringLiteral("数量")}, {"kc_sl", QStringLiteral("账面数量")}, {"pd_sl", QStringLiteral("盘点数量")}};
+    for (const auto &[name, caption] : typed) {
+        if (s.index(name) >= 0)
+            typed_number(a, s.index(name), kQuantityScale, caption);
+    }
     switch (g.quantity) {
     case DocGuards::Quantity::Positive:
         if (round_quantity(value("h_sl")) <= 0)
@@ -316,7 +359,7 @@ void refuse_unguarded_line(db::Connection &c, const DocType &t, const Args &a, c
     if (g.price) {
         // A stock-taking's amount is its difference: below 0 for a deficit.
         const bool count = t.layout == DocType::Layout::Count;
-        for (const char *name : {"h_dj", "jy_h_dj", "h_dj_zl", "zk_dj", "t_dj", "h_je", "t_je", "ht_je"}) {
+        for (const char *name : kPricedParameters) {
             if (count && qstrcmp(name, "h_je") == 0)
                 continue;
             if (round_quantity(value(name)) < 0)
@@ -609,7 +652,15 @@ QVariantList cash_settle(db::Connection &c, const DocType &t, const QVariantList
     const QString rq = a.text(1).trimmed().isEmpty() ? now_text(c) : a.text(1).trimmed();
     const QString rqYm = a.text(2);
     const int wid = a.id(3), uid = a.id(4), kid = a.id(5), bmid = a.id(6), sellid = a.id(7), zhid = a.id(8), fsid = a.id(9);
-    const double zk = a.money(10), fk = a.money(11), shifukuan = a.money(12), zhaoling = a.money(13);
+    const double zk = typed_number(a, 10, kMoneyScale, QStringLiteral("整单抹零")), fk = typed_number(a, 11, kMoneyScale, QStringLiteral("本次结算"));
+    const double shifukuan = typed_number(a, 12, kMoneyScale, QStringLiteral("实付")), zhaoling = typed_number(a, 13, kMoneyScale, QStringLiteral("找零"));
+    // The document's own amounts are positive for a return too (the
+    // settlement written below turns them): a payment or write-off below 0
+    // would make it owe more.
+    if (fk < 0)
+        refuse(QStringLiteral("本次结算不能为负数，请重新输入！"));
+    if (zk < 0)
+        refuse(QStringLiteral("整单抹零不能为负数，请重新输入！"));
 
     approve_document(c, t, dh, uid);
 
@@ -779,6 +830,13 @@ void approve_document(db::Connection &c, const DocType &t, const QString &dh, in
     const QVector<Line> lines = document_lines(c, t, dh);
     if (lines.isEmpty())
         refuse(QStringLiteral("单据没有货品明细，不能审核。"));
+    // The lines as stored, whichever path wrote them, keep the save's guards.
+    const SaveStatements &s = save_statements(t);
+    const DocGuards &g = guards_of(t.header());
+    if (!s.storedQuantityRefused.isEmpty() && c.hasRows(s.storedQuantityRefused, {dh}))
+        refuse(quantity_refusal(g.quantity));
+    if (!s.storedPriceRefused.isEmpty() && c.hasRows(s.storedPriceRefused, {dh}))
+        refuse(price_refusal());
     refuse_over_return(c, t, dh, lines);
     if (t.stock != DocType::Stock::None) {
         const QVector<int> numbered = lines_making_batches(t, lines);

@@ -7,6 +7,9 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <cmath>
+
 namespace accountdb {
 
 QString Args::text(int i) const
@@ -136,39 +139,94 @@ QString before_period_approve() { return QStringLiteral("本数据小于当前�
 QString before_period_unapprove() { return QStringLiteral("本数据小于当前会计期间，无法反审核。"); }
 QString before_period_delete() { return QStringLiteral("本数据小于当前会计期间，无法删除。"); }
 
+static const DocGuards *find_guards(const QString &header);
+
 const DocGuards &guards_of(const QString &header)
+{
+    if (const DocGuards *g = find_guards(header))
+        return *g;
+    throw db::ProcedureError(QStringLiteral("没有单据类型 %1 的校验规则。").arg(header));
+}
+
+static const DocGuards *find_guards(const QString &header)
 {
     using Q = DocGuards::Quantity;
     using S = DocGuards::Source;
     using W = DocGuards::Warehouse;
+    using A = DocGuards::Amount;
     // Every document kind and the guards its procedures apply. Orders and
     // quotations may carry lines without a quantity (not below 0, though).
     // Opening stock is the state before the first period: its date is not
     // checked.
     static const DocGuards table[] = {
-        // header             quantity        price  period source      warehouse
-        {"jxc_cg_yd_zhu",     Q::NotNegative, true,  true,  S::None,    W::Lines},      // 采购订单
-        {"jxc_cg_rk_zhu",     Q::Positive,    true,  true,  S::None,    W::Lines},      // 采购入库
-        {"jxc_cg_th_zhu",     Q::Positive,    true,  true,  S::Return,  W::Lines},      // 采购退货
-        {"jxc_xs_bj_zhu",     Q::NotNegative, true,  true,  S::None,    W::Lines},      // 销售报价
-        {"jxc_xs_yd_zhu",     Q::NotNegative, true,  true,  S::None,    W::Lines},      // 销售订单
-        {"jxc_xs_ck_zhu",     Q::Positive,    true,  true,  S::None,    W::Lines},      // 销售出库
-        {"jxc_xs_th_zhu",     Q::Positive,    true,  true,  S::Return,  W::Lines},      // 销售退货
-        {"jxc_kc_db_zhu",     Q::Positive,    true,  true,  S::None,    W::Transfer},   // 调拨
-        {"jxc_kc_pd_zhu",     Q::Counted,     true,  true,  S::None,    W::Lines},      // 盘点
-        {"jxc_kucun_csh",     Q::Positive,    true,  false, S::None,    W::Lines},      // 存货初始化
-        {"jxc_cg_yy_zhu",     Q::None,        false, true,  S::Settled, W::None},       // 应付冲款
-        {"jxc_xs_ss_zhu",     Q::None,        false, true,  S::Settled, W::None},       // 应收冲款
-        {"jxc_cg_yf_zhu",     Q::None,        false, true,  S::None,    W::None},       // 预付款
-        {"jxc_xs_ys_zhu",     Q::None,        false, true,  S::None,    W::None},       // 预收款
-        {"a_bank_zhu",        Q::None,        false, true,  S::None,    W::None},       // 银行存取款
-        {"a_qtsr_zhu",        Q::None,        false, true,  S::None,    W::None},       // 其他收入
-        {"a_fykz_zhu",        Q::None,        false, true,  S::None,    W::None},       // 费用开支
+        // header             quantity        price  period source      warehouse      amount
+        {"jxc_cg_yd_zhu",     Q::NotNegative, true,  true,  S::None,    W::Lines,       A::None},     // 采购订单
+        {"jxc_cg_rk_zhu",     Q::Positive,    true,  true,  S::None,    W::Lines,       A::None},     // 采购入库
+        {"jxc_cg_th_zhu",     Q::Positive,    true,  true,  S::Return,  W::Lines,       A::None},     // 采购退货
+        {"jxc_xs_bj_zhu",     Q::NotNegative, true,  true,  S::None,    W::Lines,       A::None},     // 销售报价
+        {"jxc_xs_yd_zhu",     Q::NotNegative, true,  true,  S::None,    W::Lines,       A::None},     // 销售订单
+        {"jxc_xs_ck_zhu",     Q::Positive,    true,  true,  S::None,    W::Lines,       A::None},     // 销售出库
+        {"jxc_xs_th_zhu",     Q::Positive,    true,  true,  S::Return,  W::Lines,       A::None},     // 销售退货
+        {"jxc_kc_db_zhu",     Q::Positive,    true,  true,  S::None,    W::Transfer,    A::None},     // 调拨
+        {"jxc_kc_pd_zhu",     Q::Counted,     true,  true,  S::None,    W::Lines,       A::None},     // 盘点
+        {"jxc_kucun_csh",     Q::Positive,    true,  false, S::None,    W::Lines,       A::None},     // 存货初始化
+        {"jxc_cg_yy_zhu",     Q::None,        false, true,  S::Settled, W::None,        A::Settled},  // 应付冲款
+        {"jxc_xs_ss_zhu",     Q::None,        false, true,  S::Settled, W::None,        A::Settled},  // 应收冲款
+        {"jxc_cg_yf_zhu",     Q::None,        false, true,  S::None,    W::None,        A::Positive}, // 预付款
+        {"jxc_xs_ys_zhu",     Q::None,        false, true,  S::None,    W::None,        A::Positive}, // 预收款
+        {"a_bank_zhu",        Q::None,        false, true,  S::None,    W::None,        A::Positive}, // 银行存取款
+        {"a_qtsr_zhu",        Q::None,        false, true,  S::None,    W::None,        A::Positive}, // 其他收入
+        {"a_fykz_zhu",        Q::None,        false, true,  S::None,    W::None,        A::Positive}, // 费用开支
     };
     for (const DocGuards &g : table)
         if (header == QLatin1String(g.header))
-            return g;
-    throw db::ProcedureError(QStringLiteral("没有单据类型 %1 的校验规则。").arg(header));
+            return &g;
+    return nullptr;
+}
+
+QList<TypedNumber> typed_numbers(const QString &header)
+{
+    using N = TypedNumber::Sign;
+    QList<TypedNumber> out;
+    const DocGuards *found = find_guards(header);
+    if (!found)
+        return out;
+    const DocGuards &g = *found;
+    switch (g.quantity) {
+    case DocGuards::Quantity::Positive:
+        out << TypedNumber{"jy_h_sl", kQuantityScale, N::Positive} << TypedNumber{"h_sl", kQuantityScale, N::Positive};
+        break;
+    case DocGuards::Quantity::NotNegative:
+        out << TypedNumber{"jy_h_sl", kQuantityScale, N::NotNegative} << TypedNumber{"h_sl", kQuantityScale, N::NotNegative};
+        break;
+    case DocGuards::Quantity::Counted:
+        // The difference h_sl of a stock-taking may be below 0.
+        out << TypedNumber{"kc_sl", kQuantityScale, N::NotNegative} << TypedNumber{"pd_sl", kQuantityScale, N::NotNegative};
+        break;
+    case DocGuards::Quantity::None:
+        break;
+    }
+    if (g.price) {
+        for (const char *f : {"jy_h_dj", "h_dj", "h_dj_zl", "zk_dj", "t_dj", "zk_bl", "t_lv"})
+            out << TypedNumber{f, kQuantityScale, N::NotNegative};
+        out << TypedNumber{"jy_h_bv", kQuantityScale, N::Positive};
+        // A stock-taking's amount is its difference: below 0 for a deficit.
+        for (const char *f : {"h_je", "t_je", "ht_je"}) {
+            if (g.quantity != DocGuards::Quantity::Counted || qstrcmp(f, "h_je") != 0)
+                out << TypedNumber{f, kMoneyScale, N::NotNegative};
+        }
+    }
+    switch (g.amount) {
+    case DocGuards::Amount::Settled:
+        out << TypedNumber{"fk_je", kMoneyScale, N::OfDocument} << TypedNumber{"zk_je", kMoneyScale, N::OfDocument};
+        break;
+    case DocGuards::Amount::Positive:
+        out << TypedNumber{"je", kMoneyScale, N::Positive};
+        break;
+    case DocGuards::Amount::None:
+        break;
+    }
+    return out;
 }
 
 QString quantity_refusal(DocGuards::Quantity rule)
@@ -185,6 +243,29 @@ QString quantity_refusal(DocGuards::Quantity rule)
     }
     return QString();
 }
+
+double typed_number(const Args &a, int i, int decimals, const QString &name)
+{
+    if (i >= a.size())
+        return 0;
+    const QString text = a.text(i).trimmed();
+    double v = 0;
+    if (!text.isEmpty()) {
+        bool ok = false;
+        v = text.toDouble(&ok);
+        if (!ok || !std::isfinite(v))
+            refuse(QStringLiteral("%1只能输入数字，请重新输入！").arg(name));
+    }
+    // Decimals of the value, whether it came as text or as a number: what
+    // the binary form adds beyond the scale (0.1 + 0.2) does not count.
+    const double scaled = v * std::pow(10.0, decimals);
+    if (std::fabs(scaled - std::round(scaled)) > 1e-6 * std::max(1.0, std::fabs(scaled)) + 1e-9)
+        refuse(decimals == 0 ? QStringLiteral("%1只能输入整数，请重新输入！").arg(name)
+                             : QStringLiteral("%1最多保留%2位小数，请重新输入！").arg(name).arg(decimals));
+    return round_decimal(v, decimals);
+}
+
+QString positive_refusal(const QString &name) { return QStringLiteral("%1必须大于0，请重新输入！").arg(name); }
 
 QString price_refusal() { return QStringLiteral("存在单价或金额小于0的货品，请重新录入。"); }
 

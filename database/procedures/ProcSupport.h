@@ -5,6 +5,7 @@
 
 #include "common/Decimal.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -63,6 +64,8 @@ struct DocGuards
     enum class Quantity { None, Positive, NotNegative, Counted };
     enum class Source { None, Return, Settled };
     enum class Warehouse { None, Lines, Transfer };
+    // The typed amounts of the money documents.
+    enum class Amount { None, Settled, Positive };
 
     const char *header;        // header table (jxc_cg_rk_zhu; jxc_kucun_csh for opening stock)
     Quantity quantity;         // Positive: h_sl > 0; NotNegative: h_sl >= 0; Counted: kc_sl, pd_sl >= 0
@@ -70,13 +73,40 @@ struct DocGuards
     bool period;               // save, approval, unapproval and deletion refused before the period
     Source source;             // Return: old_dh an approved receipt / shipment; Settled: yw_dh an approved document
     Warehouse warehouse;       // the lines' warehouses (a transfer's both) belong to the document's outlet
+    // Settled: a settlement line's payment and discount carry the sign of the
+    // document it settles (a receipt or shipment positive, a return
+    // negative), not both 0; Positive: the document's amount (a
+    // prepayment's, a bank transfer's, an income or expense line's) above 0.
+    // Both kept at the save and again at the approval.
+    Amount amount;
 };
 // The row of a header table; every kind has one (a missing one is a fault of the table).
 const DocGuards &guards_of(const QString &header);
 
+// A number a clerk types into a document of a kind, as its cells take it
+// (and, for quantities and amounts, the procedures again): derived from the
+// kind's guard row, so the editors and the procedures keep one rule.
+struct TypedNumber
+{
+    // OfDocument: the sign of what the line's document owes (a settlement
+    // line: a receipt or shipment positive, a return negative).
+    enum class Sign { Any, NotNegative, Positive, OfDocument };
+    const char *field;   // the line's (or the header's) column
+    int decimals;        // kept, never rounded away
+    Sign sign;
+};
+// Nothing for a table that is no document kind's header.
+QList<TypedNumber> typed_numbers(const QString &header);
+
 // The refusals of the line guards.
 QString quantity_refusal(DocGuards::Quantity rule);  // 存在数量小于或等于0的货品，请重新录入。 ...
 QString price_refusal();                             // 存在单价或金额小于0的货品，请重新录入。
+// A number typed into a document (argument i): a text that is no finite
+// number, or a value with more than `decimals` decimals, is refused with a
+// message naming it `name`, in the words the cells use; never rounded.
+double typed_number(const Args &a, int i, int decimals, const QString &name);
+// The refusal of a typed amount that must be above 0.
+QString positive_refusal(const QString &name);   // 金额必须大于0，请重新输入！
 // Refuses when the warehouse `ckid` is not one of the outlet `wid`'s (a
 // warehouse checked for the same outlet in this unit of work is not read again).
 void refuse_foreign_warehouse(db::Connection &c, int wid, int ckid, const QString &message);

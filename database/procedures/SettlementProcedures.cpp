@@ -172,6 +172,28 @@ void require_account(db::Connection &c, int zhid, const QString &message)
         refuse(message);
 }
 
+// The typed 金额 of a prepayment, bank transfer, income or expense line
+// (argument i): a number of cents, above 0 where the kind's guard says so.
+double typed_amount(const CashType &t, const Args &a, int i)
+{
+    const QString name = QStringLiteral("金额");
+    const double je = typed_number(a, i, kMoneyScale, name);
+    if (guards_of(t.header).amount == DocGuards::Amount::Positive && je <= 0)
+        refuse(positive_refusal(name));
+    return je;
+}
+
+// Approval takes the amounts as stored, whichever path wrote them: a
+// header amount (or a line of a category document) not above 0 is refused.
+void refuse_unguarded_amounts(db::Connection &c, const CashType &t, const QString &dh)
+{
+    if (guards_of(t.header).amount != DocGuards::Amount::Positive)
+        return;
+    const QString table = t.lines.isEmpty() ? t.header : t.lines;
+    if (c.hasRows(QStringLiteral("select 1 from %1 where dh = ? and not (je > 0)").arg(table), {dh}))
+        refuse(positive_refusal(QStringLiteral("金额")));
+}
+
 // ---------------------------------------------------------------------------
 // Payable and receivable settlements
 // ---------------------------------------------------------------------------
@@ -199,6 +221,32 @@ const SettleType &receivable()
     return t;
 }
 
+// What a document a settlement line names owes: +1 for a receipt or a
+// shipment, -1 for a return (the settlement views list its amounts negative),
+// 0 for no such document.
+int settled_sign(db::Connection &c, const SettleType &t, const QString &ywDh)
+{
+    if (c.hasRows(QStringLiteral("select 1 from %1 where dh = ?").arg(t.forward), {ywDh}))
+        return 1;
+    if (c.hasRows(QStringLiteral("select 1 from %1 where dh = ?").arg(t.backward), {ywDh}))
+        return -1;
+    return 0;
+}
+
+// A line's 本次金额 and 折扣 carry the sign of what its document owes, so a
+// line only ever lowers what is open (a return's too), and a line settles
+// something: not both 0. Kept at the save and again at the approval, for
+// lines written by any path.
+void refuse_unsigned_line(const QString &ywDh, int docSign, double fk, double zk)
+{
+    if (docSign > 0 && (fk < 0 || zk < 0))
+        refuse(QStringLiteral("引用单据%1的本次金额和折扣不能为负数，请重新录入。").arg(ywDh));
+    if (docSign < 0 && (fk > 0 || zk > 0))
+        refuse(QStringLiteral("引用单据%1是退货单，本次金额和折扣应为负数，请重新录入。").arg(ywDh));
+    if (is_zero(fk) && is_zero(zk))
+        refuse(QStringLiteral("引用单据%1的本次金额和折扣不能都为0，请重新录入。").arg(ywDh));
+}
+
 // Parameters: dh, yw_dh, zk_je, fk_je, bmid, sellid, memo, rq, rq_ym, kid,
 // fp_no, zhaiyao, zhid, fsid, bit_yf, yw_kind.
 QVariantList settle_save(db::Connection &c, const SettleType &t, const Args &a)
@@ -221,12 +269,16 @@ QVariantList settle_save(db::Connection &c, const SettleType &t, const Args &a)
     const int bitYf = a.id(14);
     if (bitYf != 0 && bitYf != 1)
         refuse(QStringLiteral("冲款类型不正确。"));
+    const double zk = typed_number(a, 2, kMoneyScale, QStringLiteral("折扣"));
+    const double fk = typed_number(a, 3, kMoneyScale, QStringLiteral("本次金额"));
+    if (guards_of(t.cash.header).amount == DocGuards::Amount::Settled)
+        refuse_unsigned_line(ywDh, settled_sign(c, t, ywDh), fk, zk);
     c.execute(QStringLiteral("update %1 set rq = coalesce(nullif(?, ''), rq), rq_ym = ?, kid = ?, fp_no = ?, zhaiyao = ?, zhid = ?, fsid = ?, "
                              "bit_yf = ? where dh = ?")
                   .arg(t.cash.header),
               {a.text(7).trimmed(), a.text(8), id_or_null(kid), a.text(10), a.text(11), a.id(12), a.id(13), bitYf, dh});
     c.execute(QStringLiteral("insert into %1(dh, yw_dh, zk_je, fk_je, memo, bmid, sellid, bit_xk) values (?, ?, ?, ?, ?, ?, ?, 0)").arg(t.cash.lines),
-              {dh, ywDh, a.money(2), a.money(3), a.text(6), id_or_null(a.id(4)), id_or_null(a.id(5))});
+              {dh, ywDh, zk, fk, a.text(6), id_or_null(a.id(4)), id_or_null(a.id(5))});
     c.execute(QStringLiteral("update %1 set je = (select coalesce(sum(fk_je), 0) from %2 where dh = ?) where dh = ?").arg(t.cash.header, t.cash.lines),
               {dh, dh});
     return {};
@@ -268,23 +320,21 @@ void post_settlement(db::Connection &c, const SettleType &t, const QString &dh, 
         refuse(QStringLiteral("单据没有冲款明细，不能审核。"));
     double paid = 0;
     for (const L &l : lines) {
-        QString table;
-        int docSign = 1;
-        if (c.hasRows(QStringLiteral("select 1 from %1 where dh = ?").arg(t.forward), {l.ywDh}))
-            table = t.forward;
-        else if (c.hasRows(QStringLiteral("select 1 from %1 where dh = ?").arg(t.backward), {l.ywDh}))
-            table = t.backward, docSign = -1;
-        else if (sign > 0)
+        const int docSign = settled_sign(c, t, l.ywDh);
+        if (docSign == 0 && sign > 0)
             refuse(QStringLiteral("引用单号为空或不正确,请重新选择"));
-        else
+        if (docSign == 0)
             continue;
+        const QString table = docSign > 0 ? t.forward : t.backward;
+        if (sign > 0 && guards_of(t.cash.header).amount == DocGuards::Amount::Settled)
+            refuse_unsigned_line(l.ywDh, docSign, l.fk, l.zk);
         if (sign > 0 && !c.hasRows(QStringLiteral("select 1 from %1 where dh = ? and bit_en = 1").arg(table), {l.ywDh}))
             refuse(QStringLiteral("引用单据%1尚未审核，不能冲款。").arg(l.ywDh));
         // Header amounts of a return are positive; the view lists them negative.
         c.execute(QStringLiteral("update %1 set ss_je = ss_je + ?, dhzk_je = dhzk_je + ? where dh = ?").arg(table),
                   {sign * docSign * l.fk, sign * docSign * l.zk, l.ywDh});
         c.execute(QStringLiteral("update %1 set ws_je = ys_je - ss_je - dhzk_je where dh = ?").arg(table), {l.ywDh});
-        if (sign > 0 && docSign * (l.fk + l.zk) > 0) {
+        if (sign > 0) {
             // The header keeps a return's amounts positive: open below 0 is settled beyond what was due.
             const double open = round_money(c.scalar(QStringLiteral("select ws_je from %1 where dh = ?").arg(table), {l.ywDh}).toDouble());
             if (open < 0)
@@ -414,6 +464,7 @@ void register_cash(const CashType &t, const QString &numbering, const QString &s
         if (h.bitEn == 1)
             refuse(QStringLiteral("本单据已经审核，不能重复审核。"));
         refuse_before_period(c, h.rq, before_period_approve());
+        refuse_unguarded_amounts(c, t, dh);
         post(c, dh, +1);
         mark_approved(c, t, dh, a.id(1));
         return QVariantList{};
@@ -443,10 +494,11 @@ db::ProcedureFn prepayment_save(const CashType &t)
         const Args a(args);
         const QString dh = a.text(0).trimmed();
         editable(c, t, dh, a.text(1));
+        const double je = typed_amount(t, a, 5);
         c.execute(QStringLiteral("update %1 set rq = coalesce(nullif(?, ''), rq), rq_ym = ?, kid = ?, zhaiyao = ?, je = ?, zhid = ?, fsid = ? "
                                  "where dh = ?")
                       .arg(t.header),
-                  {a.text(1).trimmed(), a.text(2), id_or_null(a.id(3)), a.text(4), a.money(5), a.id(6), a.id(7), dh});
+                  {a.text(1).trimmed(), a.text(2), id_or_null(a.id(3)), a.text(4), je, a.id(6), a.id(7), dh});
         return QVariantList{};
     };
 }
@@ -461,9 +513,10 @@ QVariantList bank_save(db::Connection &c, const QVariantList &args)
     const int in = a.id(5), out = a.id(6);
     if (in != 0 && in == out)
         refuse(QStringLiteral("转出帐号和转入账户不能相同"));
+    const double je = typed_amount(t, a, 4);
     c.execute(QStringLiteral("update a_bank_zhu set rq = coalesce(nullif(?, ''), rq), fp_no = ?, zhaiyao = ?, je = ?, zhid_r = ?, zhid_c = ?, "
                              "bmid = ?, sellid = ? where dh = ?"),
-              {a.text(1).trimmed(), a.text(2), a.text(3), a.money(4), id_or_null(in), id_or_null(out), id_or_null(a.id(7)),
+              {a.text(1).trimmed(), a.text(2), a.text(3), je, id_or_null(in), id_or_null(out), id_or_null(a.id(7)),
                id_or_null(a.id(8)), dh});
     return {};
 }
@@ -479,6 +532,7 @@ db::ProcedureFn category_save(const CashType &t, bool withKid)
         const int kindid = a.id(1);
         if (!c.hasRows(QStringLiteral("select 1 from zl_shzhi where autoid = ?"), {kindid}))
             refuse(QStringLiteral("收支项目为空或不正确,请重新选择"));
+        const double je = typed_amount(t, a, 2);
         const int o = withKid ? 1 : 0;
         // The customer column comes with the settlement part of the account
         // script; an account set made before it keeps no customer.
@@ -487,7 +541,7 @@ db::ProcedureFn category_save(const CashType &t, bool withKid)
         c.execute(QStringLiteral("update %1 set fp_no = ?, zhaiyao = ?, zhid = ?, fsid = ? where dh = ?").arg(t.header),
                   {a.text(6 + o), a.text(7 + o), id_or_null(a.id(8 + o)), id_or_null(a.id(9 + o)), dh});
         c.execute(QStringLiteral("insert into %1(dh, kindid, je, memo, bmid, sellid) values (?, ?, ?, ?, ?, ?)").arg(t.lines),
-                  {dh, kindid, a.money(2), a.text(5), id_or_null(a.id(3)), id_or_null(a.id(4))});
+                  {dh, kindid, je, a.text(5), id_or_null(a.id(3)), id_or_null(a.id(4))});
         c.execute(QStringLiteral("update %1 set je = (select coalesce(sum(je), 0) from %2 where dh = ?) where dh = ?").arg(t.header, t.lines),
                   {dh, dh});
         return QVariantList{};

@@ -51,7 +51,6 @@ GoodsDocEditor::GoodsDocEditor(const GoodsDocDesc &desc, QWidget *owner)
     lines.enterPath.insert(11, { 15, true, 19 });
     lines.enterPath.insert(15, { 19, true });
     lines.lastColumn = 23;
-    lines.quantityFields = { QStringLiteral("jy_h_sl") };
     setLineRules(lines);
     setCompanions([this] { return m_desc.makeSelect ? m_desc.makeSelect(this) : nullptr; },
         [this] { return m_desc.makeColumnSettings ? m_desc.makeColumnSettings(this) : nullptr; });

@@ -20,7 +20,7 @@ BankDocEditor::BankDocEditor(const CashDocDesc &desc, QWidget *owner)
     buildWindow();
     // After the Enter chain: the amount's own filter sees Enter first and
     // keeps the focus on a refused amount.
-    cell_input::attach(edit_je, CellInput::amount(), QStringLiteral("金额"));
+    cell_input::attach(edit_je, CellInput::amount().with(CellInput::Sign::Positive), QStringLiteral("金额"));
 }
 
 void BankDocEditor::buildHeader(QWidget *top)

@@ -69,7 +69,7 @@ PrepaymentDialog::PrepaymentDialog(PrepaymentList *list)
     for (QWidget *w : { static_cast<QWidget *>(combox_kid), static_cast<QWidget *>(combox_zhid), static_cast<QWidget *>(combox_fsid),
              static_cast<QWidget *>(Edit_je), static_cast<QWidget *>(Edit_zhaiyao) })
         w->installEventFilter(this);
-    cell_input::attach(Edit_je, CellInput::amount(), QStringLiteral("金额"));
+    cell_input::attach(Edit_je, CellInput::amount().with(CellInput::Sign::Positive), QStringLiteral("金额"));
 }
 
 bool PrepaymentDialog::eventFilter(QObject *watched, QEvent *event)

@@ -238,6 +238,12 @@ void SettlementEditor::initNewLine()
     m_lines->setValue(m_lines->currentRow(), QStringLiteral("yw_dh"), m_desc.newRowDh);
 }
 
+int SettlementEditor::owedSign(int row) const
+{
+    const double due = m_lines->value(row, QStringLiteral("ys_je")).toDouble();
+    return due > 0 ? 1 : due < 0 ? -1 : 0;
+}
+
 void SettlementEditor::linePressed()
 {
     ensureLine();

@@ -61,6 +61,9 @@ protected:
     void approveCall(const QString &time) override;
 
     void initNewLine() override;
+    // A line's 本次金额 and 折扣 take the sign of its document's 应付/应收
+    // (negative for a return, as the settlement views list returns).
+    int owedSign(int row) const override;
     void linePressed() override;
     bool lineKey(QKeyEvent *e) override;
     void listInFirstColumn() override;

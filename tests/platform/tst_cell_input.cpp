@@ -33,8 +33,12 @@ class TstCellInput : public QObject
 private slots:
     void rules_data();
     void rules();
+    void signs_data();
+    void signs();
     void gridCellRefusesAndKeeps();
+    void rowRuleFollowsItsRow();
     void boxRefusesOnLeaving();
+    void boxPassedThroughKeepsItsText();
     void dateBoxTakesTypedDates_data();
     void dateBoxTakesTypedDates();
     void arrivingSelectsTheWholeBox_data();
@@ -89,6 +93,36 @@ void TstCellInput::rules()
         QCOMPARE(v, stored);
 }
 
+void TstCellInput::signs_data()
+{
+    QTest::addColumn<int>("sign");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("error");
+    using S = CellInput::Sign;
+    QTest::newRow("not negative, -0.0001") << int(S::NotNegative) << "-0.0001" << "列不能为负数，请重新输入！";
+    QTest::newRow("not negative, 0") << int(S::NotNegative) << "0" << "";
+    QTest::newRow("not negative, -0") << int(S::NotNegative) << "-0" << "";
+    QTest::newRow("positive, 0") << int(S::Positive) << "0.00" << "列必须大于0，请重新输入！";
+    QTest::newRow("positive, -1") << int(S::Positive) << "-1" << "列不能为负数，请重新输入！";
+    QTest::newRow("positive, 0.0001") << int(S::Positive) << "0.0001" << "";
+    QTest::newRow("not positive, 5") << int(S::NotPositive) << "5" << "列应为负数或0，请重新输入！";
+    QTest::newRow("not positive, -5") << int(S::NotPositive) << "-5" << "";
+    QTest::newRow("not positive, 0") << int(S::NotPositive) << "0" << "";
+    QTest::newRow("any, -5") << int(S::Any) << "-5" << "";
+    // The number is read before its sign: letters are letters whatever the rule.
+    QTest::newRow("positive, letters") << int(S::Positive) << "-a" << "列只能输入数字，请重新输入！";
+}
+
+void TstCellInput::signs()
+{
+    QFETCH(int, sign);
+    QFETCH(QString, typed);
+    QFETCH(QString, error);
+    QString e;
+    cell_input::parse(CellInput::measure().with(CellInput::Sign(sign)), typed, QStringLiteral("列"), &e);
+    QCOMPARE(e, error);
+}
+
 // "abc" and a third decimal typed into an amount cell are refused when Enter
 // is pressed; the editor stays with the text selected; nothing is stored.
 void TstCellInput::gridCellRefusesAndKeeps()
@@ -129,6 +163,34 @@ void TstCellInput::gridCellRefusesAndKeeps()
     QCOMPARE(g.currentIndex().column(), 1);
 }
 
+// A rule of the row: the amount takes the sign of the row's due column, so
+// "5" is refused in the row that owes -20 and taken in the one that owes 20.
+void TstCellInput::rowRuleFollowsItsRow()
+{
+    gridtest::Sandbox box;
+    auto ds = gridtest::buffer({ QStringLiteral("ys_je"), QStringLiteral("fk_je") }, { { 20.0, 0.0 }, { -20.0, 0.0 } });
+    DataGrid g;
+    g.setDataset(ds.get());
+    g.setReadOnly(false);
+    g.setColumnTitle(1, QStringLiteral("本次金额"));
+    db::Dataset *rows = ds.get();
+    g.setFieldInput(QStringLiteral("fk_je"), DataGrid::RowInput([rows](int row) {
+        return CellInput::amount().with(rows->value(row, 0).toDouble() < 0 ? CellInput::Sign::NotPositive : CellInput::Sign::NotNegative);
+    }));
+    g.resize(400, 200);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    for (int row : { 0, 1 }) {
+        g.setFocus();
+        g.setCurrentIndex(g.model()->index(row, 1));
+        typeKeys(QStringLiteral("5"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    QCOMPARE(box.messageTexts(), QStringList { QStringLiteral("本次金额应为负数或0，请重新输入！") });
+    QCOMPARE(ds->value(0, 1).toDouble(), 5.0);
+    QCOMPARE(ds->value(1, 1).toDouble(), 0.0);
+}
+
 void TstCellInput::boxRefusesOnLeaving()
 {
     gridtest::Sandbox box;
@@ -153,6 +215,35 @@ void TstCellInput::boxRefusesOnLeaving()
     QTest::keyClick(amount, Qt::Key_Tab);
     QTRY_COMPARE(QApplication::focusWidget(), next);
     QCOMPARE(box.messageTexts().size(), 1);
+}
+
+// A box that must hold more than 0 and shows a proposed 0: passed through
+// with Tab it keeps its text (the save refuses it); a 0 typed is refused.
+void TstCellInput::boxPassedThroughKeepsItsText()
+{
+    gridtest::Sandbox box;
+    QWidget w;
+    auto *layout = new QVBoxLayout(&w);
+    auto *amount = new QLineEdit(QStringLiteral("0"), &w);
+    auto *next = new QLineEdit(&w);
+    layout->addWidget(amount);
+    layout->addWidget(next);
+    cell_input::attach(amount, CellInput::amount().with(CellInput::Sign::Positive), QStringLiteral("金额"));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QApplication::setActiveWindow(&w);
+    amount->setFocus();
+    QTRY_VERIFY(amount->hasFocus());
+    QTest::keyClick(amount, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), next);
+    QVERIFY(box.messageTexts().isEmpty());
+    QTest::keyClick(next, Qt::Key_Backtab);
+    QTRY_COMPARE(QApplication::focusWidget(), amount);
+    amount->selectAll();
+    QTest::keyClicks(amount, QStringLiteral("0.00"));
+    QTest::keyClick(amount, Qt::Key_Tab);
+    QCOMPARE(box.messageTexts(), QStringList { QStringLiteral("金额必须大于0，请重新输入！") });
+    QTRY_COMPARE(QApplication::focusWidget(), amount);
 }
 
 // "2026-13-45" typed over the date: refused with a message, and the box

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <tuple>
 
 using namespace accttest;
 
@@ -52,6 +53,16 @@ QString stored(db::Connection &c)
             out += QLatin1Char('/') + c.scalar(QStringLiteral("select coalesce(sum(bit_en), 0) from %1").arg(QLatin1String(t))).toString();
         out += QLatin1Char('\n');
     }
+    // What the documents owe and what the accounts hold.
+    for (const char *t : {"jxc_cg_rk_zhu", "jxc_cg_th_zhu", "jxc_xs_ck_zhu", "jxc_xs_th_zhu"})
+        out += QString::fromLatin1(t) + QLatin1Char(' ')
+               + c.scalar(QStringLiteral("select coalesce(sum(ss_je), 0) || '/' || coalesce(sum(dhzk_je), 0) || '/' || coalesce(sum(ws_je), 0) from %1")
+                              .arg(QLatin1String(t)))
+                     .toString()
+               + QLatin1Char('\n');
+    c.forEachRow("select autoid, je from zl_zhanghu order by autoid", {}, [&](const db::Row &q) {
+        out += QStringLiteral("account %1 %2\n").arg(q.value(0).toInt()).arg(q.value(1).toDouble(), 0, 'f', 2);
+    });
     return out;
 }
 
@@ -84,6 +95,10 @@ private slots:
     void everyKindKeepsEveryGuard();
     void openingStockKeepsItsGuards_data() { testdb::add_server_rows(); }
     void openingStockKeepsItsGuards();
+    void everyTypedNumberIsGuarded_data() { testdb::add_server_rows(); }
+    void everyTypedNumberIsGuarded();
+    void storedRowsAreRefusedAtApproval_data() { testdb::add_server_rows(); }
+    void storedRowsAreRefusedAtApproval();
 };
 
 void TestDocumentGuards::everyKindKeepsEveryGuard()
@@ -282,6 +297,270 @@ void TestDocumentGuards::openingStockKeepsItsGuards()
     opening_stock(c, "G1", 2, 0);
     QCOMPARE(stock(c, "G1"), 2.0);
     QCOMPARE(c.scalar("select kc_je from jxc_kucun_hz where hid = ?", {set.goods("G1")}).toDouble(), 0.0);
+    verify_ledger(c);
+}
+
+namespace {
+
+// Replaces the arguments at `at` of a line save's arguments with v.
+QVariantList with_value(QVariantList args, std::initializer_list<int> at, const QVariant &v)
+{
+    for (int i : at)
+        args[i < 0 ? args.size() + i : i] = v;
+    return args;
+}
+
+} // namespace
+
+// Every number a clerk types into a document, sent to the procedure with a
+// wrong sign, 0 where it is not taken, too many decimals and a text that is
+// no number: each is refused with its message and nothing is stored. The
+// settlement lines carry the sign of what their document owes: a receipt's
+// or shipment's positive, a return's negative, as offsets of prepayments.
+void TestDocumentGuards::everyTypedNumberIsGuarded()
+{
+    QFETCH(testdb::Server, server);
+    AccountSet set(server);
+    db::Connection &c = set.conn();
+    const int bank = set.addBank();
+    const int income = set.category("1001");
+    const int expense = set.category("1002");
+    opening_stock(c, "G1", 500, 5);
+    const QString rk = make_document(c, "jxc_cg_rk", {Line{"G1", 10, 10}}, kJanuary);   // owes 100
+    approve(c, "jxc_cg_rk", rk);
+    Line back;
+    back.oldDh = rk;
+    back.qty = 2;
+    const QString th = make_document(c, "jxc_cg_th", {back}, kJanuary);                 // owes -20
+    approve(c, "jxc_cg_th", th);
+    const QString ck = make_document(c, "jxc_xs_ck", {Line{"G1", 10, 10}}, kJanuary);
+    approve(c, "jxc_xs_ck", ck);
+    back.oldDh = ck;
+    const QString xth = make_document(c, "jxc_xs_th", {back}, kJanuary);
+    approve(c, "jxc_xs_th", xth);
+    const QString ckDraft = make_document(c, "jxc_xs_ck", {Line{}}, kJanuary);
+    // Prepayments and advance receipts for the offsets.
+    for (const char *base : {"jxc_cg_yf", "jxc_xs_ys"}) {
+        db::Transaction t(c);
+        const QString dh = c.call(QString::fromLatin1(base) + "_zhu_dh", {1, kJanuary, 1, 1, ""}).value(0).toString();
+        c.call(QString::fromLatin1(base) + "_save", {dh, kJanuary, "202601", 1, "预付", 500.0, 1, 1});
+        t.commit();
+        c.call(QString::fromLatin1(base) + "_zhu_en", {dh, 1, kJanuary, 0});
+    }
+
+    // One unit of work as a window's save: number, then the save itself.
+    auto unit = [&](const QString &numbering, const std::function<void(const QString &dh)> &save) {
+        db::Transaction t(c);
+        const QString dh = c.call(numbering, {1, kJanuary, 1, 1, ""}).value(0).toString();
+        save(dh);
+        t.commit();
+    };
+    auto settle = [&](const char *base, const QString &doc, int bitYf, bool discount) {
+        return [&, base, doc, bitYf, discount](const QVariant &v) {
+            unit(QString::fromLatin1(base) + "_zhu_dh", [&](const QString &dh) {
+                c.call(QString::fromLatin1(base) + "_save", {dh, doc, discount ? v : QVariant(0), discount ? QVariant(0) : v, 1, 1, "m", kJanuary,
+                                                             "202601", 1, "fp", "zy", 1, 1, bitYf, "x"});
+            });
+        };
+    };
+    auto goods = [&](const char *base, std::initializer_list<int> at) {
+        return [&, base, at](const QVariant &v) {
+            unit(QString::fromLatin1(base) + "_zhu_dh", [&](const QString &dh) {
+                Line l;
+                if (qstrcmp(base, "jxc_kc_pd") == 0)
+                    l.bookQty = 500;
+                if (qstrcmp(base, "jxc_cg_th") == 0)
+                    l.oldDh = rk;
+                if (qstrcmp(base, "jxc_xs_th") == 0)
+                    l.oldDh = ck;
+                c.call(QString::fromLatin1(base) + "_save", with_value(save_args(c, base, dh, l, kJanuary, QString()), at, v));
+            });
+        };
+    };
+    const QString money = QStringLiteral("金额必须大于0，请重新输入！");
+    auto wrongSign = [](const QString &doc) { return QStringLiteral("引用单据%1的本次金额和折扣不能为负数，请重新录入。").arg(doc); };
+    auto wrongReturn = [](const QString &doc) { return QStringLiteral("引用单据%1是退货单，本次金额和折扣应为负数，请重新录入。").arg(doc); };
+    auto nothing = [](const QString &doc) { return QStringLiteral("引用单据%1的本次金额和折扣不能都为0，请重新录入。").arg(doc); };
+
+    struct Input
+    {
+        QString what;
+        QString caption;       // as the decimals and not-a-number messages name it
+        int decimals;
+        QVariant wrong;        // a value of the wrong sign
+        QString wrongText;
+        QString zeroText;      // empty: 0 is taken
+        std::function<void(const QVariant &)> save;
+    };
+    // The goods lines: h_sl at 9 (Full, Order, Transfer layouts), jy_h_sl last.
+    const QList<Input> inputs{
+        {"应付冲款 本次金额 / 入库", "本次金额", 2, -100, wrongSign(rk), nothing(rk), settle("jxc_cg_yy", rk, 0, false)},
+        {"应付冲款 折扣 / 入库", "折扣", 2, -5, wrongSign(rk), nothing(rk), settle("jxc_cg_yy", rk, 0, true)},
+        {"应付冲款 本次金额 / 退货", "本次金额", 2, 20, wrongReturn(th), nothing(th), settle("jxc_cg_yy", th, 0, false)},
+        {"预付冲应付 本次金额 / 入库", "本次金额", 2, -100, wrongSign(rk), nothing(rk), settle("jxc_cg_yy", rk, 1, false)},
+        {"应收冲款 本次金额 / 出库", "本次金额", 2, -50, wrongSign(ck), nothing(ck), settle("jxc_xs_ss", ck, 0, false)},
+        {"应收冲款 折扣 / 退货", "折扣", 2, 5, wrongReturn(xth), nothing(xth), settle("jxc_xs_ss", xth, 0, true)},
+        {"预收冲应收 本次金额 / 出库", "本次金额", 2, -50, wrongSign(ck), nothing(ck), settle("jxc_xs_ss", ck, 1, false)},
+        {"预付款 金额", "金额", 2, -100, money, money,
+         [&](const QVariant &v) { unit("jxc_cg_yf_zhu_dh", [&](const QString &dh) { c.call("jxc_cg_yf_save", {dh, kJanuary, "202601", 1, "预付", v, 1, 1}); }); }},
+        {"预收款 金额", "金额", 2, -100, money, money,
+         [&](const QVariant &v) { unit("jxc_xs_ys_zhu_dh", [&](const QString &dh) { c.call("jxc_xs_ys_save", {dh, kJanuary, "202601", 1, "预收", v, 1, 1}); }); }},
+        {"银行存取款 金额", "金额", 2, -100, money, money,
+         [&](const QVariant &v) { unit("a_bank_zhu_dh", [&](const QString &dh) { c.call("a_bank_save", {dh, kJanuary, "fp", "存现", v, bank, 1, 1, 1}); }); }},
+        {"其他收入 金额", "金额", 2, -40, money, money,
+         [&](const QVariant &v) {
+             unit("A_qtsr_zhu_dh", [&](const QString &dh) { c.call("a_qtsr_save", {dh, income, v, 1, 1, "a", "fp", "zy", 1, 1, "其他收入"}); });
+         }},
+        {"费用开支 金额", "金额", 2, -30, money, money,
+         [&](const QVariant &v) {
+             unit("A_fykz_zhu_dh", [&](const QString &dh) { c.call("a_fykz_save", {dh, expense, v, 1, 1, "c", 1, "fp", "zy", 1, 1, "费用开支"}); });
+         }},
+        {"采购订单 数量", "数量", 4, -5, kQtyNotNegative, {}, goods("jxc_cg_yd", {9, -1})},
+        {"采购入库 数量", "数量", 4, -5, kQtyPositive, kQtyPositive, goods("jxc_cg_rk", {9, -1})},
+        {"采购退货 数量", "数量", 4, -5, kQtyPositive, kQtyPositive, goods("jxc_cg_th", {9, -1})},
+        {"销售报价 数量", "数量", 4, -5, kQtyNotNegative, {}, goods("jxc_xs_bj", {9, -1})},
+        {"销售订单 数量", "数量", 4, -5, kQtyNotNegative, {}, goods("jxc_xs_yd", {9, -1})},
+        {"销售出库 数量", "数量", 4, -5, kQtyPositive, kQtyPositive, goods("jxc_xs_ck", {9, -1})},
+        {"销售退货 数量", "数量", 4, -5, kQtyPositive, kQtyPositive, goods("jxc_xs_th", {9, -1})},
+        {"调拨 数量", "数量", 4, -5, kQtyPositive, kQtyPositive, goods("jxc_kc_db", {9, -1})},
+        {"盘点 账面数量", "账面数量", 4, -1, kCounted, {}, goods("jxc_kc_pd", {7})},
+        {"盘点 盘点数量", "盘点数量", 4, -1, kCounted, {}, goods("jxc_kc_pd", {8})},
+        {"存货初始化 数量", "交易数量", 4, -5, kQtyPositive, kQtyPositive,
+         [&](const QVariant &v) {
+             c.call("jxc_kucun_csh_save", {"", kJanuary, set.goods("G1"), 1, 1, 1, v, 5, 0, "", "", "", 1, 1, "CS", "1", 5, v});
+         }},
+        {"销售出库 现款 本次结算", "本次结算", 2, -10, QStringLiteral("本次结算不能为负数，请重新输入！"), {},
+         [&](const QVariant &v) { c.call("jxc_xs_ck_zhu_xk", {ckDraft, kJanuary, "202601", 1, 1, 1, 1, 1, 1, 1, 0, v, v, 0}); }},
+    };
+    for (const Input &in : inputs) {
+        struct Bad
+        {
+            const char *what;
+            QVariant value;
+            QString text;
+        };
+        const QList<Bad> bad{
+            {"wrong sign", in.wrong, in.wrongText},
+            {"zero", 0, in.zeroText},
+            {"decimals", in.decimals == 2 ? QVariant(QStringLiteral("10.005")) : QVariant(QStringLiteral("1.23456")),
+             QStringLiteral("%1最多保留%2位小数，请重新输入！").arg(in.caption).arg(in.decimals)},
+            {"not a number", QStringLiteral("12a"), QStringLiteral("%1只能输入数字，请重新输入！").arg(in.caption)},
+        };
+        for (const Bad &b : bad) {
+            if (b.text.isEmpty())
+                continue;
+            const QString before = stored(c);
+            const QString got = refusal([&] { in.save(b.value); });
+            QVERIFY2(got == b.text, qPrintable(QStringLiteral("%1 / %2: %3").arg(in.what, QLatin1String(b.what), got)));
+            QVERIFY2(stored(c) == before, qPrintable(QStringLiteral("%1 / %2: something was stored").arg(in.what, QLatin1String(b.what))));
+        }
+        // A right value is taken (a return's settlement negative).
+        const QVariant right = in.wrong.toDouble() > 0 ? QVariant(-1.5) : QVariant(1.5);
+        const QString got = refusal([&] { in.save(right); });
+        QVERIFY2(got.isEmpty(), qPrintable(QStringLiteral("%1 / right value: %2").arg(in.what, got)));
+    }
+    verify_ledger(c);
+}
+
+// Rows written by another path than the save (here: statements) are refused
+// by the approval with the save's message, and the approval stores nothing:
+// no stock, no open amount and no account balance moves. The first two rows
+// are the cases found in the settlement windows: a payment of -100 on a
+// receipt of 1328.20, and an offset of -50 against advance receipts on a
+// shipment of 793.55.
+void TestDocumentGuards::storedRowsAreRefusedAtApproval()
+{
+    QFETCH(testdb::Server, server);
+    AccountSet set(server);
+    db::Connection &c = set.conn();
+    const int income = set.category("1001");
+    opening_stock(c, "G1", 500, 5);
+    const QString rk = make_document(c, "jxc_cg_rk", {Line{"G1", 2, 664.10}}, kJanuary);   // owes 1328.20
+    approve(c, "jxc_cg_rk", rk);
+    const QString ck = make_document(c, "jxc_xs_ck", {Line{"G1", 1, 793.55}}, kJanuary);   // owes 793.55
+    approve(c, "jxc_xs_ck", ck);
+    {
+        db::Transaction t(c);
+        const QString dh = c.call("jxc_xs_ys_zhu_dh", {1, kJanuary, 1, 1, ""}).value(0).toString();
+        c.call("jxc_xs_ys_save", {dh, kJanuary, "202601", 1, "预收", 500.0, 1, 1});
+        t.commit();
+        c.call("jxc_xs_ys_zhu_en", {dh, 1, kJanuary, 0});
+    }
+    const double cash = c.scalar("select je from zl_zhanghu where autoid = 1").toDouble();
+
+    // A settlement of one line, saved right and then changed by a statement.
+    auto settlement = [&](const char *base, const QString &doc, int bitYf) {
+        db::Transaction t(c);
+        const QString dh = c.call(QString::fromLatin1(base) + "_zhu_dh", {1, kJanuary, 1, 1, ""}).value(0).toString();
+        c.call(QString::fromLatin1(base) + "_save", {dh, doc, 0, 10, 1, 1, "m", kJanuary, "202601", 1, "fp", "zy", 1, 1, bitYf, "x"});
+        t.commit();
+        return dh;
+    };
+    auto cashDocument = [&](const char *numbering, const std::function<void(const QString &)> &save) {
+        db::Transaction t(c);
+        const QString dh = c.call(numbering, {1, kJanuary, 1, 1, ""}).value(0).toString();
+        save(dh);
+        t.commit();
+        return dh;
+    };
+    // Sent by the save, the same figures are refused before anything is stored.
+    for (const auto &[base, doc, bitYf, fk] : {std::tuple{"jxc_cg_yy", rk, 0, -100.0}, std::tuple{"jxc_xs_ss", ck, 1, -50.0}}) {
+        const QString before = stored(c);
+        const QString got = refusal([&] {
+            db::Transaction t(c);
+            const QString dh = c.call(QString::fromLatin1(base) + "_zhu_dh", {1, kJanuary, 1, 1, ""}).value(0).toString();
+            c.call(QString::fromLatin1(base) + "_save", {dh, doc, 0, fk, 1, 1, "m", kJanuary, "202601", 1, "fp", "zy", 1, 1, bitYf, "x"});
+            t.commit();
+        });
+        QCOMPARE(got, QStringLiteral("引用单据%1的本次金额和折扣不能为负数，请重新录入。").arg(doc));
+        QCOMPARE(stored(c), before);
+    }
+    const QString money = QStringLiteral("金额必须大于0，请重新输入！");
+    struct Case
+    {
+        QString what;
+        QString header;
+        QString dh;
+        QString sql;   // one bound value: dh
+        QString text;
+    };
+    const QList<Case> cases{
+        {"应付冲款 -100 on a receipt of 1328.20", "jxc_cg_yy_zhu", settlement("jxc_cg_yy", rk, 0),
+         "update jxc_cg_yy_mx set fk_je = -100 where dh = ?", QStringLiteral("引用单据%1的本次金额和折扣不能为负数，请重新录入。").arg(rk)},
+        {"预收冲应收 -50 on a shipment of 793.55", "jxc_xs_ss_zhu", settlement("jxc_xs_ss", ck, 1),
+         "update jxc_xs_ss_mx set fk_je = -50 where dh = ?", QStringLiteral("引用单据%1的本次金额和折扣不能为负数，请重新录入。").arg(ck)},
+        {"应付冲款 nothing settled", "jxc_cg_yy_zhu", settlement("jxc_cg_yy", rk, 0), "update jxc_cg_yy_mx set fk_je = 0, zk_je = 0 where dh = ?",
+         QStringLiteral("引用单据%1的本次金额和折扣不能都为0，请重新录入。").arg(rk)},
+        {"采购入库 quantity -1", "jxc_cg_rk_zhu", make_document(c, "jxc_cg_rk", {Line{}}, kJanuary), "update jxc_cg_rk_mx set h_sl = -1 where dh = ?",
+         kQtyPositive},
+        {"销售出库 price -1", "jxc_xs_ck_zhu", make_document(c, "jxc_xs_ck", {Line{}}, kJanuary), "update jxc_xs_ck_mx set h_dj = -1 where dh = ?",
+         kPrice},
+        {"盘点 book quantity -1", "jxc_kc_pd_zhu", make_document(c, "jxc_kc_pd", {Line{"G1", 1, 5, 1, 1, 2, 1, {}, {}, 500}}, kJanuary),
+         "update jxc_kc_pd_mx set kc_sl = -1 where dh = ?", kCounted},
+        {"预收款 -5", "jxc_xs_ys_zhu",
+         cashDocument("jxc_xs_ys_zhu_dh", [&](const QString &dh) { c.call("jxc_xs_ys_save", {dh, kJanuary, "202601", 1, "预收", 5.0, 1, 1}); }),
+         "update jxc_xs_ys_zhu set je = -5 where dh = ?", money},
+        {"银行存取款 0", "a_bank_zhu",
+         cashDocument("a_bank_zhu_dh", [&](const QString &dh) { c.call("a_bank_save", {dh, kJanuary, "fp", "存现", 5.0, set.addBank(), 1, 1, 1}); }),
+         "update a_bank_zhu set je = 0 where dh = ?", money},
+        {"其他收入 line -1", "a_qtsr_zhu",
+         cashDocument("A_qtsr_zhu_dh",
+                      [&](const QString &dh) { c.call("a_qtsr_save", {dh, income, 5.0, 1, 1, "a", "fp", "zy", 1, 1, "其他收入"}); }),
+         "update a_qtsr_mx set je = -1 where dh = ?", money},
+    };
+    for (const Case &k : cases) {
+        c.execute(k.sql, {k.dh});
+        const QString before = stored(c);
+        const QString got = refusal([&] { c.call(k.header + "_en", {k.dh, 1, kJanuary, 0}); });
+        QVERIFY2(got == k.text, qPrintable(QStringLiteral("%1: %2").arg(k.what, got)));
+        QVERIFY2(stored(c) == before, qPrintable(QStringLiteral("%1: something was stored").arg(k.what)));
+    }
+    // What the receipt and the shipment owe, and the cash account, by our own statements.
+    QCOMPARE(c.scalar("select ws_je from vjxc_cg_rkth_zhu where dh = ?", {rk}).toDouble(), 1328.20);
+    QCOMPARE(c.scalar("select ws_je from vjxc_xs_ckth_zhu where dh = ?", {ck}).toDouble(), 793.55);
+    QCOMPARE(c.scalar("select je from zl_zhanghu where autoid = 1").toDouble(), cash);
+    QVERIFY(!c.hasRows("select 1 from jxc_cg_yy_zhu where bit_en = 1"));
+    QVERIFY(!c.hasRows("select 1 from jxc_xs_ss_zhu where bit_en = 1"));
     verify_ledger(c);
 }
 

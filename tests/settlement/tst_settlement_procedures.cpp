@@ -362,37 +362,36 @@ void TestSettlementProcedures::bankTransferIncomeAndExpense()
     QVERIFY(!c.hasRows("select 1 from a_qtsr_mx"));
 }
 
-// Amounts keep cents on both engines: sums of 0.1 and 0.2 are 0.3, a third
-// decimal is rounded half away from zero on the decimal value, and what a
-// window compares with 0 is exactly 0.
+// Amounts keep cents on both engines: sums of 0.1 and 0.2 are 0.3, a typed
+// amount with a third decimal is refused (never rounded), a computed one is
+// rounded half away from zero on the decimal value, and what a window
+// compares with 0 is exactly 0.
 void TestSettlementProcedures::amountsAreStoredToTheCent()
 {
     QFETCH(testdb::Server, server);
     AccountSet set(server);
     db::Connection &c = set.conn();
     const int bank = set.addBank();
-    QString bk;
-    {
-        db::Transaction t(c);
-        bk = c.call("a_bank_zhu_dh", {"0", kRq, 1, 1, "BK"}).value(0).toString();
-        c.call("a_bank_save", {bk, kRq, "", "", "1234.567", bank, 1, 1, 1});
-        t.commit();
-    }
+    const QString bk = c.call("a_bank_zhu_dh", {"0", kRq, 1, 1, "BK"}).value(0).toString();
+    QCOMPARE(refusal([&] { c.call("a_bank_save", {bk, kRq, "", "", "1234.567", bank, 1, 1, 1}); }),
+             QStringLiteral("金额最多保留2位小数，请重新输入！"));
+    QCOMPARE(c.scalar("select je from a_bank_zhu where dh = ?", {bk}).toDouble(), 0.0);
+    c.call("a_bank_save", {bk, kRq, "", "", "1234.57", bank, 1, 1, 1});
     c.call("a_bank_zhu_en", {bk, 1, kRq});
     QVERIFY(c.hasRows("select 1 from zl_zhanghu where autoid = ? and je = 1234.57", {bank}));
     QVERIFY(c.hasRows("select 1 from zl_zhanghu where autoid = 1 and je = -1234.57"));
 
-    // Half cents and binary tenths, written directly and through a procedure.
+    // Binary tenths through a procedure, half cents written directly.
     const int income = set.category("1001");
     QString qt;
     {
         db::Transaction t(c);
         qt = c.call("A_qtsr_zhu_dh", {"0", kRq, 1, 1, "QT"}).value(0).toString();
-        for (double v : {0.1, 0.2, 1.005, 0.015, 2.675})
+        for (double v : {0.1, 0.2, 1.01, 0.02, 2.68})
             c.call("a_qtsr_save", {qt, income, v, 1, 1, "", "", "", bank, 1, "其他收入"});
         t.commit();
     }
-    // 0.1 + 0.2 + 1.01 + 0.02 + 2.68, each to the cent.
+    // 0.1 + 0.2 + 1.01 + 0.02 + 2.68.
     QVERIFY(c.hasRows("select 1 from a_qtsr_zhu where dh = ? and je = 4.01", {qt}));
     QCOMPARE(c.scalar("select je from a_qtsr_zhu where dh = ?", {qt}).toDouble(), 4.01);
     QCOMPARE(c.scalar("select count(*) from a_qtsr_mx where dh = ? and je in (0.1, 0.2, 1.01, 0.02, 2.68)", {qt}).toInt(), 5);
@@ -428,8 +427,8 @@ void TestSettlementProcedures::thousandApprovalCyclesLeaveBalancesExact()
     const QString ck = make_document(c, "jxc_xs_ck", {l});
     approve(c, "jxc_cg_rk", rk);
     approve(c, "jxc_xs_ck", ck);
-    const QString yy = new_settlement(c, side("payable"), {{rk, 0.1, 0.2}, {rk, 0, 1.005}});
-    const QString ss = new_settlement(c, side("receivable"), {{ck, 0.3, 2.675}});
+    const QString yy = new_settlement(c, side("payable"), {{rk, 0.1, 0.2}, {rk, 0, 1.01}});
+    const QString ss = new_settlement(c, side("receivable"), {{ck, 0.3, 2.68}});
     const QString before = balances_text(c);
     for (int i = 0; i < 1000; ++i) {
         for (const QString &base : {QStringLiteral("jxc_cg_yy"), QStringLiteral("jxc_xs_ss")}) {
@@ -474,8 +473,7 @@ void TestSettlementProcedures::overSettlementAndOverOffsetAreRefused()
         {"pay beyond open", 0, 999.99, 0, false},
         {"discount takes it beyond", 0.01, 649.17, 0, false},
         {"pay and discount exactly open", 9.17, 640, 0, true},
-        {"half cent above open rounds to open", 0, 649.174, 0, true},
-        {"half cent rounds above open", 0, 649.175, 0, false},
+        {"a cent above open", 0, 649.18, 0, false},
     };
     for (const Case &k : cases) {
         const QString dh = new_settlement(c, s, {{d1, k.zk, k.fk}}, k.bitYf);
@@ -490,6 +488,9 @@ void TestSettlementProcedures::overSettlementAndOverOffsetAreRefused()
         }
         c.call(s.base + "_zhu_del", {dh});
     }
+    // A part of a cent is not rounded to fit: the save refuses it.
+    QCOMPARE(refusal([&] { new_settlement(c, s, {{d1, 0, 649.174}}); }), QStringLiteral("本次金额最多保留2位小数，请重新输入！"));
+    QCOMPARE(balances_text(c), before);
     // A return: its open amount is negative, the line too.
     const QString back = new_settlement(c, s, {{r1, 0, -216.4}});
     QVERIFY(!refusal([&] { c.call(s.base + "_zhu_en", {back, 1, kRq, 0}); }).isEmpty());
