@@ -1,6 +1,7 @@
 #include "platform/EnterMovesFocus.h"
 
 #include "platform/DateEdit.h"
+#include "platform/FocusWay.h"
 #include "platform/SelectOnEntry.h"
 
 #include <QAbstractButton>
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -46,6 +48,8 @@ EnterMovesFocus::EnterMovesFocus(QWidget *window)
     qApp->installEventFilter(this);
     // The boxes Enter (or anything else) arrives in hold their content selected.
     select_on_entry::install();
+    // Enter follows the window's way.
+    focus_way::install();
 }
 
 EnterMovesFocus::~EnterMovesFocus()
@@ -66,22 +70,36 @@ void EnterMovesFocus::skip(QWidget *w, bool skip)
 
 QWidget *EnterMovesFocus::focusNext(QWidget *window, QWidget *from)
 {
-    QWidget *w = from;
-    for (int guard = 0; guard < 10000; ++guard) {
-        w = w->nextInFocusChain();
-        if (!w || w == from)
-            return nullptr;
-        if (w != window && !window->isAncestorOf(w))
-            continue;
-        // The inner line edit of a combo or date box belongs to the box.
-        if (from->isAncestorOf(w) || (w->parentWidget() && w->parentWidget()->focusProxy() == w))
-            continue;
-        if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || skipped(w, window))
-            continue;
-        w->setFocus(Qt::TabFocusReason);
-        return w;
+    // The window's way (platform/FocusWay), less what Enter passes over.
+    QWidget *scope = focus_way::scopeOf(from);
+    QList<QWidget *> order;
+    for (QWidget *w : focus_way::stops(scope))
+        if ((w == window || window->isAncestorOf(w)) && !skipped(w, window))
+            order << w;
+    const qsizetype i = order.indexOf(focus_way::stopOf(from));
+    if (i < 0) {
+        QWidget *to = focus_way::next(from);
+        if (to)
+            to->setFocus(Qt::TabFocusReason);
+        return to;
     }
-    return nullptr;
+    // The last box of a window with a default button (确定, 保存) presses it.
+    bool boxAfter = false;
+    for (qsizetype k = i + 1; k < order.size() && !boxAfter; ++k)
+        boxAfter = !qobject_cast<QPushButton *>(order.at(k));
+    if (!boxAfter) {
+        for (QPushButton *b : window->findChildren<QPushButton *>()) {
+            if (b->isDefault() && b->isVisible() && b->isEnabled() && focus_way::scopeOf(b) == scope) {
+                b->click();
+                return b;
+            }
+        }
+    }
+    if (order.size() < 2)
+        return nullptr;
+    QWidget *to = order.at((i + 1) % order.size());
+    to->setFocus(Qt::TabFocusReason);
+    return to;
 }
 
 namespace {
