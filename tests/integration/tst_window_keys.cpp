@@ -474,8 +474,6 @@ const QList<QPair<QString, QString>> kButtonsNotPressed = {
     { QStringLiteral("现款"), QStringLiteral("needs a saved document; CashSettleDialog is tested by keys apart") },
     { QStringLiteral("收款"), QStringLiteral("needs a saved document, like 现款") },
     { QStringLiteral("付款"), QStringLiteral("needs a saved document, like 现款") },
-    { QStringLiteral("增加"), QStringLiteral("walked by walkAdded with the window") },
-    { QStringLiteral("修改"), QStringLiteral("walked by walkAdded with the window") },
     { QStringLiteral("备份"), QStringLiteral("writes a backup file") },
     { QStringLiteral("恢复"), QStringLiteral("restores over the account set") },
     { QStringLiteral("初始化"), QStringLiteral("clears data") },
@@ -513,6 +511,10 @@ public:
     {
         m_timer.setInterval(30);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            // A menu a button's key popped up (the walk of the keys only).
+            if (closePopups)
+                if (QWidget *p = QApplication::activePopupWidget())
+                    p->close();
             QWidget *m = QApplication::activeModalWidget();
             if (!m || !m->isVisible() || m == m_taken)
                 return;
@@ -536,6 +538,7 @@ public:
     }
     QStringList closed;
     std::function<void(QDialog *)> take;
+    bool closePopups = false;
 
 private:
     QTimer m_timer;
@@ -1140,6 +1143,7 @@ private slots:
             QSKIP(qPrintable(why));
         m_faults.clear();
         ModalWatch modals;
+        modals.closePopups = true;
         click(item);
         QPointer<QWidget> w = form_variable(cls);
         QVERIFY2(w, qPrintable(cls + QStringLiteral(" did not open")));

@@ -10,9 +10,11 @@
 #include "platform/ColumnLayout.h"
 #include "platform/ColumnSettingsDialog.h"
 #include "platform/DateEdit.h"
+#include "purchasing/PurchaseReceipt.h"
 
 #include <QCheckBox>
 #include <QFile>
+#include <QScreen>
 #include <QTableWidget>
 
 using namespace purchtest;
@@ -70,11 +72,17 @@ private slots:
         GoodsDocEditor *e = open("Tfrm_jxc_cg_yd_zhu");
         QVERIFY(e);
         QTRY_VERIFY2(focusIn(e->combox_kid), qPrintable(focusName()));
+        // With ZQ_SCREENSHOT_DIR set (under a real X server), the screen as
+        // the clerk sees the order just opened.
+        if (const QString shots = qEnvironmentVariable("ZQ_SCREENSHOT_DIR"); !shots.isEmpty()) {
+            QTest::qWait(300); // the cursor's first blink and the sub-window's frame drawn
+            QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(shots + QStringLiteral("/order-opened.png")));
+        }
         type_text(QStringLiteral("S01"));
         const QList<std::pair<QWidget *, QString>> steps = {
             { e->edit_lxr, QStringLiteral("王经理") },
             { e->edit_tel, QStringLiteral("12345") },
-            { e->combox_ckid, QString() },
+            { e->combox_ckid, QStringLiteral("总仓") },
             { e->dtp_jh_rq, QStringLiteral("20260715") },
             { e->edit_jh_dz, QStringLiteral("上海路1号") },
             { e->dtp_rq, QString() },
