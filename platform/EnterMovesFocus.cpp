@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -38,6 +40,9 @@ bool handlesEnterItself(QWidget *w)
         if (p->isWindow())
             break;
     }
+    // Check and option boxes take Space; Enter moves on from them as from any box.
+    if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w))
+        return false;
     return qobject_cast<QAbstractButton *>(w) || qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w);
 }
 } // namespace
@@ -70,11 +75,11 @@ void EnterMovesFocus::skip(QWidget *w, bool skip)
 
 QWidget *EnterMovesFocus::focusNext(QWidget *window, QWidget *from)
 {
-    // The window's way (platform/FocusWay), less what Enter passes over.
+    // The window's way (platform/FocusWay); Enter passes over what `skip` marks.
     QWidget *scope = focus_way::scopeOf(from);
     QList<QWidget *> order;
     for (QWidget *w : focus_way::stops(scope))
-        if ((w == window || window->isAncestorOf(w)) && !skipped(w, window))
+        if (w == window || window->isAncestorOf(w))
             order << w;
     const qsizetype i = order.indexOf(focus_way::stopOf(from));
     if (i < 0) {
@@ -83,10 +88,11 @@ QWidget *EnterMovesFocus::focusNext(QWidget *window, QWidget *from)
             to->setFocus(Qt::TabFocusReason);
         return to;
     }
+    auto passed = [window](QWidget *w) { return skipped(w, window); };
     // The last box of a window with a default button (确定, 保存) presses it.
     bool boxAfter = false;
     for (qsizetype k = i + 1; k < order.size() && !boxAfter; ++k)
-        boxAfter = !qobject_cast<QPushButton *>(order.at(k));
+        boxAfter = !qobject_cast<QPushButton *>(order.at(k)) && !passed(order.at(k));
     if (!boxAfter) {
         for (QPushButton *b : window->findChildren<QPushButton *>()) {
             if (b->isDefault() && b->isVisible() && b->isEnabled() && focus_way::scopeOf(b) == scope) {
@@ -95,11 +101,14 @@ QWidget *EnterMovesFocus::focusNext(QWidget *window, QWidget *from)
             }
         }
     }
-    if (order.size() < 2)
-        return nullptr;
-    QWidget *to = order.at((i + 1) % order.size());
-    to->setFocus(Qt::TabFocusReason);
-    return to;
+    for (qsizetype k = 1; k < order.size(); ++k) {
+        QWidget *to = order.at((i + k) % order.size());
+        if (!passed(to)) {
+            to->setFocus(Qt::TabFocusReason);
+            return to;
+        }
+    }
+    return nullptr;
 }
 
 namespace {

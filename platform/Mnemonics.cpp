@@ -81,6 +81,9 @@ void complete(QWidget *window)
             continue;
         auto *tool = qobject_cast<QToolButton *>(b);
         QAction *action = tool ? tool->defaultAction() : nullptr;
+        // An action that holds its key as a shortcut answers it itself.
+        if (action && !action->shortcuts().isEmpty())
+            continue;
         // A tool-bar action's button shows the action's text without its "&".
         const QString caption = action ? (action->iconText().contains(QLatin1Char('&')) ? action->iconText() : action->text())
                                        : b->text();

@@ -417,8 +417,13 @@ bool isPushButton(QWidget *w)
     return qobject_cast<QPushButton *>(w) != nullptr;
 }
 
+// A control that keeps Tab for itself: a grid or list, a text box that takes Tab.
 bool isView(QWidget *w)
 {
+    if (auto *t = qobject_cast<QTextEdit *>(w))
+        return !t->tabChangesFocus();
+    if (auto *t = qobject_cast<QPlainTextEdit *>(w))
+        return !t->tabChangesFocus();
     return qobject_cast<QAbstractItemView *>(w) != nullptr;
 }
 
@@ -890,8 +895,10 @@ class TestWindowKeys : public QObject
             QWidget *at = way.at(i);
             QWidget *next = way.at((i + 1) % n);
             if (isView(at)) {
-                if (i + 1 >= n)
-                    break;
+                // The stop after it is reached by a click; when that keeps
+                // Tab too, Shift+Tab there is its own as well.
+                if (i + 1 >= n || isView(next))
+                    continue;
                 arriveAt(next);
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
                 if (!QTest::qWaitFor([at] { return hasFocusIn(at); }, 1000))
@@ -934,7 +941,7 @@ class TestWindowKeys : public QObject
                 def = p;
         QWidget *last = nullptr;
         for (QWidget *w : expectedWay(frame))
-            if (!qobject_cast<QAbstractButton *>(w) && !isView(w) && !qobject_cast<QTextEdit *>(w)
+            if (!isPushButton(w) && !qobject_cast<QToolButton *>(w) && !isView(w) && !qobject_cast<QTextEdit *>(w)
                 && !qobject_cast<QPlainTextEdit *>(w))
                 last = w;
         if (def && last && arriveAt(last)) {
@@ -942,7 +949,8 @@ class TestWindowKeys : public QObject
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             if (!QTest::qWaitFor([&spy] { return spy.count() > 0; }, 1000))
                 m_faults << where + QStringLiteral(": Enter in the last box ") + wayName(last)
-                        + QStringLiteral(" does not press ") + wayName(def);
+                        + QStringLiteral(" does not press ") + wayName(def) + QStringLiteral(" (the focus went to ")
+                        + wayName(QApplication::focusWidget()) + QLatin1Char(')');
         }
         QStringList pressed;
         for (QAbstractButton *b : buttons) {
@@ -953,9 +961,13 @@ class TestWindowKeys : public QObject
                 m_faults << where + QStringLiteral(": no focus in the window for Alt+") + k;
                 return;
             }
+            // A tool-bar action's button: the action may hold the key itself.
+            auto *tool = qobject_cast<QToolButton *>(b);
+            QAction *action = tool ? tool->defaultAction() : nullptr;
             QSignalSpy spy(b, &QAbstractButton::clicked);
+            std::unique_ptr<QSignalSpy> triggered(action ? new QSignalSpy(action, &QAction::triggered) : nullptr);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key(k.unicode()), Qt::AltModifier);
-            if (!QTest::qWaitFor([&spy] { return spy.count() > 0; }, 1000))
+            if (!QTest::qWaitFor([&spy, &triggered] { return spy.count() > 0 || (triggered && triggered->count() > 0); }, 1000))
                 m_faults << where + QStringLiteral(": Alt+") + k + QStringLiteral(" does not press ") + wayName(b);
             else
                 pressed << QStringLiteral("Alt+") + k;
@@ -988,7 +1000,8 @@ class TestWindowKeys : public QObject
                 continue;
             QString caption = b->text();
             caption.remove(QLatin1Char('&'));
-            const bool add = caption.startsWith(QStringLiteral("增加")) && qobject_cast<DocumentEditor *>(form);
+            auto *document = qobject_cast<DocumentEditor *>(form);
+            const bool add = document && b == document->tb_add;
             if (const QString why = notPressedReason(b); !why.isEmpty() && !add) {
                 left << caption;
                 continue;
@@ -1030,7 +1043,8 @@ class TestWindowKeys : public QObject
                 QWidget *first = way.isEmpty() ? nullptr : way.first();
                 if (first && !QTest::qWaitFor([first] { return hasFocusIn(first); }, 2000))
                     m_faults << cls + QStringLiteral(" › 增加: the focus is in ")
-                            + wayName(QApplication::focusWidget()) + QStringLiteral(", not in ") + wayName(first);
+                            + wayName(QApplication::focusWidget()) + QStringLiteral(", not in ") + wayName(first)
+                            + QStringLiteral(" ") + newBoxes().join(QLatin1Char(';'));
             }
             QApplication::setActiveWindow(frm_main);
             (void)QTest::qWaitForWindowActive(frm_main, 2000);
