@@ -3,6 +3,7 @@
 #include "admin/AdminGlobals.h"
 #include "admin/TDM_zhtao.h"
 #include "platform/QtTranslations.h"
+#include "platform/FocusWay.h"
 #include "platform/SelectOnEntry.h"
 #include "admin/TFrm_Pellgrane.h"
 #include "common/ConfigIni.h"
@@ -16,6 +17,7 @@ int run_pellgrane(int argc, char **argv)
     QApplication::setApplicationName(admin::app_title());
     install_qt_translations();
     select_on_entry::install();
+    focus_way::install();
     TFrm_Pellgrane main;
     TDM_zhtao dm(install_dir());
     set_DM_zhtao(&dm);

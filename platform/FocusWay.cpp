@@ -26,6 +26,7 @@ namespace {
 
 const char *kOwn = "zq_way_own";
 const char *kOpened = "zq_way_opened";
+const char *kPending = "zq_way_pending"; // the opening focus is still due
 
 bool inItemView(const QWidget *w)
 {
@@ -151,7 +152,11 @@ protected:
     {
         switch (event->type()) {
         case QEvent::KeyPress:
+            userActs(watched);
             return tab(watched, static_cast<QKeyEvent *>(event));
+        case QEvent::MouseButtonPress:
+            userActs(watched);
+            break;
         case QEvent::ShortcutOverride:
             if (static_cast<QKeyEvent *>(event)->modifiers() & Qt::AltModifier)
                 if (auto *w = qobject_cast<QWidget *>(watched); w && w == QApplication::focusWidget())
@@ -168,6 +173,17 @@ protected:
     }
 
 private:
+    // A click or key in a window whose opening focus is still due: the
+    // clerk has begun, the opening leaves his focus alone.
+    static void userActs(QObject *watched)
+    {
+        for (auto *w = qobject_cast<QWidget *>(watched); w; w = w->parentWidget())
+            if (w->property(kPending).toBool()) {
+                w->setProperty(kPending, false);
+                return;
+            }
+    }
+
     static bool tab(QObject *watched, QKeyEvent *ke)
     {
         if (ke->key() != Qt::Key_Tab && ke->key() != Qt::Key_Backtab)
@@ -209,9 +225,12 @@ private:
         mnemonics::complete(w);
         if (w->property(kOwn).toBool())
             return;
+        w->setProperty(kPending, true);
         QTimer::singleShot(0, w, [p = QPointer<QWidget>(w)] {
-            if (p && p->isVisible())
+            if (p && p->isVisible() && p->property(kPending).toBool())
                 focus_way::focusFirst(p);
+            if (p)
+                p->setProperty(kPending, false);
         });
     }
 };
