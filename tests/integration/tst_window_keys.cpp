@@ -28,6 +28,19 @@
 // registry, so a new window is walked without an edit here; a registered
 // window neither the menu nor an 增加 opens fails the last check until it is
 // listed. Windows or boxes left out are listed below with the reason.
+//
+// The same windows, and every dialog or window their buttons open, are
+// walked for the clerk's way too (everyWindowKeepsTheClerksWay): the focus
+// opens in the first box; Tab from the first stop visits exactly the
+// controls a clerk works in (editable boxes, list and check boxes, one option
+// per group, grids, push buttons; never a read-only box or a tool-bar button)
+// in the reading order worked out here from their places on the screen (rows
+// top to bottom, then left to right), round to the first; each button whose
+// caption shows a key is pressed by Alt+key (a spy on clicked / the action's
+// triggered, the commands cut off first); Enter in the last box presses the
+// default button; a document's 增加 puts the focus in its first box again.
+// The buttons whose press would write, print, export or close are listed
+// below (kButtonsNotPressed) with the reason.
 #include "core/FormRegistry.h"
 #include "core/LoginContext.h"
 #include "core/MenuTable.h"
