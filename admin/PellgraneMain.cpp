@@ -4,6 +4,7 @@
 #include "admin/TDM_zhtao.h"
 #include "platform/ProgramWindows.h"
 #include "platform/QtTranslations.h"
+#include "platform/FocusWay.h"
 #include "platform/SelectOnEntry.h"
 #include "admin/TFrm_Pellgrane.h"
 #include "common/ConfigIni.h"
@@ -18,6 +19,7 @@ int run_pellgrane(int argc, char **argv)
     install_qt_translations();
     program_windows::install();
     select_on_entry::install();
+    focus_way::install();
     TFrm_Pellgrane main;
     TDM_zhtao dm(install_dir());
     set_DM_zhtao(&dm);

@@ -1,5 +1,6 @@
 #include "core/Startup.h"
 #include "platform/BusyIndicator.h"
+#include "platform/FocusWay.h"
 #include "platform/SelectOnEntry.h"
 
 #include "database/Procedures.h"
@@ -43,6 +44,8 @@ StartupOutcome start_application()
     db::register_all_procedures();
     // Every box arrived in holds its content selected (one filter for the program).
     select_on_entry::install();
+    // Tab in reading order, the first box focused, every button by its key.
+    focus_way::install();
     db_connected = false;
     default_db_name.clear();
 

@@ -11,6 +11,7 @@
 #include "documents/HintPanel.h"
 #include "documents/ReportActions.h"
 #include "platform/DateEdit.h"
+#include "platform/FocusWay.h"
 #include "platform/GridRoutines.h"
 #include "platform/LookupBox.h"
 #include "platform/MessageService.h"
@@ -135,7 +136,10 @@ void DocumentEditor::buildWindow()
     buildFooter(bottom);
     m_header.watch({ top, bottom });
     v->addWidget(top);
+    const int before = v->count();
     buildBody(v);
+    for (int i = before; i < v->count(); ++i)
+        m_hasBody = m_hasBody || v->itemAt(i)->widget();
     v->addWidget(bottom);
 
     Panel_err = new QLabel(this);
@@ -145,6 +149,8 @@ void DocumentEditor::buildWindow()
     v->addWidget(Panel_err);
 
     afterBuild();
+    // Enter goes box to box along each panel, in the window's way.
+    watchEnter();
     resize(m_rules.size);
 }
 
@@ -248,57 +254,80 @@ void DocumentEditor::staffRows(QWidget *bottom, bool memo)
     placeLabelled(b, QStringLiteral("审核日期："), Edit_shrq, 2, 4);
 }
 
-void DocumentEditor::chainEnter(const QList<QWidget *> &upper, const QList<QWidget *> &lower)
+namespace {
+
+// The boxes of a panel in the window's way (reading order, read-only and
+// disabled boxes passed over).
+QList<QWidget *> panel_way(QWidget *panel)
 {
-    auto chain = [this](const QList<QWidget *> &ws) {
-        for (int i = 0; i + 1 < ws.size(); ++i)
-            m_enterNext.insert(ws[i], ws[i + 1]);
-        for (QWidget *w : ws) {
-            w->installEventFilter(this);
-            if (auto *c = qobject_cast<QComboBox *>(w); c && c->lineEdit()) {
-                c->lineEdit()->installEventFilter(this);
-                if (m_enterNext.contains(w))
-                    m_enterNext.insert(c->lineEdit(), m_enterNext.value(w));
-            }
-        }
-    };
-    chain(upper);
-    chain(lower);
-    m_enterToBody = upper.isEmpty() ? nullptr : upper.last();
-    m_enterSaves = lower.isEmpty() ? nullptr : lower.last();
-    // 日期 stands outside the chains: while it takes a date, Enter there goes
-    // on to the first box of the header.
-    QWidget *first = !upper.isEmpty() ? upper.first() : (!lower.isEmpty() ? lower.first() : nullptr);
-    if (dtp_rq && first && !m_enterNext.contains(dtp_rq)) {
-        m_enterNext.insert(dtp_rq, first);
-        dtp_rq->installEventFilter(this);
+    QList<QWidget *> out;
+    for (QWidget *w : focus_way::stops(focus_way::scopeOf(panel)))
+        if (panel->isAncestorOf(w))
+            out << w;
+    return out;
+}
+
+} // namespace
+
+void DocumentEditor::watchEnter()
+{
+    // Every box of the two panels, and the inner line edit of a combo or
+    // date box (which gets the keys).
+    for (QWidget *panel : { m_top, m_bottom })
+        for (QWidget *w : panel->findChildren<QWidget *>())
+            if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w)
+                || qobject_cast<QCheckBox *>(w))
+                w->installEventFilter(this);
+}
+
+bool DocumentEditor::enterInHeader(QWidget *w)
+{
+    QWidget *box = focus_way::stopOf(w);
+    if (!box)
+        return false;
+    QWidget *panel = m_top->isAncestorOf(box) ? m_top : (m_bottom->isAncestorOf(box) ? m_bottom : nullptr);
+    if (!panel)
+        return false;
+    // 日期 is no step of the chain (Enter along the header goes past it into
+    // the lines); Enter in 日期 itself goes on along the way.
+    QList<QWidget *> way = panel_way(panel);
+    if (box != dtp_rq)
+        way.removeAll(dtp_rq);
+    const qsizetype i = way.indexOf(box);
+    if (i >= 0 && i + 1 < way.size()) {
+        way.at(i + 1)->setFocus(Qt::TabFocusReason);
+        return true;
     }
+    if (panel == m_top) {
+        QList<QWidget *> lower = panel_way(m_bottom);
+        lower.removeAll(dtp_rq);
+        if (m_hasBody)
+            run_action(this, [&] { enterBody(); });
+        else if (!lower.isEmpty())
+            lower.first()->setFocus(Qt::TabFocusReason);
+        else
+            tb_save->click();
+        return true;
+    }
+    // 保存 only while it is enabled: an approved document or an operator
+    // without the edit right cannot save this way.
+    tb_save->click();
+    return true;
 }
 
 bool DocumentEditor::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
-        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-            auto *w = qobject_cast<QWidget *>(watched);
+        auto *w = qobject_cast<QWidget *>(watched);
+        if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && !(ke->modifiers() & ~Qt::KeypadModifier)
+            && w && w->hasFocus()) {
             // A typed date is taken, or refused with the focus kept in its box.
-            if (auto *d = qobject_cast<DateEdit *>(w); d && !d->confirmTyped())
+            for (QWidget *p = w; p && p != this; p = p->parentWidget())
+                if (auto *d = qobject_cast<DateEdit *>(p); d && !d->confirmTyped())
+                    return true;
+            if (enterInHeader(w))
                 return true;
-            // The box and its line edit both end the upper row.
-            if (w && m_enterToBody && (w == m_enterToBody || w->parentWidget() == m_enterToBody)) {
-                run_action(this, [&] { enterBody(); });
-                return true;
-            }
-            if (w && w == m_enterSaves) {
-                // 保存 only while it is enabled: an approved document or an
-                // operator without the edit right cannot save this way.
-                tb_save->click();
-                return true;
-            }
-            if (QWidget *next = m_enterNext.value(watched)) {
-                next->setFocus();
-                return true;
-            }
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -518,6 +547,8 @@ void DocumentEditor::Action_addExecute()
 {
     edit_dh->clear();
     Action_showExecute();
+    // A new document is entered from the first box of its header.
+    focus_way::focusFirst(this);
 }
 
 // ---------------------------------------------------------------------------

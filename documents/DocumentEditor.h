@@ -134,7 +134,7 @@ protected:
     virtual void buildBody(QVBoxLayout *) { }
     // After the frame is built (hint panels).
     virtual void afterBuild() { }
-    // Enter at the end of the upper header row (into the lines).
+    // Enter at the end of the upper panel's boxes (into the lines).
     virtual void enterBody() { }
     // 反审核 clicked (the default: tb_bit_shfClick).
     virtual void unapproveClicked() { tb_bit_shfClick(); }
@@ -188,9 +188,6 @@ protected:
     void staffRows(QWidget *bottom, bool memo);
     // A right-aligned label in column c and its box in c + 1, `span` wide.
     static void placeLabelled(QGridLayout *grid, const QString &label, QWidget *w, int r, int c, int span = 1);
-    // Enter moves along each chain; the upper one ends in the body, the
-    // lower one's last box (摘要) clicks 保存.
-    void chainEnter(const QList<QWidget *> &upper, const QList<QWidget *> &lower);
     QLineEdit *makeEdit(QWidget *parent, const char *name, bool readOnly = false);
     // An editable header box over a list: a look-up box (lookup::attach).
     QComboBox *makeCombo(QWidget *parent, const char *name);
@@ -233,8 +230,12 @@ private:
     std::function<QDialog *()> m_makeSelect, m_makeColumns;
     void unlockStoredBoxes();
     QWidget *m_top = nullptr, *m_bottom = nullptr;
-    QHash<QObject *, QWidget *> m_enterNext;
-    QWidget *m_enterToBody = nullptr;
-    QWidget *m_enterSaves = nullptr;
+    // Enter goes from box to box of a panel in the window's way
+    // (platform/FocusWay): the upper panel's last box into the body (the
+    // lines; without lines on to the lower panel), the lower panel's last
+    // box clicks 保存.
+    void watchEnter();
+    bool enterInHeader(QWidget *w);
+    bool m_hasBody = false;
     bool m_shownOnce = false;
 };

@@ -117,6 +117,7 @@ void RecordDialog::build()
     }
     BitBtn1 = new QPushButton(m_desc.okText, this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true); // Enter in the last box presses it (EnterMovesFocus)
     BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     buttons->addWidget(BitBtn1);
@@ -126,8 +127,7 @@ void RecordDialog::build()
     connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, this, &QWidget::close);
-    if (m_desc.enterMovesFocus)
-        new EnterMovesFocus(this);
+    new EnterMovesFocus(this);
 }
 
 QString RecordDialog::widgetText(const EditField &f) const

@@ -1,15 +1,19 @@
 #include "platform/EnterMovesFocus.h"
 
 #include "platform/DateEdit.h"
+#include "platform/FocusWay.h"
 #include "platform/SelectOnEntry.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -36,6 +40,9 @@ bool handlesEnterItself(QWidget *w)
         if (p->isWindow())
             break;
     }
+    // Check and option boxes take Space; Enter moves on from them as from any box.
+    if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w))
+        return false;
     return qobject_cast<QAbstractButton *>(w) || qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w);
 }
 } // namespace
@@ -46,6 +53,8 @@ EnterMovesFocus::EnterMovesFocus(QWidget *window)
     qApp->installEventFilter(this);
     // The boxes Enter (or anything else) arrives in hold their content selected.
     select_on_entry::install();
+    // Enter follows the window's way.
+    focus_way::install();
 }
 
 EnterMovesFocus::~EnterMovesFocus()
@@ -66,20 +75,38 @@ void EnterMovesFocus::skip(QWidget *w, bool skip)
 
 QWidget *EnterMovesFocus::focusNext(QWidget *window, QWidget *from)
 {
-    QWidget *w = from;
-    for (int guard = 0; guard < 10000; ++guard) {
-        w = w->nextInFocusChain();
-        if (!w || w == from)
-            return nullptr;
-        if (w != window && !window->isAncestorOf(w))
-            continue;
-        // The inner line edit of a combo or date box belongs to the box.
-        if (from->isAncestorOf(w) || (w->parentWidget() && w->parentWidget()->focusProxy() == w))
-            continue;
-        if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || skipped(w, window))
-            continue;
-        w->setFocus(Qt::TabFocusReason);
-        return w;
+    // The window's way (platform/FocusWay); Enter passes over what `skip` marks.
+    QWidget *scope = focus_way::scopeOf(from);
+    QList<QWidget *> order;
+    for (QWidget *w : focus_way::stops(scope))
+        if (w == window || window->isAncestorOf(w))
+            order << w;
+    const qsizetype i = order.indexOf(focus_way::stopOf(from));
+    if (i < 0) {
+        QWidget *to = focus_way::next(from);
+        if (to)
+            to->setFocus(Qt::TabFocusReason);
+        return to;
+    }
+    auto passed = [window](QWidget *w) { return skipped(w, window); };
+    // The last box of a window with a default button (确定, 保存) presses it.
+    bool boxAfter = false;
+    for (qsizetype k = i + 1; k < order.size() && !boxAfter; ++k)
+        boxAfter = !qobject_cast<QPushButton *>(order.at(k)) && !passed(order.at(k));
+    if (!boxAfter) {
+        for (QPushButton *b : window->findChildren<QPushButton *>()) {
+            if (b->isDefault() && b->isVisible() && b->isEnabled() && focus_way::scopeOf(b) == scope) {
+                b->click();
+                return b;
+            }
+        }
+    }
+    for (qsizetype k = 1; k < order.size(); ++k) {
+        QWidget *to = order.at((i + k) % order.size());
+        if (!passed(to)) {
+            to->setFocus(Qt::TabFocusReason);
+            return to;
+        }
     }
     return nullptr;
 }

@@ -1,6 +1,8 @@
 #include "platform/Mnemonics.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QToolButton>
 #include <QHash>
 #include <QRegularExpression>
 #include <QWidget>
@@ -24,6 +26,15 @@ QChar keyOf(const QString &text)
     return QChar();
 }
 
+// Whether the button belongs to `window` itself, not to a dialog it owns.
+bool ownButton(const QAbstractButton *b, const QWidget *window)
+{
+    for (const QWidget *p = b->parentWidget(); p && p != window; p = p->parentWidget())
+        if (p->isWindow())
+            return false;
+    return true;
+}
+
 QString withoutKey(QString text)
 {
     static const QRegularExpression bracket(QStringLiteral("\\[&[^\\]]\\]"));
@@ -44,14 +55,57 @@ void resolve(QWidget *window, const QList<QAbstractButton *> &keep)
             owner.insert(k, b);
     for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
         const QChar k = keyOf(b->text());
-        if (k.isNull())
+        if (k.isNull() || !ownButton(b, window))
             continue;
         QAbstractButton *&o = owner[k];
         if (!o)
             o = b;
-        else if (o != b)
+        else if (o != b) {
             b->setText(withoutKey(b->text()));
+            // A tool-bar action's button takes its text from the action again on any change of it.
+            if (auto *tool = qobject_cast<QToolButton *>(b); tool && tool->defaultAction())
+                tool->defaultAction()->setIconText(b->text());
+        }
     }
+}
+
+void complete(QWidget *window)
+{
+    if (!window)
+        return;
+    static const QRegularExpression bracket(QStringLiteral("\\[([A-Za-z0-9])\\]"));
+    QList<QAbstractButton *> had;
+    bool given = false;
+    for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
+        if (!ownButton(b, window))
+            continue;
+        auto *tool = qobject_cast<QToolButton *>(b);
+        QAction *action = tool ? tool->defaultAction() : nullptr;
+        // An action that holds its key as a shortcut answers it itself.
+        if (action && !action->shortcuts().isEmpty())
+            continue;
+        // A tool-bar action's button shows the action's text without its "&".
+        const QString caption = action ? (action->iconText().contains(QLatin1Char('&')) ? action->iconText() : action->text())
+                                       : b->text();
+        if (!keyOf(caption).isNull()) {
+            if (!keyOf(b->text()).isNull()) {
+                had << b;
+                continue;
+            }
+        } else if (!caption.contains(bracket)) {
+            continue;
+        }
+        QString withKey = caption;
+        if (keyOf(withKey).isNull())
+            withKey.replace(bracket, QStringLiteral("[&\\1]"));
+        if (action)
+            action->setIconText(withKey);
+        else
+            b->setText(withKey);
+        given = true;
+    }
+    if (given)
+        resolve(window, had);
 }
 
 } // namespace mnemonics

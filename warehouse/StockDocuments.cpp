@@ -157,8 +157,6 @@ void Tfrm_jxc_kc_db_zhu::buildHeader(QWidget *top)
 void Tfrm_jxc_kc_db_zhu::afterBuild()
 {
     StockDocEditor::afterBuild();
-    chainEnter({ combox_ckid, combox_hkid, combox_kid, combox_ckid_m, combox_hkid_m, edit_lxr },
-        { Combox_bmid, Combox_sellid, Edit_zhaiyao });
     // A transfer is not unapproved from the editor.
     commands().setCommandVisible(tb_bit_shf, false);
     static_cast<HintPanel *>(Panel_sl_tishi)->onKeys({}, [this] {
@@ -338,7 +336,6 @@ Tfrm_jxc_kc_pd_zhu::Tfrm_jxc_kc_pd_zhu(QWidget *owner)
     : StockDocEditor(documentDesc(), layout(), owner)
 {
     buildWindow();
-    chainEnter({ combox_kid, combox_ckid }, { Combox_bmid, Combox_sellid, Edit_zhaiyao });
 }
 
 void Tfrm_jxc_kc_pd_zhu::buildHeader(QWidget *top)

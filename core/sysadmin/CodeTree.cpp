@@ -54,7 +54,7 @@ protected:
         auto *k = static_cast<QKeyEvent *>(e);
         if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) || (k->modifiers() & ~Qt::KeypadModifier))
             return false;
-        m_dialog->save();
+        m_dialog->BitBtn_ok->click(); // the default button, as a click on it
         return true;
     }
 

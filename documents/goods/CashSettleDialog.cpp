@@ -213,7 +213,7 @@ bool CashSettleDialog::eventFilter(QObject *watched, QEvent *event)
         else if (e == Edit_zk_je)
             Edit_shifukuan->setFocus();
         else if (BitBtn1->isEnabled())
-            BitBtn1->setFocus();
+            BitBtn1->click(); // the last box confirms, as 确定 would
         return true;
     }
     return false;

@@ -149,15 +149,6 @@ void GoodsDocEditor::buildFooter(QWidget *bottom)
     staffRow(bottom, 3);
     Edit_old_dh = makeEdit(bottom, "Edit_old_dh");
     Edit_old_dh->setVisible(false);
-
-    // Enter along the header: the upper row ends in the line grid, the
-    // lower row ends in 保存.
-    QList<QWidget *> upper { combox_kid, edit_lxr, edit_tel, combox_ckid };
-    if (m_desc.trading())
-        upper << dtp_fk_rq << edit_fp_no << combox_tid;
-    else
-        upper << dtp_jh_rq << edit_jh_dz;
-    chainEnter(upper, { Combox_bmid, Combox_sellid, Edit_zhaiyao });
 }
 
 // ---------------------------------------------------------------------------

@@ -52,12 +52,6 @@ void BankDocEditor::buildFooter(QWidget *bottom)
     staffRows(bottom, false);
 }
 
-void BankDocEditor::afterBuild()
-{
-    // One chain through both panels; 经办人员 ends it with a save.
-    chainEnter({}, { combox_zhid_c, edit_je, combox_zhid_r, edit_fp_no, Edit_zhaiyao, Combox_bmid, Combox_sellid });
-}
-
 void BankDocEditor::beforeShow()
 {
     cash_doc::limitText(edit_fp_no, Edit_zhaiyao, m_desc.header());

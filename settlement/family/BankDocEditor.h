@@ -25,7 +25,6 @@ protected:
     void buildHeader(QWidget *top) override;
     void buildBody(QVBoxLayout *v) override;
     void buildFooter(QWidget *bottom) override;
-    void afterBuild() override;
     void beforeShow() override;
     void fillHeaderCombos() override;
     QString headerSql() const override { return m_desc.loadSql; }

@@ -95,11 +95,6 @@ void CategoryDocEditor::afterBuild()
             DBGridEh1->setSelectedColumn(1);
         });
     setFirstColumnHint(m_hint);
-
-    QList<QWidget *> upper { combox_zhid, combox_fsid, edit_fp_no };
-    if (combox_kid)
-        upper.prepend(combox_kid);
-    chainEnter(upper, { Combox_bmid, Combox_sellid, Edit_zhaiyao });
 }
 
 // ---------------------------------------------------------------------------

@@ -131,9 +131,6 @@ void SettlementEditor::afterBuild()
             DBGridEh1->setSelectedColumn(3);
         });
     setFirstColumnHint(m_hint);
-
-    chainEnter({ combox_kid, combox_bit_yf, edit_rq_ym, combox_zhid, combox_fsid, edit_fp_no },
-        { Combox_bmid, Combox_sellid, Edit_zhaiyao });
 }
 
 void SettlementEditor::enterBody()

@@ -254,18 +254,15 @@ void TestDocStored::storedBoxesAndApprovalMarks()
 void TestDocStored::enterInDateGoesOn_data()
 {
     QTest::addColumn<QString>("cls");
-    QTest::addColumn<QString>("next"); // the first box of the header's Enter order
+    // Where Enter in 日期 goes on: along the window's way, as Tab does: 日期
+    // ends the upper panel's reading order, so into the lines; the bank
+    // document (no lines) has 摘要 below it.
+    QTest::addColumn<QString>("next");
     for (const DocWindow &w : document_windows()) {
         if (w.family == Family::OpeningStock)
             continue;
         const QString cls = QString::fromLatin1(w.cls);
-        QString next = QStringLiteral("combox_kid");
-        if (cls == QLatin1String("Tfrm_jxc_kc_db_zhu"))
-            next = QStringLiteral("combox_ckid");
-        else if (cls == QLatin1String("Tfrm_a_bank_zhu"))
-            next = QStringLiteral("combox_zhid_c");
-        else if (cls == QLatin1String("Tfrm_a_qtsr_zhu"))
-            next = QStringLiteral("combox_zhid");
+        const QString next = cls == QLatin1String("Tfrm_a_bank_zhu") ? QStringLiteral("Edit_zhaiyao") : QStringLiteral("DBGridEh1");
         QTest::newRow(w.name) << cls << next;
     }
 }
@@ -288,7 +285,9 @@ void TestDocStored::enterInDateGoesOn()
     QTest::keyClick(t, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(t, today.addDays(-1).toString(QStringLiteral("yyyy-MM-dd")));
     QTest::keyClick(t, Qt::Key_Return);
-    QTRY_VERIFY(QApplication::focusWidget() == expected || QApplication::focusWidget() == key_target(expected));
+    // The lines may open their first cell for typing at once.
+    QTRY_VERIFY(QApplication::focusWidget() == expected || QApplication::focusWidget() == key_target(expected)
+        || expected->isAncestorOf(QApplication::focusWidget()));
     QCOMPARE(e->dtp_rq->date(), today.addDays(-1));
 }
 

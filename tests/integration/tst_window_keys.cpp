@@ -28,12 +28,26 @@
 // registry, so a new window is walked without an edit here; a registered
 // window neither the menu nor an 增加 opens fails the last check until it is
 // listed. Windows or boxes left out are listed below with the reason.
+//
+// The same windows, and every dialog or window their buttons open, are
+// walked for the clerk's way too (everyWindowKeepsTheClerksWay): the focus
+// opens in the first box; Tab from the first stop visits exactly the
+// controls a clerk works in (editable boxes, list and check boxes, one option
+// per group, grids, push buttons; never a read-only box or a tool-bar button)
+// in the reading order worked out here from their places on the screen (rows
+// top to bottom, then left to right), round to the first; each button whose
+// caption shows a key is pressed by Alt+key (a spy on clicked / the action's
+// triggered, the commands cut off first); Enter in the last box presses the
+// default button; a document's 增加 puts the focus in its first box again.
+// The buttons whose press would write, print, export or close are listed
+// below (kButtonsNotPressed) with the reason.
 #include "core/FormRegistry.h"
 #include "core/LoginContext.h"
 #include "core/MenuTable.h"
 #include "core/Startup.h"
 #include "core/Tfrm_denglu.h"
 #include "core/Tfrm_main.h"
+#include "documents/DocumentEditor.h"
 #include "platform/CellInput.h"
 #include "platform/DateEdit.h"
 #include "platform/MessageService.h"
@@ -56,6 +70,14 @@
 #include <QPointer>
 #include <QSet>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QButtonGroup>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QCheckBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -63,6 +85,7 @@
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -308,6 +331,185 @@ QString keyFor(const QStringList &items, int i, Spelling s)
     return QString();
 }
 
+
+// --- The way through a window, worked out here from what it shows.
+
+// The frame a widget's way runs in: its sub-window of the document area, or its window.
+QWidget *frameOf(QWidget *w)
+{
+    for (QWidget *p = w; p; p = p->parentWidget())
+        if (p->isWindow() || qobject_cast<QMdiSubWindow *>(p))
+            return p;
+    return nullptr;
+}
+
+bool inView(const QWidget *w, const QWidget *frame)
+{
+    for (const QWidget *p = w->parentWidget(); p && p != frame; p = p->parentWidget())
+        if (qobject_cast<const QAbstractItemView *>(p))
+            return true;
+    return false;
+}
+
+// A control the clerk works in: an editable box, a list box, a check box,
+// the chosen option of a group (the first when none is), a grid or list,
+// a push button; not a read-only box, not a tool-bar button.
+bool clerkStop(QWidget *w, QWidget *frame)
+{
+    if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || frameOf(w) != frame
+        || inView(w, frame))
+        return false;
+    QWidget *parent = w->parentWidget();
+    if (qobject_cast<QComboBox *>(parent) || qobject_cast<QAbstractSpinBox *>(parent))
+        return false;
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return !e->isReadOnly();
+    if (auto *sb = qobject_cast<QAbstractSpinBox *>(w))
+        return !sb->isReadOnly();
+    if (auto *c = qobject_cast<QComboBox *>(w))
+        return !c->isEditable() || !c->lineEdit()->isReadOnly();
+    if (auto *r = qobject_cast<QRadioButton *>(w)) {
+        QList<QAbstractButton *> group;
+        if (r->group() && r->group()->exclusive())
+            group = r->group()->buttons();
+        else if (r->autoExclusive())
+            for (QRadioButton *o : parent->findChildren<QRadioButton *>(QString(), Qt::FindDirectChildrenOnly))
+                if (o->autoExclusive() && !o->group())
+                    group << o;
+        QAbstractButton *stop = nullptr;
+        for (QAbstractButton *o : group)
+            if (!stop && o->isChecked() && o->isVisible() && o->isEnabled())
+                stop = o;
+        for (QAbstractButton *o : group)
+            if (!stop && o->isVisible() && o->isEnabled())
+                stop = o;
+        return group.isEmpty() || stop == r;
+    }
+    if (qobject_cast<QToolButton *>(w))
+        return false;
+    if (auto *t = qobject_cast<QTextEdit *>(w))
+        return !t->isReadOnly();
+    if (auto *t = qobject_cast<QPlainTextEdit *>(w))
+        return !t->isReadOnly();
+    return qobject_cast<QAbstractButton *>(w) || qobject_cast<QAbstractItemView *>(w);
+}
+
+// The stops in reading order: rows top to bottom (a control whose top lies
+// within half the lower height of the row's topmost one is in its row),
+// each row left to right.
+QList<QWidget *> expectedWay(QWidget *frame)
+{
+    struct At
+    {
+        QWidget *w;
+        QRect r;
+    };
+    QList<At> all;
+    for (QWidget *w : frame->findChildren<QWidget *>())
+        if (clerkStop(w, frame))
+            all.append({ w, QRect(w->mapTo(frame, QPoint(0, 0)), w->size()) });
+    std::stable_sort(all.begin(), all.end(), [](const At &a, const At &b) {
+        return a.r.top() != b.r.top() ? a.r.top() < b.r.top() : a.r.left() < b.r.left();
+    });
+    QList<QWidget *> way;
+    qsizetype i = 0;
+    while (i < all.size()) {
+        QList<At> row { all.at(i) };
+        const At top = all.at(i++);
+        while (i < all.size() && all.at(i).r.top() - top.r.top() < std::min(top.r.height(), all.at(i).r.height()) / 2)
+            row << all.at(i++);
+        std::stable_sort(row.begin(), row.end(), [](const At &a, const At &b) { return a.r.left() < b.r.left(); });
+        for (const At &a : row)
+            way << a.w;
+    }
+    return way;
+}
+
+bool isPushButton(QWidget *w)
+{
+    return qobject_cast<QPushButton *>(w) != nullptr;
+}
+
+// A control that keeps Tab for itself: a grid or list, a text box that takes Tab.
+bool isView(QWidget *w)
+{
+    if (auto *t = qobject_cast<QTextEdit *>(w))
+        return !t->tabChangesFocus();
+    if (auto *t = qobject_cast<QPlainTextEdit *>(w))
+        return !t->tabChangesFocus();
+    return qobject_cast<QAbstractItemView *>(w) != nullptr;
+}
+
+QString wayName(QWidget *w)
+{
+    if (!w)
+        return QStringLiteral("nowhere");
+    QString n = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    if (auto *b = qobject_cast<QAbstractButton *>(w))
+        n += QLatin1Char('(') + b->text() + QLatin1Char(')');
+    return n;
+}
+
+// The key a button's caption shows: the letter in brackets, or the one
+// after "&"; null when none.
+QChar shownKey(const QString &text)
+{
+    static const QRegularExpression bracket(QStringLiteral("\\[&?([A-Za-z0-9])\\]"));
+    if (const QRegularExpressionMatch m = bracket.match(text); m.hasMatch())
+        return m.captured(1).at(0).toUpper();
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && text.at(i + 1) == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        if (text.at(i) == QLatin1Char('&'))
+            return text.at(i + 1).toUpper();
+    }
+    return QChar();
+}
+
+// The buttons of the frame itself (not of a dialog it owns), shown and enabled.
+QList<QAbstractButton *> ownButtons(QWidget *frame)
+{
+    QList<QAbstractButton *> out;
+    for (QAbstractButton *b : frame->findChildren<QAbstractButton *>())
+        if (frameOf(b) == frame && b->isVisible() && b->isEnabled())
+            out << b;
+    return out;
+}
+
+// Buttons whose press the walk leaves out (it presses the others to walk
+// the dialogs they open), by the start of the caption, and the reason.
+const QList<QPair<QString, QString>> kButtonsNotPressed = {
+    { QStringLiteral("退出"), QStringLiteral("closes the window being walked") },
+    { QStringLiteral("删除"), QStringLiteral("deletes the current row or document") },
+    { QStringLiteral("审核"), QStringLiteral("approves (writes); its question is the message service's") },
+    { QStringLiteral("反审核"), QStringLiteral("unapproves (writes)") },
+    { QStringLiteral("保存"), QStringLiteral("writes; opens no dialog of its own") },
+    { QStringLiteral("确定"), QStringLiteral("writes the settings or the record") },
+    { QStringLiteral("打印"), QStringLiteral("prints on the default printer") },
+    { QStringLiteral("导出"), QStringLiteral("writes a spreadsheet and opens it") },
+    { QStringLiteral("现款"), QStringLiteral("needs a saved document; CashSettleDialog is tested by keys apart") },
+    { QStringLiteral("收款"), QStringLiteral("needs a saved document, like 现款") },
+    { QStringLiteral("付款"), QStringLiteral("needs a saved document, like 现款") },
+    { QStringLiteral("备份"), QStringLiteral("writes a backup file") },
+    { QStringLiteral("恢复"), QStringLiteral("restores over the account set") },
+    { QStringLiteral("初始化"), QStringLiteral("clears data") },
+    { QStringLiteral("结转"), QStringLiteral("closes the period (writes)") },
+    { QStringLiteral("取消"), QStringLiteral("closes the window or dialog") },
+    { QStringLiteral("关闭"), QStringLiteral("closes the window or dialog") },
+};
+
+QString notPressedReason(const QAbstractButton *b)
+{
+    QString caption = b->text();
+    caption.remove(QLatin1Char('&'));
+    for (const auto &[start, reason] : kButtonsNotPressed)
+        if (caption.startsWith(start))
+            return reason;
+    return QString();
+}
+
 QString nameOf(QWidget *box)
 {
     QString n = box->objectName();
@@ -327,6 +529,10 @@ public:
     {
         m_timer.setInterval(30);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            // A menu a button's key popped up (the walk of the keys only).
+            if (closePopups)
+                if (QWidget *p = QApplication::activePopupWidget())
+                    p->close();
             QWidget *m = QApplication::activeModalWidget();
             if (!m || !m->isVisible() || m == m_taken)
                 return;
@@ -350,6 +556,7 @@ public:
     }
     QStringList closed;
     std::function<void(QDialog *)> take;
+    bool closePopups = false;
 
 private:
     QTimer m_timer;
@@ -656,6 +863,220 @@ class TestWindowKeys : public QObject
             qInfo("  %s › %s", qPrintable(caption), qPrintable(line));
     }
 
+
+    // --- The way: Tab order, the focus on opening, each button by its key.
+
+    // The focus put in a stop as the clerk puts it: a click in a box; a
+    // button, check box or grid is given the focus (a click would press it).
+    bool arriveAt(QWidget *stop)
+    {
+        if (hasFocusIn(stop))
+            return true;
+        if (qobject_cast<QLineEdit *>(stop) || qobject_cast<QAbstractSpinBox *>(stop)
+            || (qobject_cast<QComboBox *>(stop) && static_cast<QComboBox *>(stop)->isEditable()))
+            return arrive(stop);
+        stop->setFocus(Qt::MouseFocusReason);
+        return QTest::qWaitFor([stop] { return hasFocusIn(stop); }, 2000);
+    }
+
+    // (b) the focus on opening is in the first box; (a) Tab from the first
+    // stop visits every stop worked out here, in that order, and round to
+    // the first (a grid keeps its Tab: Shift+Tab from the stop after it
+    // must reach it).
+    void checkWay(QWidget *frame, const QString &where)
+    {
+        const QList<QWidget *> way = expectedWay(frame);
+        QStringList names;
+        for (QWidget *w : way)
+            names << wayName(w);
+        qInfo("  way %s: %s", qPrintable(where), qPrintable(names.join(QStringLiteral(" → "))));
+        QWidget *first = nullptr;
+        for (QWidget *w : way)
+            if (!first && !isPushButton(w))
+                first = w;
+        if (!first)
+            return;
+        if (!QTest::qWaitFor([first] { return hasFocusIn(first); }, 3000))
+            m_faults << where + QStringLiteral(": opens with the focus in ") + wayName(QApplication::focusWidget())
+                    + QStringLiteral(", not in ") + wayName(first);
+        if (!arriveAt(way.first())) {
+            m_faults << where + QStringLiteral(": cannot be arrived in: ") + wayName(way.first());
+            return;
+        }
+        const qsizetype n = way.size();
+        for (qsizetype i = 0; i < n && n > 1 && frame->isVisible(); ++i) {
+            QWidget *at = way.at(i);
+            QWidget *next = way.at((i + 1) % n);
+            if (isView(at)) {
+                // The stop after it is reached by a click; when that keeps
+                // Tab too, Shift+Tab there is its own as well.
+                if (i + 1 >= n || isView(next))
+                    continue;
+                arriveAt(next);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+                if (!QTest::qWaitFor([at] { return hasFocusIn(at); }, 1000))
+                    m_faults << where + QStringLiteral(": Shift+Tab from ") + wayName(next) + QStringLiteral(" goes to ")
+                            + wayName(QApplication::focusWidget()) + QStringLiteral(", not to ") + wayName(at);
+                arriveAt(next);
+                continue;
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (!QTest::qWaitFor([next] { return hasFocusIn(next); }, 1000)) {
+                m_faults << where + QStringLiteral(": Tab from ") + wayName(at) + QStringLiteral(" goes to ")
+                        + wayName(QApplication::focusWidget()) + QStringLiteral(", not to ") + wayName(next);
+                arriveAt(next);
+            }
+        }
+        newBoxes();
+    }
+
+    // (c) every button whose caption shows a key is pressed by Alt+key, and
+    // Enter in the last box presses the default button. The buttons' own
+    // commands are cut off first (the spy sees the press; nothing runs), so
+    // this ends the frame's walk.
+    void checkKeys(QWidget *frame, const QString &where)
+    {
+        const QList<QAbstractButton *> buttons = ownButtons(frame);
+        for (QAbstractButton *b : buttons) {
+            QObject::disconnect(b, &QAbstractButton::clicked, nullptr, nullptr);
+            if (auto *t = qobject_cast<QToolButton *>(b); t && t->defaultAction())
+                QObject::disconnect(t->defaultAction(), &QAction::triggered, nullptr, nullptr);
+        }
+        auto focusIn = [frame, this] {
+            if (QWidget *f = QApplication::focusWidget(); f && frame->isAncestorOf(f))
+                return true;
+            const QList<QWidget *> way = expectedWay(frame);
+            return !way.isEmpty() && arriveAt(way.first());
+        };
+        QPushButton *def = nullptr;
+        for (QAbstractButton *b : buttons)
+            if (auto *p = qobject_cast<QPushButton *>(b); p && p->isDefault())
+                def = p;
+        QWidget *last = nullptr;
+        for (QWidget *w : expectedWay(frame))
+            if (!isPushButton(w) && !qobject_cast<QToolButton *>(w) && !isView(w) && !qobject_cast<QTextEdit *>(w)
+                && !qobject_cast<QPlainTextEdit *>(w))
+                last = w;
+        if (def && last && arriveAt(last)) {
+            QSignalSpy spy(def, &QAbstractButton::clicked);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            if (!QTest::qWaitFor([&spy] { return spy.count() > 0; }, 1000))
+                m_faults << where + QStringLiteral(": Enter in the last box ") + wayName(last)
+                        + QStringLiteral(" does not press ") + wayName(def) + QStringLiteral(" (the focus went to ")
+                        + wayName(QApplication::focusWidget()) + QLatin1Char(')');
+        }
+        QStringList pressed;
+        for (QAbstractButton *b : buttons) {
+            const QChar k = shownKey(b->text());
+            if (k.isNull() || !b->isVisible() || !b->isEnabled() || !frame->isVisible())
+                continue;
+            if (!focusIn()) {
+                m_faults << where + QStringLiteral(": no focus in the window for Alt+") + k;
+                return;
+            }
+            // A tool-bar action's button: the action may hold the key itself.
+            auto *tool = qobject_cast<QToolButton *>(b);
+            QAction *action = tool ? tool->defaultAction() : nullptr;
+            QSignalSpy spy(b, &QAbstractButton::clicked);
+            std::unique_ptr<QSignalSpy> triggered(action ? new QSignalSpy(action, &QAction::triggered) : nullptr);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(k.unicode()), Qt::AltModifier);
+            if (!QTest::qWaitFor([&spy, &triggered] { return spy.count() > 0 || (triggered && triggered->count() > 0); }, 1000))
+                m_faults << where + QStringLiteral(": Alt+") + k + QStringLiteral(" does not press ") + wayName(b);
+            else
+                pressed << QStringLiteral("Alt+") + k;
+            if (QWidget *p = QApplication::activePopupWidget())
+                p->close();
+        }
+        qInfo("  keys %s: %s", qPrintable(where), qPrintable(pressed.join(QLatin1Char(' '))));
+        newBoxes();
+    }
+
+    // A dialog or window a button opened: its way and its keys.
+    void checkOpened(QWidget *w, const QString &where)
+    {
+        QWidget *frame = frameOf(w);
+        checkWay(frame, where);
+        if (frame->isVisible())
+            checkKeys(frame, where);
+        m_reached << QString::fromLatin1(w->metaObject()->className());
+    }
+
+    // Presses each button of the window (but those listed) as the clerk
+    // clicks it, and walks the way of what it opens: a dialog it waits on,
+    // or a registered window it shows. A document's 增加 starts the
+    // document afresh: the focus goes to its first box.
+    void walkButtons(QWidget *frame, QWidget *form, ModalWatch &modals, const QString &cls)
+    {
+        QStringList left;
+        for (QPointer<QAbstractButton> b : ownButtons(frame)) {
+            if (!b || !b->isVisible() || !b->isEnabled() || !frame->isVisible())
+                continue;
+            QString caption = b->text();
+            caption.remove(QLatin1Char('&'));
+            auto *document = qobject_cast<DocumentEditor *>(form);
+            const bool add = document && b == document->tb_add;
+            if (const QString why = notPressedReason(b); !why.isEmpty() && !add) {
+                left << caption;
+                continue;
+            }
+            if (qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b))
+                continue;
+            QStringList before;
+            for (const QString &c : FormRegistry::instance().classNames())
+                if (QWidget *f = form_variable(c); f && f->isVisible())
+                    before << c;
+            modals.take = [&](QDialog *d) {
+                (void)QTest::qWaitForWindowActive(d, 2000);
+                QCoreApplication::processEvents();
+                newBoxes();
+                checkOpened(d, cls + QStringLiteral(" › ") + caption + QStringLiteral(" › ")
+                        + QString::fromLatin1(d->metaObject()->className()));
+                if (d->isVisible())
+                    d->reject();
+            };
+            QTest::mouseClick(b, Qt::LeftButton);
+            modals.take = nullptr;
+            QCoreApplication::processEvents();
+            if (QWidget *p = QApplication::activePopupWidget())
+                p->close();
+            for (const QString &c : FormRegistry::instance().classNames()) {
+                QPointer<QWidget> f = form_variable(c);
+                if (!f || !f->isVisible() || before.contains(c))
+                    continue;
+                newBoxes();
+                checkOpened(f, cls + QStringLiteral(" › ") + caption + QStringLiteral(" › ") + c);
+                if (f) {
+                    auto *sub = qobject_cast<QMdiSubWindow *>(f->parentWidget());
+                    sub ? sub->close() : f->close();
+                }
+            }
+            newBoxes();
+            if (add && frame->isVisible()) {
+                const QList<QWidget *> way = expectedWay(frame);
+                QWidget *first = way.isEmpty() ? nullptr : way.first();
+                if (first && !QTest::qWaitFor([first] { return hasFocusIn(first); }, 2000))
+                    m_faults << cls + QStringLiteral(" › 增加: the focus is in ")
+                            + wayName(QApplication::focusWidget()) + QStringLiteral(", not in ") + wayName(first)
+                            + QStringLiteral(" ") + newBoxes().join(QLatin1Char(';'));
+            }
+            QApplication::setActiveWindow(frm_main);
+            (void)QTest::qWaitForWindowActive(frm_main, 2000);
+            if (frame->isVisible() && !frame->isAncestorOf(QApplication::focusWidget()))
+                focusInto(frame);
+        }
+        if (!left.isEmpty())
+            qInfo("  not pressed in %s: %s", qPrintable(cls), qPrintable(left.join(QLatin1Char(' '))));
+    }
+
+    static void focusInto(QWidget *frame)
+    {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(frame); sub && sub->mdiArea())
+            sub->mdiArea()->setActiveSubWindow(sub);
+        const QList<QWidget *> way = expectedWay(frame);
+        if (!way.isEmpty())
+            way.first()->setFocus(Qt::OtherFocusReason);
+    }
+
     static void click(const QString &item) { menuwindows::open(item); }
 
 private slots:
@@ -731,6 +1152,38 @@ private slots:
         m_reached << cls;
         qInfo("%s %s: %s", qPrintable(item), qPrintable(cls), qPrintable(m_walked.last()));
         walkAdded(w, modals);
+        QVERIFY2(modals.closed.isEmpty(), qPrintable(QStringLiteral("dialogs: ") + modals.closed.join(QLatin1Char(' '))));
+        QVERIFY2(m_faults.isEmpty(), qPrintable(m_faults.join(QStringLiteral("\n"))));
+    }
+
+    void everyWindowKeepsTheClerksWay_data() { menuwindows::add_rows(); }
+
+    // Every window of the menu, and what its buttons open: the focus opens
+    // in the first box, Tab goes in reading order through the boxes the
+    // clerk works in, every button answers the key its caption shows, and
+    // Enter in a dialog's last box presses its default button.
+    void everyWindowKeepsTheClerksWay()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, cls);
+        if (const QString why = skipReason(kWindowsNotWalked, cls); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        m_faults.clear();
+        ModalWatch modals;
+        modals.closePopups = true;
+        click(item);
+        QPointer<QWidget> w = form_variable(cls);
+        QVERIFY2(w, qPrintable(cls + QStringLiteral(" did not open")));
+        QTRY_VERIFY(w->isVisible());
+        QCoreApplication::processEvents();
+        newBoxes();
+        QWidget *frame = frameOf(w);
+        checkWay(frame, cls);
+        focusInto(frame);
+        walkButtons(frame, w, modals, cls);
+        QVERIFY2(w, qPrintable(cls + QStringLiteral(" closed by a button")));
+        focusInto(frame);
+        checkKeys(frame, cls);
         QVERIFY2(modals.closed.isEmpty(), qPrintable(QStringLiteral("dialogs: ") + modals.closed.join(QLatin1Char(' '))));
         QVERIFY2(m_faults.isEmpty(), qPrintable(m_faults.join(QStringLiteral("\n"))));
     }

@@ -394,8 +394,11 @@ void TstCellInput::arrivingSelectsTheWholeBox()
         form->addRow(QStringLiteral("框："), box);
         form->addRow(QStringLiteral("后："), after);
         new EnterMovesFocus(&w);
-        if (how == QLatin1String("opening"))
+        if (how == QLatin1String("opening")) {
+            // This window chooses its opening box itself (not the first one).
+            w.setProperty("zq_way_own", true);
             box->setFocus();
+        }
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QApplication::setActiveWindow(&w);
