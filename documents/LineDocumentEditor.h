@@ -68,7 +68,7 @@ protected:
     const LineRules &lineRules() const { return m_lineRules; }
 
     // The goods hint of column 0, hidden once the cursor leaves the column.
-    void setFirstColumnHint(HintPanel *panel) { m_firstColumnHint = panel; }
+    void setFirstColumnHint(HintPanel *panel);
     // A hint panel that follows a column while the cursor is in it.
     void followColumn(int column, HintPanel *panel, std::function<void()> refresh);
 
@@ -103,8 +103,6 @@ protected:
     virtual bool lineKey(QKeyEvent *e);
     virtual void Action_lk_hpExecute() { }
 
-    // The grid's left edge of a column, in window coordinates.
-    int cellLeft(int column) const;
     void moveToColumn(int column);
 
 private:
