@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QPointer>
 #include <functional>
 
 class DataGrid;
@@ -9,9 +10,15 @@ class Dataset;
 }
 
 // A hint panel of a line editor: a framed grid over a data-module query
-// (goods, stock, last prices, document numbers) that opens under the
-// current line. Enter (or a double click) takes the hint, Esc returns to
-// the lines.
+// (goods, stock, last prices, document numbers) that opens by the current
+// line. Enter (or a double click) takes the hint, Esc returns to the lines.
+//
+// Where it opens: the clerk goes on along the current line or down to the
+// next one, so the panel never covers either of them, nor the window's
+// tool bar: it opens below the next line, else above the current one, else
+// (a window too low for either) on the side with more room, cut to fit. It
+// stays inside the window, its left edge at the cell it helps with. Clicks
+// beside it reach the lines.
 class HintPanel : public QFrame
 {
 public:
@@ -21,17 +28,26 @@ public:
         const QString &colour, const QSize &size);
 
     DataGrid *grid() const { return m_grid; }
-    // Places the panel under the current row of `lines`, its left edge at
-    // `left` (window coordinates), `width` wide (0: unchanged), and raises it.
-    void placeUnder(DataGrid *lines, int left, int width = 0);
-    // Placed as above, shown, and the focus in its grid: the list an
-    // operator picks from in the lines' first column.
-    void openUnder(DataGrid *lines, int left, int width = 0);
+    // The line grid and the column whose cell the panel opens by; from then
+    // on it places itself whenever it is shown.
+    void follow(DataGrid *lines, int column);
+    // Places the panel by the current line of the grid it follows and raises it.
+    void place();
+    // Placed, shown, and the focus in its grid: the list an operator picks
+    // from in the lines' first column.
+    void open();
     // Enter / double click and Esc in the panel's grid.
     void onKeys(std::function<void()> take, std::function<void()> escape);
     // Focus to the grid, on its first row when none is current.
     void focusFirstRow();
 
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     DataGrid *m_grid;
+    QPointer<DataGrid> m_lines;
+    int m_column = 0;
+    int m_height = 0; // as made; a placement in a low window may cut it
 };

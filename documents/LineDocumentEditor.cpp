@@ -194,10 +194,10 @@ bool LineDocumentEditor::ensureLine()
     return true;
 }
 
-int LineDocumentEditor::cellLeft(int column) const
+void LineDocumentEditor::setFirstColumnHint(HintPanel *panel)
 {
-    const QPoint gridTop = DBGridEh1->mapTo(this, QPoint(0, 0));
-    return gridTop.x() + DBGridEh1->verticalHeader()->width() + DBGridEh1->columnViewportPosition(std::max(0, column));
+    m_firstColumnHint = panel;
+    panel->follow(DBGridEh1, 0);
 }
 
 void LineDocumentEditor::moveToColumn(int column)
@@ -211,6 +211,7 @@ void LineDocumentEditor::moveToColumn(int column)
 
 void LineDocumentEditor::followColumn(int column, HintPanel *panel, std::function<void()> refresh)
 {
+    panel->follow(DBGridEh1, column);
     m_columnHints.append({ column, panel, std::move(refresh) });
 }
 
@@ -223,8 +224,8 @@ void LineDocumentEditor::showColumnHint(const ColumnHint &h)
         h.panel->hide();
         return;
     }
-    h.panel->placeUnder(DBGridEh1, cellLeft(h.column));
     h.panel->show();
+    h.panel->place();
 }
 
 void LineDocumentEditor::currentLineChanged()
@@ -252,9 +253,7 @@ void LineDocumentEditor::downInFirstColumn()
 {
     if (!m_firstColumnHint)
         return;
-    m_firstColumnHint->show();
-    m_firstColumnHint->raise();
-    m_firstColumnHint->grid()->setFocus();
+    m_firstColumnHint->open();
 }
 
 void LineDocumentEditor::lineDoubleClicked()
@@ -267,6 +266,7 @@ void LineDocumentEditor::lineDoubleClicked()
         if (col == h.column) {
             h.refresh();
             h.panel->show();
+            h.panel->place();
         }
     }
     if (col == 0)

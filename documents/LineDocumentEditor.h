@@ -65,7 +65,7 @@ protected:
     const LineRules &lineRules() const { return m_lineRules; }
 
     // The goods hint of column 0, hidden once the cursor leaves the column.
-    void setFirstColumnHint(HintPanel *panel) { m_firstColumnHint = panel; }
+    void setFirstColumnHint(HintPanel *panel);
     // A hint panel that follows a column while the cursor is in it.
     void followColumn(int column, HintPanel *panel, std::function<void()> refresh);
 
@@ -104,8 +104,6 @@ protected:
     // follows it (a settlement line's): +1, -1 (a return), 0 not known.
     virtual int owedSign(int /*row*/) const { return 0; }
 
-    // The grid's left edge of a column, in window coordinates.
-    int cellLeft(int column) const;
     void moveToColumn(int column);
 
 private:

@@ -885,11 +885,12 @@ void DataGrid::updateGeometries()
 {
     // At the end of the rows, the view stays there when it lays them out
     // again: the base class clamps the bar to a range without the footer,
-    // which would leave the last row under it. (Not when rows came in: the
+    // which would leave the last rows under it. (Not when rows came in: the
     // end of the rows read so far is not the end the operator went to.)
     QScrollBar *bar = verticalScrollBar();
     const int rows = m_model->rowCount();
-    const bool keepEnd = !m_inGeometry && bar->value() > 0 && bar->value() == bar->maximum() && rows == m_rowsLaidOut;
+    const int before = bar->value();
+    const bool keepEnd = !m_inGeometry && before > 0 && before == bar->maximum() && rows == m_rowsLaidOut;
     QTableView::updateGeometries();
     if (m_inGeometry || !m_footer)
         return;
@@ -911,6 +912,10 @@ void DataGrid::updateGeometries()
     m_footer->update();
     if (keepEnd && bar->value() != bar->maximum())
         bar->setValue(bar->maximum());
+    else if (bar->value() < before)
+        // Short of the end too (a row scrolled above the footer by scrollTo):
+        // what the base class took back for its shorter range is put back.
+        bar->setValue(std::min(before, bar->maximum()));
     m_inGeometry = false;
 }
 
@@ -927,10 +932,12 @@ void DataGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
         return;
     // The view brings a row below the viewport up to its bottom edge, which
     // the footer covers: move it up until it is clear, but never past the top.
-    const QRect r = visualRect(index);
-    const int overlap = r.bottom() + 1 - (viewport()->height() - h);
-    if (overlap > 0 && r.top() > 0)
-        verticalScrollBar()->setValue(verticalScrollBar()->value() + std::min(overlap, r.top()));
+    // The row's whole height counts (its cell rectangle leaves out the grid
+    // line): the last row then ends exactly at the end of the range.
+    const int top = rowViewportPosition(index.row());
+    const int overlap = top + rowHeight(index.row()) - (viewport()->height() - h);
+    if (overlap > 0 && top > 0)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + std::min(overlap, top));
 }
 
 void DataGrid::resizeEvent(QResizeEvent *e)

@@ -93,9 +93,11 @@ Tfrm_rep_set::Tfrm_rep_set(QWidget *owner)
 
     // A name typed by the operator is taken when whole: one of the list, or
     // the box left or Enter pressed; not at each character (each would try
-    // a table "j", "jx" … and say it is none).
+    // a table "j", "jx" … and say it is none). Typing marks the box's text
+    // as modified; a name set whole (picked from the list, or by a program)
+    // clears the mark and is taken at once, whether the box has the focus or not.
     connect(combox_table, &QComboBox::editTextChanged, this, [this](const QString &t) {
-        if (combox_table->hasFocus() && combox_table->findText(t) < 0)
+        if (combox_table->lineEdit()->isModified() && combox_table->findText(t) < 0)
             return;
         run_action(this, [&] { combox_tableChange(t); });
     });

@@ -91,8 +91,6 @@ void GoodsLineEngine::lookUp()
 
 void GoodsLineEngine::showGoodsPanel(bool query)
 {
-    DataGrid *grid = m_editor->DBGridEh1;
-    m_goods->placeUnder(grid, grid->mapTo(m_editor, QPoint(0, 0)).x() + 10, 510);
     m_goods->show();
     if (query) {
         QString text = m_editor->lineText(QStringLiteral("h_code"));

@@ -186,7 +186,7 @@ void CategoryDocEditor::lookUp()
 
 void CategoryDocEditor::listInFirstColumn()
 {
-    m_hint->openUnder(DBGridEh1, DBGridEh1->x() + 10, 510);
+    m_hint->open();
     loadHints(lineText(QStringLiteral("kind_code")));
 }
 

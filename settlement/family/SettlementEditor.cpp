@@ -305,7 +305,7 @@ void SettlementEditor::hintStep()
 
 void SettlementEditor::listInFirstColumn()
 {
-    m_hint->openUnder(DBGridEh1, DBGridEh1->x() + 10, 510);
+    m_hint->open();
     loadHints(lineText(QStringLiteral("yw_dh")));
 }
 
