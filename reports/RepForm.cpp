@@ -571,6 +571,10 @@ void RepForm::appendConditions(QString &q, QVariantList &binds, bool *customOk)
 
 void RepForm::Action_selectExecute()
 {
+    // A window whose opening could not read its lists and report types (a
+    // lost connection) reads them at its next 查询, so it stays usable.
+    if (!m_filled)
+        Action_show_fillExecute();
     if (!DateEdit::confirmAll(this)) // typed dates are taken, or refused, first
         return;
     if (!read_rep_set(combox_rep->currentText())) {
@@ -724,6 +728,7 @@ void RepForm::Action_shejiExecute()
 {
     loadTemplate();
     m_report->design();
+    m_filled = true;
 }
 
 QString RepForm::Action_excelExecute()
