@@ -313,6 +313,8 @@ bool CashSettleDialog::Action_okExecute()
     }
     m_editor->bit_en = 1;
     m_editor->showApprovalMarks();
+    // The status line tells this command's result, not the one before it.
+    m_editor->Panel_err->setText(QStringLiteral("现款结算成功"));
     accept();
     return true;
 }
