@@ -14,6 +14,7 @@
 #include "database/SqliteEngine.h"
 #include "documents/goods/GoodsDocEditor.h"
 #include "documents/lists/DocumentQueryList.h"
+#include "masterdata/MasterListForm.h"
 #include "masterdata/lists/InlineGridList.h"
 #include "platform/DataGrid.h"
 #include "purchasing/PurchasingForms.h"
@@ -210,7 +211,11 @@ private:
     {
         const int before = int(m_log->messages().size());
         *read = false;
-        if (command == QLatin1String("documents")) {
+        if (command == QLatin1String("master list")) {
+            auto *list = form_variable<MasterListForm>(QStringLiteral("Tfrm_zl_qy_gys"));
+            QTest::mouseClick(list->tb_select, Qt::LeftButton);
+            *read = list->query()->isOpen() && list->query()->rowCount() > 0;
+        } else if (command == QLatin1String("documents")) {
             const ListRun run = queryDocuments(editor);
             if (run.leftOpen)
                 return QStringLiteral("the list stayed open, modal");
@@ -355,6 +360,7 @@ void TstFaultMessages::readAfterACutSavesNothingAndLeavesNoEmptyWindow_data()
     QTest::newRow("report 查询") << QStringLiteral("report query");
     QTest::newRow("report opening") << QStringLiteral("report opening");
     QTest::newRow("document list") << QStringLiteral("documents");
+    QTest::newRow("master-data list 查询") << QStringLiteral("master list");
 }
 
 // A command that only reads meets the cut: it says the connection is gone
@@ -371,6 +377,11 @@ void TstFaultMessages::readAfterACutSavesNothingAndLeavesNoEmptyWindow()
         report = openReport();
         QVERIFY(report);
         QTRY_VERIFY(report->dataset()->rowCount() > 0);
+    } else if (command == QLatin1String("master list")) {
+        auto *list = show_form<MasterListForm>(QStringLiteral("Tfrm_zl_qy_gys"), nullptr);
+        QVERIFY(list);
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+        QTRY_VERIFY(list->query()->rowCount() > 0);
     } else if (command == QLatin1String("documents")) {
         frm_main->menu_click(QStringLiteral("m_910302"));
         editor = form_variable<GoodsDocEditor>(QStringLiteral("Tfrm_jxc_cg_rk_zhu"));
@@ -389,7 +400,6 @@ void TstFaultMessages::readAfterACutSavesNothingAndLeavesNoEmptyWindow()
 
     bringBack();
     QCOMPARE(readCommand(command, report, editor, &read), QString());
-    QVERIFY(report || editor);
     QVERIFY(read);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }

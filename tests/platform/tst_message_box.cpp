@@ -17,7 +17,9 @@
 namespace {
 
 // Runs `onBox` on the box once it is shown (bounded wait), while `open`
-// shows it and waits for its answer.
+// shows it and waits for its answer. `seen`: the box showed and `onBox`'s
+// keys answered it (a box they left open is closed after a while, and
+// `seen` is false).
 void with_box(const std::function<void(QMessageBox *)> &onBox, const std::function<void()> &open, bool *seen)
 {
     *seen = false;
@@ -40,9 +42,11 @@ void with_box(const std::function<void(QMessageBox *)> &onBox, const std::functi
         QPointer<QMessageBox> guard(box);
         onBox(box);
         // A key the box did not take leaves it open: close it so the test ends.
-        QTimer::singleShot(2000, box, [guard] {
-            if (guard)
+        QTimer::singleShot(3000, box, [guard, seen] {
+            if (guard) {
+                *seen = false;
                 guard->done(QMessageBox::Cancel);
+            }
         });
     });
     timer.start();
