@@ -7,6 +7,10 @@
 // workstation are made for real where the engine allows it; a full disk, a
 // read-only database, and the faults that a read cannot meet, are raised by
 // the engine itself with its own code, from a function the statement calls.
+// A lost connection met by a command that only reads (a report's 查询 and
+// opening, a document list, a master-data list's 查询) says the command did
+// not finish, never that something was not saved, and leaves no window
+// modal and empty; the next command works.
 #include "../masterdata/MasterFixture.h"
 
 #include "core/TDM.h"
