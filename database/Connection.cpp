@@ -726,8 +726,10 @@ std::shared_ptr<Connection> Connection::cursorConnection()
 
 void Connection::runCursorStatement(const QString &text, const QString &sqlForError)
 {
+    // A window's rows are read on after the connection was opened again
+    // (a lost session): the operator runs the query again.
     if (!isOpen())
-        throw DbError(QStringLiteral("The connection is not open."), sqlForError);
+        throw DbError(QStringLiteral("查询结果已不可用（与数据库的连接已重新打开），请重新查询。"), sqlForError);
     QSqlQuery q(m_db);
     if (!run_watched(*this, [&] { return q.exec(text); }))
         throw failure(q.lastError(), sqlForError);
@@ -774,7 +776,7 @@ QSqlQuery Connection::fetchCursor(const QString &name, int count)
     QSqlQuery q(m_db);
     try {
         if (!m_cursors.contains(name))
-            throw DbError(QStringLiteral("The rows are no longer available; run the query again."), text);
+            throw DbError(QStringLiteral("查询结果已不可用（与数据库的连接已重新打开），请重新查询。"), text);
         runInCursorSavepoint(q, text, text);
     } catch (const DbError &) {
         closeCursor(name);
