@@ -255,11 +255,19 @@ void Tfrm_main::N21Click()
 void Tfrm_main::openForm(const QString &formClass, const QString &logText, bool logAfter)
 {
     run_action(this, [&] {
-        if (!logText.isEmpty() && !logAfter)
-            write_log(logText); // a failure here keeps the window closed
-        show_form(formClass, this);
-        if (!logText.isEmpty() && logAfter)
-            write_log(logText);
+        try {
+            if (!logText.isEmpty() && !logAfter)
+                write_log(logText); // a failure here keeps the window closed
+            show_form(formClass, this);
+            if (!logText.isEmpty() && logAfter)
+                write_log(logText);
+        } catch (const db::DbError &e) {
+            // Opening a window stores none of the operator's work (its log
+            // row is the program's own): a fault is told as a read's.
+            if (e.toldAs(db::Work::Read).text() == e.text())
+                throw;
+            throw e.toldAs(db::Work::Read);
+        }
     });
 }
 

@@ -36,14 +36,30 @@ QString next_connection_name()
     return QStringLiteral("zq_db_%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
-// The first loss of a session is kept: the unit of work that met it repeats its text.
-void mark_lost(bool &lost, QString &lostText, const DbError &e, const QString &engineText)
+// The first loss of a session is kept: the unit of work that met it repeats it.
+void mark_lost(bool &lost, DbError &lostError, const DbError &e, const QString &engineText)
 {
     if (lost)
         return;
     lost = true;
-    lostText = e.text();
+    lostError = e;
     qCWarning(lcUnit, "connection lost: %s", qPrintable(engineText));
+}
+
+// Whether a statement run outside a unit of work writes (the cursor
+// connection's begin, savepoints and declares only read).
+bool writes(const QString &sql)
+{
+    static const QStringList kWords = { QStringLiteral("insert"), QStringLiteral("update"), QStringLiteral("delete"),
+        QStringLiteral("create"), QStringLiteral("drop"), QStringLiteral("alter"), QStringLiteral("replace"),
+        QStringLiteral("truncate"), QStringLiteral("call"), QStringLiteral("exec"), QStringLiteral("merge"),
+        QStringLiteral("grant"), QStringLiteral("revoke"), QStringLiteral("vacuum"), QStringLiteral("reindex") };
+    const QString t = sql.trimmed();
+    qsizetype n = 0;
+    while (n < t.size() && t.at(n).isLetter())
+        ++n;
+    const QString first = t.left(n).toLower();
+    return kWords.contains(first);
 }
 
 // Values travel as the types both engines store: flags as integers, dates
@@ -149,11 +165,16 @@ void Connection::reconnectIfLost()
     qCInfo(lcUnit, "connection to %s opened again after it was lost", qPrintable(m_engine->place()));
 }
 
+Work Connection::workOf(const QString &sql) const
+{
+    return m_depth > 0 || m_procedureDepth > 0 || writes(sql) ? Work::Write : Work::Read;
+}
+
 DbError Connection::failure(const QSqlError &e, const QString &sql)
 {
-    DbError err = m_engine ? m_engine->failure(e, m_db, sql) : DbError(driver_error_text(e), sql);
+    DbError err = m_engine ? m_engine->failure(e, m_db, sql).toldAs(workOf(sql)) : DbError(driver_error_text(e), sql);
     if (err.kind() == DbError::Kind::ConnectionLost)
-        mark_lost(m_lost, m_lostText, err, driver_error_text(e));
+        mark_lost(m_lost, m_lostError, err, driver_error_text(e));
     return err;
 }
 
@@ -163,7 +184,7 @@ void Connection::beforeStatement(const QString &sql)
         // Inside the unit of work that met the loss nothing more can run;
         // outside one the connection opens again.
         if (m_depth > 0)
-            throw DbError(m_lostText, sql, DbError::Kind::ConnectionLost);
+            throw m_lostError.toldAs(Work::Write).withSql(sql);
         reconnectIfLost();
     }
     if (!isOpen())
@@ -180,8 +201,8 @@ void Connection::checkSession(const QString &sql)
     if (reason.isEmpty())
         return;
     const DbError e = DbError::fault(DbError::Kind::ConnectionLost, reason, m_engine->place(),
-                                     m_engine->kind() == ServerAddress::Kind::Embedded, sql);
-    mark_lost(m_lost, m_lostText, e, reason);
+                                     m_engine->kind() == ServerAddress::Kind::Embedded, sql, workOf(sql));
+    mark_lost(m_lost, m_lostError, e, reason);
     throw e;
 }
 
@@ -705,8 +726,10 @@ std::shared_ptr<Connection> Connection::cursorConnection()
 
 void Connection::runCursorStatement(const QString &text, const QString &sqlForError)
 {
+    // A window's rows are read on after the connection was opened again
+    // (a lost session): the operator runs the query again.
     if (!isOpen())
-        throw DbError(QStringLiteral("The connection is not open."), sqlForError);
+        throw DbError(QStringLiteral("查询结果已不可用（与数据库的连接已重新打开），请重新查询。"), sqlForError);
     QSqlQuery q(m_db);
     if (!run_watched(*this, [&] { return q.exec(text); }))
         throw failure(q.lastError(), sqlForError);
@@ -753,7 +776,7 @@ QSqlQuery Connection::fetchCursor(const QString &name, int count)
     QSqlQuery q(m_db);
     try {
         if (!m_cursors.contains(name))
-            throw DbError(QStringLiteral("The rows are no longer available; run the query again."), text);
+            throw DbError(QStringLiteral("查询结果已不可用（与数据库的连接已重新打开），请重新查询。"), text);
         runInCursorSavepoint(q, text, text);
     } catch (const DbError &) {
         closeCursor(name);

@@ -59,6 +59,9 @@ public:
     // The error for a failed statement on this connection (Engine::failure);
     // a lost session marks the connection lost.
     DbError failure(const QSqlError &e, const QString &sql);
+    // What a statement that fails now was doing: a write inside a unit of
+    // work or a procedure, or a writing statement; a read otherwise.
+    Work workOf(const QString &sql) const;
     // Before a statement: opens a lost connection again outside a unit of
     // work, throws the loss inside the unit that met it, and "not open"
     // when the connection is closed.
@@ -271,7 +274,7 @@ private:
     QSqlDatabase m_db;
     int m_depth = 0;
     bool m_lost = false;
-    QString m_lostText;
+    DbError m_lostError{ QString() };
     // Transaction level at which a statement failed (0: none); committing
     // while it is set rolls back and throws. Until that level is rolled
     // back, further statements in it fail at once with the first failure's

@@ -362,7 +362,7 @@ void Dataset::openCursor()
         }
         got = fetchCursor(*reader, name, d->fresh, kFirstBatch, &d->freshNames);
     } catch (const DbError &e) {
-        throw DbError(e.text(), d->sql, e.kind()); // named by the window's statement
+        throw e.withSql(d->sql); // named by the window's statement
     }
     if (got < kFirstBatch) {
         reader->closeCursor(name);

@@ -2,24 +2,29 @@
 
 namespace db {
 
-QString fault_sentence(DbError::Kind kind, const QString &place, bool embedded)
+QString fault_sentence(DbError::Kind kind, const QString &place, bool embedded, Work work)
 {
     using K = DbError::Kind;
+    // A command that only read has nothing unsaved: it did not finish.
+    const QString notDone = work == Work::Write ? QStringLiteral("刚才的操作没有保存") : QStringLiteral("刚才的操作没有完成");
     switch (kind) {
     case K::ConnectionLost:
-        return embedded ? QStringLiteral("与数据库文件 %1 的连接已断开（文件已被移走、改名或删除），刚才的操作没有保存。"
+        return embedded ? QStringLiteral("与数据库文件 %1 的连接已断开（文件已被移走、改名或删除），%2。"
                                          "请把文件放回原处，然后重新执行该操作（系统将自动重新打开文件）；也可以退出系统。")
-                              .arg(place)
-                        : QStringLiteral("与服务器的连接已断开，刚才的操作没有保存。请确认数据库服务器 %1 已启动、网络已接通，"
+                              .arg(place, notDone)
+                        : QStringLiteral("与服务器的连接已断开，%2。请确认数据库服务器 %1 已启动、网络已接通，"
                                          "然后重新执行该操作（系统将自动重新连接）；如果仍然不行，请退出系统后重新登录。")
-                              .arg(place);
+                              .arg(place, notDone);
     case K::Unreachable:
         return embedded ? QStringLiteral("找不到数据库文件 %1。请把文件放回原处，或用帐套管理程序恢复备份后再试。").arg(place)
                         : QStringLiteral("无法连接数据库服务器 %1：服务器没有启动，或网络不通。请确认服务器已启动、网络已接通后再试。")
                               .arg(place);
     case K::DiskFull:
-        return embedded ? QStringLiteral("数据库文件 %1 所在的磁盘已满，数据没有保存。请清理该磁盘的空间后重试。").arg(place)
-                        : QStringLiteral("数据库服务器 %1 的磁盘已满，数据没有保存。请清理服务器的磁盘空间后重试。").arg(place);
+    {
+        const QString lost = work == Work::Write ? QStringLiteral("数据没有保存") : notDone;
+        return embedded ? QStringLiteral("数据库文件 %1 所在的磁盘已满，%2。请清理该磁盘的空间后重试。").arg(place, lost)
+                        : QStringLiteral("数据库服务器 %1 的磁盘已满，%2。请清理服务器的磁盘空间后重试。").arg(place, lost);
+    }
     case K::ReadOnly:
         return embedded ? QStringLiteral("数据库文件 %1 或其所在的文件夹是只读的，数据无法写入。"
                                          "请给该文件和文件夹加上写权限（或把文件复制到可以写入的位置）后重试。")
@@ -48,13 +53,34 @@ QString fault_sentence(DbError::Kind kind, const QString &place, bool embedded)
     return QString();
 }
 
-DbError DbError::fault(Kind kind, const QString &engineText, const QString &place, bool embedded, const QString &sql)
+DbError DbError::fault(Kind kind, const QString &engineText, const QString &place, bool embedded, const QString &sql,
+                       Work work)
 {
-    const QString sentence = fault_sentence(kind, place, embedded);
+    const QString sentence = fault_sentence(kind, place, embedded, work);
     const QString reason = engineText.simplified();
     if (sentence.isEmpty())
         return DbError(engineText, sql, kind);
-    return DbError(reason.isEmpty() ? sentence : sentence + QStringLiteral("（") + reason + QStringLiteral("）"), sql, kind);
+    DbError e(reason.isEmpty() ? sentence : sentence + QStringLiteral("（") + reason + QStringLiteral("）"), sql, kind);
+    e.m_fault = true;
+    e.m_engineText = engineText;
+    e.m_place = place;
+    e.m_embedded = embedded;
+    e.m_work = work;
+    return e;
+}
+
+DbError DbError::toldAs(Work work) const
+{
+    if (!m_fault || work == m_work)
+        return *this;
+    return fault(m_kind, m_engineText, m_place, m_embedded, m_sql, work);
+}
+
+DbError DbError::withSql(const QString &sql) const
+{
+    DbError e(*this);
+    e.m_sql = sql;
+    return e;
 }
 
 } // namespace db

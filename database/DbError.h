@@ -5,6 +5,11 @@
 
 namespace db {
 
+// What the command that met an engine fault was doing: writing (nothing of
+// its unit of work was stored) or only reading. The fault's sentence says
+// "没有保存" only for a write.
+enum class Work { Read, Write };
+
 // A failure reported by the database layer. text() is what the window shows
 // (the driver's text for a driver error; the procedure's message for a
 // refusal; for an engine fault the Chinese sentence of its kind, naming the
@@ -36,6 +41,8 @@ public:
 
     explicit DbError(const QString &text, const QString &sql = QString(), Kind kind = Kind::Other)
         : std::runtime_error(text.toStdString()), m_text(text), m_sql(sql), m_kind(kind) {}
+    // The same error with another statement named (a dataset's own).
+    DbError withSql(const QString &sql) const;
     QString text() const { return m_text; }
     QString sql() const { return m_sql; }
     Kind kind() const { return m_kind; }
@@ -52,19 +59,31 @@ public:
     // followed by the engine's own text in brackets; kinds without a
     // sentence keep the engine's text alone.
     static DbError fault(Kind kind, const QString &engineText, const QString &place, bool embedded,
-                         const QString &sql = QString());
+                         const QString &sql = QString(), Work work = Work::Write);
+    // The fault told for a command that wrote or one that only read (the
+    // connection picks one from the statement and the open unit of work; a
+    // caller that knows better says so). Other errors come back unchanged.
+    DbError toldAs(Work work) const;
+    Work work() const { return m_work; }
 
 private:
     QString m_text;
     QString m_sql;
     Kind m_kind = Kind::Other;
+    // An engine fault keeps what its sentence is made of, so that it can be
+    // told again for another kind of work.
+    bool m_fault = false;
+    QString m_engineText, m_place;
+    bool m_embedded = false;
+    Work m_work = Work::Write;
 };
 
 // The one Chinese sentence of each engine fault kind, saying what happened
 // and what to do; place is the database file (embedded engine) or the
 // server. Empty for kinds that windows word themselves (Other, ForeignKey,
-// Unique, DatabaseInUse, FileAccess, NotBackup).
-QString fault_sentence(DbError::Kind kind, const QString &place, bool embedded);
+// Unique, DatabaseInUse, FileAccess, NotBackup). A lost connection and a
+// full disk say "没有保存" for a write and "没有完成" for a read.
+QString fault_sentence(DbError::Kind kind, const QString &place, bool embedded, Work work = Work::Write);
 
 // A refusal raised on purpose by a procedure (the document is approved, the
 // stock is short, ...). Callers show text() the way a driver error is shown.

@@ -4,6 +4,7 @@
 #include "core/ClassPub.h"
 #include "core/DataModules.h"
 #include "core/FormRegistry.h"
+#include "database/DbError.h"
 #include "masterdata/GoodsPickTarget.h"
 #include "platform/DataGrid.h"
 #include "platform/MessageService.h"
@@ -447,10 +448,17 @@ bool Tfrm_zl_hp_edit::Button3Click()
             msg::information(this, caption, QStringLiteral("计量单位不能为空,请选择！"));
             return;
         }
-        // A refusal of the procedure reaches the standard error box.
-        DM->adoc_main.call(QStringLiteral("zl_hp_hj_save"),
-                           {id, hjid, Edit_bv->text(), chk_hj_bit_cg->isChecked(), chk_hj_bit_xs->isChecked(),
-                            chk_hj_bit_kc->isChecked(), dbcombox_kind->currentText()});
+        // The procedure's refusal (a ratio of 0 or less, ...) is the
+        // dialog's own failure with its reason; an engine fault reaches the
+        // standard error box.
+        try {
+            DM->adoc_main.call(QStringLiteral("zl_hp_hj_save"),
+                               {id, hjid, Edit_bv->text(), chk_hj_bit_cg->isChecked(), chk_hj_bit_xs->isChecked(),
+                                chk_hj_bit_kc->isChecked(), dbcombox_kind->currentText()});
+        } catch (const db::ProcedureError &e) {
+            msg::information(this, caption, msg::with_reason(QStringLiteral("多计量单位保存失败！"), e.text()));
+            return;
+        }
         msg::information(this, caption, QStringLiteral("多计量单位保存成功！"));
         Action_hj_showExecute();
         ok = true;

@@ -3,13 +3,54 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStringList>
 
 namespace msg {
 namespace {
+
+// The box sizes itself to its text; it is made wide enough for its caption
+// too, since the window system's title bar (which also holds the window's
+// icon and buttons) elides a caption that does not fit, and its text wraps
+// inside it.
+class Box : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    bool event(QEvent *e) override
+    {
+        const bool r = QMessageBox::event(e);
+        // QMessageBox fixes its size when shown and at each layout request.
+        if (e->type() == QEvent::Show || e->type() == QEvent::LayoutRequest)
+            fit();
+        return r;
+    }
+
+private:
+    void fit()
+    {
+        if (!isVisible() || !layout())
+            return;
+        const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+        const int available = screen() ? screen()->availableGeometry().width() : 1024;
+        const int forCaption = title.horizontalAdvance(windowTitle()) + 8 * title.height();
+        const int w = qMin(qMax(width(), forCaption), available);
+        if (auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+            label->setWordWrap(true);
+        layout()->activate();
+        const int h = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(w) : layout()->totalMinimumSize().height();
+        if (size() != QSize(w, h))
+            setFixedSize(w, h);
+        QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+    }
+};
 
 struct Script
 {
@@ -110,7 +151,7 @@ Answer show(QWidget *parent, const QString &caption, const QString &text, Icon i
         return answer;
     }
 
-    QMessageBox box(parent);
+    Box box(parent);
     box.setWindowTitle(caption);
     box.setText(text);
     switch (icon) {
@@ -123,6 +164,11 @@ Answer show(QWidget *parent, const QString &caption, const QString &text, Icon i
     auto add = [&](Answer a, QMessageBox::StandardButton sb, const QString &label) {
         QPushButton *btn = box.addButton(sb);
         btn->setText(label);
+        // 是 and 否 keep their captions and take Y and N besides Enter and Escape.
+        if (a == Answer::Yes)
+            btn->setShortcut(QKeySequence(Qt::Key_Y));
+        else if (a == Answer::No)
+            btn->setShortcut(QKeySequence(Qt::Key_N));
         if (a == defaultAnswer)
             box.setDefaultButton(btn);
     };

@@ -296,6 +296,7 @@ void RepForm::showEvent(QShowEvent *e)
 
 void RepForm::Action_show_fillExecute()
 {
+    m_fillPending = true;
     QString list = QStringLiteral("select rep as name from ") + m_desc.table + QStringLiteral(" where bit_en=1");
     QVariantList binds;
     if (!m_desc.kind.isEmpty()) {
@@ -336,6 +337,7 @@ void RepForm::Action_show_fillExecute()
         fill_combo(combox_bmid, QStringLiteral("select name as name from zl_bumen where bit_en=1 order by autoid"));
     if (combox_kindid)
         fill_combo(combox_kindid, m_desc.kindSql);
+    m_fillPending = false;
 }
 
 void RepForm::Action_showExecute()
@@ -571,6 +573,10 @@ void RepForm::appendConditions(QString &q, QVariantList &binds, bool *customOk)
 
 void RepForm::Action_selectExecute()
 {
+    // A window whose opening could not read its lists and report types (a
+    // lost connection) reads them at its next 查询, so it stays usable.
+    if (m_fillPending)
+        Action_show_fillExecute();
     if (!DateEdit::confirmAll(this)) // typed dates are taken, or refused, first
         return;
     if (!read_rep_set(combox_rep->currentText())) {

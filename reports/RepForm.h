@@ -107,6 +107,7 @@ private:
     db::Dataset *m_ds = nullptr;
     report::ReportRunner *m_report = nullptr;
     bool m_shown = false;
+    bool m_fillPending = false; // the opening did not read all its lists and report types
 
     QString m_rep, m_sql, m_sqlTh, m_group, m_frf, m_ini;
     int m_sums[8] = {};

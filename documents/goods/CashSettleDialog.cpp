@@ -313,6 +313,9 @@ bool CashSettleDialog::Action_okExecute()
     }
     m_editor->bit_en = 1;
     m_editor->showApprovalMarks();
+    // The status line tells this command's result, not the one before it
+    // ("现款结算成功", "现款退货成功", ...).
+    m_editor->Panel_err->setText(windowTitle() + QStringLiteral("成功"));
     accept();
     return true;
 }

@@ -111,7 +111,11 @@ void DocumentQueryList::showEvent(QShowEvent *e)
     if (m_shown)
         return;
     m_shown = true;
-    run_action(this, [&] { Action_showExecute(); });
+    // A list whose rows could not be read (a lost connection, ...) has said
+    // so; it closes rather than stay modal and empty over the editor, and
+    // the next 查询 of the editor opens it afresh.
+    if (!run_action(this, [&] { Action_showExecute(); }))
+        QMetaObject::invokeMethod(this, &DocumentQueryList::Action_closeExecute, Qt::QueuedConnection);
 }
 
 void DocumentQueryList::Action_showExecute()
@@ -130,7 +134,14 @@ void DocumentQueryList::Action_selectExecute()
     QVariantList binds;
     const QString sql = listSql(binds);
     m_ds->close();
-    m_ds->open(sql, binds);
+    try {
+        m_ds->open(sql, binds);
+    } catch (...) {
+        // The grid keeps its titles and widths over no rows, never the
+        // statement's own column names.
+        column_layout::apply(DBGridEh1, m_listDesc.layoutName);
+        throw;
+    }
     column_layout::apply(DBGridEh1, m_listDesc.layoutName);
     DBGridEh1->setFooters(m_listDesc.footers);
 }

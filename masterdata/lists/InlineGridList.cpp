@@ -109,7 +109,8 @@ void InlineGridList::writeRow(db::Dataset *ds, int row)
             const QString text = v.toString().trimmed();
             const int n = text.isEmpty() ? 0 : text.toInt(&ok);
             if (!ok)
-                throw db::DbError(QStringLiteral("%1: %2").arg(QLatin1String(k.title), text));
+                throw db::DbError(QStringLiteral("%1只能填写整数（1 表示是，0 表示否），不能是“%2”")
+                                      .arg(QString::fromUtf8(k.title), text));
             v = n;
         } else if (!textlimit::fits(this, QString::fromUtf8(k.title), v.toString(),
                        db::text_column_size(DM->adoc_main, m_desc.table, QLatin1String(k.field)))) {

@@ -7,18 +7,29 @@
 // workstation are made for real where the engine allows it; a full disk, a
 // read-only database, and the faults that a read cannot meet, are raised by
 // the engine itself with its own code, from a function the statement calls.
+// A lost connection met by a command that only reads (a report's 查询 and
+// opening, a document list, a master-data list's 查询) says the command did
+// not finish, never that something was not saved, and leaves no window
+// modal and empty; the next command works.
 #include "../masterdata/MasterFixture.h"
 
 #include "core/TDM.h"
 #include "core/Tfrm_main.h"
 #include "database/SqliteEngine.h"
+#include "documents/goods/GoodsDocEditor.h"
+#include "documents/lists/DocumentQueryList.h"
+#include "masterdata/MasterListForm.h"
 #include "masterdata/lists/InlineGridList.h"
 #include "platform/DataGrid.h"
+#include "purchasing/PurchasingForms.h"
 #include "reports/RepForm.h"
 #include "reports/ReportsForms.h"
 #include "support/GridTyping.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTimer>
 #include <QSqlDriver>
 #include <QToolBar>
 #include <QToolButton>
@@ -63,6 +74,7 @@ private slots:
         m_prog = std::make_unique<Program>();
         QVERIFY(m_prog->ok);
         register_reports_forms();
+        register_purchasing_forms();
         m_set = default_db_name;
         auto engine = db::make_engine(config_connection_params(m_set, nullptr), m_prog->dir());
         if (auto *sqlite = dynamic_cast<db::SqliteEngine *>(engine.get()))
@@ -79,6 +91,8 @@ private slots:
     void engineFaultsAreToldAsTheyAre_data();
     void engineFaultsAreToldAsTheyAre();
     void lostConnectionIsToldAndTheNextCommandReconnects();
+    void readAfterACutSavesNothingAndLeavesNoEmptyWindow_data();
+    void readAfterACutSavesNothingAndLeavesNoEmptyWindow();
     void damagedFileIsTold();
     void lockHeldByAnotherWorkstationIsTold();
 
@@ -171,6 +185,99 @@ private:
         QVERIFY2(!shown.contains(kCustomCondition), qPrintable(shown));
     }
 
+    // The cut: the server ends every session of the set, the program's
+    // main and cursor connections alike (as at a restart), or the set's
+    // file is moved away.
+    void cut()
+    {
+        if (embedded()) {
+            QVERIFY(QFile::rename(m_file, away()));
+            return;
+        }
+        auto admin = m_prog->inst->connect(QString());
+        admin->forEachRow(QStringLiteral("select pg_terminate_backend(pid, 10000) from pg_stat_activity "
+                                         "where datname = ? and pid <> pg_backend_pid()"),
+            { m_set }, [](const QSqlQuery &) {});
+    }
+    void bringBack()
+    {
+        if (embedded())
+            QVERIFY(QFile::rename(away(), m_file));
+    }
+    QString lostPhrase() const
+    {
+        return embedded() ? QStringLiteral("与数据库文件 ") + m_file + QStringLiteral(" 的连接已断开")
+                          : QStringLiteral("与服务器的连接已断开");
+    }
+    // One reading command of the case; what it said (empty: nothing) and
+    // whether its window has its rows (the list: opened and read).
+    QString readCommand(const QString &command, RepForm *&report, GoodsDocEditor *editor, bool *read)
+    {
+        const int before = int(m_log->messages().size());
+        *read = false;
+        if (command == QLatin1String("master list")) {
+            auto *list = form_variable<MasterListForm>(QStringLiteral("Tfrm_zl_qy_gys"));
+            QTest::mouseClick(list->tb_select, Qt::LeftButton);
+            *read = list->query()->isOpen() && list->query()->rowCount() > 0;
+        } else if (command == QLatin1String("documents")) {
+            const ListRun run = queryDocuments(editor);
+            if (run.leftOpen)
+                return QStringLiteral("the list stayed open, modal");
+            *read = run.opened && run.rows >= 0;
+        } else if (command == QLatin1String("report opening") && !report) {
+            // The window opens, or stays closed when its opening could not
+            // even log itself.
+            report = openReport();
+        } else {
+            QTest::mouseClick(report->tb_select, Qt::LeftButton);
+        }
+        if (report)
+            *read = report->dataset()->isOpen() && report->dataset()->rowCount() > 0;
+        const QList<coretest::Message> m = m_log->messages();
+        return m.size() > before ? m.last().icon + QLatin1Char('|') + m.last().text : QString();
+    }
+
+    // 查询 of the purchase receipt editor: its document list, modal. Returns
+    // whether the list was open, how many rows it had, and whether it was
+    // still open (modal, over the editor) after a bounded wait: a list left
+    // so is closed here so that the click returns.
+    struct ListRun
+    {
+        bool opened = false, leftOpen = false;
+        int rows = -1;
+    };
+    ListRun queryDocuments(GoodsDocEditor *e)
+    {
+        ListRun run;
+        auto *timer = new QTimer;
+        timer->setInterval(20);
+        QElapsedTimer since;
+        connect(timer, &QTimer::timeout, timer, [&run, &since, timer] {
+            auto *list = qobject_cast<DocumentQueryList *>(QApplication::activeModalWidget());
+            if (!list || !list->isVisible())
+                return;
+            if (!run.opened) {
+                run.opened = true;
+                since.start();
+            }
+            // An opened list has its rows by now, or said why not and closed.
+            if (list->dataset() && list->dataset()->isOpen()) {
+                run.rows = list->dataset()->rowCount();
+                timer->stop();
+                QTest::mouseClick(list->tb_close, Qt::LeftButton);
+            } else if (since.elapsed() > 5000) {
+                run.leftOpen = true;
+                timer->stop();
+                list->reject();
+            }
+        });
+        timer->start();
+        QTest::mouseClick(e->tb_select, Qt::LeftButton);
+        timer->stop();
+        delete timer;
+        return run;
+    }
+
     std::unique_ptr<MessageLog> m_log;
     std::unique_ptr<Program> m_prog;
     QString m_set, m_file;
@@ -227,29 +334,12 @@ void TstFaultMessages::lostConnectionIsToldAndTheNextCommandReconnects()
     const QString name = QStringLiteral("断线部门");
     addDepartment(list, name);
 
-    // The cut: the server ends every session of the set (as at a restart),
-    // or the set's file is moved away.
-    const auto cut = [&] {
-        if (embedded()) {
-            QVERIFY(QFile::rename(m_file, away()));
-            return;
-        }
-        auto admin = m_prog->inst->connect(QString());
-        admin->forEachRow(QStringLiteral("select pg_terminate_backend(pid, 10000) from pg_stat_activity "
-                                         "where datname = ? and pid <> pg_backend_pid()"),
-            { m_set }, [](const QSqlQuery &) {});
-    };
-    const QString lost = embedded() ? QStringLiteral("与数据库文件 ") + m_file + QStringLiteral(" 的连接已断开")
-                                    : QStringLiteral("与服务器的连接已断开");
-    const auto bringBack = [&] {
-        if (embedded())
-            QVERIFY(QFile::rename(away(), m_file));
-    };
+    const QString lost = lostPhrase();
 
     // The report: 查询 says so; once the file or server is back, the next
     // 查询 opens the connection again and shows the rows.
     cut();
-    checkTold(queryReport(report), QStringLiteral("error|") + lost, QStringLiteral("重新执行该操作"));
+    checkTold(queryReport(report), QStringLiteral("error|") + lost, QStringLiteral("刚才的操作没有完成。"));
     bringBack();
     QCOMPARE(queryReport(report), QString());
     report->dataset()->fetchAll();
@@ -258,7 +348,7 @@ void TstFaultMessages::lostConnectionIsToldAndTheNextCommandReconnects()
     // The list: 保存 says so and stores nothing; while the file is still
     // away the next 保存 says where it should be; then 保存 stores.
     cut();
-    checkTold(saveDepartment(list), QStringLiteral("error|保存失败！（原因：") + lost, QStringLiteral("重新执行该操作"));
+    checkTold(saveDepartment(list), QStringLiteral("error|保存失败！（原因：") + lost, QStringLiteral("刚才的操作没有保存。"));
     if (embedded())
         checkTold(saveDepartment(list), QStringLiteral("error|保存失败！（原因：找不到数据库文件 ") + m_file,
             QStringLiteral("放回原处"));
@@ -266,6 +356,56 @@ void TstFaultMessages::lostConnectionIsToldAndTheNextCommandReconnects()
     QCOMPARE(departments(name), 0);
     QCOMPARE(saveDepartment(list), QStringLiteral("information|保存成功！"));
     QCOMPARE(departments(name), 1);
+}
+
+void TstFaultMessages::readAfterACutSavesNothingAndLeavesNoEmptyWindow_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("report 查询") << QStringLiteral("report query");
+    QTest::newRow("report opening") << QStringLiteral("report opening");
+    QTest::newRow("document list") << QStringLiteral("documents");
+    QTest::newRow("master-data list 查询") << QStringLiteral("master list");
+}
+
+// A command that only reads meets the cut: it says the connection is gone
+// and that it did not finish, never that something was not saved; no
+// window is left modal and empty; once the file or server is back the
+// same command works at once (on the server the cut ended the main and the
+// cursor connection both).
+void TstFaultMessages::readAfterACutSavesNothingAndLeavesNoEmptyWindow()
+{
+    QFETCH(QString, command);
+    RepForm *report = nullptr;
+    GoodsDocEditor *editor = nullptr;
+    if (command == QLatin1String("report query")) {
+        report = openReport();
+        QVERIFY(report);
+        QTRY_VERIFY(report->dataset()->rowCount() > 0);
+    } else if (command == QLatin1String("master list")) {
+        auto *list = show_form<MasterListForm>(QStringLiteral("Tfrm_zl_qy_gys"), nullptr);
+        QVERIFY(list);
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+        QTRY_VERIFY(list->query()->rowCount() > 0);
+    } else if (command == QLatin1String("documents")) {
+        frm_main->menu_click(QStringLiteral("m_910302"));
+        editor = form_variable<GoodsDocEditor>(QStringLiteral("Tfrm_jxc_cg_rk_zhu"));
+        QVERIFY(editor);
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+    }
+
+    cut();
+    bool read = false;
+    const QString told = readCommand(command, report, editor, &read);
+    checkTold(told, QStringLiteral("error|") + lostPhrase(), QStringLiteral("刚才的操作没有完成"));
+    QVERIFY2(!told.contains(QStringLiteral("没有保存")), qPrintable(told));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    if (report)
+        QVERIFY(report->isVisible()); // the report keeps what it showed, or shows nothing
+
+    bringBack();
+    QCOMPARE(readCommand(command, report, editor, &read), QString());
+    QVERIFY(read);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
 void TstFaultMessages::damagedFileIsTold()

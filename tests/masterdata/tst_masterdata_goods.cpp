@@ -181,9 +181,16 @@ void TestMasterdataGoods::addsGoodsOfEachUnitKind()
     QCOMPARE(dlg->Edit_h_autoid->text(), id);
     dlg->Button1Click();
     dlg->combox_hjname->setCurrentText(QStringLiteral("箱"));
-    dlg->Edit_bv->setText(ratio);
     dlg->dbcombox_kind->setCurrentText(kind);
     dlg->chk_hj_bit_cg->setChecked(true);
+    if (kind != u8("无比例关系")) {
+        // A ratio of 0 is the dialog's own failure with the reason, captioned 提示.
+        dlg->Edit_bv->setText(QStringLiteral("0"));
+        QVERIFY(!dlg->Button3Click());
+        QCOMPARE(m_log->messages().last().caption, u8("提示"));
+        QCOMPARE(m_log->texts().last(), u8("多计量单位保存失败！（原因：换算比率必须大于0）"));
+    }
+    dlg->Edit_bv->setText(ratio);
     QVERIFY(dlg->Button3Click());
     QCOMPARE(m_log->texts().last(), u8("多计量单位保存成功！"));
     QCOMPARE(m_prog->scalar(QStringLiteral("select kind from zl_hp_hj where hid=?"), {id}).toString(), kind);

@@ -11,6 +11,7 @@
 #include "masterdata/lists/InlineLists.h"
 #include "masterdata/lists/ListsForms.h"
 #include "platform/DataGrid.h"
+#include "support/GridTyping.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -224,9 +225,12 @@ void TestMasterdataLists::paymentMethodFlagMustBeANumber()
     auto *w = form_variable<Tfrm_zl_fangshi>(QStringLiteral("Tfrm_zl_fangshi"));
     db::Dataset *q = w->DBGrid1->dataset();
     QVERIFY(select_row(q, 2));
-    q->setField(QStringLiteral("bit_mrxk"), QStringLiteral("x"));
+    // Typed into the cell; the column's title in the reason as it is shown.
+    DataGrid *g = w->DBGrid1;
+    QVERIFY(gridtyping::type_cell(g, q->currentRow(), gridtyping::column_of(g, QStringLiteral("bit_mrxk")), QStringLiteral("x")));
     trigger(w, "Action_save");
-    QVERIFY2(m_log->texts().last().startsWith(QStringLiteral("保存失败！（原因：")), qPrintable(m_log->texts().last()));
+    QCOMPARE(m_log->messages().last().caption, QStringLiteral("提示"));
+    QCOMPARE(m_log->texts().last(), QStringLiteral("保存失败！（原因：现款默认只能填写整数（1 表示是，0 表示否），不能是“x”）"));
     q->setField(QStringLiteral("bit_mrxk"), QStringLiteral("1"));
     trigger(w, "Action_save");
     QCOMPARE(scalar(QStringLiteral("select count(*) from zl_fangshi where bit_mrxk=1")).toInt(), 2); // several may carry it

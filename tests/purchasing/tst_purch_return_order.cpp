@@ -192,6 +192,7 @@ void TestPurchReturnOrder::returnCashChecksStockAfresh()
     settle(true);
     QVERIFY(!r->stock_short);
     QCOMPARE(r->bit_en, 1);
+    QCOMPARE(r->Panel_err->text(), QStringLiteral("现款退货成功"));
     QCOMPARE(m_p->scalar(QStringLiteral("select bit_en from jxc_cg_th_zhu where dh=?"), { dh }).toInt(), 1);
     QCOMPARE(m_p->scalar(QStringLiteral("select kc_sl from vjxc_kucun_zhu where h_code='B002'")).toDouble(), 1.0);
     QCOMPARE(

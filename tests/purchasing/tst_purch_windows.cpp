@@ -270,6 +270,12 @@ void TestPurchWindows::cashSettlement()
 {
     const QString dh = saveReceipt(QStringLiteral("S01-华东五金"), { { QStringLiteral("A001"), 1, 120 } });
     auto *e = editor();
+    // 审核 and 反审核 first: the status line then tells 现款's own result.
+    m_log->setAnswers(QStringLiteral("yes"));
+    QVERIFY(e->Action_enExecute());
+    m_log->setAnswers(QStringLiteral("yes"));
+    QVERIFY(e->tb_bit_shfClick());
+    QCOMPARE(e->Panel_err->text(), QStringLiteral("反审核成功"));
     e->lines()->setCurrentRow(0);
     bool ran = false;
     on_modal([&](QDialog *d) {
@@ -308,6 +314,7 @@ void TestPurchWindows::cashSettlement()
     e->Action_xkExecute();
     QVERIFY(ran);
     QCOMPARE(e->bit_en, 1);
+    QCOMPARE(e->Panel_err->text(), QStringLiteral("现款结算成功"));
     QVERIFY(!e->tb_save->isEnabled());
     QCOMPARE(m_p->scalar(QStringLiteral("select bit_en from jxc_cg_rk_zhu where dh=?"), { dh }).toInt(), 1);
     QCOMPARE(

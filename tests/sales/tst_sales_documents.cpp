@@ -376,6 +376,7 @@ void TestSalesDocuments::cashSaleAndRefund()
     QVERIFY(surface);
     QCOMPARE(settle(e, true, QStringLiteral("25")), QStringLiteral("现款销售"));
     QCOMPARE(e->bit_en, 1);
+    QCOMPARE(e->Panel_err->text(), QStringLiteral("现款销售成功")); // not the shortage it showed before
     QVERIFY(!e->tb_save->isEnabled());
     QCOMPARE(m_p->scalar(QStringLiteral("select bit_en from jxc_xs_ck_zhu where dh=?"), { dh }).toInt(), 1);
     QCOMPARE(m_p->stock(QStringLiteral("A001")), 0.0);
@@ -414,6 +415,7 @@ void TestSalesDocuments::cashSaleAndRefund()
     r->Action_xkExecute();
     QVERIFY(ran);
     QCOMPARE(r->bit_en, 1);
+    QCOMPARE(r->Panel_err->text(), QStringLiteral("现款销售退货成功"));
     QCOMPARE(m_p->scalar(QStringLiteral("select bit_en from jxc_xs_th_zhu where dh=?"), { th }).toInt(), 1);
     QCOMPARE(m_p->stock(QStringLiteral("B002")), 2.0);
     QCOMPARE(
