@@ -4,6 +4,7 @@
 #include "core/Action.h"
 #include "core/DataModules.h"
 #include "core/LoginContext.h"
+#include "platform/LookupBox.h"
 #include "platform/MessageService.h"
 
 #include <QComboBox>
@@ -110,8 +111,13 @@ void fill_combo(QComboBox *box, const QString &sql, const QVariantList &binds)
     q.fetchAll();
     if (q.rowCount() > 0 && q.fieldIndex(QStringLiteral("name")) < 0)
         throw db::DbError(QStringLiteral("%1: 找不到字段 'name'").arg(q.objectName()));
-    for (int r = 0; r < q.rowCount(); ++r)
+    // A "code" field is the record's code where the name shows none: a look-up box finds the item by it.
+    const int code = q.fieldIndex(QStringLiteral("code"));
+    for (int r = 0; r < q.rowCount(); ++r) {
         box->addItem(q.value(r, QStringLiteral("name")).toString());
+        if (code >= 0)
+            box->setItemData(r, q.value(r, code).toString(), lookup::CodeRole);
+    }
     box->setCurrentIndex(-1);
 }
 

@@ -23,7 +23,8 @@ class Dataset;
 QString query_value(const QString &sql, const QVariantList &binds = {});
 // True when field `rows` of the first row is greater than 0.
 bool has_rows(const QString &sql, const QVariantList &binds = {});
-// Clears the box (items and text) and adds field `name` of every row.
+// Clears the box (items and text) and adds field `name` of every row; a
+// field `code` goes with each item as its record code (lookup::CodeRole).
 void fill_combo(QComboBox *box, const QString &sql, const QVariantList &binds = {});
 // Asks "真的要执行此操作吗？", then executes the statement. A failure shows
 // "执行失败！" and throws SilentAbort so the caller's command ends there.

@@ -384,8 +384,10 @@ void DocumentEditor::showHeader()
 {
     fillHeaderCombos();
     fill_combo(Combox_bmid, QStringLiteral("select name as name from zl_bumen where bit_en=1 order by autoid"));
+    // The staff are shown by name and found by their code too ("Y004").
     fill_combo(Combox_sellid,
-        QStringLiteral("select y_name as name from zl_yg where bit_en=1 and y_wid=? order by autoid"), { cur_wid });
+        QStringLiteral("select y_name as name, y_code as code from zl_yg where bit_en=1 and y_wid=? order by autoid"),
+        { cur_wid });
     Combox_bmid->setEditText(
         query_value(QStringLiteral("select name as zhi from zl_bumen where bit_en=1 order by autoid limit 1")));
     Combox_sellid->setEditText(query_value(

@@ -50,9 +50,9 @@ MasterListDesc goodsList(bool picker)
     s.orderBy = QStringLiteral("H.h_code,H.autoid");
     s.filters = {
         {FK::TreeCode, QStringLiteral("combox_h_kind"), QStringLiteral("类别："), {QStringLiteral("L.code")},
-         QStringLiteral("select caption as name from zl_h_kind order by code asc "), true},
+         QStringLiteral("select caption as name from zl_h_kind order by code asc ")},
         {FK::Combo, QStringLiteral("combox_h_pinpai"), QStringLiteral("品牌："), {QStringLiteral("P.name")},
-         QStringLiteral("select  name from zl_h_pinpai order by name asc "), true},
+         QStringLiteral("select  name from zl_h_pinpai order by name asc ")},
         // The code box also finds a goods by its bar code or pinyin code, so a
         // scanned or remembered code finds it in one box.
         {FK::Edit, QStringLiteral("edit_h_code"), QStringLiteral("编号："),
@@ -133,7 +133,7 @@ RecordDialogDesc goodsDialog(bool reduced)
         lookup("h_jid", "基本单位：", "combox_h_jldw", "select name from zl_h_jldw order by autoid ",
                "select J.name as zhi from zl_h_jldw J,zl_hp H where J.autoid=H.h_jid and H.autoid=?",
                "select autoid as zhi from zl_h_jldw where name=?", "基本单位不能为空,请选择！", t),
-        lookup("h_gid", "主供应商：", "combox_h_gys", "select k_name as name from zl_qy_gys order by autoid",
+        lookup("h_gid", "主供应商：", "combox_h_gys", "select k_name as name, k_code as code from zl_qy_gys order by autoid",
                "select G.k_name as zhi from zl_qy_gys G,zl_hp H where G.autoid=H.h_gid and H.autoid=?",
                "select autoid as zhi from zl_qy_gys where k_name=?", "", false),
         lookup("h_kmid", "核算方法：", "combox_h_km", "select name from zl_h_km order by autoid ",
@@ -264,6 +264,7 @@ void Tfrm_zl_hp_edit::createPages(QWidget *firstPage)
     combox_hjname->setObjectName(QStringLiteral("combox_hjname"));
     combox_hjname->setEditable(true);
     combox_hjname->setInsertPolicy(QComboBox::NoInsert);
+    md::attachFindNext(combox_hjname); // a unit of the unit list, found as every record is
     Edit_bv = new QLineEdit(group);
     Edit_bv->setObjectName(QStringLiteral("Edit_bv"));
     Edit_bv->setValidator(new QDoubleValidator(Edit_bv));

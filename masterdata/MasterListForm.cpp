@@ -210,8 +210,10 @@ void MasterListForm::buildFilters()
             b->setMinimumWidth(120);
             if (f.kind == FilterKind::YesNo)
                 b->addItems({QString(), QStringLiteral("是"), QStringLiteral("否")});
-            if (f.findNext)
-                md::attachFindNext(b); // Enter still moves on: the typed key has selected the item
+            // Records (outlets, areas, categories …) are looked up; Enter
+            // still moves on: the typed key has selected the item.
+            if (f.kind != FilterKind::YesNo)
+                md::attachFindNext(b);
             w = b;
         }
         w->setObjectName(f.objectName);

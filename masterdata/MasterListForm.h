@@ -44,15 +44,13 @@ enum class FilterKind {
 
 struct FilterDesc
 {
-    FilterDesc(FilterKind k, QString o, QString l, QStringList c, QString items = {}, bool find = false)
-        : kind(k), objectName(std::move(o)), label(std::move(l)), columns(std::move(c)), itemsSql(std::move(items)),
-          findNext(find) {}
+    FilterDesc(FilterKind k, QString o, QString l, QStringList c, QString items = {})
+        : kind(k), objectName(std::move(o)), label(std::move(l)), columns(std::move(c)), itemsSql(std::move(items)) {}
     FilterKind kind;
     QString objectName;
     QString label;
     QStringList columns; // like columns, flag column or code column
-    QString itemsSql;    // Combo and TreeCode items (field "name")
-    bool findNext = false;
+    QString itemsSql;    // Combo and TreeCode items (field "name", and "code" where the name shows none)
 };
 
 struct FixedColumn

@@ -31,8 +31,8 @@ QVariant currentField(const db::Dataset *ds, const QString &field);
 // The part of a tree caption before its first "-" (the node's code).
 QString codePart(const QString &caption);
 
-// The look-up boxes' search as the clerk types (lookup::attach): the typed
-// key selects the first item that starts with it, else the first containing it.
+// The look-up box over records (lookup::attach): found by code, a part of
+// the name or the pinyin code; an unlisted typed text refused when left.
 void attachFindNext(QComboBox *box);
 
 // A list statement under construction: conditions are appended with their

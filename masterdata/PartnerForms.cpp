@@ -28,7 +28,7 @@ EditField check(const char *column, const char *label, bool checkedForNew = fals
 
 EditField lookup(const char *column, const char *label, const char *objectName, const QString &items,
                  const QString &show, bool showByValue, const QString &resolve, const char *refusal,
-                 bool zeroWhenNone = false, bool findNext = false)
+                 bool zeroWhenNone = false)
 {
     EditField f{EK::Lookup, QString::fromLatin1(column), QString::fromUtf8(label), QString::fromLatin1(objectName)};
     f.itemsSql = items;
@@ -37,7 +37,6 @@ EditField lookup(const char *column, const char *label, const char *objectName, 
     f.resolveSql = resolve;
     f.refusal = QString::fromUtf8(refusal);
     f.zeroWhenNone = zeroWhenNone;
-    f.findNext = findNext;
     f.required = true;
     return f;
 }
@@ -60,7 +59,7 @@ MasterListDesc partnerList(bool customers)
     s.filters = {
         // A chosen area lists its own partners and those of the areas below it.
         {FK::TreeCode, QStringLiteral("combox_qyid"), QStringLiteral("区域："), {QStringLiteral("QY.code")},
-         QStringLiteral("select caption as name from zl_qy order by code asc "), true},
+         QStringLiteral("select caption as name from zl_qy order by code asc ")},
         customers ? FilterDesc{FK::Edit, QStringLiteral("edit_k_code"), QStringLiteral("卡号/编号："),
                                {QStringLiteral("K.k_code"), QStringLiteral("K.h_code")}}
                   : FilterDesc{FK::Edit, QStringLiteral("edit_k_code"), QStringLiteral("编号："), {QStringLiteral("K.k_code")}},
@@ -103,8 +102,7 @@ RecordDialogDesc partnerDialog(bool customers)
         lookup("qyid", "区域：", "combox_qyid", QStringLiteral("select caption as name from zl_qy order by code "),
                QStringLiteral("select QY.caption as zhi from zl_qy QY,") + table
                    + QStringLiteral(" K where QY.autoid=k.qyid and k.autoid=?"),
-               false, QStringLiteral("select autoid as zhi from zl_qy where caption=?"), "区域名称不正确，请重新选择！",
-               false, true),
+               false, QStringLiteral("select autoid as zhi from zl_qy where caption=?"), "区域名称不正确，请重新选择！"),
         text("k_name", "名称：", true, "名称不能为空,请重新录入！"),
         text("k_lxr", "联系人："),
         text("k_tel", "电话："),
@@ -115,9 +113,9 @@ RecordDialogDesc partnerDialog(bool customers)
         text("k_dizhi", "地址："),
         text("memo", "备注："),
         lookup("kmid", customers ? "应收科目：" : "应付科目：", "combox_kmid", kSubjects, kSubjectShow, true,
-               kSubjectResolve, customers ? "应收科目不正确，请重新选择！" : "应付科目不正确，请重新选择！", true, true),
+               kSubjectResolve, customers ? "应收科目不正确，请重新选择！" : "应付科目不正确，请重新选择！", true),
         lookup("kmid_yf", customers ? "预收科目：" : "预付科目：", "combox_kmid_yf", kSubjects, kSubjectShow, true,
-               kSubjectResolve, customers ? "预收科目不正确，请重新选择！" : "预付科目不正确，请重新选择！", true, true),
+               kSubjectResolve, customers ? "预收科目不正确，请重新选择！" : "预付科目不正确，请重新选择！", true),
         lookup("wid", "归属网点：", "combox_wid",
                QStringLiteral("select caption as name from csys_wd where bit_en=1 order by code asc"),
                QStringLiteral("select W.caption as zhi from csys_wd W,") + table
@@ -183,7 +181,7 @@ Tfrm_zl_yg::Tfrm_zl_yg(QWidget *owner)
               s.orderBy = QStringLiteral("Y.y_code,Y.autoid");
               s.filters = {
                   {FK::Combo, QStringLiteral("combox_y_wid"), QStringLiteral("网点："), {QStringLiteral("W.name")},
-                   QStringLiteral("select name from csys_wd order by autoid ")},
+                   QStringLiteral("select name, code from csys_wd order by autoid ")},
                   {FK::Combo, QStringLiteral("combox_y_bid"), QStringLiteral("部门："), {QStringLiteral("b.name")},
                    QStringLiteral("select name from zl_bumen order by autoid ")},
                   {FK::Edit, QStringLiteral("edit_y_code"), QStringLiteral("编号："), {QStringLiteral("y.y_code")}},
@@ -228,7 +226,7 @@ Tfrm_zl_yg_edit::Tfrm_zl_yg_edit(QWidget *owner)
               sex.items = {QStringLiteral("男"), QStringLiteral("女")};
               s.fields = {
                   code,
-                  lookup("y_wid", "网点：", "combox_y_wid", QStringLiteral("select name from csys_wd order by autoid "),
+                  lookup("y_wid", "网点：", "combox_y_wid", QStringLiteral("select name, code from csys_wd order by autoid "),
                          QStringLiteral("select W.name as zhi from csys_wd W,zl_yg Y where W.autoid=Y.y_wid and Y.autoid=?"),
                          false, QStringLiteral("select autoid as zhi from csys_wd where name=?"),
                          "网点名称不正确，请重新选择！"),
@@ -274,7 +272,7 @@ Tfrm_zl_ck::Tfrm_zl_ck(QWidget *owner)
               s.orderBy = QStringLiteral("C.autoid");
               s.filters = {
                   {FK::Combo, QStringLiteral("combox_wid"), QStringLiteral("网点："), {QStringLiteral("W.name")},
-                   QStringLiteral("select name from csys_wd order by autoid ")},
+                   QStringLiteral("select name, code from csys_wd order by autoid ")},
                   {FK::Edit, QStringLiteral("edit_name"), QStringLiteral("仓库："), {QStringLiteral("C.name")}},
                   {FK::YesNo, QStringLiteral("combox_bit_en"), QStringLiteral("有效："), {QStringLiteral("C.bit_en")}},
               };
@@ -304,7 +302,7 @@ Tfrm_zl_ck_edit::Tfrm_zl_ck_edit(QWidget *owner)
               s.listClass = QStringLiteral("Tfrm_zl_ck");
               s.nameColumn = QStringLiteral("name");
               s.fields = {
-                  lookup("wid", "网点：", "combox_wid", QStringLiteral("select name from csys_wd order by autoid "),
+                  lookup("wid", "网点：", "combox_wid", QStringLiteral("select name, code from csys_wd order by autoid "),
                          QStringLiteral("select W.name as zhi from csys_wd W,zl_ck C where W.autoid=C.wid and C.autoid=?"),
                          false, QStringLiteral("select autoid as zhi from csys_wd where name=?"),
                          "网点名称不正确，请重新选择！"),

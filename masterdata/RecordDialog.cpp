@@ -85,8 +85,11 @@ void RecordDialog::build()
             b->setInsertPolicy(QComboBox::NoInsert);
             b->addItems(f.items);
             b->setMinimumWidth(200);
-            if (f.findNext)
-                md::attachFindNext(b); // Enter still moves on: the typed key has selected the item
+            // A record is found by its code, a part of its name or its pinyin
+            // code, and a text naming none is refused where it is typed;
+            // Enter still moves on: the typed key has selected the item.
+            if (f.kind == EditKind::Lookup)
+                md::attachFindNext(b);
             w = b;
             break;
         }

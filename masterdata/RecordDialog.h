@@ -27,7 +27,7 @@ enum class EditKind {
     Date,   // ISO date; empty stored as null
     Choice, // drop-down typed freely, with items
     Check,  // 1 / 0
-    Lookup, // a name chosen from a list, stored as the id it resolves to
+    Lookup, // a record chosen from a list (a look-up box), stored as the id its name resolves to
 };
 
 struct EditField
@@ -40,15 +40,15 @@ struct EditField
     QString objectName;
     // Choice: items. Lookup: none.
     QStringList items;
-    // Lookup: list statement (field "name"), the statement that shows the
-    // stored value ('?' = the record id, or the column's value when
+    // Lookup: list statement (field "name", and "code" where the name shows
+    // no code: the look-up box finds the record by it), the statement that
+    // shows the stored value ('?' = the record id, or the column's value when
     // showByValue), and the statement that resolves a name ('?' = text).
     QString itemsSql;
     QString showSql;
     bool showByValue = false;
     QString resolveSql;
     bool zeroWhenNone = false; // a name matching nothing resolves to "0" (else empty)
-    bool findNext = false;
     // Checks: the refusal shown when the value is empty (or "0" for
     // zeroWhenNone look-ups, or not among `allowed` for a choice).
     QString refusal;

@@ -7,6 +7,7 @@
 #include "database/DbError.h"
 #include "platform/GridRoutines.h"
 #include "platform/GridSaveFailure.h"
+#include "platform/LookupBox.h"
 #include "platform/MessageService.h"
 
 #include <QApplication>
@@ -192,6 +193,8 @@ public:
             box->setEditable(true);
             box->addItems(items);
             box->setObjectName(QStringLiteral("picklist_editor"));
+            if (m_grid->pickListOfRecords(index.column()))
+                lookup::attach(box, lookup::Leaving::Keep); // refused here, as a wrong number is
             textlimit::limit(box, m_grid->textLimit(index.column()), m_grid->columnTitle(index.column()));
             return box;
         }
@@ -312,7 +315,12 @@ private:
 
     QVariant checked(const QModelIndex &index, const QString &text, QString *error) const
     {
-        return cell_input::parse(m_grid->cellInput(index), text, m_grid->columnCaption(index.column()), error);
+        const int column = index.column();
+        if (m_grid->pickListOfRecords(column) && !text.isEmpty() && !m_grid->pickList(column).contains(text)) {
+            *error = lookup::refusal(m_grid->columnCaption(column), text);
+            return QVariant();
+        }
+        return cell_input::parse(m_grid->cellInput(index), text, m_grid->columnCaption(column), error);
     }
 
     DataGrid *m_grid;
@@ -478,8 +486,12 @@ QString DataGrid::columnCaption(int column) const
 }
 
 void DataGrid::setColumnReadOnly(int column, bool readOnly) { m_model->setColumnReadOnly(column, readOnly); }
-void DataGrid::setPickList(int column, const QStringList &items) { m_model->setPickList(column, items); }
+void DataGrid::setPickList(int column, const QStringList &items, bool records)
+{
+    m_model->setPickList(column, items, records);
+}
 QStringList DataGrid::pickList(int column) const { return m_model->pickList(column); }
+bool DataGrid::pickListOfRecords(int column) const { return m_model->pickListOfRecords(column); }
 
 void DataGrid::setTextLimits(const QHash<QString, int> &sizes)
 {

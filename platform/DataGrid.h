@@ -54,8 +54,12 @@ public:
     void setMultiLevelTitles(bool on);
     bool multiLevelTitles() const;
     void setColumnReadOnly(int column, bool readOnly);
-    void setPickList(int column, const QStringList &items);
+    // A pick list of records (`records`: warehouses, attributes, units)
+    // is edited in a look-up box (lookup::attach) and a text that is none
+    // of its items is refused like a wrong number.
+    void setPickList(int column, const QStringList &items, bool records = false);
     QStringList pickList(int column) const;
+    bool pickListOfRecords(int column) const;
     // Text cells hold no more than their column stores: field name (any
     // case) -> characters, usually db::text_column_sizes of the table that
     // the rows are written to. A cell's editor takes its field's limit.

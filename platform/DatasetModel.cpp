@@ -348,10 +348,17 @@ QStringList DatasetModel::pickList(int column) const
     return column >= 0 && column < m_columns.size() ? m_columns.at(column).pickList : QStringList();
 }
 
-void DatasetModel::setPickList(int column, const QStringList &items)
+void DatasetModel::setPickList(int column, const QStringList &items, bool records)
 {
-    if (column >= 0 && column < m_columns.size())
+    if (column >= 0 && column < m_columns.size()) {
         m_columns[column].pickList = items;
+        m_columns[column].records = records;
+    }
+}
+
+bool DatasetModel::pickListOfRecords(int column) const
+{
+    return column >= 0 && column < m_columns.size() && m_columns.at(column).records;
 }
 
 void DatasetModel::setColumnReadOnly(int column, bool readOnly)

@@ -48,7 +48,9 @@ public:
     QString title(int column) const;
     void setTitle(int column, const QString &title);
     QStringList pickList(int column) const;
-    void setPickList(int column, const QStringList &items);
+    // `records`: the items are records, the cell takes one of them only.
+    void setPickList(int column, const QStringList &items, bool records = false);
+    bool pickListOfRecords(int column) const;
     void setColumnReadOnly(int column, bool readOnly);
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
@@ -84,6 +86,7 @@ private:
         int fieldIndex = -1;
         QString title;
         QStringList pickList;
+        bool records = false; // the pick list's items are records
         bool readOnly = false;
         int scale = -2;   // -2: by the field's name
     };

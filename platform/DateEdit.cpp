@@ -1,5 +1,6 @@
 #include "platform/DateEdit.h"
 
+#include "platform/BoxLabel.h"
 #include "platform/CellInput.h"
 #include "platform/MessageService.h"
 #include "platform/SelectOnEntry.h"
@@ -47,48 +48,6 @@ bool isCursorKey(const QKeyEvent *e)
     default:
         return e->matches(QKeySequence::SelectAll);
     }
-}
-
-// The label text without its accelerator and trailing colon.
-QString labelName(const QLabel *l)
-{
-    QString t = l->text();
-    t.remove(QRegularExpression(QStringLiteral("\\[[^\\]]*\\]")));
-    t.remove(QLatin1Char('&'));
-    t = t.trimmed();
-    while (t.endsWith(QChar(0xFF1A)) || t.endsWith(QLatin1Char(':')))
-        t.chop(1);
-    return t.trimmed();
-}
-
-// The label that names `w`: its buddy, its form-layout label, or the label
-// just before it in a grid row or a box layout.
-const QLabel *labelOf(const QWidget *w)
-{
-    const QWidget *top = w->window();
-    for (const QLabel *l : top->findChildren<QLabel *>())
-        if (l->buddy() == w)
-            return l;
-    for (const QLayout *lay : top->findChildren<QLayout *>()) {
-        if (auto *f = qobject_cast<const QFormLayout *>(lay)) {
-            if (auto *l = qobject_cast<const QLabel *>(f->labelForField(const_cast<QWidget *>(w))))
-                return l;
-        } else if (auto *g = qobject_cast<const QGridLayout *>(lay)) {
-            const int i = g->indexOf(w);
-            if (i < 0)
-                continue;
-            int row, col, rs, cs;
-            g->getItemPosition(i, &row, &col, &rs, &cs);
-            for (int c = col - 1; c >= 0; --c)
-                if (QLayoutItem *it = g->itemAtPosition(row, c); it && it->widget())
-                    return qobject_cast<const QLabel *>(it->widget());
-        } else if (auto *b = qobject_cast<const QBoxLayout *>(lay)) {
-            const int i = b->indexOf(w);
-            if (i > 0 && b->itemAt(i - 1)->widget())
-                return qobject_cast<const QLabel *>(b->itemAt(i - 1)->widget());
-        }
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -157,12 +116,8 @@ QString DateEdit::caption() const
 {
     if (!m_caption.isEmpty())
         return m_caption;
-    if (const QLabel *l = labelOf(this)) {
-        const QString name = labelName(l);
-        if (!name.isEmpty())
-            return name;
-    }
-    return QStringLiteral("日期");
+    const QString name = box_label::of(this);
+    return name.isEmpty() ? QStringLiteral("日期") : name;
 }
 
 std::optional<QDate> DateEdit::parseTyped(const QString &text)

@@ -71,7 +71,7 @@ void fill_picklist(DataGrid *grid, int column, db::Dataset *query, const QString
         throw db::DbError(QStringLiteral("%1: field 'zhi' not found").arg(query->objectName()), sql);
     for (int r = 0; r < query->rowCount(); ++r)
         items << query->value(r, f).toString();
-    grid->setPickList(column, items);
+    grid->setPickList(column, items, true);
 }
 
 void open_grid_query(db::Dataset *query, DataGrid *grid, const QString &sql, const QVariantList &binds)

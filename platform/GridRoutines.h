@@ -25,7 +25,8 @@ void grid_draw_cell(DataGrid *grid);
 void grideh_draw_cell(DataGrid *grid);
 
 // Runs sql on query and makes field "zhi" of every row, in order, the pick
-// list of the column. A column the grid does not have throws
+// list of the column: records (warehouses, attributes, units), edited in a
+// look-up box and taken only as listed. A column the grid does not have throws
 // std::out_of_range (the caller's standard error box shows it).
 void fill_picklist(DataGrid *grid, int column, db::Dataset *query, const QString &sql,
                    const QVariantList &binds = {});

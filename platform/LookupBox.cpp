@@ -1,25 +1,34 @@
 #include "platform/LookupBox.h"
 
 #include "common/ChineseText.h"
+#include "platform/BoxLabel.h"
+#include "platform/MessageService.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
 class LookupFilter : public QObject
 {
 public:
-    explicit LookupFilter(QComboBox *box) : QObject(box), m_box(box)
+    LookupFilter(QComboBox *box, lookup::Leaving leaving) : QObject(box), m_box(box), m_leaving(leaving)
     {
         QObject::connect(box, &QComboBox::currentIndexChanged, this, [this] {
-            if (!m_selecting)
+            if (!m_selecting) {
                 m_key.clear();
+                m_typed = false;
+            }
         });
+        if (QLineEdit *line = box->lineEdit()) // pasted text is typed too
+            QObject::connect(line, &QLineEdit::textEdited, this, [this] { m_typed = true; });
         watchItems();
     }
 
@@ -43,13 +52,20 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject *, QEvent *e) override
+    bool eventFilter(QObject *watched, QEvent *e) override
     {
         if (!m_box->isEnabled() || !m_box->lineEdit() || m_box->lineEdit()->isReadOnly())
             return false;
         switch (e->type()) {
         case QEvent::FocusIn:
             m_key.clear();
+            // Back after a refusal the text is still the clerk's.
+            if (!m_refusing)
+                m_typed = false;
+            return false;
+        case QEvent::FocusOut:
+            if (watched == m_box)
+                left(static_cast<QFocusEvent *>(e)->reason());
             return false;
         case QEvent::KeyPress:
             return key(static_cast<QKeyEvent *>(e));
@@ -58,6 +74,7 @@ protected:
             if (im->commitString().isEmpty() || !im->preeditString().isEmpty())
                 return false;
             m_key += im->commitString();
+            m_typed = true;
             search();
             return true;
         }
@@ -69,6 +86,8 @@ protected:
 private:
     bool key(QKeyEvent *k)
     {
+        if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete)
+            m_typed = true;
         if (k->key() == Qt::Key_Backspace) {
             if (!m_key.isEmpty())
                 m_key.chop(1);
@@ -89,8 +108,45 @@ private:
         if (t.isEmpty() || !t.at(0).isPrint())
             return false;
         m_key += t;
+        m_typed = true;
         search();
         return true;
+    }
+
+    // The box left: a typed text that is none of the items is refused once
+    // the focus change is over (a message box shown from within it would
+    // take the focus the change is giving). A pop-up list or another window
+    // taking the focus is no leaving.
+    void left(Qt::FocusReason reason)
+    {
+        if (m_leaving != lookup::Leaving::Refuse || m_refusing || !m_typed || reason == Qt::PopupFocusReason
+            || reason == Qt::ActiveWindowFocusReason || lookup::holdsItem(m_box))
+            return;
+        m_refusing = true;
+        QPointer<LookupFilter> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self)
+                self->refuse();
+        });
+    }
+
+    void refuse()
+    {
+        QComboBox *box = m_box;
+        // A window closed meanwhile (Esc) takes nothing.
+        if (!box->isVisible() || lookup::holdsItem(box)) {
+            m_refusing = false;
+            return;
+        }
+        QString caption = box_label::of(box);
+        if (caption.isEmpty())
+            caption = box->toolTip();
+        msg::information(box->window(), QStringLiteral("提示"), lookup::refusal(caption, box->currentText()));
+        if (box->isVisible()) {
+            box->setFocus(Qt::OtherFocusReason);
+            box->lineEdit()->selectAll();
+        }
+        m_refusing = false;
     }
 
     void clear()
@@ -125,13 +181,18 @@ private:
         return m_pinyin;
     }
 
-    // The first item the key finds: its text starts with the key, else
-    // contains it, else its pinyin code starts with or contains the key
+    // The first item the key finds: its text starts with the key, else its
+    // record code does (letters in either case), else its text contains
+    // the key, else its pinyin code starts with or contains the key
     // (letters in either case); -1 when none does.
     int find()
     {
         for (int i = 0; i < m_box->count(); ++i)
             if (m_box->itemText(i).startsWith(m_key))
+                return i;
+        for (int i = 0; i < m_box->count(); ++i)
+            if (const QString code = m_box->itemData(i, lookup::CodeRole).toString();
+                !code.isEmpty() && code.startsWith(m_key, Qt::CaseInsensitive))
                 return i;
         for (int i = 0; i < m_box->count(); ++i)
             if (m_box->itemText(i).contains(m_key))
@@ -175,8 +236,11 @@ private:
     }
 
     QComboBox *m_box;
+    lookup::Leaving m_leaving;
     QString m_key;
     bool m_selecting = false;
+    bool m_typed = false;    // typed into since the box was arrived in
+    bool m_refusing = false; // a refusal is on its way or shown
     QAbstractItemModel *m_watched = nullptr;
     QList<QStringList> m_pinyin;
 };
@@ -185,15 +249,31 @@ private:
 
 namespace lookup {
 
-void attach(QComboBox *box)
+void attach(QComboBox *box, Leaving leaving)
 {
     if (box->property("zq_lookup").toBool())
         return;
     box->setProperty("zq_lookup", true);
-    auto *f = new LookupFilter(box);
+    auto *f = new LookupFilter(box, leaving);
     box->installEventFilter(f);
     if (box->lineEdit())
         box->lineEdit()->installEventFilter(f);
+}
+
+} // namespace lookup
+
+namespace lookup {
+
+bool holdsItem(const QComboBox *box)
+{
+    const QString text = box->currentText();
+    return text.isEmpty() || box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0;
+}
+
+QString refusal(const QString &caption, const QString &typed)
+{
+    return QStringLiteral("%1“%2”不在列表中，请输入编码、名称的一部分或拼音首字母，从列表中选择！")
+        .arg(caption.isEmpty() ? QStringLiteral("列表") : caption, typed.trimmed());
 }
 
 } // namespace lookup

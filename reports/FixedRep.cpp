@@ -15,6 +15,7 @@
 #include "platform/DateEdit.h"
 #include "platform/EnterMovesFocus.h"
 #include "platform/GridRoutines.h"
+#include "platform/LookupBox.h"
 #include "platform/Mnemonics.h"
 #include "platform/SpreadsheetExport.h"
 #include "report/ReportRunner.h"
@@ -237,6 +238,10 @@ void FixedRep::buildWindow()
         }
         break;
     }
+    // The conditions that name a record are look-up boxes (not the kind of business).
+    for (QComboBox *b : { combox_zhid_c, combox_zhid_r, combox_zhid, combox_fsid, combox_wid, combox_kid })
+        if (b)
+            lookup::attach(b);
     v->addWidget(box);
 
     DBGridEh1 = new DataGrid(this);

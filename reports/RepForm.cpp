@@ -13,6 +13,7 @@
 #include "platform/DateEdit.h"
 #include "platform/EnterMovesFocus.h"
 #include "platform/GridRoutines.h"
+#include "platform/LookupBox.h"
 #include "platform/MessageService.h"
 #include "platform/Mnemonics.h"
 #include "platform/SpreadsheetExport.h"
@@ -252,6 +253,12 @@ void RepForm::buildWindow()
         combox_jibie->addItem(QString());
         combox_jibie->addItems(levels);
     }
+    // The conditions that name a record are look-up boxes: found by code,
+    // a part of the name or the pinyin code, an unlisted text refused.
+    for (QComboBox *b : { combox_kid, combox_ckid, combox_h_kindid, combox_hkid, combox_qyid, combox_sellid,
+             combox_zhid, combox_fsid, combox_wid, combox_bmid, combox_kindid })
+        if (b)
+            lookup::attach(b);
     v->addWidget(box);
 
     if (!m_desc.customFields.isEmpty()) {
@@ -323,7 +330,7 @@ void RepForm::Action_show_fillExecute()
     if (combox_h_kindid)
         fill_combo(combox_h_kindid, QStringLiteral("select caption as name from zl_h_kind where bit_en=1 order by code"));
     if (combox_sellid)
-        fill_combo(combox_sellid, QStringLiteral("select y_name as name from zl_yg where bit_en=1 and y_wid=? order by autoid"),
+        fill_combo(combox_sellid, QStringLiteral("select y_name as name, y_code as code from zl_yg where bit_en=1 and y_wid=? order by autoid"),
             { cur_wid.toInt() });
     if (combox_qyid)
         fill_combo(combox_qyid, QStringLiteral("select caption as name from zl_qy where bit_en=1 order by code"));

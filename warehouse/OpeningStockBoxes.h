@@ -1,6 +1,8 @@
 #pragma once
 // Boxes the opening-stock list and its entry dialog both build.
 
+#include "platform/LookupBox.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -14,12 +16,16 @@ inline QLineEdit *edit(QWidget *parent, const char *name, const QString &text = 
     return e;
 }
 
-inline QComboBox *combo(QWidget *parent, const char *name)
+// An editable box; one over records (warehouses, attributes, categories,
+// units) is a look-up box: found by name, a part of it or its pinyin code.
+inline QComboBox *combo(QWidget *parent, const char *name, bool records = true)
 {
     auto *c = new QComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
+    if (records)
+        lookup::attach(c);
     return c;
 }
 

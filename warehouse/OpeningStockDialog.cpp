@@ -77,7 +77,7 @@ Tfrm_csh_kucun_mx::Tfrm_csh_kucun_mx(Tfrm_csh_kucun_zhu *list)
     combox_ckid = combo(this, "combox_ckid");
     combox_hkid = combo(this, "combox_hkid");
     combox_jy_hjid = combo(this, "combox_jy_hjid");
-    combox_jy_h_bv = combo(this, "combox_jy_h_bv");
+    combox_jy_h_bv = combo(this, "combox_jy_h_bv", false); // a number: the unit's ratio
     combox_jy_h_bv->setEditText(QStringLiteral("1"));
     combox_jy_h_bv->setEnabled(false);
     Edit_jy_h_sl = edit(this, "Edit_jy_h_sl", QStringLiteral("0"));

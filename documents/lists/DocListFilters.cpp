@@ -2,6 +2,7 @@
 
 #include "core/ClassPub.h"
 #include "platform/DateEdit.h"
+#include "platform/LookupBox.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -34,6 +35,7 @@ DocListFilters::DocListFilters(const QString &partnerLabel, QWidget *parent)
     combox_kid->setEditable(true);
     combox_kid->setInsertPolicy(QComboBox::NoInsert);
     combox_kid->setMinimumWidth(180);
+    lookup::attach(combox_kid);
     Edit_hp_info = edit("Edit_hp_info", QStringLiteral("货品编码、名称、型号等  在此录入"));
     Edit_ry_info = edit("Edit_ry_info", QStringLiteral("制单人、审核人、部门、办理人员、仓库   在此录入"));
     Edit_zy_info = edit("Edit_zy_info", QStringLiteral("备注、摘要  在此录入"));

@@ -1,6 +1,7 @@
 #include "documents/lists/ListFilterBox.h"
 
 #include "platform/DateEdit.h"
+#include "platform/LookupBox.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -37,6 +38,7 @@ QComboBox *LabelledFields::addCombo(const QString &label, const QString &objectN
     c->setObjectName(objectName);
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
+    lookup::attach(c); // the lists' conditions name records: partners, accounts, methods, areas
     add(label, c);
     return c;
 }

@@ -8,8 +8,9 @@ class QGridLayout;
 class QLineEdit;
 
 // Labelled boxes in a grid, laid out in reading order, a given number of
-// label-box pairs a row. The combo boxes are editable and insert nothing
-// (what is typed is the value).
+// label-box pairs a row. The combo boxes are look-up boxes over records
+// (lookup::attach): editable, inserting nothing, a typed text taken only
+// when it is one of the items.
 class LabelledFields
 {
 public:

@@ -329,24 +329,6 @@ void TestPurchReceipt::saveValidation()
         { [&] { fill_header(e); }, QStringLiteral("请录入货品信息后再保存") },
         { [&] {
              fill_header(e);
-             add_line(e, QStringLiteral("A001"), 1, 1);
-             QVERIFY(type_in_line(e, 0, "jy_h_jldw", QStringLiteral("吨")));
-         },
-            QStringLiteral("计量单位为空或不正确,请重新选择") },
-        { [&] {
-             fill_header(e);
-             add_line(e, QStringLiteral("A001"), 1, 1);
-             QVERIFY(type_in_line(e, 0, "hk_name", QStringLiteral("x")));
-         },
-            QStringLiteral("属性为空或不正确,请重新选择") },
-        { [&] {
-             fill_header(e);
-             add_line(e, QStringLiteral("A001"), 1, 1);
-             QVERIFY(type_in_line(e, 0, "ck_name", QStringLiteral("x")));
-         },
-            QStringLiteral("仓库为空或不正确,请重新选择") },
-        { [&] {
-             fill_header(e);
              add_line(e, QStringLiteral("A001"), 0, 1);
          },
             QStringLiteral("存在数量为0的货品，请重新录入") },
@@ -357,6 +339,22 @@ void TestPurchReceipt::saveValidation()
         QVERIFY(!e->Action_saveExecute());
         QCOMPARE(e->Panel_err->text(), c.text);
         QVERIFY(e->edit_dh->text().isEmpty());
+    }
+    // A unit, attribute or warehouse its cell's list does not hold is
+    // refused as it is typed (named, the cell as it was), not at the save.
+    const std::pair<const char *, QString> unlisted[] = { { "jy_h_jldw", QStringLiteral("吨") },
+        { "hk_name", QStringLiteral("x") }, { "ck_name", QStringLiteral("x") } };
+    for (const auto &[field, typed] : unlisted) {
+        e->Action_addExecute();
+        fill_header(e);
+        add_line(e, QStringLiteral("A001"), 1, 1);
+        const QString before = cell(e->lines(), 0, field);
+        const qsizetype told = m_log->texts().size();
+        QVERIFY(type_in_line(e, 0, field, typed));
+        QTRY_COMPARE(m_log->texts().size(), told + 1);
+        QVERIFY2(m_log->texts().last().contains(QStringLiteral("“") + typed + QStringLiteral("”")), qPrintable(m_log->texts().last()));
+        QCOMPARE(cell(e->lines(), 0, field), before);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     }
     QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_cg_rk_zhu")).toInt(), 0);
 }
@@ -520,15 +518,14 @@ void TestPurchReceipt::approvalSavesWhatIsShown()
     // A change that does not pass validation stops the approval before the question.
     e->Action_addExecute();
     fill_header(e);
-    add_line(e, QStringLiteral("A010"), 2, 1);
-    QVERIFY(type_in_line(e, 0, "hk_name", QStringLiteral("不存在")));
+    add_line(e, QStringLiteral("A010"), 0, 1);
     m_log->clear();
     QVERIFY(!e->Action_enExecute());
-    QCOMPARE(e->Panel_err->text(), QStringLiteral("属性为空或不正确,请重新选择"));
+    QCOMPARE(e->Panel_err->text(), QStringLiteral("存在数量为0的货品，请重新录入"));
     QVERIFY(m_log->texts().isEmpty());
     QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_cg_rk_zhu")).toInt(), 1);
     // An approval that fails takes its save back with it.
-    QVERIFY(type_in_line(e, 0, "hk_name", QStringLiteral("无")));
+    QVERIFY(type_in_line(e, 0, "jy_h_sl", QStringLiteral("2")));
     const db::ProcedureFn original = *db::find_procedure(QStringLiteral("jxc_cg_rk_zhu_en"));
     db::register_procedure(QStringLiteral("jxc_cg_rk_zhu_en"),
         [](db::Connection &, const QVariantList &) -> QVariantList { throw db::ProcedureError(QStringLiteral("no")); });

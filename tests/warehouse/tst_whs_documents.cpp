@@ -270,8 +270,6 @@ void TestWhsDocuments::transferChecksAndFills()
         { [&] { e->combox_ckid_m->setEditText(QString()); }, QStringLiteral("调入仓库为空或不正确,请重新选择") },
         { [&] { e->Combox_sellid->setEditText(QStringLiteral("某人")); },
             QStringLiteral("经办人员为空或不正确,请重新选择") },
-        { [&] { type_attribute_in(e, QStringLiteral("蓝色")); },
-            QStringLiteral("调入属性为空或不正确,请重新选择") },
     };
     const QString staff = e->Combox_sellid->currentText();
     for (const Case &c : cases) {
@@ -283,6 +281,16 @@ void TestWhsDocuments::transferChecksAndFills()
         QCOMPARE(e->Panel_err->text(), c.text);
     }
     QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_kc_db_zhu")).toInt(), 0);
+    // An attribute the list does not hold is refused as it is typed, not at the save.
+    {
+        DataGrid *g = e->DBGridEh1;
+        const qsizetype told = m_log->texts().size();
+        QVERIFY(gridtyping::type_cell(g, 0, gridtyping::column_of(g, QStringLiteral("hk_name_m")), QStringLiteral("蓝色")));
+        QTRY_COMPARE(m_log->texts().size(), told + 1);
+        QVERIFY2(m_log->texts().last().contains(QStringLiteral("“蓝色”")), qPrintable(m_log->texts().last()));
+        QCOMPARE(cell(e->lines(), 0, "hk_name_m"), QStringLiteral("无"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
 
     // The goods picker fills the line even with an empty header, discount 100.
     e->Action_addExecute();
