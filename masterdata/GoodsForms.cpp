@@ -183,7 +183,6 @@ RecordDialogDesc goodsDialog(bool reduced)
         s.addText = QStringLiteral("保存新增");
     }
     s.failureText = QStringLiteral("保存失败，编码重复！");
-    s.enterMovesFocus = true;
     return s;
 }
 

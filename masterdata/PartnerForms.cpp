@@ -138,7 +138,6 @@ RecordDialogDesc partnerDialog(bool customers)
                         QStringLiteral("k_name")};
     }
     s.addText = QStringLiteral("保存新增");
-    s.enterMovesFocus = true;
     return s;
 }
 

@@ -73,7 +73,6 @@ struct RecordDialogDesc
     QString okText = QStringLiteral("确定");
     QString addText;        // "保存新增" / "新增保存"; empty: no such button
     QString failureText = QStringLiteral("保存失败！编码重复");
-    bool enterMovesFocus = false;
 };
 
 class RecordDialog : public QWidget, public RecordEditor
