@@ -147,25 +147,15 @@ class TestAllWindows : public QObject
     Q_OBJECT
 
     QTemporaryDir m_tmp{QDir::tempPath() + QStringLiteral("/zqall-XXXXXX")};
-    QString m_log;
-    qint64 m_logPos = 0;
+    demosession::MessageLog m_log;
     QString m_pgDatabase; // the account set's database on the test server
 
     // The boxes shown since the last call.
     QList<Box> newBoxes()
     {
         QList<Box> out;
-        QFile f(m_log);
-        if (!f.open(QIODevice::ReadOnly))
-            return out;
-        f.seek(m_logPos);
-        const QByteArray data = f.readAll();
-        m_logPos += data.size();
-        for (const QString &l : QString::fromUtf8(data).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            const QStringList p = l.split(QLatin1Char('\t'));
-            if (p.size() >= 4)
-                out << Box{p[1], p[2], p[3]};
-        }
+        for (const QStringList &p : m_log.newLines())
+            out << Box{p[1], p[2], p[3]};
         return out;
     }
     // Fails on any box that is not an expected information box of `cls`.
@@ -209,8 +199,8 @@ private slots:
     void initTestCase()
     {
         menuwindows::register_all_forms();
-        m_log = m_tmp.filePath(QStringLiteral("messages.log"));
-        demosession::log_messages(m_log);
+        m_log.path = m_tmp.filePath(QStringLiteral("messages.log"));
+        demosession::log_messages(m_log.path);
         zqsetup::InstallOptions o = demosession::demo_options();
         // ZQ_ALL_WINDOWS_ENGINE=postgres runs the same on the test server.
         if (qgetenv("ZQ_ALL_WINDOWS_ENGINE") == "postgres") {

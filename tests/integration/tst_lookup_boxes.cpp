@@ -133,8 +133,7 @@ class TestLookupBoxes : public QObject
     Q_OBJECT
 
     QTemporaryDir m_tmp { QDir::tempPath() + QStringLiteral("/zqlookup-XXXXXX") };
-    QString m_log;
-    qint64 m_logPos = 0;
+    demosession::MessageLog m_log;
     Catalogue m_catalogue;
     QStringList m_faults;
     QStringList m_walked;  // the boxes and what was typed, for the log
@@ -144,17 +143,8 @@ class TestLookupBoxes : public QObject
     QStringList newBoxes()
     {
         QStringList out;
-        QFile f(m_log);
-        if (!f.open(QIODevice::ReadOnly))
-            return out;
-        f.seek(m_logPos);
-        const QByteArray data = f.readAll();
-        m_logPos += data.size();
-        for (const QString &l : QString::fromUtf8(data).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            const QStringList p = l.split(QLatin1Char('\t'));
-            if (p.size() >= 4)
-                out << p[2] + QLatin1Char('|') + p[3];
-        }
+        for (const QStringList &p : m_log.newLines())
+            out << p[2] + QLatin1Char('|') + p[3];
         return out;
     }
 
@@ -386,8 +376,8 @@ private slots:
     void initTestCase()
     {
         menuwindows::register_all_forms();
-        m_log = m_tmp.filePath(QStringLiteral("messages.log"));
-        demosession::log_messages(m_log);
+        m_log.path = m_tmp.filePath(QStringLiteral("messages.log"));
+        demosession::log_messages(m_log.path);
         demosession::install(m_tmp.filePath(QStringLiteral("install")), demosession::demo_options());
         demosession::log_in([](QWidget *box, const QString &text) { QTest::keyClicks(box, text); });
         if (QTest::currentTestFailed())

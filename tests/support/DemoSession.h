@@ -26,6 +26,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QList>
+#include <QStringList>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,6 +47,35 @@ inline void log_messages(const QString &log)
     qputenv("ZQ_MESSAGE_ANSWERS", ",");
     msg::reset_scripted_answers();
 }
+
+// The lines of the message log written since the last call, each split
+// into its tab-separated fields (program, caption, icon, text, answer); lines with
+// fewer fields are left out.
+class MessageLog
+{
+public:
+    QString path;
+
+    QList<QStringList> newLines()
+    {
+        QList<QStringList> out;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return out;
+        f.seek(m_pos);
+        const QByteArray data = f.readAll();
+        m_pos += data.size();
+        for (const QString &l : QString::fromUtf8(data).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QStringList p = l.split(QLatin1Char('\t'));
+            if (p.size() >= 4)
+                out << p;
+        }
+        return out;
+    }
+
+private:
+    qint64 m_pos = 0;
+};
 
 // A fresh installation from the build's dist folder (demonstration data included).
 inline zqsetup::InstallOptions demo_options()
