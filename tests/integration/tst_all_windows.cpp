@@ -15,6 +15,7 @@
 #include "core/Tfrm_denglu.h"
 #include "core/Tfrm_main.h"
 #include "platform/MessageService.h"
+#include "support/DemoSession.h"
 #include "support/MenuWindows.h"
 #include "support/TestDb.h"
 #include "common/ConfigIni.h"
@@ -146,25 +147,15 @@ class TestAllWindows : public QObject
     Q_OBJECT
 
     QTemporaryDir m_tmp{QDir::tempPath() + QStringLiteral("/zqall-XXXXXX")};
-    QString m_log;
-    qint64 m_logPos = 0;
+    demosession::MessageLog m_log;
     QString m_pgDatabase; // the account set's database on the test server
 
     // The boxes shown since the last call.
     QList<Box> newBoxes()
     {
         QList<Box> out;
-        QFile f(m_log);
-        if (!f.open(QIODevice::ReadOnly))
-            return out;
-        f.seek(m_logPos);
-        const QByteArray data = f.readAll();
-        m_logPos += data.size();
-        for (const QString &l : QString::fromUtf8(data).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            const QStringList p = l.split(QLatin1Char('\t'));
-            if (p.size() >= 4)
-                out << Box{p[1], p[2], p[3]};
-        }
+        for (const QStringList &p : m_log.newLines())
+            out << Box{p[1], p[2], p[3]};
         return out;
     }
     // Fails on any box that is not an expected information box of `cls`.
@@ -208,13 +199,9 @@ private slots:
     void initTestCase()
     {
         menuwindows::register_all_forms();
-        m_log = m_tmp.filePath(QStringLiteral("messages.log"));
-        qputenv("ZQ_MESSAGE_LOG", m_log.toLocal8Bit());
-        qputenv("ZQ_MESSAGE_ANSWERS", ","); // every box takes its default button
-        msg::reset_scripted_answers();
-        zqsetup::InstallOptions o;
-        o.distDir = QStringLiteral(ZQ_DIST_DIR);
-        o.recreate = true;
+        m_log.path = m_tmp.filePath(QStringLiteral("messages.log"));
+        demosession::log_messages(m_log.path);
+        zqsetup::InstallOptions o = demosession::demo_options();
         // ZQ_ALL_WINDOWS_ENGINE=postgres runs the same on the test server.
         if (qgetenv("ZQ_ALL_WINDOWS_ENGINE") == "postgres") {
             if (!qEnvironmentVariableIsSet("ZQ_TEST_PG_SERVER"))
@@ -225,32 +212,20 @@ private slots:
             o.dbName = testdb::unique_name(QStringLiteral("zqallwin"));
             m_pgDatabase = o.dbName;
         }
-        const QString dir = m_tmp.filePath(QStringLiteral("install"));
-        zqsetup::install_through_administration(dir, o);
-        qputenv("ZQ_INSTALL_DIR", dir.toUtf8());
-        QVERIFY(start_application().offerLogin());
-        Tfrm_denglu dlg;
-        dlg.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        dlg.combox_dbname->setCurrentIndex(dlg.combox_dbname->findText(QStringLiteral("演示帐套")));
-        dlg.Edit_usercode->setText(QStringLiteral("admin"));
-        dlg.Edit_password->setText(QStringLiteral("123"));
-        QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
-        QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        // A common small office screen; the offscreen screen itself is smaller.
-        frm_main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(frm_main));
-        frm_main->setGeometry(0, 0, 1366, 768);
+        demosession::install(m_tmp.filePath(QStringLiteral("install")), o);
+        demosession::log_in();
+        if (QTest::currentTestFailed())
+            return;
+        demosession::show_main(false);
+        if (QTest::currentTestFailed())
+            return;
         QTest::qWait(50);
         QVERIFY2(checkBoxes(QString(), QStringLiteral("login")), "boxes at login");
     }
 
     void cleanupTestCase()
     {
-        if (frm_main)
-            FormRegistry::instance().closeAll();
-        finish_application();
-        clear_login_context();
+        demosession::finish();
         if (!m_pgDatabase.isEmpty()) {
             // The server keeps its databases: drop the account set and the system database.
             try {
@@ -264,9 +239,7 @@ private slots:
                 qWarning("not dropped: %s", qPrintable(e.text()));
             }
         }
-        qunsetenv("ZQ_INSTALL_DIR");
-        qunsetenv("ZQ_MESSAGE_LOG");
-        qunsetenv("ZQ_MESSAGE_ANSWERS");
+        demosession::forget_environment();
     }
 
     void cleanup()

@@ -14,6 +14,7 @@
 #include "platform/ProgramWindows.h"
 #include "platform/QtTranslations.h"
 #include "platform/SpreadsheetExport.h"
+#include "support/WindowWalk.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -109,20 +110,7 @@ QStringList englishTexts(QWidget *dialog)
 // to `look` once it shows; the dialog is then rejected.
 void whileShown(const std::function<void()> &open, const std::function<void(QDialog *)> &look)
 {
-    bool looked = false;
-    QTimer t;
-    t.setInterval(20);
-    QObject::connect(&t, &QTimer::timeout, [&] {
-        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible() || looked)
-            return;
-        looked = true;
-        look(d);
-        d->reject();
-    });
-    t.start();
-    open();
-    QVERIFY(looked);
+    QVERIFY(windowwalk::while_shown(open, look));
 }
 
 } // namespace

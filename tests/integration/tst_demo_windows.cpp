@@ -15,6 +15,7 @@
 #include "platform/TreeLoader.h"
 #include "purchasing/PurchasingForms.h"
 #include "reports/ReportsForms.h"
+#include "support/DemoSession.h"
 #include "tools/zqsetup/DemoData.h"
 #include "tools/zqsetup/Setup.h"
 
@@ -71,12 +72,7 @@ private slots:
         qputenv("ZQ_MESSAGE_LOG", m_log.toLocal8Bit());
         // Made today, as an installation made by the set-up script is.
         qputenv("ZQ_DEMO_DATE", QDate::currentDate().toString(Qt::ISODate).toUtf8());
-        zqsetup::InstallOptions o;
-        o.distDir = QStringLiteral(ZQ_DIST_DIR);
-        o.recreate = true;
-        const QString dir = m_tmp.filePath(QStringLiteral("install"));
-        zqsetup::install_through_administration(dir, o);
-        qputenv("ZQ_INSTALL_DIR", dir.toUtf8());
+        demosession::install(m_tmp.filePath(QStringLiteral("install")), demosession::demo_options());
         QCOMPARE(zqsetup::demo_date(), QDate::currentDate());
         QVERIFY(start_application().offerLogin());
         Tfrm_denglu dlg;

@@ -23,9 +23,11 @@
 #include "core/Tfrm_denglu.h"
 #include "core/Tfrm_main.h"
 #include "platform/MessageService.h"
+#include "support/DemoSession.h"
 #include "support/GridTyping.h"
 #include "support/LookupKeys.h"
 #include "support/MenuWindows.h"
+#include "support/WindowWalk.h"
 #include "tools/zqsetup/Setup.h"
 
 #include <QAbstractButton>
@@ -52,6 +54,9 @@
 #include <functional>
 
 using namespace lookupkeys;
+using windowwalk::has_focus_in;
+using windowwalk::in_grid;
+using windowwalk::ModalWatch;
 
 namespace {
 
@@ -121,58 +126,6 @@ Catalogue readCatalogue()
     return out;
 }
 
-bool inGrid(const QWidget *w, const QWidget *top)
-{
-    for (const QWidget *p = w->parentWidget(); p && p != top; p = p->parentWidget())
-        if (qobject_cast<const QAbstractItemView *>(p))
-            return true;
-    return false;
-}
-
-bool hasFocusIn(QWidget *box)
-{
-    QWidget *f = QApplication::focusWidget();
-    return f && (f == box || box->isAncestorOf(f));
-}
-
-// Closes every modal dialog that comes up uninvited and remembers it; the
-// one dialog 增加 is expected to open is handed to `take` instead.
-class ModalWatch : public QObject
-{
-public:
-    ModalWatch()
-    {
-        m_timer.setInterval(30);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            QWidget *m = QApplication::activeModalWidget();
-            if (!m || !m->isVisible() || m == m_taken)
-                return;
-            auto *d = qobject_cast<QDialog *>(m);
-            if (take && d && !qobject_cast<QMessageBox *>(d) && !m_taken) {
-                m_taken = d;
-                QTimer::singleShot(0, this, [this, d] {
-                    const auto handle = std::exchange(take, nullptr);
-                    handle(d);
-                    m_taken = nullptr;
-                });
-                return;
-            }
-            closed << QString::fromLatin1(m->metaObject()->className()) + QLatin1Char(':') + m->objectName();
-            if (d)
-                d->reject();
-            else
-                m->close();
-        });
-        m_timer.start();
-    }
-    QStringList closed;
-    std::function<void(QDialog *)> take;
-
-private:
-    QTimer m_timer;
-    QPointer<QWidget> m_taken;
-};
-
 } // namespace
 
 class TestLookupBoxes : public QObject
@@ -180,8 +133,7 @@ class TestLookupBoxes : public QObject
     Q_OBJECT
 
     QTemporaryDir m_tmp { QDir::tempPath() + QStringLiteral("/zqlookup-XXXXXX") };
-    QString m_log;
-    qint64 m_logPos = 0;
+    demosession::MessageLog m_log;
     Catalogue m_catalogue;
     QStringList m_faults;
     QStringList m_walked;  // the boxes and what was typed, for the log
@@ -191,17 +143,8 @@ class TestLookupBoxes : public QObject
     QStringList newBoxes()
     {
         QStringList out;
-        QFile f(m_log);
-        if (!f.open(QIODevice::ReadOnly))
-            return out;
-        f.seek(m_logPos);
-        const QByteArray data = f.readAll();
-        m_logPos += data.size();
-        for (const QString &l : QString::fromUtf8(data).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            const QStringList p = l.split(QLatin1Char('\t'));
-            if (p.size() >= 4)
-                out << p[2] + QLatin1Char('|') + p[3];
-        }
+        for (const QStringList &p : m_log.newLines())
+            out << p[2] + QLatin1Char('|') + p[3];
         return out;
     }
 
@@ -256,10 +199,10 @@ class TestLookupBoxes : public QObject
     // A click into the box as the clerk puts the focus there.
     bool arrive(QComboBox *c)
     {
-        if (hasFocusIn(c))
+        if (has_focus_in(c))
             return true;
         QTest::mouseClick(c->lineEdit(), Qt::LeftButton, {}, QPoint(4, c->lineEdit()->height() / 2));
-        return QTest::qWaitFor([c] { return hasFocusIn(c); }, 2000);
+        return QTest::qWaitFor([c] { return has_focus_in(c); }, 2000);
     }
 
     // The three spellings typed into a look-up box of `table`. A spelling
@@ -307,7 +250,7 @@ class TestLookupBoxes : public QObject
             for (const QChar ch : key)
                 gridtyping::send_char(QApplication::focusWidget(), ch);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            (void)QTest::qWaitFor([c] { return !hasFocusIn(c); }, 1000);
+            (void)QTest::qWaitFor([c] { return !has_focus_in(c); }, 1000);
             QCoreApplication::processEvents(); // a refusal comes once the focus change is over
             const QStringList said = newBoxes();
             if (!said.isEmpty())
@@ -325,7 +268,7 @@ class TestLookupBoxes : public QObject
     void walkBoxes(QWidget *w, QSet<QComboBox *> &seen)
     {
         for (QComboBox *c : w->findChildren<QComboBox *>()) {
-            if (seen.contains(c) || !c->isVisible() || inGrid(c, w))
+            if (seen.contains(c) || !c->isVisible() || in_grid(c, w))
                 continue;
             seen << c;
             QHash<QString, QString> shown;
@@ -433,52 +376,28 @@ private slots:
     void initTestCase()
     {
         menuwindows::register_all_forms();
-        m_log = m_tmp.filePath(QStringLiteral("messages.log"));
-        qputenv("ZQ_MESSAGE_LOG", m_log.toLocal8Bit());
-        qputenv("ZQ_MESSAGE_ANSWERS", ",");
-        msg::reset_scripted_answers();
-        zqsetup::InstallOptions o;
-        o.distDir = QStringLiteral(ZQ_DIST_DIR);
-        o.recreate = true;
-        const QString dir = m_tmp.filePath(QStringLiteral("install"));
-        zqsetup::install_through_administration(dir, o);
-        qputenv("ZQ_INSTALL_DIR", dir.toUtf8());
-        QVERIFY(start_application().offerLogin());
-        Tfrm_denglu dlg;
-        dlg.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        dlg.combox_dbname->setCurrentIndex(dlg.combox_dbname->findText(QStringLiteral("演示帐套")));
-        QTest::mouseClick(dlg.Edit_usercode, Qt::LeftButton);
-        QTest::keyClicks(dlg.Edit_usercode, QStringLiteral("admin"));
-        QTest::keyClick(dlg.Edit_usercode, Qt::Key_Tab);
-        QTRY_VERIFY(dlg.Edit_password->hasFocus());
-        QTest::keyClicks(dlg.Edit_password, QStringLiteral("123"));
-        QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
-        QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        frm_main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(frm_main));
-        frm_main->setGeometry(0, 0, 1366, 768);
-        QApplication::setActiveWindow(frm_main);
-        QVERIFY(QTest::qWaitForWindowActive(frm_main));
+        m_log.path = m_tmp.filePath(QStringLiteral("messages.log"));
+        demosession::log_messages(m_log.path);
+        demosession::install(m_tmp.filePath(QStringLiteral("install")), demosession::demo_options());
+        demosession::log_in([](QWidget *box, const QString &text) { QTest::keyClicks(box, text); });
+        if (QTest::currentTestFailed())
+            return;
+        demosession::show_main(true);
+        if (QTest::currentTestFailed())
+            return;
         m_catalogue = readCatalogue();
         newBoxes();
     }
 
     void cleanupTestCase()
     {
-        if (frm_main)
-            FormRegistry::instance().closeAll();
-        finish_application();
-        clear_login_context();
-        qunsetenv("ZQ_INSTALL_DIR");
-        qunsetenv("ZQ_MESSAGE_LOG");
-        qunsetenv("ZQ_MESSAGE_ANSWERS");
+        demosession::finish();
+        demosession::forget_environment();
     }
 
     void cleanup()
     {
-        FormRegistry::instance().closeAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        demosession::close_windows();
         newBoxes();
     }
 

@@ -21,7 +21,9 @@
 #include "platform/MessageService.h"
 #include "platform/ProgramWindows.h"
 #include "platform/QtTranslations.h"
+#include "support/DemoSession.h"
 #include "support/MenuWindows.h"
+#include "support/WindowWalk.h"
 #include "tools/zqsetup/Setup.h"
 
 #include <QApplication>
@@ -133,27 +135,6 @@ void checkWindow(QWidget *w, bool dialog)
     QVERIFY2(found, qPrintable(name + QStringLiteral(": not our icon")));
 }
 
-// Runs `open`; once a modal dialog shows, `look` sees it and it is rejected.
-bool whileShown(const std::function<void()> &open, const std::function<void(QDialog *)> &look)
-{
-    bool looked = false;
-    QTimer t;
-    t.setInterval(20);
-    QObject::connect(&t, &QTimer::timeout, [&] {
-        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible() || looked)
-            return;
-        looked = true;
-        if (!QTest::qWaitForWindowExposed(d))
-            qWarning("not exposed");
-        look(d);
-        d->reject();
-    });
-    t.start();
-    open();
-    return looked;
-}
-
 } // namespace
 
 class TstWindowFrames : public QObject
@@ -170,41 +151,23 @@ private slots:
         install_qt_translations();
         program_windows::install();
         menuwindows::register_all_forms();
-        qputenv("ZQ_MESSAGE_LOG", m_tmp.filePath(QStringLiteral("messages.log")).toLocal8Bit());
-        qputenv("ZQ_MESSAGE_ANSWERS", ",");
-        msg::reset_scripted_answers();
-        zqsetup::InstallOptions o;
-        o.distDir = QStringLiteral(ZQ_DIST_DIR);
-        o.recreate = true;
+        demosession::log_messages(m_tmp.filePath(QStringLiteral("messages.log")));
         m_dir = m_tmp.filePath(QStringLiteral("install"));
-        zqsetup::install_through_administration(m_dir, o);
-        qputenv("ZQ_INSTALL_DIR", m_dir.toUtf8());
-        QVERIFY(start_application().offerLogin());
-        Tfrm_denglu dlg;
-        dlg.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        checkWindow(&dlg, true);
-        QVERIFY(!QTest::currentTestFailed());
-        dlg.combox_dbname->setCurrentIndex(dlg.combox_dbname->findText(QStringLiteral("演示帐套")));
-        dlg.Edit_usercode->setText(QStringLiteral("admin"));
-        dlg.Edit_password->setText(QStringLiteral("123"));
-        QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
-        QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        frm_main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(frm_main));
-        frm_main->setGeometry(0, 0, 1366, 768);
+        demosession::install(m_dir, demosession::demo_options());
+        // The login dialog is one of the dialogs looked at.
+        demosession::log_in({}, [](Tfrm_denglu *dlg) { checkWindow(dlg, true); });
+        if (QTest::currentTestFailed())
+            return;
+        demosession::show_main(false);
+        if (QTest::currentTestFailed())
+            return;
         checkWindow(frm_main, false);
     }
 
     void cleanupTestCase()
     {
-        if (frm_main)
-            FormRegistry::instance().closeAll();
-        finish_application();
-        clear_login_context();
-        qunsetenv("ZQ_INSTALL_DIR");
-        qunsetenv("ZQ_MESSAGE_LOG");
-        qunsetenv("ZQ_MESSAGE_ANSWERS");
+        demosession::finish();
+        demosession::forget_environment();
     }
 
     void cleanup() { FormRegistry::instance().closeAll(); }
@@ -265,7 +228,7 @@ private slots:
         QWidget *form = sub->widget();
         auto *set = form ? form->findChild<QToolButton *>(QStringLiteral("tb_set")) : nullptr;
         if (set && set->isVisible() && set->isEnabled())
-            whileShown([&] { QTest::mouseClick(set, Qt::LeftButton); }, [](QDialog *d) { checkWindow(d, true); });
+            windowwalk::while_shown([&] { QTest::mouseClick(set, Qt::LeftButton); }, [](QDialog *d) { checkWindow(d, true); }, true);
     }
 };
 

@@ -51,9 +51,11 @@
 #include "platform/CellInput.h"
 #include "platform/DateEdit.h"
 #include "platform/MessageService.h"
+#include "support/DemoSession.h"
 #include "support/GridTyping.h"
 #include "support/LookupKeys.h"
 #include "support/MenuWindows.h"
+#include "support/WindowWalk.h"
 #include "tools/zqsetup/Setup.h"
 
 #include <QAbstractButton>
@@ -91,6 +93,9 @@
 namespace {
 
 using namespace lookupkeys;
+using windowwalk::has_focus_in;
+using windowwalk::in_grid;
+using windowwalk::ModalWatch;
 
 // Boxes not typed into, by object name (any window) and the reason.
 const QList<QPair<QString, QString>> kBoxesNotTyped = {
@@ -123,14 +128,6 @@ QString skipReason(const QList<QPair<QString, QString>> &list, const QString &ke
     return QString();
 }
 
-bool inGrid(const QWidget *w, const QWidget *top)
-{
-    for (const QWidget *p = w->parentWidget(); p && p != top; p = p->parentWidget())
-        if (qobject_cast<const QAbstractItemView *>(p))
-            return true;
-    return false;
-}
-
 // The boxes of a window in its Tab order: date, number and text boxes and
 // combos that take the focus by Tab, shown and enabled, not cell editors.
 QList<QWidget *> boxesInTabOrder(QWidget *top)
@@ -143,7 +140,7 @@ QList<QWidget *> boxesInTabOrder(QWidget *top)
             break;
         if (!top->isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
             continue;
-        if (inGrid(w, top) || out.contains(w))
+        if (in_grid(w, top) || out.contains(w))
             continue;
         // An inner line edit belongs to its combo or date box.
         if (qobject_cast<QLineEdit *>(w) && (qobject_cast<QComboBox *>(w->parentWidget())
@@ -162,12 +159,6 @@ QLineEdit *editorOf(QWidget *box)
     if (qobject_cast<QAbstractSpinBox *>(box))
         return box->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
     return qobject_cast<QLineEdit *>(box);
-}
-
-bool hasFocusIn(QWidget *box)
-{
-    QWidget *f = QApplication::focusWidget();
-    return f && (f == box || box->isAncestorOf(f));
 }
 
 void typeText(const QString &text)
@@ -362,51 +353,6 @@ QString nameOf(QWidget *box)
     return n.isEmpty() ? QString::fromLatin1(box->metaObject()->className()) : n;
 }
 
-// Closes every modal dialog that comes up (none should) and remembers it;
-// the one dialog a command is expected to open is handed to `take` instead
-// (outside the watch's timer, so that the watch still closes what that
-// dialog opens meanwhile).
-class ModalWatch : public QObject
-{
-public:
-    ModalWatch()
-    {
-        m_timer.setInterval(30);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            // A menu a button's key popped up (the walk of the keys only).
-            if (closePopups)
-                if (QWidget *p = QApplication::activePopupWidget())
-                    p->close();
-            QWidget *m = QApplication::activeModalWidget();
-            if (!m || !m->isVisible() || m == m_taken)
-                return;
-            auto *d = qobject_cast<QDialog *>(m);
-            if (take && d && !qobject_cast<QMessageBox *>(d) && !m_taken) {
-                m_taken = d;
-                QTimer::singleShot(0, this, [this, d] {
-                    const auto handle = std::exchange(take, nullptr);
-                    handle(d);
-                    m_taken = nullptr;
-                });
-                return;
-            }
-            closed << QString::fromLatin1(m->metaObject()->className()) + QLatin1Char(':') + m->objectName();
-            if (d)
-                d->reject();
-            else
-                m->close();
-        });
-        m_timer.start();
-    }
-    QStringList closed;
-    std::function<void(QDialog *)> take;
-    bool closePopups = false;
-
-private:
-    QTimer m_timer;
-    QPointer<QWidget> m_taken;
-};
-
 } // namespace
 
 class TestWindowKeys : public QObject
@@ -414,8 +360,7 @@ class TestWindowKeys : public QObject
     Q_OBJECT
 
     QTemporaryDir m_tmp { QDir::tempPath() + QStringLiteral("/zqkeys-XXXXXX") };
-    QString m_log;
-    qint64 m_logPos = 0;
+    demosession::MessageLog m_log;
     QStringList m_faults; // of the window being walked
     QStringList m_walked; // "window: box kinds" for the log
     QString m_where;      // the window a fault is in, when not the one the menu opened
@@ -424,17 +369,8 @@ class TestWindowKeys : public QObject
     QStringList newBoxes()
     {
         QStringList out;
-        QFile f(m_log);
-        if (!f.open(QIODevice::ReadOnly))
-            return out;
-        f.seek(m_logPos);
-        const QByteArray data = f.readAll();
-        m_logPos += data.size();
-        for (const QString &l : QString::fromUtf8(data).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            const QStringList p = l.split(QLatin1Char('\t'));
-            if (p.size() >= 4)
-                out << p[2] + QLatin1Char('|') + p[3];
-        }
+        for (const QStringList &p : m_log.newLines())
+            out << p[2] + QLatin1Char('|') + p[3];
         return out;
     }
 
@@ -444,14 +380,14 @@ class TestWindowKeys : public QObject
     // on its text (a list box: a click and Esc for the list it opens).
     bool arrive(QWidget *box)
     {
-        if (hasFocusIn(box))
+        if (has_focus_in(box))
             return true;
         QLineEdit *e = editorOf(box);
         QWidget *target = e ? static_cast<QWidget *>(e) : box;
         QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(4, target->height() / 2));
         if (!e && QApplication::activePopupWidget())
             QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
-        return QTest::qWaitFor([box] { return hasFocusIn(box); }, 2000);
+        return QTest::qWaitFor([box] { return has_focus_in(box); }, 2000);
     }
 
     // The box just arrived in holds its whole content selected.
@@ -466,7 +402,7 @@ class TestWindowKeys : public QObject
     void leave(QWidget *box, const QString &what)
     {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        (void)QTest::qWaitFor([box] { return !hasFocusIn(box); }, 1000);
+        (void)QTest::qWaitFor([box] { return !has_focus_in(box); }, 1000);
         const QStringList said = newBoxes();
         if (!said.isEmpty())
             fault(nameOf(box), what + QStringLiteral(": message ") + said.join(QStringLiteral(" || ")));
@@ -520,9 +456,9 @@ class TestWindowKeys : public QObject
     bool arriveAgain(QWidget *box)
     {
         QWidget *f = QApplication::focusWidget();
-        if (f && !hasFocusIn(box) && !qobject_cast<QAbstractItemView *>(f) && !inGrid(f, f->window())) {
+        if (f && !has_focus_in(box) && !qobject_cast<QAbstractItemView *>(f) && !in_grid(f, f->window())) {
             QTest::keyClick(f, Qt::Key_Backtab, Qt::ShiftModifier);
-            (void)QTest::qWaitFor([box] { return hasFocusIn(box); }, 1000);
+            (void)QTest::qWaitFor([box] { return has_focus_in(box); }, 1000);
         }
         return arrive(box);
     }
@@ -640,7 +576,7 @@ class TestWindowKeys : public QObject
                     && (qobject_cast<QComboBox *>(f->parentWidget()) || qobject_cast<QAbstractSpinBox *>(f->parentWidget()))
                 ? f->parentWidget()
                 : f;
-            if (!inGrid(box, w))
+            if (!in_grid(box, w))
                 checkSelected(box);
         }
         walk(w);
@@ -714,13 +650,13 @@ class TestWindowKeys : public QObject
     // button, check box or grid is given the focus (a click would press it).
     bool arriveAt(QWidget *stop)
     {
-        if (hasFocusIn(stop))
+        if (has_focus_in(stop))
             return true;
         if (qobject_cast<QLineEdit *>(stop) || qobject_cast<QAbstractSpinBox *>(stop)
             || (qobject_cast<QComboBox *>(stop) && static_cast<QComboBox *>(stop)->isEditable()))
             return arrive(stop);
         stop->setFocus(Qt::MouseFocusReason);
-        return QTest::qWaitFor([stop] { return hasFocusIn(stop); }, 2000);
+        return QTest::qWaitFor([stop] { return has_focus_in(stop); }, 2000);
     }
 
     // (b) the focus on opening is in the first box; (a) Tab from the first
@@ -740,7 +676,7 @@ class TestWindowKeys : public QObject
                 first = w;
         if (!first)
             return;
-        if (!QTest::qWaitFor([first] { return hasFocusIn(first); }, 3000))
+        if (!QTest::qWaitFor([first] { return has_focus_in(first); }, 3000))
             m_faults << where + QStringLiteral(": opens with the focus in ") + wayName(QApplication::focusWidget())
                     + QStringLiteral(", not in ") + wayName(first);
         if (!arriveAt(way.first())) {
@@ -758,14 +694,14 @@ class TestWindowKeys : public QObject
                     continue;
                 arriveAt(next);
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-                if (!QTest::qWaitFor([at] { return hasFocusIn(at); }, 1000))
+                if (!QTest::qWaitFor([at] { return has_focus_in(at); }, 1000))
                     m_faults << where + QStringLiteral(": Shift+Tab from ") + wayName(next) + QStringLiteral(" goes to ")
                             + wayName(QApplication::focusWidget()) + QStringLiteral(", not to ") + wayName(at);
                 arriveAt(next);
                 continue;
             }
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            if (!QTest::qWaitFor([next] { return hasFocusIn(next); }, 1000)) {
+            if (!QTest::qWaitFor([next] { return has_focus_in(next); }, 1000)) {
                 m_faults << where + QStringLiteral(": Tab from ") + wayName(at) + QStringLiteral(" goes to ")
                         + wayName(QApplication::focusWidget()) + QStringLiteral(", not to ") + wayName(next);
                 arriveAt(next);
@@ -898,7 +834,7 @@ class TestWindowKeys : public QObject
             if (add && frame->isVisible()) {
                 const QList<QWidget *> way = expectedWay(frame);
                 QWidget *first = way.isEmpty() ? nullptr : way.first();
-                if (first && !QTest::qWaitFor([first] { return hasFocusIn(first); }, 2000))
+                if (first && !QTest::qWaitFor([first] { return has_focus_in(first); }, 2000))
                     m_faults << cls + QStringLiteral(" › 增加: the focus is in ")
                             + wayName(QApplication::focusWidget()) + QStringLiteral(", not in ") + wayName(first)
                             + QStringLiteral(" ") + newBoxes().join(QLatin1Char(';'));
@@ -927,51 +863,27 @@ private slots:
     void initTestCase()
     {
         menuwindows::register_all_forms();
-        m_log = m_tmp.filePath(QStringLiteral("messages.log"));
-        qputenv("ZQ_MESSAGE_LOG", m_log.toLocal8Bit());
-        qputenv("ZQ_MESSAGE_ANSWERS", ",");
-        msg::reset_scripted_answers();
-        zqsetup::InstallOptions o;
-        o.distDir = QStringLiteral(ZQ_DIST_DIR);
-        o.recreate = true;
-        const QString dir = m_tmp.filePath(QStringLiteral("install"));
-        zqsetup::install_through_administration(dir, o);
-        qputenv("ZQ_INSTALL_DIR", dir.toUtf8());
-        QVERIFY(start_application().offerLogin());
-        Tfrm_denglu dlg;
-        dlg.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        dlg.combox_dbname->setCurrentIndex(dlg.combox_dbname->findText(QStringLiteral("演示帐套")));
-        QTest::mouseClick(dlg.Edit_usercode, Qt::LeftButton);
-        typeText(QStringLiteral("admin"));
-        QTest::keyClick(dlg.Edit_usercode, Qt::Key_Tab);
-        QTRY_VERIFY(dlg.Edit_password->hasFocus());
-        typeText(QStringLiteral("123"));
-        QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
-        QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        frm_main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(frm_main));
-        frm_main->setGeometry(0, 0, 1366, 768);
-        QApplication::setActiveWindow(frm_main);
-        QVERIFY(QTest::qWaitForWindowActive(frm_main));
+        m_log.path = m_tmp.filePath(QStringLiteral("messages.log"));
+        demosession::log_messages(m_log.path);
+        demosession::install(m_tmp.filePath(QStringLiteral("install")), demosession::demo_options());
+        demosession::log_in([](QWidget *, const QString &text) { typeText(text); });
+        if (QTest::currentTestFailed())
+            return;
+        demosession::show_main(true);
+        if (QTest::currentTestFailed())
+            return;
         newBoxes();
     }
 
     void cleanupTestCase()
     {
-        if (frm_main)
-            FormRegistry::instance().closeAll();
-        finish_application();
-        clear_login_context();
-        qunsetenv("ZQ_INSTALL_DIR");
-        qunsetenv("ZQ_MESSAGE_LOG");
-        qunsetenv("ZQ_MESSAGE_ANSWERS");
+        demosession::finish();
+        demosession::forget_environment();
     }
 
     void cleanup()
     {
-        FormRegistry::instance().closeAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        demosession::close_windows();
         newBoxes();
     }
 
@@ -1056,11 +968,11 @@ private slots:
         QVERIFY(w);
         auto *begin = w->findChild<DateEdit *>(QStringLiteral("dtp_begrq"));
         QVERIFY(begin);
-        QTRY_VERIFY(hasFocusIn(begin));
+        QTRY_VERIFY(has_focus_in(begin));
         newBoxes();
         typeText(QStringLiteral("20260101"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QTRY_VERIFY(!hasFocusIn(begin));
+        QTRY_VERIFY(!has_focus_in(begin));
         QCOMPARE(begin->date(), QDate(2026, 1, 1));
         QCOMPARE(begin->text(), QStringLiteral("2026-01-01"));
         QCOMPARE(newBoxes(), QStringList());
