@@ -215,7 +215,8 @@ private slots:
                            d->move(20, 20);
                            d->raise();
                            d->activateWindow();
-                           QTest::qWait(300);
+                           QVERIFY(QTest::qWaitForWindowExposed(d));
+                           QTRY_VERIFY(d->isActiveWindow());
                            QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(
                                QDir(shots).filePath(QStringLiteral("export-file-dialog.png"))));
                        }

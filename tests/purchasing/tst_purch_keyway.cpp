@@ -75,7 +75,9 @@ private slots:
         // With ZQ_SCREENSHOT_DIR set (under a real X server), the screen as
         // the clerk sees the order just opened.
         if (const QString shots = qEnvironmentVariable("ZQ_SCREENSHOT_DIR"); !shots.isEmpty()) {
-            QTest::qWait(300); // the cursor's first blink and the sub-window's frame drawn
+            // The sub-window drawn and active before the screen is taken.
+            QVERIFY(QTest::qWaitForWindowExposed(e->window()));
+            QTRY_VERIFY(e->window()->isActiveWindow());
             QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(shots + QStringLiteral("/order-opened.png")));
         }
         type_text(QStringLiteral("S01"));
