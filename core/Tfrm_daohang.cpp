@@ -190,6 +190,8 @@ Tfrm_daohang::Tfrm_daohang(QWidget *owner)
     });
     setObjectName(QStringLiteral("frm_daohang"));
     setWindowTitle(QStringLiteral("导航"));
+    // Its picture buttons are the menu's items, more than there are keys: the menu's keys reach them.
+    setProperty("zq_keys_own", true);
 
     auto *Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));

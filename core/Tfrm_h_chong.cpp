@@ -40,7 +40,7 @@ Tfrm_h_chong::Tfrm_h_chong(QWidget *owner)
         ToolBar1->addWidget(tb);
         this->*(b.member) = tb;
     }
-    mnemonics::resolve(this, { tb_select });
+    mnemonics::resolve(this);
 
     GroupBox1 = new QGroupBox(QStringLiteral("查询条件"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));

@@ -116,8 +116,8 @@ void DocumentEditor::buildWindow()
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(m_rules.plainHeader ? 2 : 0);
     buildCommands();
-    // 保存 keeps Alt+S (the clerk's command); 查询 keeps its button and menu item.
-    mnemonics::resolve(this, { tb_save });
+    // One command per key: 保存 keeps Alt+S over 查询 (the most used keeps its key).
+    mnemonics::resolve(this);
     v->addWidget(ToolBar1);
 
     auto *top = new QWidget(this);

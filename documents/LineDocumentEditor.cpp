@@ -56,8 +56,22 @@ void LineDocumentEditor::buildBody(QVBoxLayout *v)
     DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
     if (m_lines)
         DBGridEh1->setDataset(m_lines);
-    // Without a line pop-up the grid offers the print menu.
-    QMenu *context = PopupMenu_main ? PopupMenu_main : PopupMenu_print;
+    // Without a line pop-up the grid offers the line commands and the print menu.
+    QMenu *context = PopupMenu_main;
+    if (!context) {
+        context = new QMenu(this);
+        context->setObjectName(QStringLiteral("PopupMenu_lines"));
+        N_addrow = context->addAction(QStringLiteral("增加行"));
+        N_addrow->setObjectName(QStringLiteral("N_addrow"));
+        connect(N_addrow, &QAction::triggered, this, [this] { run_action(this, [&] { Action_rowaddExecute(); }); });
+        N_delrow = context->addAction(QStringLiteral("删除行"));
+        N_delrow->setObjectName(QStringLiteral("N_delrow"));
+        connect(N_delrow, &QAction::triggered, this, [this] { run_action(this, [&] { Action_rowdelExecute(); }); });
+        if (PopupMenu_print) {
+            context->addSeparator();
+            context->addActions(PopupMenu_print->actions());
+        }
+    }
     connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
         [this, context](const QPoint &p) { context->popup(DBGridEh1->viewport()->mapToGlobal(p)); });
     connect(DBGridEh1, &DataGrid::titleClicked, this, [this](int column) {

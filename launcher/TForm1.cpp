@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QShortcut>
 #include <QToolButton>
 #include <QUrl>
 
@@ -126,11 +127,15 @@ void TForm1::buildControls()
         return l;
     };
 
-    m_labelMin = label(QStringLiteral("将本窗口最小化…"), QRect(506, 10, 124, 20),
+    m_labelMin = label(QStringLiteral("将本窗口最小化[M]…"), QRect(506, 10, 124, 20),
                        QStringLiteral("color:blue;text-decoration:underline;"));
     m_labelMin->setObjectName(QStringLiteral("Label_min"));
     m_labelMin->setCursor(Qt::PointingHandCursor);
     m_labelMin->installEventFilter(this);
+    // The link is no button: its key is a shortcut of the window.
+    auto *minKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_M), this);
+    minKey->setObjectName(QStringLiteral("Shortcut_min"));
+    connect(minKey, &QShortcut::activated, this, &TForm1::minimizeToTray);
 
     label(QStringLiteral("ZantrelQ7Merxon"), QRect(28, 34, 320, 40),
           QStringLiteral("color:white;font-size:28px;font-weight:bold;"));

@@ -160,7 +160,7 @@ MasterListForm::MasterListForm(const MasterListDesc &desc, QWidget *owner)
     if (desc.columnSettings)
         tb_colset = md::addToolButton(ToolBar1, QStringLiteral("tb_colset"), aSet);
     tb_close = md::addToolButton(ToolBar1, QStringLiteral("tb_close"), aClose);
-    mnemonics::resolve(this, { tb_select });
+    mnemonics::resolve(this);
 
     if (desc.popup) {
         PopupMenu1 = new QMenu(this);

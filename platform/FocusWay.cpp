@@ -1,6 +1,7 @@
 #include "platform/FocusWay.h"
 
 #include "platform/Mnemonics.h"
+#include "platform/WindowKeys.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -227,6 +228,9 @@ private:
             return;
         w->setProperty(kPending, true);
         QTimer::singleShot(0, w, [p = QPointer<QWidget>(w)] {
+            // Buttons the window made while showing get their keys too.
+            if (p)
+                mnemonics::complete(p);
             if (p && p->isVisible() && p->property(kPending).toBool())
                 focus_way::focusFirst(p);
             if (p)
@@ -246,6 +250,7 @@ void install()
         return;
     app->setProperty("zq_focus_way", true);
     app->installEventFilter(new Way(app));
+    window_keys::install();
 }
 
 QWidget *scopeOf(QWidget *w)

@@ -57,8 +57,10 @@ QWidget *openPrinterSetup(QWidget *parent, const QString &installDir)
     dlg->setWindowModality(Qt::WindowModal);
     auto *lay = new QVBoxLayout(dlg);
 
-    lay->addWidget(new QLabel(QStringLiteral("打印机："), dlg));
+    auto *listLabel = new QLabel(QStringLiteral("打印机[&J]："), dlg);
+    lay->addWidget(listLabel);
     auto *list = new QTreeWidget(dlg);
+    listLabel->setBuddy(list);
     list->setObjectName(QStringLiteral("list_printers"));
     list->setRootIsDecorated(false);
     list->setAllColumnsShowFocus(true);
@@ -107,11 +109,11 @@ QWidget *openPrinterSetup(QWidget *parent, const QString &installDir)
     auto *color = combo(dlg, "combo_color",
         { { QStringLiteral("彩色"), int(QPrinter::Color) }, { QStringLiteral("黑白"), int(QPrinter::GrayScale) } },
         int(kept.color));
-    form->addRow(QStringLiteral("纸张："), paper);
-    form->addRow(QStringLiteral("方向："), orientation);
-    form->addRow(QStringLiteral("份数："), copies);
-    form->addRow(QStringLiteral("双面："), duplex);
-    form->addRow(QStringLiteral("颜色："), color);
+    form->addRow(QStringLiteral("纸张[&Z]："), paper);
+    form->addRow(QStringLiteral("方向[&F]："), orientation);
+    form->addRow(QStringLiteral("份数[&N]："), copies);
+    form->addRow(QStringLiteral("双面[&M]："), duplex);
+    form->addRow(QStringLiteral("颜色[&Y]："), color);
     lay->addLayout(form);
 
     auto *box = new QDialogButtonBox(dlg);

@@ -279,7 +279,8 @@ void ReportDesigner::buildUi()
     act("act_delete", QStringLiteral("删除"), QKeySequence(), [this] { deleteSelected(); });
     bar->addSeparator();
     act("act_preview", QStringLiteral("预览"), QKeySequence(Qt::CTRL | Qt::Key_R), [this] { preview(); });
-    act("act_close", QStringLiteral("退出"), QKeySequence(), [this] { close(); });
+    // Escape leaves the designer as it leaves every window (asking to save a change first).
+    act("act_close", QStringLiteral("退出"), QKeySequence(Qt::Key_Escape), [this] { close(); });
 
     // Fields of the window's dataset.
     m_fields = new QListWidget(this);

@@ -156,7 +156,7 @@ void FixedRep::buildWindow()
         tb_set = button("tb_set", QStringLiteral("列设置"), &FixedRep::Action_col_set);
     ToolBar1->addSeparator();
     tb_close = button("tb_close", QStringLiteral("退出[&C]"), &FixedRep::Action_close);
-    mnemonics::resolve(this, { tb_close }); // 退出 keeps Alt+C as in every window
+    mnemonics::resolve(this);
     v->addWidget(ToolBar1);
 
     PopupMenu_print = new QMenu(this);

@@ -138,7 +138,7 @@ void RepForm::buildWindow()
     tb_set = button("tb_set", QStringLiteral("列设置"), &RepForm::Action_col_setExecute);
     ToolBar1->addSeparator();
     tb_close = button("tb_close", QStringLiteral("退出[&C]"), &RepForm::Action_closeExecute);
-    mnemonics::resolve(this, { tb_close }); // 退出 keeps Alt+C as in every window
+    mnemonics::resolve(this);
     v->addWidget(ToolBar1);
 
     PopupMenu_print = new QMenu(this);

@@ -63,7 +63,7 @@ Tfrm_csh_kucun_zhu::Tfrm_csh_kucun_zhu(QWidget *owner)
     tb_excel = c.addButton(QStringLiteral("tb_excel"), QStringLiteral("导出[&E]"), [this] { Action_excelExecute(); });
     tb_set = c.addButton(QStringLiteral("tb_set"), QStringLiteral("列设置"), [this] { Action_col_setExecute(); });
     tb_close = c.addButton(QStringLiteral("tb_close"), QStringLiteral("退出[&C]"), [this] { Action_closeExecute(); });
-    mnemonics::resolve(this, { tb_close }); // 退出 keeps Alt+C as in every window
+    mnemonics::resolve(this);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));

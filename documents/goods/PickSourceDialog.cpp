@@ -57,7 +57,7 @@ PickSourceDialog::PickSourceDialog(const PickDesc &desc, GoodsDocEditor *editor)
     connect(tb_excel, &QToolButton::clicked, this, [this] { run_action(this, [&] { Action_excelExecute(); }); });
     ToolBar1->addSeparator();
     tb_close = button("tb_close", QStringLiteral("退出[&C]"), &PickSourceDialog::Action_closeExecute);
-    mnemonics::resolve(this, { tb_close }); // 退出 keeps Alt+C as in every window
+    mnemonics::resolve(this);
     v->addWidget(ToolBar1);
 
     filters = new DocListFilters(desc.partnerLabel, this);

@@ -53,7 +53,7 @@ DocumentQueryList::DocumentQueryList(const QueryListDesc &desc, QWidget *owner, 
     tb_set = c.addButton(QStringLiteral("tb_set"), QStringLiteral("列设置"), [this] { tb_setClick(); });
     separator();
     tb_close = c.addButton(QStringLiteral("tb_close"), QStringLiteral("退出[&C]"), [this] { Action_closeExecute(); });
-    mnemonics::resolve(this, { tb_close }); // 退出 keeps Alt+C as in every window
+    mnemonics::resolve(this);
 
     const DocumentCommands::PrintMenu menu = c.addPrintMenu(
         tb_print, [this] { Action_printExecute(); }, [this] { Action_prieveExecute(); },

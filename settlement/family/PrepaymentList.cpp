@@ -89,7 +89,7 @@ PrepaymentList::PrepaymentList(const PrepaymentDesc &desc, QWidget *owner)
     tb_chonglu = c.addButton(QStringLiteral("tb_chonglu"), QStringLiteral("重录[&Q]"), [this] { Action_chongluExecute(); });
     tb_set = c.addButton(QStringLiteral("tb_set"), QStringLiteral("列设置"), [this] { Action_setExecute(); });
     tb_close = c.addButton(QStringLiteral("tb_close"), QStringLiteral("退出[&C]"), [this] { close(); });
-    mnemonics::resolve(this, { tb_select });
+    mnemonics::resolve(this);
 
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);

@@ -46,6 +46,7 @@
 #include "core/MenuTable.h"
 #include "core/Startup.h"
 #include "core/Tfrm_denglu.h"
+#include "core/Tfrm_daohang.h"
 #include "core/Tfrm_main.h"
 #include "documents/DocumentEditor.h"
 #include "platform/CellInput.h"
@@ -60,6 +61,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QLabel>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
@@ -71,6 +73,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QPushButton>
 #include <QRadioButton>
@@ -81,6 +84,14 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QCheckBox>
+#include <QCalendarWidget>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -313,6 +324,46 @@ QList<QAbstractButton *> ownButtons(QWidget *frame)
     return out;
 }
 
+// A button that is part of another control (a tab bar's arrows, a
+// calendar's month buttons, a box's clear button), not a command.
+bool partOfControl(const QAbstractButton *b, const QWidget *frame)
+{
+    if (b->objectName().startsWith(QLatin1String("qt_")))
+        return true;
+    for (const QWidget *p = b->parentWidget(); p && p != frame; p = p->parentWidget())
+        if (qobject_cast<const QTabBar *>(p) || qobject_cast<const QCalendarWidget *>(p)
+            || qobject_cast<const QAbstractSpinBox *>(p) || qobject_cast<const QComboBox *>(p)
+            || qobject_cast<const QLineEdit *>(p) || qobject_cast<const QScrollBar *>(p))
+            return true;
+    return false;
+}
+
+bool hasWords(QString caption)
+{
+    caption.remove(QRegularExpression(QStringLiteral("\\[&?[A-Za-z0-9]\\]")));
+    return std::any_of(caption.begin(), caption.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+// The frame's commands and boxes that carry captions: its own buttons,
+// shown, that are no part of another control and show a word.
+QList<QAbstractButton *> captionedButtons(QWidget *frame)
+{
+    QList<QAbstractButton *> out;
+    for (QAbstractButton *b : frame->findChildren<QAbstractButton *>())
+        if (frameOf(b) == frame && b->isVisible() && !partOfControl(b, frame) && hasWords(b->text()))
+            out << b;
+    return out;
+}
+
+// A window that keeps its own keys (the navigation panel's picture buttons).
+bool keysOwn(QWidget *frame)
+{
+    if (frame->property("zq_keys_own").toBool())
+        return true;
+    auto *sub = qobject_cast<QMdiSubWindow *>(frame);
+    return sub && sub->widget() && sub->widget()->property("zq_keys_own").toBool();
+}
+
 // Buttons whose press the walk leaves out (it presses the others to walk
 // the dialogs they open), by the start of the caption, and the reason.
 const QList<QPair<QString, QString>> kButtonsNotPressed = {
@@ -365,6 +416,7 @@ class TestWindowKeys : public QObject
     QStringList m_walked; // "window: box kinds" for the log
     QString m_where;      // the window a fault is in, when not the one the menu opened
     QSet<QString> m_reached; // the window classes walked
+    ModalWatch *m_modals = nullptr; // of the walk of the keys
 
     QStringList newBoxes()
     {
@@ -710,12 +762,93 @@ class TestWindowKeys : public QObject
         newBoxes();
     }
 
+    // (d) one key per command: every command button of the frame shows a
+    // key, and no other control of the frame (button, box, label) shows the
+    // same; a drop-down button's items show keys of their own, one each.
+    void checkOneKeyEach(QWidget *frame, const QString &where)
+    {
+        QHash<QChar, QString> holder;
+        auto claim = [&](QChar k, const QString &who) {
+            if (k.isNull())
+                return;
+            if (const QString other = holder.value(k); !other.isEmpty())
+                m_faults << where + QStringLiteral(": Alt+") + k + QStringLiteral(" shown by ") + other
+                        + QStringLiteral(" and ") + who;
+            else
+                holder.insert(k, who);
+        };
+        QStringList keyless;
+        for (QAbstractButton *b : captionedButtons(frame)) {
+            const QChar k = shownKey(b->text());
+            if (k.isNull() && !qobject_cast<QCheckBox *>(b) && !qobject_cast<QRadioButton *>(b) && !keysOwn(frame))
+                keyless << wayName(b);
+            claim(k, wayName(b));
+            auto *tool = qobject_cast<QToolButton *>(b);
+            if (!tool || !tool->menu())
+                continue;
+            QHash<QChar, QString> items;
+            for (QAction *a : tool->menu()->actions()) {
+                if (a->isSeparator() || !a->isVisible())
+                    continue;
+                const QChar ik = shownKey(a->text());
+                if (ik.isNull())
+                    keyless << wayName(b) + QStringLiteral(" › ") + a->text();
+                else if (items.contains(ik))
+                    m_faults << where + QStringLiteral(": in the menu of ") + wayName(b) + QStringLiteral(" ") + ik
+                            + QStringLiteral(" shown by ") + items.value(ik) + QStringLiteral(" and ") + a->text();
+                else
+                    items.insert(ik, a->text());
+            }
+        }
+        for (QLabel *l : frame->findChildren<QLabel *>())
+            if (l->buddy() && frameOf(l) == frame && l->isVisible())
+                claim(shownKey(l->text()), QStringLiteral("label ") + l->text());
+        if (!keyless.isEmpty())
+            m_faults << where + QStringLiteral(": commands without a key: ") + keyless.join(QStringLiteral(", "));
+    }
+
+    // A drop-down button's key opens its menu; each item's key there runs
+    // the item (its command cut off first).
+    void checkDropDown(QToolButton *b, QChar k, const QString &where, QStringList &pressed)
+    {
+        QMenu *menu = b->menu();
+        const bool closing = m_modals && m_modals->closePopups;
+        if (m_modals)
+            m_modals->closePopups = false;
+        for (QAction *a : menu->actions()) {
+            const QChar ik = shownKey(a->text());
+            if (a->isSeparator() || !a->isVisible() || !a->isEnabled() || ik.isNull())
+                continue;
+            QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(k.unicode()), Qt::AltModifier);
+            if (!QTest::qWaitFor([menu] { return QApplication::activePopupWidget() == menu; }, 1000)) {
+                m_faults << where + QStringLiteral(": Alt+") + k + QStringLiteral(" does not open the menu of ")
+                        + wayName(b);
+                break;
+            }
+            QSignalSpy spy(a, &QAction::triggered);
+            QTest::keyClick(menu, Qt::Key(ik.unicode()));
+            if (!QTest::qWaitFor([&spy] { return spy.count() > 0; }, 1000))
+                m_faults << where + QStringLiteral(": ") + ik + QStringLiteral(" in the menu of ") + wayName(b)
+                        + QStringLiteral(" does not run ") + a->text();
+            else
+                pressed << QStringLiteral("Alt+") + k + QLatin1Char(' ') + ik;
+            if (QWidget *p = QApplication::activePopupWidget())
+                p->close();
+            reactivate(b->window());
+            QTRY_VERIFY(QApplication::focusWidget());
+        }
+        if (m_modals)
+            m_modals->closePopups = closing;
+    }
+
     // (c) every button whose caption shows a key is pressed by Alt+key, and
     // Enter in the last box presses the default button. The buttons' own
     // commands are cut off first (the spy sees the press; nothing runs), so
     // this ends the frame's walk.
     void checkKeys(QWidget *frame, const QString &where)
     {
+        checkOneKeyEach(frame, where);
         const QList<QAbstractButton *> buttons = ownButtons(frame);
         for (QAbstractButton *b : buttons) {
             QObject::disconnect(b, &QAbstractButton::clicked, nullptr, nullptr);
@@ -756,6 +889,10 @@ class TestWindowKeys : public QObject
             }
             // A tool-bar action's button: the action may hold the key itself.
             auto *tool = qobject_cast<QToolButton *>(b);
+            if (tool && tool->menu()) {
+                checkDropDown(tool, k, where, pressed);
+                continue;
+            }
             QAction *action = tool ? tool->defaultAction() : nullptr;
             QSignalSpy spy(b, &QAbstractButton::clicked);
             std::unique_ptr<QSignalSpy> triggered(action ? new QSignalSpy(action, &QAction::triggered) : nullptr);
@@ -766,6 +903,7 @@ class TestWindowKeys : public QObject
                 pressed << QStringLiteral("Alt+") + k;
             if (QWidget *p = QApplication::activePopupWidget())
                 p->close();
+            reactivate(frame);
         }
         qInfo("  keys %s: %s", qPrintable(where), qPrintable(pressed.join(QLatin1Char(' '))));
         newBoxes();
@@ -848,6 +986,89 @@ class TestWindowKeys : public QObject
             qInfo("  not pressed in %s: %s", qPrintable(cls), qPrintable(left.join(QLatin1Char(' '))));
     }
 
+    // The items of the frame's drop-down buttons (预览 and 设计 of 打印; not
+    // 打印 itself, which prints) run by their keys as the clerk runs them:
+    // the button's Alt key opens its menu, the item's key runs it. What an
+    // item opens (the preview, the designer, a dialog) is walked as a
+    // button's dialog is, the first time its class is met, and closed.
+    void walkDropDowns(QWidget *frame, ModalWatch &modals, const QString &cls)
+    {
+        for (QToolButton *b : frame->findChildren<QToolButton *>()) {
+            const QChar k = shownKey(b->text());
+            if (frameOf(b) != frame || !b->menu() || !b->isVisible() || !b->isEnabled() || k.isNull())
+                continue;
+            for (QPointer<QAction> a : b->menu()->actions()) {
+                QString caption = a->text();
+                const QChar ik = shownKey(caption);
+                caption.remove(QRegularExpression(QStringLiteral("\\[&?.\\]")));
+                if (!a || a->isSeparator() || !a->isVisible() || !a->isEnabled() || ik.isNull()
+                    || caption.startsWith(QStringLiteral("打印")) || !frame->isVisible())
+                    continue;
+                const QString where = cls + QStringLiteral(" › ") + caption;
+                QList<QWidget *> before;
+                for (QWidget *t : QApplication::topLevelWidgets())
+                    if (t->isVisible())
+                        before << t;
+                focusInto(frame);
+                modals.closePopups = false;
+                modals.take = [&](QDialog *d) {
+                    (void)QTest::qWaitForWindowActive(d, 2000);
+                    QCoreApplication::processEvents();
+                    newBoxes();
+                    checkOpened(d, where + QStringLiteral(" › ") + QString::fromLatin1(d->metaObject()->className()));
+                    if (d->isVisible())
+                        d->reject();
+                };
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key(k.unicode()), Qt::AltModifier);
+                QMenu *menu = b->menu();
+                if (QTest::qWaitFor([menu] { return QApplication::activePopupWidget() == menu; }, 1000))
+                    QTest::keyClick(menu, Qt::Key(ik.unicode()));
+                else
+                    m_faults << where + QStringLiteral(": Alt+") + k + QStringLiteral(" does not open the menu");
+                reactivate(frame);
+                modals.take = nullptr;
+                modals.closePopups = true;
+                QList<QPointer<QWidget>> opened;
+                (void)QTest::qWaitFor([&] {
+                    for (QWidget *t : QApplication::topLevelWidgets())
+                        if (t->isVisible() && !before.contains(t) && !qobject_cast<QMenu *>(t) && !opened.contains(t))
+                            opened << t;
+                    return !opened.isEmpty();
+                }, 1500);
+                for (const QPointer<QWidget> &w : opened) {
+                    if (!w)
+                        continue;
+                    const QString name = QString::fromLatin1(w->metaObject()->className());
+                    if (!m_reached.contains(name)) {
+                        (void)QTest::qWaitForWindowActive(w, 2000);
+                        QCoreApplication::processEvents();
+                        newBoxes();
+                        checkOpened(w, where + QStringLiteral(" › ") + name);
+                    }
+                    m_reached << name;
+                    if (w)
+                        w->close();
+                    if (w)
+                        QTRY_VERIFY(!w || !w->isVisible());
+                }
+                newBoxes();
+                QApplication::setActiveWindow(frm_main);
+                (void)QTest::qWaitForWindowActive(frm_main, 2000);
+            }
+        }
+    }
+
+    // A closed pop-up menu leaves no window active under the offscreen
+    // platform (a window manager keeps the window active): the frame's
+    // window is made active again.
+    static void reactivate(QWidget *frame)
+    {
+        if (QApplication::activeWindow() || !frame->isVisible())
+            return;
+        QApplication::setActiveWindow(frame->window());
+        (void)QTest::qWaitForWindowActive(frame->window(), 2000);
+    }
+
     static void focusInto(QWidget *frame)
     {
         if (auto *sub = qobject_cast<QMdiSubWindow *>(frame); sub && sub->mdiArea())
@@ -927,6 +1148,8 @@ private slots:
         m_faults.clear();
         ModalWatch modals;
         modals.closePopups = true;
+        m_modals = &modals;
+        auto forget = qScopeGuard([this] { m_modals = nullptr; });
         click(item);
         QPointer<QWidget> w = form_variable(cls);
         QVERIFY2(w, qPrintable(cls + QStringLiteral(" did not open")));
@@ -938,6 +1161,8 @@ private slots:
         focusInto(frame);
         walkButtons(frame, w, modals, cls);
         QVERIFY2(w, qPrintable(cls + QStringLiteral(" closed by a button")));
+        walkDropDowns(frame, modals, cls);
+        QVERIFY2(w, qPrintable(cls + QStringLiteral(" closed by a drop-down item")));
         focusInto(frame);
         checkKeys(frame, cls);
         QVERIFY2(modals.closed.isEmpty(), qPrintable(QStringLiteral("dialogs: ") + modals.closed.join(QLatin1Char(' '))));
@@ -955,6 +1180,200 @@ private slots:
                 missed << cls;
         missed.sort();
         QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("not walked: ") + missed.join(QLatin1Char(' '))));
+    }
+
+    // The main window's menu opens by F10 as by Alt: F10 drops its first
+    // menu down; Alt alone puts the menu bar in keyboard mode, where Down
+    // drops the menu down. Escape leaves either.
+    void menuOpensByF10AndAlt()
+    {
+        QApplication::setActiveWindow(frm_main);
+        QVERIFY(QTest::qWaitForWindowActive(frm_main));
+        QMenuBar *bar = frm_main->menuBar();
+        QMenu *first = bar->actions().value(0) ? bar->actions().value(0)->menu() : nullptr;
+        QVERIFY(first);
+        auto focus = [] { return QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget *>(frm_main); };
+        QTest::keyClick(focus(), Qt::Key_F10);
+        QTRY_COMPARE(QApplication::activePopupWidget(), first);
+        QTest::keyClick(first, Qt::Key_Escape);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : bar, Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QTRY_VERIFY(!bar->activeAction());
+
+        QTest::keyPress(focus(), Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyRelease(focus(), Qt::Key_Alt, Qt::NoModifier);
+        QTRY_VERIFY(bar->activeAction());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : bar, Qt::Key_Down);
+        QTRY_COMPARE(QApplication::activePopupWidget(), first);
+        QTest::keyClick(first, Qt::Key_Escape);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : bar, Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
+
+    // Every item of the navigation panel, in every section, opens its
+    // window by Enter on the item (the section by Enter on its heading).
+    void navigationItemsOpenByEnter()
+    {
+        ModalWatch modals;
+        QPointer<Tfrm_daohang> nav = Tfrm_daohang::open(frm_main);
+        QVERIFY(nav);
+        QTRY_VERIFY(nav->isVisible());
+        QStringList opened, faults;
+        auto enter = [](QWidget *b) {
+            QApplication::setActiveWindow(frm_main);
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(frameOf(b)); sub && sub->mdiArea())
+                sub->mdiArea()->setActiveSubWindow(sub);
+            b->setFocus(Qt::OtherFocusReason);
+            if (!QTest::qWaitFor([b] { return QApplication::focusWidget() == b; }, 2000))
+                return false;
+            QTest::keyClick(b, Qt::Key_Return);
+            return true;
+        };
+        const QList<QToolButton *> all = nav->findChildren<QToolButton *>();
+        for (QToolButton *section : all) {
+            if (!section->objectName().startsWith(QLatin1String("bt_")) || !section->isVisible())
+                continue;
+            const QString key = section->objectName().mid(3);
+            QWidget *panel = nav->findChild<QWidget *>(QStringLiteral("Panel_") + key);
+            QVERIFY(panel);
+            QVERIFY2(enter(section), qPrintable(section->objectName()));
+            QTRY_VERIFY2(panel->isVisible(), qPrintable(section->objectName()));
+            for (QToolButton *b : panel->findChildren<QToolButton *>()) {
+                const QString item = Tfrm_daohang::menuItemOf(b->objectName());
+                const MenuItem *m = find_menu_item(item);
+                if (item.isEmpty() || !m || !b->isVisible() || !b->isEnabled())
+                    continue;
+                const QString cls = QString::fromLatin1(m->formClass);
+                bool dialog = false;
+                modals.take = [&dialog](QDialog *d) {
+                    dialog = true;
+                    d->reject();
+                };
+                QVERIFY2(enter(b), qPrintable(b->objectName()));
+                const bool shown = QTest::qWaitFor([&] {
+                    QWidget *f = cls.isEmpty() ? nullptr : form_variable(cls);
+                    return dialog || (f && f->isVisible());
+                }, 3000);
+                modals.take = nullptr;
+                // A command whose window cannot open here (no printer queue) says why.
+                if (!shown && !newBoxes().isEmpty())
+                    opened << b->text() + QStringLiteral("(told)");
+                else if (!shown)
+                    faults << b->objectName() + QLatin1Char('(') + b->text() + QStringLiteral(") opens nothing");
+                else
+                    opened << b->text();
+                if (QPointer<QWidget> f = cls.isEmpty() ? nullptr : form_variable(cls); f && f->isVisible()) {
+                    auto *sub = qobject_cast<QMdiSubWindow *>(f->parentWidget());
+                    sub ? sub->close() : f->close();
+                    QTRY_VERIFY(!f || !f->isVisible());
+                }
+                newBoxes();
+            }
+        }
+        qInfo("  opened by Enter: %s", qPrintable(opened.join(QLatin1Char(' '))));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
+        QVERIFY(opened.size() > 20);
+        QVERIFY2(modals.closed.isEmpty(), qPrintable(modals.closed.join(QLatin1Char(' '))));
+    }
+
+    // Ctrl+F6 goes to the next open window, Ctrl+Shift+F6 back.
+    void ctrlF6MovesBetweenWindows()
+    {
+        QApplication::setActiveWindow(frm_main);
+        QVERIFY(QTest::qWaitForWindowActive(frm_main));
+        auto *area = frm_main->findChild<QMdiArea *>();
+        QVERIFY(area);
+        click(QStringLiteral("m_910202"));
+        click(QStringLiteral("m_910204"));
+        QPointer<QWidget> a = form_variable(QStringLiteral("Tfrm_zl_bumen"));
+        QPointer<QWidget> b = form_variable(QStringLiteral("Tfrm_zl_h_jldw"));
+        QVERIFY(a && b);
+        QTRY_VERIFY(area->activeSubWindow() && area->activeSubWindow()->widget() == b);
+        QTRY_VERIFY(QApplication::focusWidget() && b->isAncestorOf(QApplication::focusWidget()));
+        QMdiSubWindow *start = area->activeSubWindow();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ControlModifier);
+        QTRY_VERIFY(area->activeSubWindow() != start);
+        QMdiSubWindow *next = area->activeSubWindow();
+        QTRY_VERIFY(QApplication::focusWidget() && next->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(area->activeSubWindow(), start);
+    }
+
+    // In the goods record, a window with pages, Ctrl+Tab and Ctrl+PageDown
+    // turn to the next page, Ctrl+Shift+Tab and Ctrl+PageUp to the one
+    // before, round at the ends; the document area keeps the window.
+    void ctrlTabTurnsThePages()
+    {
+        QApplication::setActiveWindow(frm_main);
+        QVERIFY(QTest::qWaitForWindowActive(frm_main));
+        auto *area = frm_main->findChild<QMdiArea *>();
+        QVERIFY(area);
+        click(QStringLiteral("m_910202")); // another window Ctrl+Tab must not raise
+        click(QStringLiteral("m_91020704"));
+        QPointer<QWidget> list = form_variable(QStringLiteral("Tfrm_zl_hp"));
+        QVERIFY(list);
+        QTRY_VERIFY(QApplication::focusWidget() && list->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+        QPointer<QWidget> record;
+        QTRY_VERIFY((record = form_variable(QStringLiteral("Tfrm_zl_hp_edit"))) && record->isVisible());
+        auto *pages = record->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        QVERIFY(pages);
+        QTRY_VERIFY(QApplication::focusWidget() && record->isAncestorOf(QApplication::focusWidget()));
+        QMdiSubWindow *active = area->activeSubWindow();
+        const int n = pages->count();
+        QVERIFY(n > 1);
+        const QList<std::pair<QKeyCombination, int>> steps = {
+            { Qt::ControlModifier | Qt::Key_Tab, 1 },
+            { Qt::ControlModifier | Qt::Key_PageDown, 1 },
+            { Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Backtab, -1 },
+            { Qt::ControlModifier | Qt::Key_PageUp, -1 },
+            { Qt::ControlModifier | Qt::Key_PageUp, -1 },
+        };
+        int at = pages->currentIndex();
+        for (const auto &[key, step] : steps) {
+            at = ((at + step) % n + n) % n;
+            QWidget *f = QApplication::focusWidget();
+            QVERIFY(f);
+            QTest::keyClick(f, key.key(), key.keyboardModifiers());
+            QTRY_COMPARE(pages->currentIndex(), at);
+            QCOMPARE(area->activeSubWindow(), active);
+        }
+        newBoxes();
+    }
+
+    // The designer that a document's 打印 menu opens by keys closes by Escape.
+    void designerClosesByEscape()
+    {
+        QApplication::setActiveWindow(frm_main);
+        QVERIFY(QTest::qWaitForWindowActive(frm_main));
+        click(QStringLiteral("m_910302"));
+        QPointer<QWidget> w = form_variable(QStringLiteral("Tfrm_jxc_cg_rk_zhu"));
+        QVERIFY(w);
+        QTRY_VERIFY(QApplication::focusWidget() && w->isAncestorOf(QApplication::focusWidget()));
+        auto *print = w->findChild<QToolButton *>(QStringLiteral("tb_print"));
+        QVERIFY(print && print->menu());
+        QAction *design = nullptr;
+        for (QAction *a : print->menu()->actions())
+            if (a->objectName() == QLatin1String("N_sheji"))
+                design = a;
+        QVERIFY(design);
+        const QChar k = shownKey(print->text()), ik = shownKey(design->text());
+        QVERIFY2(!k.isNull() && !ik.isNull(), qPrintable(print->text() + QLatin1Char(' ') + design->text()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(k.unicode()), Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activePopupWidget(), print->menu());
+        QTest::keyClick(print->menu(), Qt::Key(ik.unicode()));
+        QPointer<QWidget> designer;
+        QTRY_VERIFY([&] {
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if (t->isVisible() && t->inherits("report::ReportDesigner"))
+                    designer = t;
+            return designer != nullptr;
+        }());
+        QVERIFY(QTest::qWaitForWindowActive(designer));
+        QTRY_VERIFY(QApplication::focusWidget() && designer->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!designer || !designer->isVisible());
+        QCOMPARE(newBoxes(), QStringList());
     }
 
     // 采购入库报表 opens with the focus in 起始日期: the clerk types a whole

@@ -1,0 +1,471 @@
+// A clerk's day without the mouse, once for each kind of document, on the
+// demonstration account set: the window opened from the main menu by F10
+// and the arrow keys, a new document typed (the header's empty look-up
+// boxes by Tab, a line by 增加行's key, the goods code and the figures along
+// the grid's Enter path), saved by Alt+S, approved by 审核's key (the
+// question answered by Y), the query list opened by 查询's key, the
+// document found there by its number and opened by the keys of 打印's
+// menu (查看单据), unapproved by 反审核's key, and its print previewed by the
+// keys of 打印's menu (the preview left by Escape). Every key is the one
+// the command's caption shows; the message boxes are real and answered by
+// keys. No mouse event reaches any widget from the login on. What was
+// stored is read back by SQL of its own.
+#include "core/FormRegistry.h"
+#include "core/MenuTable.h"
+#include "core/Tfrm_main.h"
+#include "core/DataModules.h"
+#include "documents/DocumentEditor.h"
+#include "documents/LineDocumentEditor.h"
+#include "database/Dataset.h"
+#include "platform/DataGrid.h"
+#include "platform/MessageService.h"
+#include "support/DemoSession.h"
+#include "support/GridTyping.h"
+#include "support/MenuWindows.h"
+#include "support/WindowWalk.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+using windowwalk::has_focus_in;
+
+// The kinds of document: the menu item, the window, the figures typed into
+// the line's cells by field, and the warehouse boxes that take another
+// warehouse than the one holding the stock (a transfer's receiving one).
+struct Kind
+{
+    const char *item;
+    const char *cls;
+    QList<QPair<QString, QString>> figures;
+    QStringList otherWarehouse;
+};
+
+const QList<Kind> &kinds()
+{
+    const QList<QPair<QString, QString>> goods = { { QStringLiteral("jy_h_sl"), QStringLiteral("2") },
+        { QStringLiteral("jy_h_dj"), QStringLiteral("10") } };
+    static const QList<Kind> all = {
+        { "m_910301", "Tfrm_jxc_cg_yd_zhu", goods, {} },
+        { "m_910302", "Tfrm_jxc_cg_rk_zhu", goods, {} },
+        { "m_910303", "Tfrm_jxc_cg_th_zhu", goods, {} },
+        { "m_910401", "Tfrm_jxc_xs_bj_zhu", goods, {} },
+        { "m_910402", "Tfrm_jxc_xs_yd_zhu", goods, {} },
+        { "m_910403", "Tfrm_jxc_xs_ck_zhu", goods, {} },
+        { "m_910404", "Tfrm_jxc_xs_th_zhu", goods, {} },
+        { "m_910502", "Tfrm_jxc_kc_pd_zhu", { { QStringLiteral("pd_sl"), QStringLiteral("1") } }, {} },
+    };
+    return all;
+}
+
+// The key a caption shows ("保存[&S]" → S), or a null character.
+QChar keyOf(const QString &caption)
+{
+    static const QRegularExpression bracket(QStringLiteral("\\[&?([A-Za-z0-9])\\]"));
+    const QRegularExpressionMatch m = bracket.match(caption);
+    return m.hasMatch() ? m.captured(1).at(0).toUpper() : QChar();
+}
+
+QWidget *focus()
+{
+    return QApplication::focusWidget();
+}
+
+// A key where the focus is. When a closed dialog left no window active,
+// the main window is active again first (as the window manager makes it).
+void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    if (!focus() && !QApplication::activeWindow()) {
+        QWidget *modal = QApplication::activeModalWidget();
+        QApplication::setActiveWindow(modal ? modal : static_cast<QWidget *>(frm_main));
+        (void)QTest::qWaitFor([] { return focus() != nullptr; }, 2000);
+    }
+    QWidget *to = focus() ? focus() : QApplication::activeWindow();
+    QTest::keyClick(to ? to : static_cast<QWidget *>(frm_main), k, mods);
+}
+
+void typeText(const QString &text)
+{
+    for (const QChar ch : text)
+        gridtyping::send_char(focus(), ch);
+}
+
+// Counts every mouse press, release and double click anywhere.
+class NoMouse : public QObject
+{
+public:
+    int events = 0;
+    QStringList where;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            ++events;
+            where << o->objectName();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+// The message boxes as the clerk sees them, each answered by a key once it
+// is up: Y where it asks, Enter where it tells; their texts in order.
+class KeyBoxes
+{
+public:
+    KeyBoxes()
+    {
+        qunsetenv("ZQ_MESSAGE_LOG");
+        qunsetenv("ZQ_MESSAGE_ANSWERS");
+        msg::reset_scripted_answers();
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box->property("answered").toBool())
+                return;
+            box->setProperty("answered", true);
+            texts << box->text();
+            const bool asks = box->button(QMessageBox::Yes) != nullptr;
+            QTest::keyClick(box, asks ? Qt::Key_Y : Qt::Key_Return);
+        });
+        m_timer.start();
+    }
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+};
+
+// Runs `handle` on the modal dialog that `open` shows (the dialog's own
+// loop runs meanwhile); whether one showed.
+bool onModal(const std::function<void()> &open, const std::function<void(QDialog *)> &handle)
+{
+    bool seen = false;
+    QTimer t;
+    t.setInterval(20);
+    QObject::connect(&t, &QTimer::timeout, [&] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!d || qobject_cast<QMessageBox *>(d) || !d->isVisible() || seen)
+            return;
+        seen = true;
+        t.stop();
+        // A window manager activates the dialog as it shows; offscreen it may stay inactive.
+        if (!QTest::qWaitForWindowActive(d, 1000)) {
+            QApplication::setActiveWindow(d);
+            (void)QTest::qWaitForWindowActive(d, 2000);
+        }
+        (void)QTest::qWaitFor([d] { return focus() && d->isAncestorOf(focus()); }, 2000);
+        handle(d);
+        if (d->isVisible())
+            d->reject();
+    });
+    t.start();
+    open();
+    (void)QTest::qWaitFor([&] { return seen; }, 3000);
+    return seen;
+}
+
+QVariant scalar(const QString &sql, const QVariantList &binds = {})
+{
+    return DM->adoc_main.scalar(sql, binds);
+}
+
+} // namespace
+
+class TestKeyboardDay : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_tmp { QDir::tempPath() + QStringLiteral("/zqday-XXXXXX") };
+    NoMouse m_mouse;
+
+    // A command button's Alt key, pressed where the focus is.
+    static bool alt(QAbstractButton *b)
+    {
+        const QChar k = b ? keyOf(b->text()) : QChar();
+        if (k.isNull())
+            return false;
+        key(Qt::Key(k.unicode()), Qt::AltModifier);
+        return true;
+    }
+
+    // An item of a drop-down button's menu by keys: the button's key opens
+    // the menu, the item's key runs it.
+    static bool dropDown(QToolButton *b, const QString &itemName)
+    {
+        QMenu *menu = b ? b->menu() : nullptr;
+        if (!menu || !alt(b)) {
+            qWarning("no key: %s", b ? qPrintable(b->text()) : "no button");
+            return false;
+        }
+        // The button's menu (the list's grid pops the same items up as a menu of its own).
+        auto holdsItem = [&itemName](QWidget *p) {
+            auto *m = qobject_cast<QMenu *>(p);
+            if (!m)
+                return false;
+            const QList<QAction *> items = m->actions();
+            return std::any_of(items.begin(), items.end(), [&itemName](QAction *a) { return a->objectName() == itemName; });
+        };
+        if (!QTest::qWaitFor([&] { return holdsItem(QApplication::activePopupWidget()); }, 3000)) {
+            qWarning("%s opens no menu (focus in %s, popup %s)", qPrintable(b->text()),
+                focus() ? qPrintable(focus()->objectName() + QLatin1Char('/') + QString::fromLatin1(focus()->metaObject()->className())) : "nothing",
+                QApplication::activePopupWidget() ? qPrintable(QApplication::activePopupWidget()->objectName()) : "none");
+            return false;
+        }
+        menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        for (QAction *a : menu->actions())
+            if (a->objectName() == itemName) {
+                const QChar k = keyOf(a->text());
+                if (k.isNull())
+                    return false;
+                QWidget *window = b->window();
+                QTest::keyClick(menu, Qt::Key(k.unicode()));
+                // A closed pop-up leaves no window active offscreen (a window manager keeps it).
+                if (!QApplication::activeWindow() && window->isVisible()) {
+                    QApplication::setActiveWindow(window);
+                    (void)QTest::qWaitForWindowActive(window, 2000);
+                }
+                return true;
+            }
+        return false;
+    }
+
+    // The window of a menu item opened as the clerk opens it: F10 drops the
+    // first menu down, Right goes to the item's menu, Down to the item, Enter.
+    static bool openByMenu(const QString &item)
+    {
+        QAction *target = frm_main->menuAction(item);
+        const MenuItem *m = find_menu_item(item);
+        if (!target || !m)
+            return false;
+        QMenu *group = nullptr;
+        for (QAction *a : frm_main->menuBar()->actions())
+            if (a->menu() && a->menu()->actions().contains(target))
+                group = a->menu();
+        if (!group)
+            return false;
+        while (QWidget *p = QApplication::activePopupWidget())
+            p->close();
+        QApplication::setActiveWindow(frm_main);
+        if (!QTest::qWaitForWindowActive(frm_main))
+            qWarning("the main window is not active");
+        key(Qt::Key_F10);
+        for (int i = 0; i < 20 && QApplication::activePopupWidget() != group; ++i) {
+            if (!QTest::qWaitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; }, 2000)) {
+                qWarning("F10 opened no menu (focus in %s)", focus() ? focus()->metaObject()->className() : "nothing");
+                return false;
+            }
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
+        }
+        if (!QTest::qWaitFor([group] { return QApplication::activePopupWidget() == group; }, 2000))
+            return false;
+        for (int i = 0; i < 40 && group->activeAction() != target; ++i)
+            QTest::keyClick(group, Qt::Key_Down);
+        if (group->activeAction() != target)
+            return false;
+        QTest::keyClick(group, Qt::Key_Return);
+        return true;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        menuwindows::register_all_forms();
+        demosession::log_messages(m_tmp.filePath(QStringLiteral("messages.log")));
+        demosession::install(m_tmp.filePath(QStringLiteral("install")), demosession::demo_options());
+        demosession::log_in();
+        if (QTest::currentTestFailed())
+            return;
+        demosession::show_main(true);
+        qApp->installEventFilter(&m_mouse);
+    }
+
+    void cleanupTestCase()
+    {
+        qApp->removeEventFilter(&m_mouse);
+        demosession::finish();
+        demosession::forget_environment();
+    }
+
+    void cleanup() { demosession::close_windows(); }
+
+    void oneDocumentByKeys_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < kinds().size(); ++i)
+            QTest::newRow(kinds().at(i).cls) << i;
+    }
+
+    void oneDocumentByKeys()
+    {
+        QFETCH(int, index);
+        const Kind &k = kinds().at(index);
+        const QString cls = QString::fromLatin1(k.cls);
+        const QString table = cls.mid(5); // Tfrm_jxc_cg_rk_zhu → jxc_cg_rk_zhu
+        KeyBoxes boxes;
+        m_mouse.events = 0;
+        m_mouse.where.clear();
+
+        // The window from the menu.
+        QVERIFY(openByMenu(QString::fromLatin1(k.item)));
+        QPointer<LineDocumentEditor> e;
+        QTRY_VERIFY((e = form_variable<LineDocumentEditor>(cls)) && e->isVisible());
+        QTRY_VERIFY2(focus() && e->isAncestorOf(focus()), qPrintable(cls));
+
+        // The header: each empty look-up box on the way to the lines takes an item.
+        DataGrid *g = e->DBGridEh1;
+        QVERIFY(g);
+        const QString stockGoods = scalar(QStringLiteral("select H.h_code from jxc_kucun K join zl_hp H on H.autoid=K.hid "
+                                                         "where K.h_sl>5 order by K.h_sl desc, H.h_code"))
+                                       .toString();
+        const QString stockWarehouse = scalar(QStringLiteral("select C.name from jxc_kucun K join zl_hp H on H.autoid=K.hid "
+                                                             "join zl_ck C on C.autoid=K.ckid where H.h_code=? "
+                                                             "order by K.h_sl desc"),
+            { stockGoods })
+                                           .toString();
+        QVERIFY2(!stockGoods.isEmpty() && !stockWarehouse.isEmpty(), "the demonstration data hold stock");
+        QStringList header;
+        for (int step = 0; step < 40 && !has_focus_in(g); ++step) {
+            QWidget *f = focus();
+            auto *c = qobject_cast<QComboBox *>(f ? f->parentWidget() : nullptr);
+            if (!c)
+                c = qobject_cast<QComboBox *>(f);
+            if (c && c->isEditable() && c->currentText().trimmed().isEmpty() && c->count() > 0) {
+                QString text = c->objectName().startsWith(QLatin1String("combox_ckid")) && !k.otherWarehouse.contains(c->objectName())
+                    ? stockWarehouse
+                    : QString();
+                int nth = 1;
+                for (int i = 0; i < c->count() && text.isEmpty(); ++i)
+                    if (!c->itemText(i).trimmed().isEmpty() && c->itemText(i) != stockWarehouse && --nth == 0)
+                        text = c->itemText(i);
+                typeText(text);
+                header << c->objectName() + QLatin1Char('=') + text;
+            } else if (f) {
+                header << f->objectName() + QLatin1Char('(') + (c ? c->currentText() : QString()) + QLatin1Char(')');
+            }
+            key(Qt::Key_Tab);
+        }
+        QVERIFY2(has_focus_in(g), qPrintable(QStringLiteral("Tab never reached the lines: ") + boxes.texts.join(QLatin1Char('|'))));
+
+        // A line: 增加行 by its key, the code and Enter, the figures along the Enter path.
+        auto *addRow = e->findChild<QToolButton *>(QStringLiteral("tb_addrow"));
+        QVERIFY(alt(addRow));
+        QTRY_COMPARE(e->lines()->rowCount(), 1);
+        const int row = e->lines()->currentRow();
+        QVERIFY(gridtyping::type_in_current_cell(g, stockGoods));
+        gridtyping::press(g, Qt::Key_Return);
+        QTRY_COMPARE(e->lines()->value(row, QStringLiteral("h_code")).toString(), stockGoods);
+        QStringList typed, visited;
+        for (int step = 0; step < 16 && e->lines()->rowCount() == 1 && typed.size() < k.figures.size(); ++step) {
+            const QString field = g->columnFieldName(g->currentIndex().column());
+            visited << field;
+            for (const auto &[f, figure] : k.figures)
+                if (field.compare(f, Qt::CaseInsensitive) == 0 && !typed.contains(f)) {
+                    QVERIFY(gridtyping::type_in_current_cell(g, figure));
+                    typed << f;
+                }
+            const int column = g->currentIndex().column();
+            gridtyping::press(g, Qt::Key_Return);
+            // Where Enter stays in its cell (a filled goods cell of a transfer), Tab goes on.
+            if (g->currentIndex().column() == column && e->lines()->rowCount() == 1)
+                gridtyping::press(g, Qt::Key_Tab);
+        }
+        QVERIFY2(typed.size() == k.figures.size(), qPrintable(QStringLiteral("the Enter path went ") + visited.join(QLatin1Char(' '))));
+
+        // Saved, approved.
+        QVERIFY(alt(e->tb_save));
+        QTRY_VERIFY2(!e->edit_dh->text().isEmpty(),
+            qPrintable(boxes.texts.join(QLatin1Char('|')) + QStringLiteral(" header: ") + header.join(QLatin1Char(' '))));
+        const QString dh = e->edit_dh->text();
+        QTRY_COMPARE(scalar(QStringLiteral("select count(*) from %1 where dh=?").arg(table), { dh }).toInt(), 1);
+        QVERIFY(alt(e->tb_bit_en));
+        QTRY_COMPARE(scalar(QStringLiteral("select bit_en from %1 where dh=?").arg(table), { dh }).toInt(), 1);
+
+        // Found again through the query list and opened.
+        const bool listed = onModal([&] { QVERIFY(alt(e->tb_select)); }, [&](QDialog *d) {
+            // Its number typed into the number box, 查询 by its key.
+            QLineEdit *number = nullptr;
+            for (QLineEdit *l : d->findChildren<QLineEdit *>())
+                if (l->objectName().contains(QLatin1String("dh")) && l->isVisible() && !l->isReadOnly())
+                    number = l;
+            auto *list = d->findChild<DataGrid *>();
+            QVERIFY(number && list);
+            for (int i = 0; i < 30 && !has_focus_in(number) && !has_focus_in(list); ++i)
+                key(Qt::Key_Tab);
+            auto current = [list] {
+                db::Dataset *rows = list->dataset();
+                return rows && rows->rowCount() > 0 ? rows->value(rows->currentRow(), QStringLiteral("dh")).toString()
+                                                    : QString();
+            };
+            if (has_focus_in(number)) {
+                typeText(dh);
+                QVERIFY(alt(d->findChild<QToolButton *>(QStringLiteral("tb_select"))));
+                QTRY_VERIFY(list->dataset() && list->dataset()->rowCount() >= 1);
+            }
+            // Else the row of the number, by the arrows in the list.
+            if (current() != dh) {
+                for (int i = 0; i < 30 && !has_focus_in(list); ++i)
+                    key(Qt::Key_Tab);
+                QVERIFY(has_focus_in(list));
+                QTRY_VERIFY(list->dataset() && list->dataset()->rowCount() >= 1);
+                key(Qt::Key_Home, Qt::ControlModifier);
+                for (int i = 0; i < 200 && current() != dh; ++i)
+                    key(Qt::Key_Down);
+            }
+            QCOMPARE(current(), dh);
+            QVERIFY(dropDown(d->findChild<QToolButton *>(QStringLiteral("tb_print")), QStringLiteral("N3")));
+            QTRY_VERIFY(!d->isVisible());
+        });
+        QVERIFY(listed);
+        QTRY_COMPARE(e->edit_dh->text(), dh);
+
+        // Unapproved.
+        QVERIFY(alt(e->tb_bit_shf));
+        QTRY_VERIFY2(scalar(QStringLiteral("select bit_en from %1 where dh=?").arg(table), { dh }).toInt() == 0,
+            qPrintable(boxes.texts.join(QLatin1Char('|'))));
+
+        // The print previewed, and left by Escape.
+        QVERIFY(dropDown(e->tb_print, QStringLiteral("N_prive")));
+        QPointer<QWidget> preview;
+        QTRY_VERIFY([&] {
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if (t->isVisible() && t->inherits("report::ReportPreview"))
+                    preview = t;
+            return preview != nullptr;
+        }());
+        QVERIFY(QTest::qWaitForWindowActive(preview));
+        QTRY_VERIFY(focus() && preview->isAncestorOf(focus()));
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!preview || !preview->isVisible());
+
+        QVERIFY2(m_mouse.events == 0, qPrintable(m_mouse.where.join(QLatin1Char(' '))));
+        qInfo("%s %s: %s", k.item, qPrintable(dh), qPrintable(boxes.texts.join(QStringLiteral(" | "))));
+    }
+};
+
+QTEST_MAIN(TestKeyboardDay)
+#include "tst_keyboard_day.moc"
