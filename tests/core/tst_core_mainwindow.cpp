@@ -282,9 +282,9 @@ void TestCoreMainWindow::memberTopUpWindow()
     for (QToolButton *b : w->ToolBar1->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
         if (!b->text().isEmpty())
             captions << b->text();
-    // One command per key: 查询 keeps Alt+S and 导出 Alt+Q; 修改 and 重录 show no key.
-    QCOMPARE(captions, (QStringList{u8("增加[&A]"), u8("删除[&D]"), u8("修改"), u8("打印[&L]"), u8("导出[&Q]"),
-                                    u8("查询[&S]"), u8("重录"), u8("列设置"), u8("退出[&C]")}));
+    // One command per key: 查询 keeps Alt+S and 导出 Alt+Q; 修改, 重录 and 列设置 take free letters.
+    QCOMPARE(captions, (QStringList{u8("增加[&A]"), u8("删除[&D]"), u8("修改[&X]"), u8("打印[&L]"), u8("导出[&Q]"),
+                                    u8("查询[&S]"), u8("重录[&Z]"), u8("列设置[&B]"), u8("退出[&C]")}));
     QCOMPARE(w->GroupBox1->title(), u8("查询条件"));
 
     // Typing moves along the boxes; no button does anything.

@@ -166,11 +166,11 @@ void TestDocQueryListOpen::commandsAndExit()
         for (QAction *a : bar->actions())
             if (!a->isSeparator())
                 texts << static_cast<QToolButton *>(bar->widgetForAction(a))->text();
-        QCOMPARE(texts.join(QLatin1Char(' ')), QStringLiteral("查询[&S] 重置 打印[&P] 导出[&E] 列设置 退出[&C]"));
+        QCOMPARE(texts.join(QLatin1Char(' ')), QStringLiteral("查询[&S] 重置[&Z] 打印[&P] 导出[&E] 列设置[&L] 退出[&C]"));
         auto *print = d->findChild<QMenu *>(QStringLiteral("PopupMenu_print"));
         QVERIFY(print);
         QCOMPARE(entries(print->actions()), menu);
-        QCOMPARE(d->findChild<QAction *>(QStringLiteral("N3"))->text(), QStringLiteral("查看单据"));
+        QCOMPARE(d->findChild<QAction *>(QStringLiteral("N3"))->text(), QStringLiteral("查看单据[&C]"));
         auto *grid = d->findChild<DataGrid *>(QStringLiteral("DBGridEh1"));
         ds = grid->dataset();
         QVERIFY(ds->rowCount() >= 1);

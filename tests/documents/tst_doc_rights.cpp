@@ -73,7 +73,8 @@ QStringList approved_disabled(const DocWindow &w)
     QStringList d { QStringLiteral("tb_del"), QStringLiteral("tb_save"), QStringLiteral("tb_bit_en") };
     if (w.family == Family::Cash) {
         if (!w.header)
-            d << QStringLiteral("tb_addrow") << QStringLiteral("tb_delrow");
+            d << QStringLiteral("tb_addrow") << QStringLiteral("tb_delrow") << QStringLiteral("N_addrow")
+              << QStringLiteral("N_delrow"); // the lines' pop-up items too
         return d;
     }
     return d + QStringList { QStringLiteral("tb_addrow"), QStringLiteral("tb_delrow"), QStringLiteral("N_addrow"),

@@ -820,7 +820,9 @@ class TestWindowKeys : public QObject
             if (a->isSeparator() || !a->isVisible() || !a->isEnabled() || ik.isNull())
                 continue;
             QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key(k.unicode()), Qt::AltModifier);
+            reactivate(frameOf(b));
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frameOf(b), Qt::Key(k.unicode()),
+                Qt::AltModifier);
             if (!QTest::qWaitFor([menu] { return QApplication::activePopupWidget() == menu; }, 1000)) {
                 m_faults << where + QStringLiteral(": Alt+") + k + QStringLiteral(" does not open the menu of ")
                         + wayName(b);
@@ -835,8 +837,7 @@ class TestWindowKeys : public QObject
                 pressed << QStringLiteral("Alt+") + k + QLatin1Char(' ') + ik;
             if (QWidget *p = QApplication::activePopupWidget())
                 p->close();
-            reactivate(b->window());
-            QTRY_VERIFY(QApplication::focusWidget());
+            reactivate(frameOf(b));
         }
         if (m_modals)
             m_modals->closePopups = closing;
@@ -1009,6 +1010,7 @@ class TestWindowKeys : public QObject
                 for (QWidget *t : QApplication::topLevelWidgets())
                     if (t->isVisible())
                         before << t;
+                reactivate(frame);
                 focusInto(frame);
                 modals.closePopups = false;
                 modals.take = [&](QDialog *d) {
@@ -1019,7 +1021,8 @@ class TestWindowKeys : public QObject
                     if (d->isVisible())
                         d->reject();
                 };
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key(k.unicode()), Qt::AltModifier);
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame, Qt::Key(k.unicode()),
+                    Qt::AltModifier);
                 QMenu *menu = b->menu();
                 if (QTest::qWaitFor([menu] { return QApplication::activePopupWidget() == menu; }, 1000))
                     QTest::keyClick(menu, Qt::Key(ik.unicode()));
@@ -1063,10 +1066,19 @@ class TestWindowKeys : public QObject
     // window is made active again.
     static void reactivate(QWidget *frame)
     {
-        if (QApplication::activeWindow() || !frame->isVisible())
+        if (!frame->isVisible())
             return;
+        (void)QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 1000);
+        if (QApplication::focusWidget() && frame->isAncestorOf(QApplication::focusWidget()))
+            return;
+        QWidget *focus = frame->focusWidget();
         QApplication::setActiveWindow(frame->window());
+        frame->window()->activateWindow();
         (void)QTest::qWaitForWindowActive(frame->window(), 2000);
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(frame); sub && sub->mdiArea())
+            sub->mdiArea()->setActiveSubWindow(sub);
+        if (focus && !QApplication::focusWidget())
+            focus->setFocus(Qt::PopupFocusReason);
     }
 
     static void focusInto(QWidget *frame)
@@ -1106,6 +1118,9 @@ private slots:
     {
         demosession::close_windows();
         newBoxes();
+        // A top-level window closed (the designer) leaves none active offscreen.
+        QApplication::setActiveWindow(frm_main);
+        (void)QTest::qWaitForWindowActive(frm_main, 2000);
     }
 
     void everyWindowTakesTyping_data() { menuwindows::add_rows(); }

@@ -333,7 +333,7 @@ void TestMasterdataPartners::staffSaveAndNewKeepsLookups()
     dlg->setFieldText(QStringLiteral("y_name"), QStringLiteral("张三"));
     dlg->setFieldText(QStringLiteral("y_brith"), QStringLiteral("1990-05-06"));
     dlg->setFieldText(QStringLiteral("y_gz"), QStringLiteral("3500.5"));
-    QCOMPARE(dlg->BitBtn3->text(), u8("新增保存"));
+    QCOMPARE(dlg->BitBtn3->text(), u8("新增保存[&X]"));
     dlg->BitBtn3->click();
     QVERIFY(dlg->isVisible());
     QCOMPARE(dlg->recordId(), QStringLiteral("0"));

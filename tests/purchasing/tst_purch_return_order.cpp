@@ -93,7 +93,7 @@ void TestPurchReturnOrder::menuItemsEnabled()
     auto *e = form_variable<Tfrm_jxc_cg_th_zhu>(QStringLiteral("Tfrm_jxc_cg_th_zhu"));
     QVERIFY(e);
     QCOMPARE(e->windowTitle(), QStringLiteral("采购退货"));
-    QCOMPARE(e->tb_xk->text(), QStringLiteral("现款"));
+    QCOMPARE(e->tb_xk->text(), QStringLiteral("现款[&K]")); // a key of its own
     QVERIFY(e->N4 && e->N4->text() == QStringLiteral("选择入库单"));
     // The stock report is not there yet: 查看库存 says so.
     e->Action_lk_kcExecute();

@@ -78,7 +78,7 @@ void TestSalesDocuments::menuItemsAndShapes()
         QCOMPARE(e->DBGridEh1->columnCount(), k.columns);
         QCOMPARE(e->isCommandVisible(e->tb_xk), k.cash);
         if (k.cash)
-            QCOMPARE(e->tb_xk->text(), QStringLiteral("现款"));
+            QCOMPARE(e->tb_xk->text(), QStringLiteral("现款[&K]")); // a key of its own
         QCOMPARE(e->N4 ? e->N4->text() : QString(), QString::fromUtf8(k.copyItem));
         QStringList labels;
         for (QLabel *l : e->findChildren<QLabel *>())
