@@ -149,7 +149,7 @@ int run_shop(const ShopOptions &o, const db::ConnectionParams &server, const QSt
     std::printf("(f) a shop of counters: %d commands a worker (%s), G1 by each method; one process, then %d\n", o.commands,
                 qPrintable(o.worker), o.workers);
     std::fflush(stdout);
-    const QStringList methods{QStringLiteral("月均加权法"), QStringLiteral("先进先出法")};
+    const QStringList methods = o.method.isEmpty() ? QStringList{QStringLiteral("月均加权法"), QStringLiteral("先进先出法")} : QStringList{o.method};
     QMap<QString, QVector<double>> ratios, eights;
     for (int round = 1; round <= o.rounds; ++round) {
         for (const QString &method : methods) {
@@ -171,6 +171,8 @@ int run_shop(const ShopOptions &o, const db::ConnectionParams &server, const QSt
         const auto [lo, hi] = std::minmax_element(ratios[method].cbegin(), ratios[method].cend());
         std::printf("  G1 %s: %d processes against one %.2fx to %.2fx\n", qPrintable(method), o.workers, *lo, *hi);
     }
+    if (methods.size() < 2)
+        return 0;
     QStringList share;
     for (int i = 0; i < o.rounds; ++i)
         share << QString::number(eights[methods.at(0)].at(i) / eights[methods.at(1)].at(i) * 100, 'f', 0) + QLatin1Char('%');

@@ -12,6 +12,7 @@ struct ShopOptions
     int commands = 200;    // a worker's commands
     int workers = 8;
     int rounds = 3;
+    QString method;        // G1's method only (else 月均加权法 and 先进先出法)
 };
 
 int run_shop(const ShopOptions &o, const db::ConnectionParams &server, const QString &installDir, const QString &script);

@@ -18,7 +18,7 @@
 //   bench_posting [--scale F] [--engine sqlite|postgres|all] [--docs N]
 //                 [--lookups N] [--dir FOLDER] [--keep] [--generate-only]
 //                 [--analyze|--no-analyze]
-//   bench_posting --shop [--worker PATH] [--commands N] [--rounds N]
+//   bench_posting --shop [--worker PATH] [--commands N] [--rounds N] [--workers N] [--method M]
 //
 // --scale 1 is the full size, 0.1 a tenth of it. PostgreSQL runs when
 // ZQ_TEST_PG_SERVER, ZQ_TEST_PG_USER and ZQ_TEST_PG_PASSWORD are set.
@@ -665,6 +665,12 @@ int main(int argc, char **argv)
         } else if (a == QLatin1String("--commands")) {
             shop.commands = next.toInt();
             ++i;
+        } else if (a == QLatin1String("--method")) {
+            shop.method = next;
+            ++i;
+        } else if (a == QLatin1String("--workers")) {
+            shop.workers = next.toInt();
+            ++i;
         } else if (a == QLatin1String("--rounds")) {
             shop.rounds = next.toInt();
             ++i;
@@ -678,13 +684,13 @@ int main(int argc, char **argv)
             o.generateOnly = true;
         } else {
             std::fprintf(stderr, "usage: bench_posting [--scale F] [--engine sqlite|postgres|all] [--docs N] [--lookups N] [--dir FOLDER] [--keep] [--generate-only] [--analyze|--no-analyze] [--client-docs N]\n"
-                         "       bench_posting --shop [--worker PATH] [--commands N] [--rounds N]\n");
+                         "       bench_posting --shop [--worker PATH] [--commands N] [--rounds N] [--workers N] [--method M]\n");
             return 2;
         }
     }
     if (shopRun) {
         const QString pg = qEnvironmentVariable("ZQ_TEST_PG_SERVER");
-        if (pg.isEmpty() || shop.commands <= 0 || shop.rounds <= 0) {
+        if (pg.isEmpty() || shop.commands <= 0 || shop.rounds <= 0 || shop.workers <= 0) {
             std::fprintf(stderr, "--shop needs ZQ_TEST_PG_SERVER, ZQ_TEST_PG_USER, ZQ_TEST_PG_PASSWORD and positive counts\n");
             return 2;
         }

@@ -205,6 +205,14 @@ private:
     std::set<StockKey> m_monthChanged;   // rows marked by something other than a draw of this posting
     // A transfer's draw charged again by delta: its receiving batch n of line mxid follows.
     void followTransfer(const QString &dh, int mxid, int n, const QString &rq, double delta);
+    // The stored receiving batches of transfers (their row and what is left
+    // of them, as stored), read for all the transfers a charge moves at once
+    // rather than a statement for each of their draws; kept for the posting's
+    // chargeMonths() (nothing is written before it ends).
+    struct TransferIn { StockKey key; double rem = 0; };
+    void readTransferIns(const QStringList &dhs);
+    QHash<QString, TransferIn> m_transferIns;   // picino -> its row and stored remainder
+    QSet<QString> m_transferInsOf;              // transfers whose batches are in m_transferIns
     // The row's open batches add up to its value again.
     void holdRow(const StockKey &k);
     void refuseAveragedDraws(const StockKey &k, const QString &method, const QString &dh, const QString &inRq);
