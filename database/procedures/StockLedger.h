@@ -21,7 +21,7 @@
 // Lock order (the same for every posting and unposting of every document
 // type, so two workstations cannot wait on each other): the document's own
 // header row first, then every goods row (zl_hp) the posting touches in
-// ascending autoid. Nothing of the stock is changed before the goods rows are
+// ascending autoid, those by 月均加权法 last. Nothing of the stock is changed before the goods rows are
 // all locked, except by a posting that only adds batches at amounts of its
 // own (lockAtWrite()): its new batches (and, when no goods of it is
 // average-cost, their movements) go in first, its goods rows are locked just
