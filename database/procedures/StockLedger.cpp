@@ -965,7 +965,13 @@ void StockPosting::write()
     });
 
     // Stored draws charged again (月均加权法), and their movements.
-    QList<qint64> recharged = m_recharged.keys();
+    // Those whose charge came back to what is stored (transfers both ways
+    // settling in turns) are not written.
+    QList<qint64> recharged;
+    for (auto it = m_recharged.cbegin(); it != m_recharged.cend(); ++it) {
+        if (!is_zero(round_money(it->value - it->stored)))
+            recharged.append(it.key());
+    }
     std::sort(recharged.begin(), recharged.end());
     for_lists(int(recharged.size()), [&](int first, int count, int size) {
         QVariantList draws, movements;
@@ -989,7 +995,11 @@ void StockPosting::write()
                     movements);
     });
     // Receiving batches of transfers charged again: the amount they came in with follows.
-    QStringList inChanged = m_inChanges.keys();
+    QStringList inChanged;
+    for (auto it = m_inChanges.cbegin(); it != m_inChanges.cend(); ++it) {
+        if (!is_zero(round_money(it.value())))
+            inChanged.append(it.key());
+    }
     std::sort(inChanged.begin(), inChanged.end());
     for_lists(int(inChanged.size()), [&](int first, int count, int size) {
         QVariantList batches, movements;

@@ -250,7 +250,7 @@ private:
     QHash<QString, Change> m_changes;   // picino -> this posting's change
     std::map<StockKey, QString> m_monthlyFrom;   // rows to charge again, from that month ("yyyy-MM-01")
     std::set<StockKey> m_revalued;               // rows whose value chargeMonths() moved
-    struct Recharge { QString dh; double qty = 0, value = 0; };
+    struct Recharge { QString dh; double qty = 0, value = 0, stored = 0; };   // stored: its charge before this posting
     QHash<qint64, Recharge> m_recharged;         // stored draws charged again (jxc_kucun_qu.autoid)
     QHash<QString, double> m_inChanges;          // picino -> change of the amount a stored batch came in with
     QString m_periodStart;

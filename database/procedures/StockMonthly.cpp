@@ -241,8 +241,10 @@ void StockPosting::chargeMonthsOf(const StockKey &k, const QString &from)
             continue;
         if (d.index >= 0)
             m_draws[d.index].value = charges.at(n);
+        else if (const auto re = m_recharged.find(d.autoid); re != m_recharged.end())
+            re->value = charges.at(n);
         else
-            m_recharged[d.autoid] = {d.dh, d.qty, charges.at(n)};
+            m_recharged.insert(d.autoid, {d.dh, d.qty, charges.at(n), d.value});
         moved += delta;
         if (rank > 0)
             followTransfer(d.dh, d.mxid, rank, d.rq, delta);
