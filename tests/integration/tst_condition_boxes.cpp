@@ -118,7 +118,12 @@ class TestConditionBoxes : public QObject
         if (has_focus_in(c))
             return true;
         QTest::mouseClick(c->lineEdit(), Qt::LeftButton, {}, QPoint(4, c->lineEdit()->height() / 2));
-        return QTest::qWaitFor([c] { return has_focus_in(c); }, 2000);
+        if (QTest::qWaitFor([c] { return has_focus_in(c); }, 500))
+            return true;
+        // A box the window's layout squeezes takes no click: reached by Tab.
+        for (int n = 0; n < 60 && !has_focus_in(c) && QApplication::focusWidget(); ++n)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        return has_focus_in(c);
     }
 
     // Empties the box and types `text`, then leaves it with Tab.
@@ -239,6 +244,16 @@ class TestConditionBoxes : public QObject
         m_walked << QStringLiteral("%1 “%2”: %3 rows").arg(c->objectName(), part).arg(rows);
     }
 
+    // The condition box of that name in the window (an editor's header box
+    // of the same name is none).
+    static QComboBox *conditionBox(QWidget *w, const QString &name)
+    {
+        for (QComboBox *c : w->findChildren<QComboBox *>(name))
+            if (c->property("zq_condition").toBool())
+                return c;
+        return nullptr;
+    }
+
     // Walks the window's condition boxes; whether it has any.
     bool walkWindow(QWidget *w, const QString &where)
     {
@@ -322,6 +337,85 @@ private slots:
         qInfo("%s %s: %s", qPrintable(item), qPrintable(cls), qPrintable(m_walked.join(QStringLiteral("; "))));
         QVERIFY2(modals.closed.isEmpty(), qPrintable(QStringLiteral("dialogs: ") + modals.closed.join(QLatin1Char(' '))));
         QVERIFY2(m_faults.isEmpty(), qPrintable(m_faults.join(QStringLiteral("\n"))));
+    }
+
+    // Named cases of the lists, typed by keys and counted by our own SQL;
+    // a fixture gives two records the shared part where the demonstration
+    // set has none.
+    void namedListCases_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("cls");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("fixture");
+        QTest::addColumn<QString>("expected"); // rows and records holding the text; one bind, %text%
+        QTest::newRow("payables settlements, a part of suppliers' captions")
+            << "m_910602" << "Tfrm_jxc_cg_yy_zhu" << "combox_kid" << QStringLiteral("杭州") << QStringList()
+            << "select count(*), count(distinct K.autoid) from jxc_cg_yy_zhu Z join zl_qy_gys K on K.autoid=Z.kid "
+               "where K.caption like ?";
+        QTest::newRow("goods, a part of two brands")
+            << "m_91020704" << "Tfrm_zl_hp" << "combox_h_pinpai" << QStringLiteral("uang")
+            << QStringList { "insert into zl_h_pinpai(name) values ('Huang皇')", "insert into zl_h_pinpai(name) values ('Guang光')",
+                   "update zl_hp set h_pid=(select autoid from zl_h_pinpai where name='Huang皇') where autoid=(select min(autoid) from zl_hp)",
+                   "update zl_hp set h_pid=(select autoid from zl_h_pinpai where name='Guang光') where autoid=(select max(autoid) from zl_hp)" }
+            << "select count(*), count(distinct P.autoid) from zl_hp H join zl_h_pinpai P on P.autoid=H.h_pid where P.name like ?";
+        QTest::newRow("expenses, a part of two accounts")
+            << "m_910703" << "Tfrm_a_fykz_zhu" << "combox_zhid" << QStringLiteral("农行")
+            << QStringList { "insert into zl_zhanghu(name) values ('农行东城支行')", "insert into zl_zhanghu(name) values ('农行西城支行')",
+                   "update a_fykz_zhu set zhid=(select autoid from zl_zhanghu where name='农行东城支行') where dh=(select min(dh) from a_fykz_zhu)",
+                   "update a_fykz_zhu set zhid=(select autoid from zl_zhanghu where name='农行西城支行') where dh=(select max(dh) from a_fykz_zhu)" }
+            << "select count(*), count(distinct A.autoid) from a_fykz_zhu Z join zl_zhanghu A on A.autoid=Z.zhid where A.name like ?";
+    }
+
+    void namedListCases()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, cls);
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QStringList, fixture);
+        QFETCH(QString, expected);
+        for (const QString &sql : fixture)
+            DM->adoc_main.execute(sql);
+        QSqlQuery q = DM->adoc_main.exec(expected, { QString(QLatin1Char('%') + text + QLatin1Char('%')) });
+        QVERIFY(q.next());
+        const int want = q.value(0).toInt(), holders = q.value(1).toInt();
+        q.finish();
+        QVERIFY2(holders >= 2, qPrintable(QStringLiteral("%1 records hold “%2”").arg(holders).arg(text)));
+        ModalWatch modals;
+        QApplication::setActiveWindow(frm_main);
+        (void)QTest::qWaitForWindowActive(frm_main, 2000);
+        menuwindows::open(item);
+        QPointer<QWidget> w = form_variable(cls);
+        QVERIFY(w);
+        QTRY_VERIFY(w->isVisible());
+        said();
+        int rows = -2;
+        auto run = [&](QWidget *list) {
+            widenDates(list);
+            auto *c = conditionBox(list, box);
+            if (!c || !type(c, text) || c->currentText() != text)
+                return;
+            rows = query(list);
+        };
+        if (conditionBox(w, box)) {
+            // The window's opening focus first (the list puts it in its tree).
+            QTRY_VERIFY(QApplication::focusWidget() && w->isAncestorOf(QApplication::focusWidget()));
+            run(w);
+        } else {
+            modals.take = [&](QDialog *d) {
+                (void)QTest::qWaitForWindowActive(d, 2000);
+                QCoreApplication::processEvents();
+                run(d);
+                d->reject();
+            };
+            QTest::mouseClick(w->findChild<QAbstractButton *>(QStringLiteral("tb_select")), Qt::LeftButton);
+            modals.take = nullptr;
+        }
+        QCOMPARE(rows, want);
+        QCOMPARE(said(), QStringList());
+        QVERIFY2(modals.closed.isEmpty(), qPrintable(modals.closed.join(QLatin1Char(' '))));
     }
 
     // Over the whole walk, typed parts found the rows of two holders in
