@@ -380,10 +380,18 @@ QString FixedRep::buildSql(QVariantList &binds) const
         append_contains(q, binds, QStringLiteral(" and Zh.zhaiyao like ?"), Edit_zhaiyao->text());
         break;
     case Kind::Journal: {
+        // Each row's running balance is the account's balance after that
+        // row, in one stable order of the whole account (time, number, kind,
+        // amounts, ...), computed before any condition chooses rows: rows
+        // of one time each show their own balance, and the list is shown in
+        // that same order (seq).
         q = QStringLiteral(
-            "select ZH.zhname,ZH.rq,ZH.dh,Zh.yw_kind,ZH.zhaiyao,ZH.je_r,ZH.je_c, '借' as fangxiang,"
-            "(select sum(B.je_r-B.je_c) from va_rijirep B where B.rq<=ZH.rq and B.zhname=ZH.zhname) as je_yu,"
-            "wname,fsname  from va_rijirep ZH  where 1=1");
+            "select ZH.zhname,ZH.rq,ZH.dh,Zh.yw_kind,ZH.zhaiyao,ZH.je_r,ZH.je_c, '借' as fangxiang,ZH.je_yu,"
+            "wname,fsname  from (select B.*,"
+            "sum(B.je_r-B.je_c) over (partition by B.zhname order by B.rq,B.dh,B.yw_kind,B.je_r,B.je_c,B.zhaiyao,B.wname,B.fsname "
+            "rows between unbounded preceding and current row) as je_yu,"
+            "row_number() over (partition by B.zhname order by B.rq,B.dh,B.yw_kind,B.je_r,B.je_c,B.zhaiyao,B.wname,B.fsname) as seq "
+            "from va_rijirep B) ZH  where 1=1");
         q += QStringLiteral(" and ZH.rq>=? and ZH.rq<=?");
         binds << begin << end;
         append_contains(q, binds, QStringLiteral(" and ZH.dh like ?"), Edit_dh->text());
@@ -395,7 +403,7 @@ QString FixedRep::buildSql(QVariantList &binds) const
             binds << combox_yw_kind->currentText();
         }
         append_contains(q, binds, QStringLiteral(" and Zh.zhaiyao like ?"), Edit_zhaiyao->text());
-        q += QStringLiteral(" order by ZH.zhname,ZH.rq asc");
+        q += QStringLiteral(" order by ZH.zhname,ZH.seq");
         break;
     }
     case Kind::Balance: {
