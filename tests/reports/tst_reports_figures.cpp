@@ -824,6 +824,31 @@ void TestReportsFigures::figuresEqualIndependentSums_data()
     QTest::newRow("expenses")
         << "Tfrm_a_fykzrep" << "明细表" << "je"
         << "select sum(M.je) from a_fykz_mx M join a_fykz_zhu Z on Z.dh=M.dh where Z.bit_en=1 and Z.rq>=? and Z.rq<=?";
+    QTest::newRow("expenses by category")
+        << "Tfrm_a_fykzrep" << "类别汇总表" << "je"
+        << "select sum(M.je) from a_fykz_mx M join a_fykz_zhu Z on Z.dh=M.dh where Z.bit_en=1 and Z.rq>=? and Z.rq<=?";
+    QTest::newRow("other income")
+        << "Tfrm_a_qtsrrep" << "明细表" << "je"
+        << "select sum(M.je) from a_qtsr_mx M join a_qtsr_zhu Z on Z.dh=M.dh where Z.bit_en=1 and Z.rq>=? and Z.rq<=?";
+    QTest::newRow("other income by category")
+        << "Tfrm_a_qtsrrep" << "类别汇总表" << "je"
+        << "select sum(M.je) from a_qtsr_mx M join a_qtsr_zhu Z on Z.dh=M.dh where Z.bit_en=1 and Z.rq>=? and Z.rq<=?";
+    QTest::newRow("transfers")
+        << "Tfrm_jxc_kc_dbrep" << "调拨表" << "h_je"
+        << "select sum(M.h_je) from jxc_kc_db_mx M join jxc_kc_db_zhu Z on Z.dh=M.dh join zl_hp H on H.autoid=M.hid "
+           "join zl_h_kind KD on KD.autoid=H.h_kindid where Z.bit_en=1 and Z.rq>=? and Z.rq<=?";
+    QTest::newRow("transfers by goods")
+        << "Tfrm_jxc_kc_dbrep" << "货品调拨汇总" << "h_sl"
+        << "select sum(M.h_sl) from jxc_kc_db_mx M join jxc_kc_db_zhu Z on Z.dh=M.dh join zl_hp H on H.autoid=M.hid "
+           "join zl_h_kind KD on KD.autoid=H.h_kindid where Z.bit_en=1 and Z.rq>=? and Z.rq<=?";
+    QTest::newRow("stock-takings")
+        << "Tfrm_jxc_kc_pdrep" << "盘点表" << "h_je"
+        << "select sum(M.h_je) from jxc_kc_pd_mx M join jxc_kc_pd_zhu Z on Z.dh=M.dh join zl_hp H on H.autoid=M.hid "
+           "join zl_h_kind KD on KD.autoid=H.h_kindid where Z.bit_en=1 and Z.rq>=? and Z.rq<=?";
+    QTest::newRow("stock quantity")
+        << "Tfrm_jxc_kucunrep" << "货品库存汇总" << "kc_sl"
+        << "select sum(B.h_sl-B.h_sl_c) from jxc_kucun B join zl_hp H on H.autoid=B.hid "
+           "join zl_h_kind KD on KD.autoid=H.h_kindid where B.rq>=? or B.rq<=?";
 }
 
 void TestReportsFigures::figuresEqualIndependentSums()
