@@ -367,7 +367,7 @@ void post_settlement(db::Connection &c, const SettleType &t, const QString &dh, 
         // Unapproving: the pool holds `unused` without this document and
         // unused + taken with it.
         if (sign < 0 && unused < 0)
-            refuse(QStringLiteral("本单据退回的%1金额%2超过%3未冲余额%4，请先反审核后来使用该款项的%1单据后再反审核。")
+            refuse(QStringLiteral("本单据退回的%1金额%2超过%3未冲余额%4，请先反审核使用该款项的%1单据。")
                        .arg(offsetName, fixed_text(taken, kMoneyScale), poolName, fixed_text(round_money(unused + taken), kMoneyScale)));
     }
     // Money moves only when paid or collected; an offset against prepayments

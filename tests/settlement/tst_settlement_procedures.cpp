@@ -671,7 +671,7 @@ void TestSettlementProcedures::poolNeverGoesBelowNothing()
     c.call(docs[1].table + "_en", {giveBack, 1, kRq, 0});
     c.call(docs[2].table + "_en", {use, 1, kRq, 0});
     const QString r = refusal([&] { c.call(docs[1].table + "_en_f", {giveBack, 1, kRq, 0}); });
-    QCOMPARE(r, QStringLiteral("本单据退回的%1金额50.00超过%2未冲余额20.00，请先反审核后来使用该款项的%1单据后再反审核。")
+    QCOMPARE(r, QStringLiteral("本单据退回的%1金额50.00超过%2未冲余额20.00，请先反审核使用该款项的%1单据。")
                     .arg(payable ? QStringLiteral("预付冲应付") : QStringLiteral("预收冲应收"),
                          payable ? QStringLiteral("该供应商预付款") : QStringLiteral("该客户预收款")));
 }
