@@ -3,6 +3,7 @@
 #include "core/Action.h"
 #include "core/DataModules.h"
 #include "database/Dataset.h"
+#include "database/RecordVersion.h"
 #include "platform/LookupBox.h"
 #include "platform/MessageService.h"
 
@@ -105,7 +106,17 @@ void Statement::yesNo(const QString &column, const QString &t)
         sql += QStringLiteral(" and ") + column + QStringLiteral("=0");
 }
 
-QString saveRecord(const QString &table, const QString &id, const Values &values)
+QString changedElsewhere()
+{
+    return QStringLiteral("另一操作员已修改了这条资料，本次保存没有执行。现在重新显示已保存的资料，请核对后再保存。");
+}
+
+QString deletedElsewhere()
+{
+    return QStringLiteral("另一操作员已删除了这条资料，本次保存没有执行。");
+}
+
+QString saveRecord(const QString &table, const QString &id, const Values &values, qint64 *version)
 {
     checkIdentifier(table);
     db::Connection &c = DM->adoc_main;
@@ -122,11 +133,28 @@ QString saveRecord(const QString &table, const QString &id, const Values &values
         for (const QString &col : cols)
             sets << col + QStringLiteral("=?");
         binds << id.toLongLong();
-        c.execute(QStringLiteral("update ") + table + QStringLiteral(" set ") + sets.join(QLatin1Char(','))
-                      + QStringLiteral(" where autoid=?"),
-                  binds);
+        if (!version) {
+            c.execute(QStringLiteral("update ") + table + QStringLiteral(" set ") + sets.join(QLatin1Char(','))
+                          + QStringLiteral(" where autoid=?"),
+                      binds);
+            return id;
+        }
+        // One statement checks and writes: nothing else can come between.
+        sets << QStringLiteral("ver=ver+1");
+        binds << *version;
+        const int n = c.execute(QStringLiteral("update ") + table + QStringLiteral(" set ") + sets.join(QLatin1Char(','))
+                                    + QStringLiteral(" where autoid=? and ver=?"),
+                                binds);
+        if (n != 1) {
+            const bool deleted
+                = !c.hasRows(QStringLiteral("select 1 from ") + table + QStringLiteral(" where autoid=?"), {id.toLongLong()});
+            throw db::StaleRecord(deleted ? deletedElsewhere() : changedElsewhere(), deleted);
+        }
+        ++*version;
         return id;
     }
+    if (version)
+        *version = 0;
     QStringList marks;
     for (int i = 0; i < cols.size(); ++i)
         marks << QStringLiteral("?");

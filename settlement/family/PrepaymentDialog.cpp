@@ -8,6 +8,7 @@
 #include "database/Connection.h"
 #include "database/Dataset.h"
 #include "documents/lists/ListFilterBox.h"
+#include "platform/StatusLine.h"
 #include "platform/CellInput.h"
 #include "platform/DateEdit.h"
 #include "platform/LookupBox.h"
@@ -59,9 +60,7 @@ PrepaymentDialog::PrepaymentDialog(PrepaymentList *list)
     buttons->addWidget(btn_en);
     buttons->addWidget(btn_close);
     g->addLayout(buttons, 4, 0, 1, 4);
-    Panel_err = new QLabel(this);
-    Panel_err->setObjectName(QStringLiteral("Panel_err"));
-    Panel_err->setStyleSheet(QStringLiteral("color:red;font-weight:bold;padding:3px"));
+    Panel_err = new StatusLine(this);
     g->addWidget(Panel_err, 5, 0, 1, 4);
     connect(btn_save, &QPushButton::clicked, this, [this] { run_action(this, [&] { Action_saveExecute(); }); });
     connect(btn_en, &QPushButton::clicked, this, [this] { run_action(this, [&] { Action_enExecute(); }); });
