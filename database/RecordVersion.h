@@ -2,25 +2,21 @@
 
 #include "database/DbError.h"
 
-#include <QStringList>
 #include <QVariant>
 
 namespace db {
 
 class Connection;
 
-// Every document header and every master record a window edits carries a
-// version (`ver`, 0 when made) that each window write raises. A window keeps
-// the version it read; its write first claims the record at that version, in
-// the same unit of work, so a change stored meanwhile by another workstation
-// is refused instead of being overwritten or acted on unseen.
+// Every document and every master record a window edits has a version (0
+// until first written) that each window write raises, kept in the table
+// zq_ver by table and key. A window keeps the version it read; its write
+// first claims the record at that version, in the same unit of work, so a
+// change stored meanwhile by another workstation is refused instead of
+// being overwritten or acted on unseen.
 
-// The tables that carry `ver` (the document headers and the master records
-// edited in a dialog).
-const QStringList &versioned_tables();
-
-// Adds `ver` to the tables of an account set made before it existed (one
-// catalogue query when nothing is missing). Run when a program opens a set.
+// Makes zq_ver in an account set made before it existed. Run when a program
+// opens a set (one catalogue query when it is there).
 void upgrade_record_versions(Connection &c);
 
 // The refusal of a write whose record another operator changed (or deleted)
@@ -35,14 +31,14 @@ private:
     bool m_deleted;
 };
 
-// The stored version of the record whose `keyColumn` is `key`; -1 when there
-// is no such record.
-qint64 read_version(Connection &c, const QString &table, const QString &keyColumn, const QVariant &key);
+// The stored version of the record of `table` whose key is `key`.
+qint64 read_version(Connection &c, const QString &table, const QVariant &key);
 
-// Inside a unit of work: raises the record's version when it is still
-// `version`, else throws StaleRecord with `changedText` or `deletedText`.
-// On the server the record stays locked to the unit, so two workstations
-// claiming the same version cannot both succeed. Returns the new version.
+// Inside a unit of work: raises the version of the record of `table` whose
+// `keyColumn` is `key` when it is still `version`, else throws StaleRecord
+// with `deletedText` when the record is gone, `changedText` otherwise. The
+// version's row stays locked to the unit, so of two workstations claiming
+// the same version only the first succeeds. Returns the new version.
 qint64 claim_version(Connection &c, const QString &table, const QString &keyColumn, const QVariant &key,
                      qint64 version, const QString &changedText, const QString &deletedText);
 

@@ -368,7 +368,7 @@ void DocumentEditor::Action_showExecute()
     // The version first: a change stored while the lines are read makes the
     // next write refuse, never pass over what the screen does not show.
     const QString number = headerNumber();
-    m_version = number.isEmpty() ? -1 : db::read_version(DM->adoc_main, m_doc.header(), QStringLiteral("dh"), number);
+    m_version = number.isEmpty() ? -1 : db::read_version(DM->adoc_main, m_doc.header(), number);
     beforeShow();
     showLines();
     showLayout();

@@ -2,6 +2,7 @@
 
 #include "core/Action.h"
 #include "core/DataModules.h"
+#include "database/Connection.h"
 #include "database/Dataset.h"
 #include "database/RecordVersion.h"
 #include "platform/LookupBox.h"
@@ -139,18 +140,18 @@ QString saveRecord(const QString &table, const QString &id, const Values &values
                       binds);
             return id;
         }
-        // One statement checks and writes: nothing else can come between.
-        sets << QStringLiteral("ver=ver+1");
-        binds << *version;
-        const int n = c.execute(QStringLiteral("update ") + table + QStringLiteral(" set ") + sets.join(QLatin1Char(','))
-                                    + QStringLiteral(" where autoid=? and ver=?"),
-                                binds);
-        if (n != 1) {
-            const bool deleted
-                = !c.hasRows(QStringLiteral("select 1 from ") + table + QStringLiteral(" where autoid=?"), {id.toLongLong()});
-            throw db::StaleRecord(deleted ? deletedElsewhere() : changedElsewhere(), deleted);
-        }
-        ++*version;
+        // The record is claimed at the version the dialog read, and written,
+        // in one unit: nothing another workstation stores can come between.
+        db::Transaction t(c);
+        const qint64 claimed = db::claim_version(c, table, QStringLiteral("autoid"), id.toLongLong(), *version,
+                                                 changedElsewhere(), deletedElsewhere());
+        if (c.execute(QStringLiteral("update ") + table + QStringLiteral(" set ") + sets.join(QLatin1Char(','))
+                          + QStringLiteral(" where autoid=?"),
+                      binds)
+            != 1)
+            throw db::StaleRecord(deletedElsewhere(), true);
+        t.commit();
+        *version = claimed;
         return id;
     }
     if (version)

@@ -251,6 +251,9 @@ void RecordDialog::openRecord(const QString &id)
     run_action(this, [this] {
         limitTextBoxes();
         fillLookups();
+        // The version first: a change stored while the record is read makes
+        // the next save refuse, never pass over what the dialog does not show.
+        m_version = db::read_version(DM->adoc_main, m_desc.table, m_id);
         db::Dataset &q = DM->adoq_pub;
         q.close();
         q.open(QStringLiteral("select * from ") + m_desc.table + QStringLiteral(" where autoid=?"), {m_id.toLongLong()});
@@ -263,7 +266,6 @@ void RecordDialog::openRecord(const QString &id)
         }
         q.close();
         const bool isNew = m_id == QStringLiteral("0");
-        m_version = isNew ? -1 : m_row.value(QStringLiteral("ver"), 0).toLongLong();
         for (const EditField &f : m_desc.fields) {
             const QString stored = md::text(m_row.value(f.column.toLower()));
             QString shown = stored;

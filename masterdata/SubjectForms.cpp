@@ -269,11 +269,12 @@ void SubjectEditForm::openRecord(const QString &id)
     m_id = id.isEmpty() ? QStringLiteral("0") : id;
     run_action(this, [this] {
         Action_show();
+        // The version before the record (see RecordDialog::openRecord).
+        m_version = db::read_version(DM->adoc_main, m_desc.table, m_id);
         db::Dataset &q = DM->adoq_pub;
         q.close();
         q.open(QStringLiteral("select * from ") + m_desc.table + QStringLiteral(" where autoid=?"), {m_id.toLongLong()});
         const bool found = !q.isEmpty();
-        m_version = found ? q.field(QStringLiteral("ver")).toLongLong() : -1;
         QHash<QString, QString> row;
         for (const SubjectField &f : m_desc.fields)
             row.insert(f.column, found ? md::text(q.field(f.column)) : QString());

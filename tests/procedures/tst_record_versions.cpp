@@ -43,8 +43,7 @@ void TestRecordVersions::secondClaimRefused()
     AccountSet set(server);
     db::Connection &c1 = set.conn();
     c1.execute(QStringLiteral("insert into jxc_xs_ck_zhu(dh, rq, wid, uid, zhaiyao) values ('XS1', '2026-01-05', 1, 1, 'read')"));
-    QCOMPARE(db::read_version(c1, QStringLiteral("jxc_xs_ck_zhu"), QStringLiteral("dh"), QStringLiteral("XS1")), 0);
-    QCOMPARE(db::read_version(c1, QStringLiteral("jxc_xs_ck_zhu"), QStringLiteral("dh"), QStringLiteral("none")), -1);
+    QCOMPARE(db::read_version(c1, QStringLiteral("jxc_xs_ck_zhu"), QStringLiteral("XS1")), 0);
 
     // Session 1 claims version 0 and writes, its unit still open; session 2
     // (another workstation, a thread of its own) claims the same version
@@ -80,13 +79,19 @@ void TestRecordVersions::secondClaimRefused()
     QCOMPARE(second, kChanged);
     QVERIFY(!secondDeleted);
     QCOMPARE(c1.scalar(QStringLiteral("select zhaiyao from jxc_xs_ck_zhu where dh='XS1'")).toString(), QStringLiteral("first"));
-    QCOMPARE(c1.scalar(QStringLiteral("select ver from jxc_xs_ck_zhu where dh='XS1'")).toInt(), 1);
+    QCOMPARE(db::read_version(c1, QStringLiteral("jxc_xs_ck_zhu"), QStringLiteral("XS1")), 1);
+    // Claimed again at its new version: one statement raises it.
+    c1.runUnit([&] {
+        QCOMPARE(db::claim_version(c1, QStringLiteral("jxc_xs_ck_zhu"), QStringLiteral("dh"), QStringLiteral("XS1"), 1,
+                     kChanged, kDeleted),
+            2);
+    });
 
     // A record deleted meanwhile is told as deleted.
     c1.execute(QStringLiteral("delete from jxc_xs_ck_zhu where dh='XS1'"));
     try {
         c1.runUnit([&] {
-            db::claim_version(c1, QStringLiteral("jxc_xs_ck_zhu"), QStringLiteral("dh"), QStringLiteral("XS1"), 1,
+            db::claim_version(c1, QStringLiteral("jxc_xs_ck_zhu"), QStringLiteral("dh"), QStringLiteral("XS1"), 2,
                 kChanged, kDeleted);
         });
         QFAIL("a deleted record was claimed");
@@ -96,32 +101,27 @@ void TestRecordVersions::secondClaimRefused()
     }
 }
 
-// A set made before the versions (no `ver` anywhere) opens as it did and
-// gets them, its rows at version 0; opening it again changes nothing.
+// A set made before the versions opens as it did and gets them, its
+// records at version 0; opening it again changes nothing.
 void TestRecordVersions::olderSetUpgradedOnOpen()
 {
     QFETCH(testdb::Server, server);
     AccountSet set(server);
     db::Connection &c = set.conn();
     c.execute(QStringLiteral("insert into jxc_cg_rk_zhu(dh, rq, wid, uid, zhaiyao) values ('CG1', '2026-01-05', 1, 1, 'old')"));
-    c.runUnit([&] {
-        for (const QString &t : db::versioned_tables())
-            c.execute(QStringLiteral("alter table %1 drop column ver").arg(t));
-    });
-    for (const QString &t : db::versioned_tables())
-        QVERIFY2(!columns_of(c, t).contains(QStringLiteral("ver")), qPrintable(t));
+    c.execute(QStringLiteral("drop table zq_ver"));
+    QVERIFY(columns_of(c, QStringLiteral("zq_ver")).isEmpty());
 
     auto opened = server.connect(set.scratch.name());
     db::upgrade_record_versions(*opened);
-    for (const QString &t : db::versioned_tables())
-        QVERIFY2(columns_of(*opened, t).contains(QStringLiteral("ver")), qPrintable(t));
-    QCOMPARE(db::read_version(*opened, QStringLiteral("jxc_cg_rk_zhu"), QStringLiteral("dh"), QStringLiteral("CG1")), 0);
+    QCOMPARE(columns_of(*opened, QStringLiteral("zq_ver")), (QStringList { "tbl", "id", "ver" }));
+    QCOMPARE(db::read_version(*opened, QStringLiteral("jxc_cg_rk_zhu"), QStringLiteral("CG1")), 0);
     db::upgrade_record_versions(*opened);
     opened->runUnit([&] {
         db::claim_version(*opened, QStringLiteral("jxc_cg_rk_zhu"), QStringLiteral("dh"), QStringLiteral("CG1"), 0,
             kChanged, kDeleted);
     });
-    QCOMPARE(db::read_version(c, QStringLiteral("jxc_cg_rk_zhu"), QStringLiteral("dh"), QStringLiteral("CG1")), 1);
+    QCOMPARE(db::read_version(c, QStringLiteral("jxc_cg_rk_zhu"), QStringLiteral("CG1")), 1);
 }
 
 QTEST_MAIN(TestRecordVersions)
