@@ -7,8 +7,11 @@
 #include "DocTestSupport.h"
 
 #include "database/RecordVersion.h"
+#include "settlement/PrepaymentLists.h"
+#include "settlement/family/PrepaymentDialog.h"
 
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QPointer>
 
 using namespace familytest;
@@ -50,6 +53,8 @@ private slots:
 
     void secondWriteRefused_data();
     void secondWriteRefused();
+    void prepaymentSaveRefused_data();
+    void prepaymentSaveRefused();
 
 private:
     // The window of `cls` open now becomes a window of its own, and the
@@ -231,6 +236,61 @@ void TestDocVersions::secondWriteRefused()
         QTRY_COMPARE(e2->Panel_err->text(), QStringLiteral("保存成功"));
         QCOMPARE(stored(cls, dh, QStringLiteral("zhaiyao")), memo + QStringLiteral("C"));
     }
+}
+
+void TestDocVersions::prepaymentSaveRefused_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("partner");
+    QTest::newRow("prepayment") << "Tfrm_jxc_cg_yf_zhu" << "S01-华东五金";
+    QTest::newRow("advance receipt") << "Tfrm_jxc_xs_ys_zhu" << "C01-城东商店";
+}
+
+// The prepayment dialog saved, the prepayment changed by another
+// workstation (through the same layer), then 保存 and 审核 in the dialog:
+// both refused, the stored memo shown, nothing of the dialog stored.
+void TestDocVersions::prepaymentSaveRefused()
+{
+    QFETCH(QString, cls);
+    QFETCH(QString, partner);
+    auto *list = purchtest::open_editor<PrepaymentList>(cls);
+    QVERIFY(list);
+    const QString table = cls.mid(5);
+    QString dh, afterSave, afterApprove, memoShown, approved;
+    list->beforeDialog = [&](QDialog *dlg) {
+        auto *d = static_cast<PrepaymentDialog *>(dlg);
+        QTimer::singleShot(0, d, [&, d] {
+            d->combox_kid->setEditText(partner);
+            d->combox_zhid->setEditText(QStringLiteral("工行"));
+            d->combox_fsid->setEditText(QStringLiteral("转账"));
+            d->Edit_je->setText(QStringLiteral("300"));
+            d->Edit_zhaiyao->setText(QStringLiteral("mine"));
+            QTest::mouseClick(d->btn_save, Qt::LeftButton);
+            dh = d->Edit_dh->text();
+            auto other = m_case.p->prog->connect(DM->adoc_main.databaseName());
+            other->runUnit([&] {
+                db::claim_version(*other, table, QStringLiteral("dh"), dh, 0, QString(), QString());
+                other->execute(QStringLiteral("update %1 set zhaiyao='theirs' where dh=?").arg(table), { dh });
+            });
+            m_case.log->clear();
+            d->Edit_zhaiyao->setText(QStringLiteral("mine again"));
+            QTest::mouseClick(d->btn_save, Qt::LeftButton);
+            afterSave = m_case.log->texts().join(QLatin1Char('\n'));
+            memoShown = d->Edit_zhaiyao->text();
+            // Showing the stored one now, it is approved as shown.
+            m_case.log->setAnswers(QStringLiteral("yes"));
+            QTest::mouseClick(d->btn_en, Qt::LeftButton);
+            approved = m_case.p->scalar(QStringLiteral("select bit_en from %1 where dh=?").arg(table), { dh }).toString();
+            d->reject();
+        });
+    };
+    list->Action_addExecute();
+    QVERIFY(!dh.isEmpty());
+    QVERIFY2(afterSave.contains(QStringLiteral("另一操作员已修改了这张单据")), qPrintable(afterSave));
+    QCOMPARE(memoShown, QStringLiteral("theirs"));
+    QCOMPARE(m_case.p->scalar(QStringLiteral("select zhaiyao from %1 where dh=?").arg(table), { dh }).toString(),
+        QStringLiteral("theirs"));
+    QCOMPARE(approved, QStringLiteral("1"));
 }
 
 QTEST_MAIN(TestDocVersions)
