@@ -21,6 +21,9 @@ const QList<Place> &table()
         { "PrepaymentDialog", "combox_kid", "预付款、预收款: 供应商或客户" },
         { "frm_csh_kucun_mx", "Edit_lr", "库存初始化: 货品录入" },
         { "QFileDialog", "fileNameEdit", "文件: 文件名称" },
+        // Not named by the description: choosing the printer is what the
+        // dialog is for, its boxes only set how it prints.
+        { "PrinterSetupDialog1", "list_printers", "打印机设置: 打印机" },
         // Query lists and reports open in their start date.
         { "*", "dtp_begrq", "查询: 起始日期" },
     };

@@ -184,6 +184,9 @@ protected:
 private:
     // Where the clerk was when a window or dialog of ours came up, by window.
     QHash<QWidget *, QPointer<QWidget>> m_from;
+    // Counts the windows shown: one shown after a window closed has the
+    // clerk, not the window he came from.
+    quint64 m_shown = 0;
 
     static bool ownWindow(const QWidget *w)
     {
@@ -194,6 +197,7 @@ private:
     {
         if (!ownWindow(w) || m_from.contains(w))
             return;
+        ++m_shown;
         QWidget *f = QApplication::focusWidget();
         if (!f || f->window() == w)
             return;
@@ -214,8 +218,10 @@ private:
         const QPointer<QWidget> from = m_from.take(w);
         if (!from)
             return;
-        QTimer::singleShot(0, from, [from] {
-            if (!from || !from->isVisible() || !from->isEnabled())
+        QTimer::singleShot(0, from, [this, from, shown = m_shown] {
+            if (!from || !from->isVisible() || !from->isEnabled() || m_shown != shown)
+                return;
+            if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != from->window())
                 return;
             QWidget *window = from->window();
             QWidget *active = QApplication::activeWindow();

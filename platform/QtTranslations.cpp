@@ -91,14 +91,14 @@ bool within(const QString &dir, const QString &root)
 // A file is saved where the clerk keeps his own files: a save dialog that
 // would open in the installation folder (a template's `rep`, the programs'
 // own folder) or in the working directory (no folder given) opens in the
-// documents folder instead, or the home folder when there is none; an open
-// dialog given no folder likewise. The proposed name stays.
+// documents folder instead, or the home folder when there is none. The
+// proposed name stays. Open dialogs keep the folder they are given.
 void startInOwnFolder(QFileDialog *d)
 {
     const QString dir = QDir(d->directory().absolutePath()).canonicalPath();
     const bool unset = dir == QDir::current().canonicalPath();
     const bool programs = within(dir, install_dir()) || within(dir, QCoreApplication::applicationDirPath());
-    if (!unset && !(programs && d->acceptMode() == QFileDialog::AcceptSave))
+    if (d->acceptMode() != QFileDialog::AcceptSave || (!unset && !programs))
         return;
     QString to = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (to.isEmpty() || !QDir(to).exists())

@@ -224,11 +224,15 @@ private slots:
         QFile old(QDir(documents()).filePath(QStringLiteral("old-backup.DAT")));
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.close();
+        // The open dialog keeps the folder it is given (none: the working one).
+        const QString cwd = QDir::currentPath();
+        QDir::setCurrent(documents());
         auto *r = new TFrm_Data_HuiFu(nullptr);
         r->show();
         QVERIFY(QTest::qWaitForWindowActive(r));
         QTRY_COMPARE(QApplication::focusWidget(), r->Edit1);
         chooseByKeys(r, QStringLiteral("old-backup.DAT"));
+        QDir::setCurrent(cwd);
         QCOMPARE(r->Edit1->text(), old.fileName());
         r->close();
     }

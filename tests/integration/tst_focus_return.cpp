@@ -2,7 +2,8 @@
 // list is closed: in every master-data list whose 增加 opens a record
 // window, that window closed with Escape gives the focus back to the box
 // (the list's opening box) or the grid the clerk was in, so he goes on
-// typing or moving through the rows without the mouse.
+// typing or moving through the rows without the mouse; and in every list,
+// the message box of 删除 answered by Escape gives it back to the grid.
 #include "core/FormRegistry.h"
 #include "support/DemoSession.h"
 #include "support/FocusExpect.h"
@@ -10,10 +11,12 @@
 #include "support/WindowWalk.h"
 
 #include "platform/FocusWay.h"
+#include "platform/MessageService.h"
 
 #include <QAbstractItemView>
 #include <QDialog>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -106,6 +109,52 @@ private slots:
     }
 
     void cleanup() { demosession::close_windows(); }
+
+    void messageBoxGivesTheFocusBack_data() { escapedRecordGivesTheFocusBack_data(); }
+
+    void messageBoxGivesTheFocusBack()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, cls);
+        menuwindows::open(item);
+        QPointer<QWidget> list = form_variable(cls);
+        QVERIFY(list);
+        QTRY_VERIFY(list->isVisible());
+        QToolButton *del = nullptr;
+        for (QToolButton *b : list->findChildren<QToolButton *>())
+            if (b->text().startsWith(QStringLiteral("删除")) && b->isVisible() && b->isEnabled())
+                del = b;
+        QAbstractItemView *grid = nullptr;
+        for (QAbstractItemView *v : list->findChildren<QAbstractItemView *>())
+            if (v->isVisible() && !grid && focus_way::stopOf(v) == v)
+                grid = v;
+        if (!del || !grid)
+            QSKIP("no 删除 or no grid here");
+        grid->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(has_focus_in(grid));
+        QTest::keyClick(grid, Qt::Key_Down);
+        // Boxes shown as the clerk sees them, each answered by Escape.
+        qunsetenv("ZQ_MESSAGE_ANSWERS");
+        msg::reset_scripted_answers();
+        int boxes = 0;
+        QTimer t;
+        t.setInterval(20);
+        connect(&t, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || !QTest::qWaitForWindowActive(box, 2000))
+                return;
+            ++boxes;
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Escape);
+        });
+        t.start();
+        QTest::mouseClick(del, Qt::LeftButton);
+        t.stop();
+        qputenv("ZQ_MESSAGE_ANSWERS", ",");
+        msg::reset_scripted_answers();
+        QVERIFY(boxes > 0);
+        QVERIFY2(QTest::qWaitFor([grid] { return has_focus_in(grid); }, 3000),
+            qPrintable(QStringLiteral("the focus is in ") + focusexpect::nameOf(QApplication::focusWidget())));
+    }
 
     void escapedRecordGivesTheFocusBack_data()
     {

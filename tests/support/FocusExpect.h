@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QString>
@@ -53,6 +54,8 @@ inline bool pushButton(QWidget *w)
 // The box the table names for the window, when it shows one.
 inline QWidget *namedBox(QWidget *form)
 {
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(form); sub && sub->widget())
+        form = sub->widget(); // a document window: the form it holds
     for (const focus_places::Place &p : focus_places::table()) {
         const QLatin1String window(p.window);
         if (window != QLatin1String("*") && !form->inherits(p.window) && form->objectName() != window)
