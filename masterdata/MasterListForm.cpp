@@ -236,6 +236,9 @@ void MasterListForm::buildFilters()
         m_boxes.insert(f.objectName, w);
         ++i;
     }
+    // The box was laid out (empty) before it had a layout: its size is
+    // taken afresh, or the conditions stay squeezed to nothing.
+    GroupBox1->updateGeometry();
 }
 
 void MasterListForm::fillBoxes()
