@@ -12,6 +12,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <tuple>
@@ -339,6 +340,13 @@ void refuse_unguarded_line(db::Connection &c, const DocType &t, const Args &a, c
     for (const auto &[name, caption] : typed) {
         if (s.index(name) >= 0)
             typed_number(a, s.index(name), kQuantityScale, caption);
+    }
+    // No number of the line is infinite or not a number (the line
+    // arithmetic of a workstation can make one): the stock would be worth it.
+    for (int i = 0; i < int(s.kinds.size()); ++i) {
+        const ParamKind k = s.kinds.at(i);
+        if ((k == ParamKind::Money || k == ParamKind::Quantity || k == ParamKind::Ratio) && a.infinite(i))
+            refuse(number_refusal());
     }
     switch (g.quantity) {
     case DocGuards::Quantity::Positive:
@@ -837,6 +845,10 @@ void approve_document(db::Connection &c, const DocType &t, const QString &dh, in
         refuse(quantity_refusal(g.quantity));
     if (!s.storedPriceRefused.isEmpty() && c.hasRows(s.storedPriceRefused, {dh}))
         refuse(price_refusal());
+    for (const Line &l : lines) {
+        if (!std::isfinite(l.qty) || !std::isfinite(l.price) || !std::isfinite(l.amount) || !std::isfinite(l.refPrice))
+            refuse(number_refusal());
+    }
     refuse_over_return(c, t, dh, lines);
     if (t.stock != DocType::Stock::None) {
         const QVector<int> numbered = lines_making_batches(t, lines);

@@ -26,8 +26,14 @@ double Args::num(int i) const
     const QVariant &v = m_a.at(i);
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? 1 : 0;
-    if (v.typeId() != QMetaType::QString)
-        return v.toDouble();
+    if (v.typeId() != QMetaType::QString) {
+        // Infinity and not-a-number are no amounts: stored, they would make
+        // every later sum of the column one of them.
+        const double d = v.toDouble();
+        if (!std::isfinite(d))
+            refuse(QStringLiteral("数值格式不正确：%1").arg(v.toString()));
+        return d;
+    }
     const QStringView t = QStringView(*static_cast<const QString *>(v.constData())).trimmed();
     if (t.isEmpty())
         return 0;
@@ -35,9 +41,18 @@ double Args::num(int i) const
     double d = t.toDouble(&ok);
     if (!ok)
         d = QLocale::system().toDouble(t, &ok);
-    if (!ok)
+    if (!ok || !std::isfinite(d))
         refuse(QStringLiteral("数值格式不正确：%1").arg(t));
     return d;
+}
+
+bool Args::infinite(int i) const
+{
+    if (i < 0 || i >= m_a.size() || m_a.at(i).isNull())
+        return false;
+    bool ok = false;
+    const double d = m_a.at(i).typeId() == QMetaType::QString ? m_a.at(i).toString().trimmed().toDouble(&ok) : m_a.at(i).toDouble(&ok);
+    return ok && !std::isfinite(d);
 }
 
 bool Args::flag(int i) const
@@ -244,6 +259,23 @@ QString quantity_refusal(DocGuards::Quantity rule)
     return QString();
 }
 
+// The decimals a typed number carries, counted exactly: those of its text
+// when it is written as plain decimals (trailing zeros do not count), else
+// those of the decimal its value stands for (its shortest text, Decimal.h),
+// so that no excess is ever taken for a rounding of the binary form.
+static bool more_decimals_than(const QString &text, double v, int decimals)
+{
+    static const QRegularExpression plain(QStringLiteral("^[+-]?\\d*(?:\\.(\\d*))?$"));
+    const QRegularExpressionMatch m = plain.match(text);
+    if (m.hasMatch()) {
+        QStringView fraction = m.capturedView(1);
+        while (fraction.endsWith(QLatin1Char('0')))
+            fraction.chop(1);
+        return fraction.size() > decimals;
+    }
+    return round_decimal(v, decimals) != v;
+}
+
 double typed_number(const Args &a, int i, int decimals, const QString &name)
 {
     if (i >= a.size())
@@ -256,14 +288,13 @@ double typed_number(const Args &a, int i, int decimals, const QString &name)
         if (!ok || !std::isfinite(v))
             refuse(QStringLiteral("%1只能输入数字，请重新输入！").arg(name));
     }
-    // Decimals of the value, whether it came as text or as a number: what
-    // the binary form adds beyond the scale (0.1 + 0.2) does not count.
-    const double scaled = v * std::pow(10.0, decimals);
-    if (std::fabs(scaled - std::round(scaled)) > 1e-6 * std::max(1.0, std::fabs(scaled)) + 1e-9)
+    if (more_decimals_than(text, v, decimals))
         refuse(decimals == 0 ? QStringLiteral("%1只能输入整数，请重新输入！").arg(name)
                              : QStringLiteral("%1最多保留%2位小数，请重新输入！").arg(name).arg(decimals));
     return round_decimal(v, decimals);
 }
+
+QString number_refusal() { return QStringLiteral("存在数量、单价或金额不是有效数字的货品，请重新录入。"); }
 
 QString positive_refusal(const QString &name) { return QStringLiteral("%1必须大于0，请重新输入！").arg(name); }
 
