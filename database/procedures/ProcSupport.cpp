@@ -19,21 +19,15 @@ QString Args::text(int i) const
     return m_a.at(i).toString();
 }
 
-double Args::num(int i) const
+double Args::anyNum(int i) const
 {
     if (i < 0 || i >= m_a.size() || m_a.at(i).isNull())
         return 0;
     const QVariant &v = m_a.at(i);
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? 1 : 0;
-    if (v.typeId() != QMetaType::QString) {
-        // Infinity and not-a-number are no amounts: stored, they would make
-        // every later sum of the column one of them.
-        const double d = v.toDouble();
-        if (!std::isfinite(d))
-            refuse(QStringLiteral("数值格式不正确：%1").arg(v.toString()));
-        return d;
-    }
+    if (v.typeId() != QMetaType::QString)
+        return v.toDouble();
     const QStringView t = QStringView(*static_cast<const QString *>(v.constData())).trimmed();
     if (t.isEmpty())
         return 0;
@@ -41,18 +35,19 @@ double Args::num(int i) const
     double d = t.toDouble(&ok);
     if (!ok)
         d = QLocale::system().toDouble(t, &ok);
-    if (!ok || !std::isfinite(d))
+    if (!ok)
         refuse(QStringLiteral("数值格式不正确：%1").arg(t));
     return d;
 }
 
-bool Args::infinite(int i) const
+double Args::num(int i) const
 {
-    if (i < 0 || i >= m_a.size() || m_a.at(i).isNull())
-        return false;
-    bool ok = false;
-    const double d = m_a.at(i).typeId() == QMetaType::QString ? m_a.at(i).toString().trimmed().toDouble(&ok) : m_a.at(i).toDouble(&ok);
-    return ok && !std::isfinite(d);
+    // Infinity and not-a-number are no amounts: stored, they would make
+    // every later sum of the column one of them.
+    const double d = anyNum(i);
+    if (!std::isfinite(d))
+        refuse(QStringLiteral("数值格式不正确：%1").arg(text(i)));
+    return d;
 }
 
 bool Args::flag(int i) const

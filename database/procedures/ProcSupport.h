@@ -23,7 +23,7 @@ public:
     explicit Args(const QVariantList &a) : m_a(a) {}
     QString text(int i) const;
     double num(int i) const;          // refuses a text that is no number, and an infinite or not-a-number value
-    bool infinite(int i) const;       // an infinite or not-a-number value (as text or as a number)
+    double anyNum(int i) const;       // the same, infinity and not-a-number let through (for a refusal of the caller's)
     double money(int i) const { return round_money(num(i)); }          // to the cent
     double quantity(int i) const { return round_quantity(num(i)); }    // to four decimals
     int id(int i) const { return int(num(i)); }

@@ -6,6 +6,8 @@
 
 #include <QSqlQuery>
 
+#include <cmath>
+
 namespace accountdb {
 
 namespace {
@@ -21,7 +23,7 @@ QVariantList opening_stock_save(db::Connection &c, const QVariantList &args)
     // The quantity the clerk typed keeps four decimals, never rounded here.
     typed_number(a, 17, kQuantityScale, QStringLiteral("交易数量"));
     for (int i : {6, 7, 8, 15, 16}) {
-        if (a.infinite(i))
+        if (!std::isfinite(a.anyNum(i)))
             refuse(number_refusal());
     }
     QString dh = a.text(0).trimmed();
