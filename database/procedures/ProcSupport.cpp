@@ -260,15 +260,21 @@ QString quantity_refusal(DocGuards::Quantity rule)
 // so that no excess is ever taken for a rounding of the binary form.
 static bool more_decimals_than(const QString &text, double v, int decimals)
 {
-    static const QRegularExpression plain(QStringLiteral("^[+-]?\\d*(?:\\.(\\d*))?$"));
-    const QRegularExpressionMatch m = plain.match(text);
-    if (m.hasMatch()) {
-        QStringView fraction = m.capturedView(1);
-        while (fraction.endsWith(QLatin1Char('0')))
-            fraction.chop(1);
-        return fraction.size() > decimals;
+    // Plain decimals: an optional sign, digits, an optional point and digits.
+    qsizetype i = text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    qsizetype point = -1, end = text.size();
+    for (; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch == QLatin1Char('.') && point < 0)
+            point = i;
+        else if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            return round_decimal(v, decimals) != v;
     }
-    return round_decimal(v, decimals) != v;
+    if (point < 0)
+        return false;
+    while (end > point + 1 && text.at(end - 1) == QLatin1Char('0'))
+        --end;
+    return end - point - 1 > decimals;
 }
 
 double typed_number(const Args &a, int i, int decimals, const QString &name)
