@@ -164,6 +164,9 @@ protected:
     // Returns the approved flag (the default: bit_en).
     virtual int readHeader(const std::function<QString(const char *)> &t);
     virtual void afterHeader() { }
+    // After the document's own approval or unapproval went through: a member
+    // whose lines show figures the approval moves reads them again.
+    virtual void afterApprovalChanged() { }
 
     // --- Protocol hooks.
     // Checks the document before a save; the text goes to Panel_err.

@@ -173,6 +173,7 @@ bool DocumentEditor::Action_enExecute()
     bit_en = 1;
     showApprovalMarks();
     hideHints();
+    afterApprovalChanged();
     Panel_err->setText(doc_text::approved());
     return true;
 }
@@ -195,6 +196,7 @@ bool DocumentEditor::unapproveUnit(const QString &third)
     bit_en = 0;
     showApprovalMarks();
     hideHints();
+    afterApprovalChanged();
     Panel_err->setText(doc_text::unapproved());
     return true;
 }

@@ -11,6 +11,7 @@
 #include "platform/DataGrid.h"
 #include "platform/EnterMovesFocus.h"
 #include "platform/GridRoutines.h"
+#include "platform/LookupBox.h"
 #include "platform/MessageService.h"
 #include "platform/Mnemonics.h"
 #include "platform/SpreadsheetExport.h"
@@ -210,10 +211,10 @@ void MasterListForm::buildFilters()
             b->setMinimumWidth(120);
             if (f.kind == FilterKind::YesNo)
                 b->addItems({QString(), QStringLiteral("是"), QStringLiteral("否")});
-            // Records (outlets, areas, categories …) are looked up; Enter
-            // still moves on: the typed key has selected the item.
+            // Records (outlets, areas, categories …) are filtered by what is
+            // typed; an entry of the list names its record.
             if (f.kind != FilterKind::YesNo)
-                md::attachFindNext(b);
+                lookup::attachCondition(b);
             w = b;
         }
         w->setObjectName(f.objectName);
@@ -288,17 +289,36 @@ void MasterListForm::Action_selectExecute()
     run_action(this, [this] {
         md::Statement st{m_desc.sql, {}};
         for (const FilterDesc &f : m_desc.filters) {
-            const QString t = boxText(m_boxes.value(f.objectName));
+            QWidget *box = m_boxes.value(f.objectName);
+            const QString t = boxText(box);
+            auto *combo = qobject_cast<QComboBox *>(box);
+            const bool picked = combo && lookup::pickedItem(combo) >= 0;
             switch (f.kind) {
             case FilterKind::Edit:
-            case FilterKind::Combo:
                 st.likeAny(f.columns, t);
+                break;
+            case FilterKind::Combo:
+                if (picked && f.columns.size() == 1)
+                    st.equals(f.columns.first(), t);
+                else
+                    st.likeAny(f.columns, t);
                 break;
             case FilterKind::YesNo:
                 st.yesNo(f.columns.value(0), t);
                 break;
             case FilterKind::TreeCode:
-                st.codePrefix(f.columns.value(0), md::codePart(t));
+                // A listed caption selects its record and those below it; a
+                // typed text every listed record whose caption holds it, with
+                // those below each.
+                if (picked) {
+                    st.codePrefix(f.columns.value(0), md::codePart(t));
+                } else if (!t.isEmpty()) {
+                    QStringList codes;
+                    for (int i = 0; i < combo->count(); ++i)
+                        if (combo->itemText(i).contains(t, Qt::CaseInsensitive))
+                            codes << md::codePart(combo->itemText(i));
+                    st.codePrefixes(f.columns.value(0), codes);
+                }
                 break;
             }
         }

@@ -96,6 +96,30 @@ void Statement::codePrefix(const QString &column, const QString &code)
     binds << QVariant(code + QStringLiteral("%"));
 }
 
+void Statement::codePrefixes(const QString &column, const QStringList &codes)
+{
+    checkIdentifier(column);
+    if (codes.isEmpty()) {
+        sql += QStringLiteral(" and 1=0");
+        return;
+    }
+    QStringList parts;
+    for (const QString &code : codes) {
+        parts << column + QStringLiteral(" like ?");
+        binds << QVariant(code + QStringLiteral("%"));
+    }
+    sql += QStringLiteral(" and (") + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+void Statement::equals(const QString &column, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    checkIdentifier(column);
+    sql += QStringLiteral(" and ") + column + QStringLiteral("=?");
+    binds << QVariant(text);
+}
+
 void Statement::yesNo(const QString &column, const QString &t)
 {
     checkIdentifier(column);

@@ -46,6 +46,11 @@ struct Statement
     void likeAny(const QStringList &columns, const QString &text);
     // " and column like ?" with code% (the code and everything below it).
     void codePrefix(const QString &column, const QString &code);
+    // " and (column like ? or ...)" with code% for each code: those records
+    // and everything below them; none at all for an empty list.
+    void codePrefixes(const QString &column, const QStringList &codes);
+    // " and column=?": the one record a listed entry names.
+    void equals(const QString &column, const QString &text);
     // "是": " and column=1", "否": " and column=0", anything else: nothing.
     void yesNo(const QString &column, const QString &text);
 };

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QCompleter>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -258,6 +259,22 @@ void attach(QComboBox *box, Leaving leaving)
     box->installEventFilter(f);
     if (box->lineEdit())
         box->lineEdit()->installEventFilter(f);
+}
+
+void attachCondition(QComboBox *box)
+{
+    box->setProperty("zq_condition", true);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    // The inline completion would turn a typed part of a name into the
+    // first item that starts with it, so the condition would name one record.
+    box->setCompleter(nullptr);
+}
+
+int pickedItem(const QComboBox *box)
+{
+    const QString text = box->currentText();
+    return text.isEmpty() ? -1 : box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
 } // namespace lookup

@@ -43,6 +43,20 @@ enum class Leaving {
 
 void attach(QComboBox *box, Leaving leaving = Leaving::Refuse);
 
+// A condition box of a list or report window: what the clerk types is the
+// condition, kept exactly as typed and matched by containment, so a part of
+// a name finds every record that holds it. Nothing completes or replaces
+// the typed text and nothing is refused: a text that matches nothing simply
+// gives an empty result. The list still offers the records: an entry picked
+// from it (the pop-up list, the arrow keys) makes the box's text that item's
+// text, and a text that is exactly one item's (picked, or typed whole) names
+// that one record (`pickedItem`). Marked by the property "zq_condition".
+void attachCondition(QComboBox *box);
+
+// The item a condition box's text names: the index of the item whose text
+// it is exactly, -1 for an empty text or any other (a containment match).
+int pickedItem(const QComboBox *box);
+
 // Whether the box's text is empty or one of its items' texts.
 bool holdsItem(const QComboBox *box);
 

@@ -261,14 +261,20 @@ void ReportPreview::updateView()
 
 bool ReportPreview::findNext(const QString &text)
 {
-    if (text.isEmpty())
+    if (text.isEmpty() || pageCount() == 0)
         return false;
-    // Continue after the last match; start on the current page otherwise.
-    int page = m_findItem < 0 ? m_page : m_findPage;
-    int item = m_findItem + 1;
-    for (; page < pageCount(); ++page, item = 0) {
+    // The whole report is searched: from just after the last match (from the
+    // top of the current page for a new search) to the last page, then on
+    // from the first page back to where the search began.
+    const int n = pageCount();
+    const int startPage = m_findItem < 0 ? qBound(0, m_page, n - 1) : m_findPage;
+    const int startItem = m_findItem < 0 ? 0 : m_findItem + 1;
+    for (int k = 0; k <= n; ++k) {
+        const int page = (startPage + k) % n;
         const QList<PageItem> &items = m_report.pages[page].items;
-        for (; item < items.size(); ++item)
+        const int from = k == 0 ? startItem : 0;
+        const int to = k == n ? qMin(startItem, int(items.size())) : int(items.size());
+        for (int item = from; item < to; ++item)
             if (items[item].kind == ObjectKind::Text && items[item].text.contains(text, Qt::CaseInsensitive)) {
                 m_findPage = page;
                 m_findItem = item;

@@ -238,10 +238,11 @@ void FixedRep::buildWindow()
         }
         break;
     }
-    // The conditions that name a record are look-up boxes (not the kind of business).
+    // The conditions that name records filter by what is typed (a part of a
+    // name finds every record holding it); an entry of the list names one.
     for (QComboBox *b : { combox_zhid_c, combox_zhid_r, combox_zhid, combox_fsid, combox_wid, combox_kid })
         if (b)
-            lookup::attach(b);
+            lookup::attachCondition(b);
     v->addWidget(box);
 
     DBGridEh1 = new DataGrid(this);
@@ -313,14 +314,6 @@ void FixedRep::applyRights()
         tb_set->setEnabled(false), N_colset->setEnabled(false);
 }
 
-QString FixedRep::outletCode() const
-{
-    if (!combox_wid || combox_wid->currentText().isEmpty())
-        return QString();
-    return query_value(
-        QStringLiteral("select code as zhi from csys_wd where caption=?"), { combox_wid->currentText() });
-}
-
 QString FixedRep::documentsSql(bool returns, QVariantList &binds) const
 {
     const bool sales = m_kind == Kind::SalesDocs;
@@ -349,7 +342,7 @@ QString FixedRep::documentsSql(bool returns, QVariantList &binds) const
     if (chk_ws && chk_ws->isChecked())
         q += QStringLiteral(" and ZH.ws_je<>0 ");
     append_contains(q, binds, QStringLiteral(" and Zh.dh like ?"), Edit_dh->text());
-    append_contains(q, binds, QStringLiteral(" and K.caption like ?"), combox_kid->currentText());
+    append_named(q, binds, QStringLiteral("K.caption"), combox_kid);
     append_contains(
         q, binds, QStringLiteral(" and (Zh.lxr like ? or Zh.tel like ? or Zh.fp_no like ?)"), Edit_lx_info->text());
     append_contains(q, binds,
@@ -382,42 +375,42 @@ QString FixedRep::buildSql(QVariantList &binds) const
         q += QStringLiteral(" and Zh.rq>=? and Zh.rq<=?");
         binds << begin << end;
         append_contains(q, binds, QStringLiteral(" and Zh.dh like ?"), Edit_dh->text());
-        append_contains(q, binds, QStringLiteral(" and R.name like ?"), combox_zhid_r->currentText());
-        append_contains(q, binds, QStringLiteral(" and C.name like ?"), combox_zhid_c->currentText());
+        append_named(q, binds, QStringLiteral("R.name"), combox_zhid_r);
+        append_named(q, binds, QStringLiteral("C.name"), combox_zhid_c);
         append_contains(q, binds, QStringLiteral(" and Zh.zhaiyao like ?"), Edit_zhaiyao->text());
         break;
     case Kind::Journal: {
-        const QString w = outletCode();
+        // Each row's running balance is the account's balance after that
+        // row, in one stable order of the whole account (time, number, kind,
+        // amounts, ...), computed before any condition chooses rows: rows
+        // of one time each show their own balance, and the list is shown in
+        // that same order (seq).
         q = QStringLiteral(
-            "select ZH.zhname,ZH.rq,ZH.dh,Zh.yw_kind,ZH.zhaiyao,ZH.je_r,ZH.je_c, '借' as fangxiang,"
-            "(select sum(B.je_r-B.je_c) from va_rijirep B where B.rq<=ZH.rq and B.zhname=ZH.zhname) as je_yu,"
-            "wname,fsname  from va_rijirep ZH  where 1=1");
+            "select ZH.zhname,ZH.rq,ZH.dh,Zh.yw_kind,ZH.zhaiyao,ZH.je_r,ZH.je_c, '借' as fangxiang,ZH.je_yu,"
+            "wname,fsname  from (select B.*,"
+            "sum(B.je_r-B.je_c) over (partition by B.zhname order by B.rq,B.dh,B.yw_kind,B.je_r,B.je_c,B.zhaiyao,B.wname,B.fsname "
+            "rows between unbounded preceding and current row) as je_yu,"
+            "row_number() over (partition by B.zhname order by B.rq,B.dh,B.yw_kind,B.je_r,B.je_c,B.zhaiyao,B.wname,B.fsname) as seq "
+            "from va_rijirep B) ZH  where 1=1");
         q += QStringLiteral(" and ZH.rq>=? and ZH.rq<=?");
         binds << begin << end;
         append_contains(q, binds, QStringLiteral(" and ZH.dh like ?"), Edit_dh->text());
-        append_contains(q, binds, QStringLiteral(" and ZH.zhname like ?"), combox_zhid->currentText());
-        append_contains(q, binds, QStringLiteral(" and ZH.fsname like ?"), combox_fsid->currentText());
-        if (!w.isEmpty()) {
-            q += QStringLiteral(" and ZH.wcode like ?");
-            binds << QString(w + QLatin1Char('%'));
-        }
+        append_named(q, binds, QStringLiteral("ZH.zhname"), combox_zhid);
+        append_named(q, binds, QStringLiteral("ZH.fsname"), combox_fsid);
+        append_outlet(q, binds, QStringLiteral("ZH.wcode"), combox_wid);
         if (!combox_yw_kind->currentText().isEmpty()) {
             q += QStringLiteral(" and ZH.yw_kind = ?");
             binds << combox_yw_kind->currentText();
         }
         append_contains(q, binds, QStringLiteral(" and Zh.zhaiyao like ?"), Edit_zhaiyao->text());
-        q += QStringLiteral(" order by ZH.zhname,ZH.rq asc");
+        q += QStringLiteral(" order by ZH.zhname,ZH.seq");
         break;
     }
     case Kind::Balance: {
-        const QString w = outletCode();
         q = QStringLiteral("select zhname, sum(je_r-je_c) je_yu  from va_rijirep  where 1=1 and rq<=?");
         binds << end;
-        append_contains(q, binds, QStringLiteral(" and zhname like ?"), combox_zhid->currentText());
-        if (!w.isEmpty()) {
-            q += QStringLiteral(" and wcode like ?");
-            binds << QString(w + QLatin1Char('%'));
-        }
+        append_named(q, binds, QStringLiteral("zhname"), combox_zhid);
+        append_outlet(q, binds, QStringLiteral("wcode"), combox_wid);
         q += QStringLiteral(" group by zhname");
         break;
     }

@@ -79,7 +79,6 @@ private:
     QString documentsSql(bool returns, QVariantList &binds) const;
     void Action_show_set();
     void applyRights();
-    QString outletCode() const;
 
     Kind m_kind;
     db::Dataset *m_ds = nullptr;

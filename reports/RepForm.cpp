@@ -253,12 +253,12 @@ void RepForm::buildWindow()
         combox_jibie->addItem(QString());
         combox_jibie->addItems(levels);
     }
-    // The conditions that name a record are look-up boxes: found by code,
-    // a part of the name or the pinyin code, an unlisted text refused.
+    // The conditions that name records filter by what is typed (a part of
+    // a name finds every record holding it); an entry of the list names one.
     for (QComboBox *b : { combox_kid, combox_ckid, combox_h_kindid, combox_hkid, combox_qyid, combox_sellid,
              combox_zhid, combox_fsid, combox_wid, combox_bmid, combox_kindid })
         if (b)
-            lookup::attach(b);
+            lookup::attachCondition(b);
     v->addWidget(box);
 
     if (!m_desc.customFields.isEmpty()) {
@@ -493,7 +493,7 @@ void RepForm::appendConditions(QString &q, QVariantList &binds, bool *customOk)
         append_contains(q, binds, QStringLiteral(" and ZH.dh like ?"), text_of(Edit_dh));
         append_listed(q, binds, QStringLiteral(" and (K.k_code like ? or K.k_name like ?"), text_of(combox_kid),
             QStringLiteral(" or K.k_code=?"), listedCode(m_desc.partnerTable, QStringLiteral("k_code"), combox_kid));
-        append_contains(q, binds, QStringLiteral(" and C.name like ?"), text_of(combox_ckid));
+        append_named(q, binds, QStringLiteral("C.name"), combox_ckid);
         append_contains(q, binds, QStringLiteral(" and (H.h_code like ? or H.h_tm like ? or H.h_pym like ?)"),
             text_of(Edit_h_code));
         append_contains(q, binds, QStringLiteral(" and H.h_name like ?"), text_of(Edit_h_name));
@@ -501,10 +501,10 @@ void RepForm::appendConditions(QString &q, QVariantList &binds, bool *customOk)
             QStringLiteral(" and (H.h_xh like ? or H.h_color like ? or P.name like ? or H.h_chima like ?)"),
             text_of(Edit_h_qt));
         appendCategory(q, binds);
-        append_contains(q, binds, QStringLiteral(" and HK.name like ?"), text_of(combox_hkid));
+        append_named(q, binds, QStringLiteral("HK.name"), combox_hkid);
         append_listed(q, binds, QStringLiteral(" and (QY.name like ?"), text_of(combox_qyid),
             QStringLiteral(" or QY.code like ?"), below(listedCode(QStringLiteral("zl_qy"), QStringLiteral("code"), combox_qyid)));
-        append_contains(q, binds, QStringLiteral(" and Y.y_name like ?"), text_of(combox_sellid));
+        append_named(q, binds, QStringLiteral("Y.y_name"), combox_sellid);
         append_contains(q, binds, QStringLiteral(" and (ZH.zhaiyao like ? or M.h_memo like ?)"), text_of(Edit_zhaiyao));
         q += QStringLiteral(" and len(KD.code)>=") + levelLength();
         *customOk = customCondition(q, binds);
@@ -519,7 +519,7 @@ void RepForm::appendConditions(QString &q, QVariantList &binds, bool *customOk)
             binds << begin << end;
         }
         q += QStringLiteral(" and (1=1"); // the operator's group, as above
-        append_contains(q, binds, QStringLiteral(" and C.name like ?"), text_of(combox_ckid));
+        append_named(q, binds, QStringLiteral("C.name"), combox_ckid);
         append_contains(q, binds, QStringLiteral(" and K.h_memo like ?"), text_of(edit_h_memo));
         append_contains(q, binds, QStringLiteral(" and (H.h_code like ? or H.h_tm like ? or H.h_pym like ?)"),
             text_of(Edit_h_code));
@@ -528,17 +528,13 @@ void RepForm::appendConditions(QString &q, QVariantList &binds, bool *customOk)
             QStringLiteral(" and (H.h_xh like ? or H.h_color like ? or P.name like ? or H.h_chima like ?)"),
             text_of(Edit_h_qt));
         appendCategory(q, binds);
-        append_contains(q, binds, QStringLiteral(" and HK.name like ?"), text_of(combox_hkid));
+        append_named(q, binds, QStringLiteral("HK.name"), combox_hkid);
         append_contains(q, binds, QStringLiteral(" and K.h_pihao like ?"), text_of(edit_h_pihao));
         q += QStringLiteral(" and len(KD.code)>=") + levelLength();
         *customOk = customCondition(q, binds);
         q += QLatin1Char(')');
         break;
     case RepShape::Ledger: {
-        const QString wcode = combox_wid->currentText().isEmpty()
-            ? QString()
-            : query_value(
-                QStringLiteral("select code as zhi from csys_wd where caption=?"), { combox_wid->currentText() });
         if (m_rep != m_desc.balanceType) {
             q += QStringLiteral(" and rq>=? and rq<=?");
             binds << begin << end;
@@ -546,12 +542,9 @@ void RepForm::appendConditions(QString &q, QVariantList &binds, bool *customOk)
         append_contains(q, binds, QStringLiteral(" and dh like ?"), text_of(Edit_dh));
         append_listed(q, binds, QStringLiteral(" and (k_code like ? or k_name like ?"), text_of(combox_kid),
             QStringLiteral(" or k_code=?"), listedCode(m_desc.partnerTable, QStringLiteral("k_code"), combox_kid));
-        append_contains(q, binds, QStringLiteral(" and Zhname like ?"), text_of(combox_zhid));
-        append_contains(q, binds, QStringLiteral(" and Fsname like ?"), text_of(combox_fsid));
-        if (!wcode.isEmpty()) {
-            q += QStringLiteral(" and wcode like ?");
-            binds << QString(wcode + QLatin1Char('%'));
-        }
+        append_named(q, binds, QStringLiteral("Zhname"), combox_zhid);
+        append_named(q, binds, QStringLiteral("Fsname"), combox_fsid);
+        append_outlet(q, binds, QStringLiteral("wcode"), combox_wid);
         append_contains(q, binds, QStringLiteral(" and zhaiyao like ?"), text_of(Edit_zy_info));
         append_contains(q, binds, QStringLiteral(" and yw_kind like ?"), text_of(combox_yw_kind));
         break;
@@ -560,10 +553,10 @@ void RepForm::appendConditions(QString &q, QVariantList &binds, bool *customOk)
         q += QStringLiteral(" and V.rq>=? and V.rq<=?");
         binds << begin << end;
         append_contains(q, binds, QStringLiteral(" and V.dh like ?"), text_of(Edit_dh));
-        append_contains(q, binds, QStringLiteral(" and V.zhname like ?"), text_of(combox_zhid));
-        append_contains(q, binds, QStringLiteral(" and V.fsname like ?"), text_of(combox_fsid));
-        append_contains(q, binds, QStringLiteral(" and V.bmname like ?"), text_of(combox_bmid));
-        append_contains(q, binds, QStringLiteral(" and V.sellname like ?"), text_of(combox_sellid));
+        append_named(q, binds, QStringLiteral("V.zhname"), combox_zhid);
+        append_named(q, binds, QStringLiteral("V.fsname"), combox_fsid);
+        append_named(q, binds, QStringLiteral("V.bmname"), combox_bmid);
+        append_named(q, binds, QStringLiteral("V.sellname"), combox_sellid);
         // A picked category (code and name run together) also finds the
         // lines of the categories below it, whatever level the rows show.
         append_listed(q, binds,

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/LookupBox.h"
+
+#include <QComboBox>
 #include <QString>
 #include <QVariantList>
 
@@ -30,4 +33,35 @@ inline void append_listed(QString &q, QVariantList &binds, const QString &group,
         binds << code;
     }
     q += QLatin1Char(')');
+}
+
+// A condition box over the records of one name column: an entry of its list
+// (picked, or typed whole) names that one record (`column=?`); any other
+// text is a contains-match on the column.
+inline void append_named(QString &q, QVariantList &binds, const QString &column, const QComboBox *box)
+{
+    const QString text = box ? box->currentText() : QString();
+    if (text.isEmpty())
+        return;
+    if (lookup::pickedItem(box) >= 0) {
+        q += QStringLiteral(" and ") + column + QStringLiteral("=?");
+        binds << text;
+    } else {
+        append_contains(q, binds, QStringLiteral(" and ") + column + QStringLiteral(" like ?"), text);
+    }
+}
+
+// The outlet condition on an outlet code column: an outlet of the list
+// (its caption exactly) covers itself and the outlets below it (code
+// prefix); a typed text every outlet whose caption holds it, with the
+// outlets below each. A text that holds no outlet's caption gives nothing.
+inline void append_outlet(QString &q, QVariantList &binds, const QString &codeColumn, const QComboBox *box)
+{
+    const QString text = box ? box->currentText() : QString();
+    if (text.isEmpty())
+        return;
+    q += QStringLiteral(" and exists (select 1 from csys_wd OW where ")
+        + (lookup::pickedItem(box) >= 0 ? QStringLiteral("OW.caption=?") : QStringLiteral("OW.caption like ?"))
+        + QStringLiteral(" and ") + codeColumn + QStringLiteral(" like OW.code||'%')");
+    binds << (lookup::pickedItem(box) >= 0 ? text : QString(QLatin1Char('%') + text + QLatin1Char('%')));
 }

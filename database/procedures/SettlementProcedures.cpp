@@ -337,10 +337,12 @@ void post_settlement(db::Connection &c, const SettleType &t, const QString &dh, 
         if (sign > 0) {
             // The header keeps a return's amounts positive: open below 0 is settled beyond what was due.
             const double open = round_money(c.scalar(QStringLiteral("select ws_je from %1 where dh = ?").arg(table), {l.ywDh}).toDouble());
+            // A return owes money back, whichever side: its refund is 退款, what is left 未退.
+            const QString what = docSign < 0 ? QStringLiteral("退款") : receivable ? QStringLiteral("收款") : QStringLiteral("付款");
+            const QString left = docSign < 0 ? QStringLiteral("未退") : receivable ? QStringLiteral("未收") : QStringLiteral("未付");
             if (open < 0)
                 refuse(QStringLiteral("引用单据%1本次%2%3加折让%4，超过%5金额%6，请修改后再审核。")
-                           .arg(l.ywDh, receivable ? QStringLiteral("收款") : QStringLiteral("付款"), fixed_text(docSign * l.fk, kMoneyScale),
-                                fixed_text(docSign * l.zk, kMoneyScale), receivable ? QStringLiteral("未收") : QStringLiteral("未付"),
+                           .arg(l.ywDh, what, fixed_text(docSign * l.fk, kMoneyScale), fixed_text(docSign * l.zk, kMoneyScale), left,
                                 fixed_text(open + docSign * (l.fk + l.zk), kMoneyScale)));
         }
         paid += l.fk;
@@ -350,13 +352,23 @@ void post_settlement(db::Connection &c, const SettleType &t, const QString &dh, 
     const int bitYf = h.value(0).toInt(), zhid = h.value(1).toInt(), kid = h.value(2).toInt();
     h.finish();
     paid = round_money(paid);
-    if (sign > 0 && bitYf == 1 && paid > 0) {
+    // The pool never goes below nothing: an offset's approval takes from it,
+    // and the unapproval of one that gave money back (its return lines
+    // outweigh the rest) takes that money out again.
+    const double taken = sign * paid;
+    if (bitYf == 1 && taken > 0) {
         lock_partner(c, receivable ? QStringLiteral("zl_qy_kehu") : QStringLiteral("zl_qy_gys"), kid);
+        const QString offsetName = receivable ? QStringLiteral("预收冲应收") : QStringLiteral("预付冲应付");
+        const QString poolName = receivable ? QStringLiteral("该客户预收款") : QStringLiteral("该供应商预付款");
         const double unused = unused_prepayments(c, t, kid, dh);
-        if (paid > unused)
+        if (sign > 0 && paid > unused)
             refuse(QStringLiteral("本次%1金额%2超过%3未冲余额%4，请修改后再审核。")
-                       .arg(receivable ? QStringLiteral("预收冲应收") : QStringLiteral("预付冲应付"), fixed_text(paid, kMoneyScale),
-                            receivable ? QStringLiteral("该客户预收款") : QStringLiteral("该供应商预付款"), fixed_text(unused, kMoneyScale)));
+                       .arg(offsetName, fixed_text(paid, kMoneyScale), poolName, fixed_text(unused, kMoneyScale)));
+        // Unapproving: the pool holds `unused` without this document and
+        // unused + taken with it.
+        if (sign < 0 && unused < 0)
+            refuse(QStringLiteral("本单据退回的%1金额%2超过%3未冲余额%4，请先反审核使用该款项的%1单据。")
+                       .arg(offsetName, fixed_text(taken, kMoneyScale), poolName, fixed_text(round_money(unused + taken), kMoneyScale)));
     }
     // Money moves only when paid or collected; an offset against prepayments
     // or advance receipts moved its money when those were approved.

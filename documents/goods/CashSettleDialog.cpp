@@ -5,7 +5,9 @@
 #include "core/DataModules.h"
 #include "core/FormRegistry.h"
 #include "core/LoginContext.h"
+#include "common/Decimal.h"
 #include "database/Connection.h"
+#include "platform/CellInput.h"
 #include "platform/LookupBox.h"
 #include "platform/MessageService.h"
 #include "documents/goods/GoodsDocEditor.h"
@@ -19,6 +21,26 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// A label's text without its colon: the name a refusal gives the box.
+QString box_name(const QString &label)
+{
+    QString n = label.trimmed();
+    if (n.endsWith(QChar(0xFF1A)) || n.endsWith(QLatin1Char(':')))
+        n.chop(1);
+    return n;
+}
+
+QString cents_text(qint64 cents)
+{
+    return trimmed_text(double(cents) / 100.0, kMoneyScale);
+}
+
+} // namespace
 
 CashSettleDialog::CashSettleDialog(const CashDesc &desc, GoodsDocEditor *editor)
     : QDialog(editor)
@@ -89,6 +111,11 @@ CashSettleDialog::CashSettleDialog(const CashDesc &desc, GoodsDocEditor *editor)
 
     for (QLineEdit *e : { Edit_fk_je, Edit_zk_je, Edit_shifukuan })
         e->installEventFilter(this);
+    // A typed amount keeps at most two decimals: refused in its own box when
+    // it is left (installed after the dialog's own filter, so it runs first).
+    cell_input::attach(Edit_fk_je, CellInput::amount(), box_name(desc.amountLabel));
+    cell_input::attach(Edit_zk_je, CellInput::amount(), box_name(QStringLiteral("整单抹零：")));
+    cell_input::attach(Edit_shifukuan, CellInput::amount(), box_name(desc.paidLabel));
     // Amounts follow the text as it is after every edit.
     connect(Edit_fk_je, &QLineEdit::textEdited, this, [this] {
         recomputeWriteOff();
@@ -104,6 +131,18 @@ double CashSettleDialog::amount(QLineEdit *e, bool *ok) const
     return line_math::number(e->text(), 0, ok);
 }
 
+// The box's amount in whole cents (empty counts 0); nothing while its text
+// is no amount of at most two decimals. The dialog's sums are of these, so
+// no computed box shows more decimals than the column keeps.
+std::optional<qint64> CashSettleDialog::cents(QLineEdit *e) const
+{
+    QString error;
+    const QVariant v = cell_input::parse(CellInput::amount(), e->text(), QString(), &error);
+    if (!v.isValid())
+        return std::nullopt;
+    return qint64(std::llround(v.toDouble() * 100));
+}
+
 void CashSettleDialog::fillZeros()
 {
     for (QLineEdit *e : { Edit_fk_je, Edit_zk_je, Edit_shifukuan })
@@ -111,16 +150,32 @@ void CashSettleDialog::fillZeros()
             e->setText(QStringLiteral("0"));
 }
 
+// While a box holds no valid amount (a third decimal typed) the computed
+// boxes keep what they showed; leaving the box refuses the text.
 void CashSettleDialog::recomputeWriteOff()
 {
-    Edit_zk_je->setText(line_math::text(amount(Edit_ys_je) - amount(Edit_fk_je)));
+    const auto due = cents(Edit_ys_je), paid = cents(Edit_fk_je);
+    if (due && paid)
+        Edit_zk_je->setText(cents_text(*due - *paid));
 }
 
 // The change is what the customer handed over less what the settlement takes
 // (付款金额); the write-off is already outside 付款金额, so it is not taken again.
 void CashSettleDialog::recomputeChange()
 {
-    Edit_zhaoling->setText(line_math::text(amount(Edit_shifukuan) - amount(Edit_fk_je)));
+    const auto handed = cents(Edit_shifukuan), paid = cents(Edit_fk_je);
+    if (handed && paid)
+        Edit_zhaoling->setText(cents_text(*handed - *paid));
+}
+
+// 应付 less 付款金额 (less 整单抹零 when `withWriteOff`), below nothing:
+// more is settled than is due.
+bool CashSettleDialog::overpaid(bool withWriteOff) const
+{
+    const auto due = cents(Edit_ys_je), paid = cents(Edit_fk_je), off = cents(Edit_zk_je);
+    if (due && paid && (off || !withWriteOff))
+        return *due - *paid - (withWriteOff ? *off : 0) < 0;
+    return amount(Edit_ys_je) - amount(Edit_fk_je) - (withWriteOff ? amount(Edit_zk_je) : 0) < 0;
 }
 
 void CashSettleDialog::showEvent(QShowEvent *e)
@@ -199,7 +254,7 @@ bool CashSettleDialog::eventFilter(QObject *watched, QEvent *event)
     const bool character = !t.isEmpty() && t.at(0).isPrint();
     const bool allowed = enter || ke->key() == Qt::Key_Backspace || !character
         || (t.size() == 1 && (t.at(0).isDigit() || t.at(0) == QLatin1Char('.')));
-    if (e == Edit_zk_je && amount(Edit_ys_je) - amount(Edit_fk_je) < 0) {
+    if (e == Edit_zk_je && overpaid(false)) {
         fillZeros();
         msg::information(this, QStringLiteral("提示"), m_desc.overpaidText);
         return !allowed || enter;
@@ -229,7 +284,7 @@ void CashSettleDialog::mousePressEvent(QMouseEvent *e)
 void CashSettleDialog::Action_mouse_clickExecute()
 {
     fillZeros();
-    if (amount(Edit_ys_je) - amount(Edit_fk_je) - amount(Edit_zk_je) >= 0)
+    if (!overpaid(true))
         recomputeChange();
     else
         msg::information(this, QStringLiteral("提示"), m_desc.overpaidText);
@@ -260,6 +315,17 @@ bool CashSettleDialog::Action_okExecute()
 {
     if (!BitBtn1->isEnabled())
         return false;
+    // A typed amount with more decimals than two is refused in its own box,
+    // before anything is asked or sent.
+    for (QLineEdit *box : { Edit_fk_je, Edit_zk_je, Edit_shifukuan }) {
+        QString error;
+        if (!cell_input::box_text_valid(box, &error)) {
+            msg::information(this, QStringLiteral("提示"), error);
+            box->setFocus();
+            box->selectAll();
+            return false;
+        }
+    }
     if (!msg::question(this, QStringLiteral("提示信息"), QStringLiteral("真的要现款结算吗？请确认数据是否正确")))
         return false;
     // A closed period refuses, as it refuses 审核.
@@ -281,13 +347,15 @@ bool CashSettleDialog::Action_okExecute()
         msg::information(this, QStringLiteral("提示"), QStringLiteral("方式信息不正确！请重新选择"));
         return false;
     }
-    bool ok1 = false, ok2 = false, ok3 = false;
-    const double zk = amount(Edit_zk_je, &ok1), fk = amount(Edit_fk_je, &ok2), paid = amount(Edit_shifukuan, &ok3);
-    if (!ok1 || !ok2 || !ok3) {
+    // Sent as the boxes show them, in exact cents.
+    const auto zkCents = cents(Edit_zk_je), fkCents = cents(Edit_fk_je), paidCents = cents(Edit_shifukuan),
+               changeCents = cents(Edit_zhaoling);
+    if (!zkCents || !fkCents || !paidCents || !changeCents) {
         msg::standard_error(this, QStringLiteral("金额不是有效的数字"));
         return false;
     }
-    const double change = amount(Edit_zhaoling);
+    const double zk = double(*zkCents) / 100, fk = double(*fkCents) / 100, paid = double(*paidCents) / 100,
+                 change = double(*changeCents) / 100;
     const GoodsDocDesc &doc = m_editor->desc();
     bool shortage = false;
     try {

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class GoodsDocEditor;
 class QComboBox;
 class QLabel;
@@ -64,6 +66,8 @@ protected:
 
 private:
     double amount(QLineEdit *e, bool *ok = nullptr) const;
+    std::optional<qint64> cents(QLineEdit *e) const;
+    bool overpaid(bool withWriteOff) const;
     void fillZeros();
     void recomputeWriteOff();
     void recomputeChange();

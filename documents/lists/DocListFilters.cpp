@@ -32,10 +32,8 @@ DocListFilters::DocListFilters(const QString &partnerLabel, QWidget *parent)
     dtp_endrq = date("dtp_endrq");
     combox_kid = new QComboBox(this);
     combox_kid->setObjectName(QStringLiteral("combox_kid"));
-    combox_kid->setEditable(true);
-    combox_kid->setInsertPolicy(QComboBox::NoInsert);
     combox_kid->setMinimumWidth(180);
-    lookup::attach(combox_kid);
+    lookup::attachCondition(combox_kid); // a part of a partner's caption lists all who hold it
     Edit_hp_info = edit("Edit_hp_info", QStringLiteral("货品编码、名称、型号等  在此录入"));
     Edit_ry_info = edit("Edit_ry_info", QStringLiteral("制单人、审核人、部门、办理人员、仓库   在此录入"));
     Edit_zy_info = edit("Edit_zy_info", QStringLiteral("备注、摘要  在此录入"));

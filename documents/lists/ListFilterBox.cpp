@@ -8,10 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 
-LabelledFields::LabelledFields(QWidget *parent, QGridLayout *grid, int perRow)
+LabelledFields::LabelledFields(QWidget *parent, QGridLayout *grid, int perRow, bool conditions)
     : m_parent(parent)
     , m_grid(grid)
     , m_perRow(perRow)
+    , m_conditions(conditions)
 {
 }
 
@@ -38,7 +39,8 @@ QComboBox *LabelledFields::addCombo(const QString &label, const QString &objectN
     c->setObjectName(objectName);
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
-    lookup::attach(c); // the lists' conditions name records: partners, accounts, methods, areas
+    if (m_conditions)
+        lookup::attachCondition(c);
     add(label, c);
     return c;
 }
@@ -53,6 +55,6 @@ DateEdit *LabelledFields::addDate(const QString &label, const QString &objectNam
 
 ListFilterBox::ListFilterBox(const QString &title, int perRow, QWidget *parent)
     : QGroupBox(title, parent)
-    , LabelledFields(this, new QGridLayout(this), perRow)
+    , LabelledFields(this, new QGridLayout(this), perRow, true)
 {
 }

@@ -8,13 +8,14 @@ class QGridLayout;
 class QLineEdit;
 
 // Labelled boxes in a grid, laid out in reading order, a given number of
-// label-box pairs a row. The combo boxes are look-up boxes over records
-// (lookup::attach): editable, inserting nothing, a typed text taken only
-// when it is one of the items.
+// label-box pairs a row. The combo boxes are editable and insert nothing;
+// those of a filter group (`conditions`) are condition boxes
+// (lookup::attachCondition: the typed text is the condition), a dialog's
+// owner makes its own look-up boxes.
 class LabelledFields
 {
 public:
-    LabelledFields(QWidget *parent, QGridLayout *grid, int perRow);
+    LabelledFields(QWidget *parent, QGridLayout *grid, int perRow, bool conditions = false);
 
     QLineEdit *addEdit(const QString &label, const QString &objectName);
     QComboBox *addCombo(const QString &label, const QString &objectName);
@@ -29,6 +30,7 @@ private:
     QGridLayout *m_grid;
     int m_perRow;
     int m_count = 0;
+    bool m_conditions;
 };
 
 // The filter group of a list window ("过滤条件", "查询条件").

@@ -3,6 +3,7 @@
 #include "core/ClassPub.h"
 #include "documents/lists/ListFilterBox.h"
 #include "platform/DateEdit.h"
+#include "platform/LookupBox.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -88,6 +89,14 @@ QString CashQueryList::listSql(QVariantList &binds) const
         const QString t = filterText(f.objectName);
         if (t.isEmpty())
             continue;
+        // An entry of a condition's list names its one record.
+        auto *box = qobject_cast<QComboBox *>(m_filters.value(f.objectName));
+        if (!f.exact && box && lookup::pickedItem(box) >= 0 && f.fragment.count(QLatin1Char('?')) == 1
+            && f.fragment.endsWith(QStringLiteral(" like ?"))) {
+            sql += f.fragment.chopped(7) + QStringLiteral("=?");
+            binds << t;
+            continue;
+        }
         sql += f.fragment;
         binds << (f.exact ? t : QString(QStringLiteral("%") + t + QStringLiteral("%")));
     }

@@ -111,8 +111,6 @@ PrepaymentList::PrepaymentList(const PrepaymentDesc &desc, QWidget *owner)
         Edit_dh = box->addEdit(QStringLiteral("单号"), QStringLiteral("Edit_dh"));
     box->add(QStringLiteral("审核"), combox_bit_en);
     v->addWidget(box);
-    for (QComboBox *c : { combox_qyid, combox_kid })
-        lookup::attach(c);
 
     auto *split = new QSplitter(this);
     TreeView1 = new QTreeWidget(split);
@@ -199,16 +197,28 @@ void PrepaymentList::Action_selectExecute()
         binds << value;
     };
     auto like = [](const QString &t) { return QString(QStringLiteral("%") + t + QStringLiteral("%")); };
-    // The area matches codes ending with the chosen one (a leading wildcard only).
+    // An entry of a condition's list names its record; any other text is a
+    // contains-match.
+    auto named = [&](QComboBox *box, const QString &column) {
+        if (box->currentText().isEmpty())
+            return;
+        if (lookup::pickedItem(box) >= 0)
+            add(QStringLiteral(" and ") + column + QStringLiteral("=?"), box->currentText());
+        else
+            add(QStringLiteral(" and ") + column + QStringLiteral(" like ?"), like(box->currentText()));
+    };
+    // An area caption ("code-name": an entry of the list) matches codes
+    // ending with its code (a leading wildcard only); a text without a code,
+    // the areas whose caption holds it.
     const QString area = area_code(combox_qyid->currentText());
     if (!area.isEmpty())
         add(QStringLiteral(" and QY.code like ?"), QString(QStringLiteral("%") + area));
+    else if (!combox_qyid->currentText().isEmpty())
+        add(QStringLiteral(" and QY.caption like ?"), like(combox_qyid->currentText()));
     if (!combox_kid->currentText().isEmpty())
         add(QStringLiteral(" and K.caption like ?"), like(combox_kid->currentText()));
-    if (!combox_zhid->currentText().isEmpty())
-        add(QStringLiteral(" and Z.name like ?"), like(combox_zhid->currentText()));
-    if (!combox_fsid->currentText().isEmpty())
-        add(QStringLiteral(" and F.name like ?"), like(combox_fsid->currentText()));
+    named(combox_zhid, QStringLiteral("Z.name"));
+    named(combox_fsid, QStringLiteral("F.name"));
     if (!Edit_rq_ym->text().isEmpty())
         add(QStringLiteral(" and ZH.rq_ym=?"), Edit_rq_ym->text());
     if (!edit_zhaiyao->text().isEmpty())

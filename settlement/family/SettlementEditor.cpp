@@ -412,3 +412,14 @@ void SettlementEditor::approveCall(const QString &time)
 {
     DM->adoc_main.call(m_desc.header() + QStringLiteral("_en"), { edit_dh->text(), cur_userid, time, 0 });
 }
+
+void SettlementEditor::afterApprovalChanged()
+{
+    const int row = m_lines->currentRow();
+    const int column = DBGridEh1->selectedColumn();
+    showLines();
+    if (row >= 0 && row < m_lines->rowCount())
+        m_lines->setCurrentRow(row);
+    if (column >= 0)
+        DBGridEh1->setSelectedColumn(column);
+}

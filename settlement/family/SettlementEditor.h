@@ -59,6 +59,9 @@ protected:
     bool validate() override;
     void write() override;
     void approveCall(const QString &time) override;
+    // The lines' 已付/未付 (已收/未收) come from the settled documents, which
+    // approval and unapproval move: read again from what is stored.
+    void afterApprovalChanged() override;
 
     void initNewLine() override;
     // A line's 本次金额 and 折扣 take the sign of its document's 应付/应收

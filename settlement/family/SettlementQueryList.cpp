@@ -3,6 +3,7 @@
 #include "core/ClassPub.h"
 #include "documents/lists/ListFilterBox.h"
 #include "platform/DateEdit.h"
+#include "platform/LookupBox.h"
 #include "settlement/family/SettlementEditor.h"
 #include "settlement/family/SettlementSql.h"
 
@@ -76,8 +77,15 @@ QString SettlementQueryList::listSql(QVariantList &binds) const
     };
     contains(Edit_dh->text(), QStringLiteral(" and ZH.dh like ?"));
     contains(combox_kid->currentText(), QStringLiteral(" and K.caption like ?"));
-    contains(combox_zhid->currentText(), QStringLiteral(" and Z.name like ?"));
-    contains(combox_fsid->currentText(), QStringLiteral(" and F.name like ?"));
+    // An entry of the list names its record; any other text is a contains-match.
+    for (const auto &[box, column] : { std::pair{ combox_zhid, QStringLiteral("Z.name") }, std::pair{ combox_fsid, QStringLiteral("F.name") } }) {
+        if (lookup::pickedItem(box) >= 0) {
+            sql += QStringLiteral(" and ") + column + QStringLiteral("=?");
+            binds << box->currentText();
+        } else {
+            contains(box->currentText(), QStringLiteral(" and ") + column + QStringLiteral(" like ?"));
+        }
+    }
     if (!Edit_rq_ym->text().isEmpty()) {
         sql += QStringLiteral(" and ZH.rq_ym = ?");
         binds << Edit_rq_ym->text();

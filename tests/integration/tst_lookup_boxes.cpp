@@ -14,8 +14,9 @@
 // used only where it names that one item alone (no other item's text
 // starts with or holds it, no other record's code starts with it); a
 // spelling no item of the list allows is passed over and said so in the
-// log. Grid cells and text boxes are not walked here: the record cells of
-// the document grids are typed in tst_lookup_cases.
+// log. Grid cells, text boxes and the condition boxes of lists and reports
+// are not walked here: the record cells of the document grids are typed in
+// tst_lookup_cases, the conditions in tst_condition_boxes.
 #include "core/FormRegistry.h"
 #include "core/LoginContext.h"
 #include "core/DataModules.h"
@@ -268,7 +269,8 @@ class TestLookupBoxes : public QObject
     void walkBoxes(QWidget *w, QSet<QComboBox *> &seen)
     {
         for (QComboBox *c : w->findChildren<QComboBox *>()) {
-            if (seen.contains(c) || !c->isVisible() || in_grid(c, w))
+            // A condition box filters by what is typed (tst_condition_boxes).
+            if (seen.contains(c) || !c->isVisible() || in_grid(c, w) || c->property("zq_condition").toBool())
                 continue;
             seen << c;
             QHash<QString, QString> shown;

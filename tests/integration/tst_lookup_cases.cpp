@@ -6,8 +6,9 @@
 // its pinyin code and the line saved in it; a goods record's category found
 // by a part of its name and saved; a document line's warehouse cell found
 // by pinyin; and a text that names no item refused as the box (or the cell)
-// is left, in a document header, a record dialog, a list's and a report's
-// conditions, with the box named and the focus back in it.
+// is left, in a document header, a record dialog and the opening stock's
+// warehouse, with the box named and the focus back in it (the conditions
+// of lists and reports filter by what is typed: tst_condition_boxes).
 #include "core/CoreForms.h"
 #include "purchasing/PurchTestSupport.h"
 #include "support/MenuWindows.h"
@@ -291,8 +292,6 @@ private slots:
         QTest::newRow("document account") << "m_910701" << "Tfrm_a_bank_zhu" << "" << "combox_zhid_c" << "转出账户";
         QTest::newRow("record category") << "m_91020704" << "Tfrm_zl_hp" << "Tfrm_zl_hp_edit" << "combox_h_kind" << "类别";
         QTest::newRow("record outlet") << "m_910203" << "Tfrm_zl_yg" << "Tfrm_zl_yg_edit" << "combox_y_wid" << "网点";
-        QTest::newRow("list condition") << "m_910203" << "Tfrm_zl_yg" << "" << "combox_y_bid" << "部门";
-        QTest::newRow("report condition") << "m_910802" << "Tfrm_jxc_cg_rkrep" << "" << "combox_kid" << "供应商";
         QTest::newRow("opening stock condition") << "m_920101" << "Tfrm_csh_kucun_zhu" << "" << "combox_ckid" << "仓库";
     }
 

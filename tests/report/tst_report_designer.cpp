@@ -348,20 +348,39 @@ void TestReportDesigner::previewNavigatesFindsAndExports()
     p->findChild<QAction *>(QStringLiteral("act_first"))->trigger();
     QCOMPARE(p->currentPage(), 0);
 
-    // Find jumps to the page that holds the text, then reports the end.
+    // Find searches the whole report: from the current page to the end, then
+    // on from the first page; only a text found nowhere is reported.
     auto *find = p->findChild<QLineEdit *>(QStringLiteral("edit_find"));
-    find->setText(QStringLiteral("L00140"));
-    int holding = -1;
-    for (int i = 0; i < pages; ++i)
-        for (const PageItem &item : p->prepared().pages[i].items)
-            if (item.text == QStringLiteral("L00140"))
-                holding = i;
+    auto pageHolding = [&](const QString &text) {
+        for (int i = 0; i < pages; ++i)
+            for (const PageItem &item : p->prepared().pages[i].items)
+                if (item.text == text)
+                    return i;
+        return -1;
+    };
+    auto typeAndFind = [&](const QString &text) {
+        find->setFocus();
+        find->selectAll();
+        QTest::keyClicks(find, text);
+        QTest::keyClick(find, Qt::Key_Return);
+    };
+    const int holding = pageHolding(QStringLiteral("L00140"));
     QVERIFY(holding > 1);
+    typeAndFind(QStringLiteral("L00140"));
+    QCOMPARE(p->currentPage(), holding);
+    // Found again, the only match, after passing the end.
     p->findChild<QAction *>(QStringLiteral("act_find"))->trigger();
     QCOMPARE(p->currentPage(), holding);
-    p->findChild<QAction *>(QStringLiteral("act_find"))->trigger();
+    // From the last page, a text of the first page.
+    p->findChild<QAction *>(QStringLiteral("act_last"))->trigger();
+    QCOMPARE(pageHolding(QStringLiteral("L00002")), 0);
+    typeAndFind(QStringLiteral("L00002"));
+    QCOMPARE(p->currentPage(), 0);
+    QVERIFY(messages().isEmpty());
+    typeAndFind(QStringLiteral("ZZZ999"));
     QCOMPARE(messages().value(0).section(QLatin1Char('\t'), 1, 3),
-             QStringLiteral("提示\tinformation\t找不到“L00140”。"));
+             QStringLiteral("提示\tinformation\t找不到“ZZZ999”。"));
+    QCOMPARE(p->currentPage(), 0);
 
     auto *zoom = p->findChild<QComboBox *>(QStringLiteral("combo_zoom"));
     zoom->setCurrentIndex(zoom->findData(200));

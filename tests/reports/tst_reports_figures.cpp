@@ -18,6 +18,7 @@
 #include "report/ReportTemplate.h"
 #include "report/Renderer.h"
 #include "report/ReportRunner.h"
+#include "reports/FixedRep.h"
 #include "reports/RepForm.h"
 #include "reports/ReportsForms.h"
 
@@ -158,6 +159,10 @@ private slots:
     void pickedListEntriesMatch();
     void expenseSubcategoryAtDefaultLevel();
     void historyDatesTransferAtItsDay();
+    void typedTextFindsEveryHolder_data();
+    void typedTextFindsEveryHolder();
+    void profitReportAddsUpInEveryMode_data();
+    void profitReportAddsUpInEveryMode();
     void figuresEqualIndependentSums_data();
     void figuresEqualIndependentSums();
     void widestReportPrintsEveryFigure();
@@ -333,6 +338,184 @@ void TestReportsFigures::pickedListEntriesMatch()
         scalar(QStringLiteral("select count(*) from vrep_cg_yy where rq>=? and rq<=? and k_code=(select k_code from zl_qy_gys where caption=?)"),
             binds).toInt());
     QVERIFY(w->dataset()->rowCount() > 0);
+}
+
+// A text typed into a condition box (a part of a name, a warehouse of
+// another outlet, a text no record holds) filters by containment: the
+// window lists the rows of every record that holds it, as our own SQL
+// counts and sums them, and says nothing.
+void TestReportsFigures::typedTextFindsEveryHolder_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("amount"); // the result's field summed
+    QTest::addColumn<QString>("expected"); // count, sum and holders over the period, our own SQL
+    QTest::addColumn<int>("holders");      // at least this many records hold the text
+    const QString lines = QStringLiteral(
+        "select count(*), coalesce(sum(M.h_je),0), count(distinct K.autoid) from %1_mx M join %1_zhu Z on Z.dh=M.dh "
+        "join %2 K on K.autoid=Z.kid join csys_wd W on W.autoid=Z.wid join zl_hp H on H.autoid=M.hid "
+        "left join zl_h_kind KD on KD.autoid=H.h_kindid where Z.bit_en=1 and Z.rq>=? and Z.rq<=? "
+        "and W.code like '1001%' and length(KD.code)>=4 and (K.k_code like ? or K.k_name like ?)");
+    QTest::newRow("shipments, a part of customers' names")
+        << QStringLiteral("Tfrm_jxc_xs_ckrep") << QStringLiteral("combox_kid") << QStringLiteral("深圳")
+        << QStringLiteral("h_je") << lines.arg(QStringLiteral("jxc_xs_ck"), QStringLiteral("zl_qy_kehu")) << 2;
+    QTest::newRow("receipts, a part of suppliers' names")
+        << QStringLiteral("Tfrm_jxc_cg_rkrep") << QStringLiteral("combox_kid") << QStringLiteral("上海")
+        << QStringLiteral("h_je") << lines.arg(QStringLiteral("jxc_cg_rk"), QStringLiteral("zl_qy_gys")) << 2;
+    QTest::newRow("receipts, a text no supplier holds")
+        << QStringLiteral("Tfrm_jxc_cg_rkrep") << QStringLiteral("combox_kid") << QStringLiteral("无此供应商")
+        << QStringLiteral("h_je") << lines.arg(QStringLiteral("jxc_cg_rk"), QStringLiteral("zl_qy_gys")) << 0;
+    // The document table lists receipts and returns, approved or not.
+    const QString docs = QStringLiteral(
+        "select count(*), coalesce(sum(T.h_je),0), count(distinct T.kid) from (select Z.dh, Z.h_je, Z.kid from jxc_cg_rk_zhu Z "
+        "where Z.rq>=? and Z.rq<=? union all select Z.dh, -Z.h_je, Z.kid from jxc_cg_th_zhu Z where Z.rq>=? and Z.rq<=?) T "
+        "join zl_qy_gys K on K.autoid=T.kid where K.caption like ? and K.caption like ?");
+    QTest::newRow("purchase document table, a part of suppliers' names")
+        << QStringLiteral("Tfrm_jxc_cg_zhu_rep") << QStringLiteral("combox_kid") << QStringLiteral("上海")
+        << QStringLiteral("h_je") << docs << 2;
+    // The stock reports list every warehouse: one of a branch, typed at the head office.
+    QTest::newRow("current stock, a branch's warehouse")
+        << QStringLiteral("Tfrm_jxc_kucunrep") << QStringLiteral("combox_ckid") << QStringLiteral("东城门市仓")
+        << QStringLiteral("kc_sl")
+        << QStringLiteral("select count(*), coalesce(sum(S.kc_sl),0), count(distinct C.autoid) from jxc_kucun_hz S "
+                          "join zl_ck C on C.autoid=S.ckid join zl_hp H on H.autoid=S.hid "
+                          "left join zl_h_kind KD on KD.autoid=H.h_kindid where (S.kc_sl>0.0000001 or S.kc_sl<-0.0000001) "
+                          "and length(KD.code)>=4 and ? <> '' and ? <> '' and C.name like ? and C.name like ?")
+        << 1;
+}
+
+void TestReportsFigures::typedTextFindsEveryHolder()
+{
+    QFETCH(QString, cls);
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, amount);
+    QFETCH(QString, expected);
+    QFETCH(int, holders);
+    QWidget *w = show_form<QWidget>(cls, frm_main);
+    QVERIFY(w);
+    QCoreApplication::processEvents();
+    for (const char *name : { "dtp_begrq", "dtp_endrq" })
+        if (auto *d = w->findChild<DateEdit *>(QString::fromLatin1(name)))
+            type_date(d, QByteArray(name) == "dtp_begrq" ? m_first : m_last);
+    auto *c = w->findChild<QComboBox *>(box);
+    QVERIFY(c);
+    QVERIFY2(c->findText(text) < 0 || holders == 1, "the text is a part, not an entry of the list");
+    c->lineEdit()->setFocus();
+    type_text(c->lineEdit(), text);
+    QTest::keyClick(c->lineEdit(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    QCOMPARE(c->currentText(), text); // kept as typed, not replaced by an entry
+    auto *select = w->findChild<QToolButton *>(QStringLiteral("tb_select"));
+    QVERIFY(select);
+    QTest::mouseClick(select, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    db::Dataset *ds = qobject_cast<RepForm *>(w) ? qobject_cast<RepForm *>(w)->dataset() : qobject_cast<FixedRep *>(w)->dataset();
+    QVERIFY(ds);
+    ds->fetchAll();
+    QVariantList binds = period();
+    if (expected.count(QLatin1Char('?')) == 6)
+        binds += period();
+    const QString like = QLatin1Char('%') + text + QLatin1Char('%');
+    binds << like << like;
+    QSqlQuery q = DM->adoc_main.exec(expected, binds);
+    QVERIFY(q.next());
+    const int rows = q.value(0).toInt(), holding = q.value(2).toInt();
+    const qint64 sum = qRound64(q.value(1).toDouble() * 10000);
+    q.finish();
+    QVERIFY2(holding >= holders, qPrintable(QStringLiteral("%1 records hold “%2”").arg(holding).arg(text)));
+    qint64 shown = 0;
+    for (int r = 0; r < ds->rowCount(); ++r)
+        shown += qRound64(ds->value(r, amount).toDouble() * 10000);
+    QVERIFY2(ds->rowCount() == rows && shown == sum,
+        qPrintable(QStringLiteral("%1 rows / %2, expected %3 / %4").arg(ds->rowCount()).arg(shown / 10000.0, 0, 'f', 4)
+                       .arg(rows).arg(sum / 10000.0, 0, 'f', 4)));
+    if (holders > 0)
+        QVERIFY(rows > 0);
+}
+
+// 销售利润报表 in each of 综合, 销售 and 退货, for both report types: the
+// footer's 数量, 金额, 成本 and 利润 equal our own sums over the approved
+// shipments (cost: their draws) and returns (cost: the batches they made),
+// returns negative; every row's profit is its amount less its cost.
+void TestReportsFigures::profitReportAddsUpInEveryMode_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("mode");
+    for (const char *type : { "明细表", "货品汇总表" })
+        for (const char *mode : { "综合", "销售", "退货" })
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QString::fromUtf8(type), QString::fromUtf8(mode))))
+                << QString::fromUtf8(type) << QString::fromUtf8(mode);
+}
+
+void TestReportsFigures::profitReportAddsUpInEveryMode()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, mode);
+    RepForm *w = openRep(QStringLiteral("Tfrm_jxc_xs_lrrep"), type);
+    QVERIFY(pick(w->combox_xt, mode));
+    query(w);
+    // Quantity, amount and cost of one side, in ten-thousandths and cents.
+    const QString where = QStringLiteral(
+        " join %1_zhu Z on Z.dh=M.dh join csys_wd W on W.autoid=Z.wid join zl_hp H on H.autoid=M.hid "
+        "left join zl_h_kind KD on KD.autoid=H.h_kindid where Z.bit_en=1 and Z.rq>=? and Z.rq<=? "
+        "and W.code like '1001%' and length(KD.code)>=4");
+    auto side = [&](const QString &doc, const QString &costTable) {
+        QSqlQuery q = DM->adoc_main.exec(
+            QStringLiteral("select coalesce(sum(M.h_sl),0), coalesce(sum(M.h_je),0) from %1_mx M").arg(doc)
+                + where.arg(doc),
+            period());
+        q.next();
+        const qint64 sl = qRound64(q.value(0).toDouble() * 10000), je = qRound64(q.value(1).toDouble() * 100);
+        q.finish();
+        // Cost: what the documents' lines drew, or what the returns brought in.
+        q = DM->adoc_main.exec(QStringLiteral("select coalesce(sum(B.h_je),0) from %2 B where exists (select 1 from %1_mx M")
+                                       .arg(doc, costTable)
+                + where.arg(doc) + QStringLiteral(" and M.dh=B.dh and M.hid=B.hid and M.ckid=B.ckid)"),
+            period());
+        q.next();
+        const qint64 cost = qRound64(q.value(0).toDouble() * 100);
+        return std::array<qint64, 3> { sl, je, cost };
+    };
+    const bool sales = mode != QStringLiteral("退货"), returns = mode != QStringLiteral("销售");
+    std::array<qint64, 3> want { 0, 0, 0 };
+    if (sales) {
+        const auto s = side(QStringLiteral("jxc_xs_ck"), QStringLiteral("jxc_kucun_qu"));
+        for (int i = 0; i < 3; ++i)
+            want[i] += s[i];
+    }
+    if (returns) {
+        const auto t = side(QStringLiteral("jxc_xs_th"), QStringLiteral("jxc_kucun"));
+        QVERIFY2(t[0] > 0 && t[2] > 0, "the demonstration business has approved sales returns");
+        for (int i = 0; i < 3; ++i)
+            want[i] -= t[i];
+    }
+    auto column = [&](const char *field) {
+        for (int c = 0; c < w->DBGridEh1->columnCount(); ++c)
+            if (w->DBGridEh1->columnFieldName(c).compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    };
+    const int cSl = column("h_sl"), cJe = column("h_je"), cCb = column("cb_je"), cLr = column("lr_je");
+    QVERIFY2(cSl > 0 && cJe > 0 && cCb > 0 && cLr > 0, "the layout finds 数量, 金额, 成本 and 利润 in the result");
+    QTRY_VERIFY(w->DBGridEh1->footerSumsReady());
+    const qint64 sl = qRound64(w->DBGridEh1->footerSum(cSl) * 10000), je = qRound64(w->DBGridEh1->footerSum(cJe) * 100),
+                 cb = qRound64(w->DBGridEh1->footerSum(cCb) * 100), lr = qRound64(w->DBGridEh1->footerSum(cLr) * 100);
+    QVERIFY2(sl == want[0] && je == want[1] && cb == want[2] && lr == want[1] - want[2],
+        qPrintable(QStringLiteral("footer %1 / %2 / %3 / %4, expected %5 / %6 / %7 / %8")
+                       .arg(sl / 10000.0).arg(je / 100.0, 0, 'f', 2).arg(cb / 100.0, 0, 'f', 2).arg(lr / 100.0, 0, 'f', 2)
+                       .arg(want[0] / 10000.0).arg(want[1] / 100.0, 0, 'f', 2).arg(want[2] / 100.0, 0, 'f', 2)
+                       .arg((want[1] - want[2]) / 100.0, 0, 'f', 2)));
+    QVERIFY(w->dataset()->rowCount() > 0);
+    for (int r = 0; r < w->dataset()->rowCount(); r += 7) {
+        const qint64 rowJe = qRound64(w->dataset()->value(r, QStringLiteral("h_je")).toDouble() * 100),
+                     rowCb = qRound64(w->dataset()->value(r, QStringLiteral("cb_je")).toDouble() * 100),
+                     rowLr = qRound64(w->dataset()->value(r, QStringLiteral("lr_je")).toDouble() * 100);
+        QVERIFY2(rowLr == rowJe - rowCb, qPrintable(QString::number(r)));
+        // A row's text is shown in its column, not left blank.
+        QVERIFY(!w->DBGridEh1->model()->index(r, cJe).data().toString().isEmpty());
+    }
 }
 
 // A second-level expense category picked at the default level finds its lines.

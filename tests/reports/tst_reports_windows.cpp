@@ -276,16 +276,30 @@ void TestReportsWindows::everyReportTypeRuns()
     QVERIFY2(m_log->texts().isEmpty(), qPrintable(m_log->texts().join(QLatin1Char('|'))));
     QVERIFY(w->combox_rep->count() > 0);
     QCOMPARE(w->combox_rep->currentText(), w->desc().defaultType);
-    for (int i = 0; i < w->combox_rep->count(); ++i) {
-        const QString type = w->combox_rep->itemText(i);
-        w->combox_rep->setEditText(type);
+    // Every choice of the window's mode box too (综合/销售/退货, the kinds of business).
+    QStringList modes { QString() };
+    QComboBox *modeBox = w->combox_xt ? w->combox_xt : w->combox_yw_kind;
+    for (int m = 0; modeBox && m < modeBox->count(); ++m)
+        if (!modeBox->itemText(m).isEmpty())
+            modes << modeBox->itemText(m);
+    for (int i = 0; i < w->combox_rep->count() * modes.size(); ++i) {
+        const QString mode = modes.at(i % modes.size());
+        const QString type = w->combox_rep->itemText(i / modes.size()) + QLatin1Char(' ') + mode;
+        w->combox_rep->setEditText(w->combox_rep->itemText(i / modes.size()));
+        if (modeBox)
+            modeBox->setCurrentIndex(modeBox->findText(mode));
         w->Action_selectExecute();
         QVERIFY2(m_log->texts().isEmpty(), qPrintable(type + m_log->texts().join(QLatin1Char('|'))));
         db::Dataset *ds = w->dataset();
         QVERIFY(ds->isOpen());
         ds->fetchAll();
-        if (hasRows)
+        if (hasRows && mode.isEmpty())
             QVERIFY2(ds->rowCount() > 0, qPrintable(type));
+        // Every column the layout binds is a column of the result: one it
+        // looks up by a name the statement does not give shows blank.
+        for (int c = 0; c < w->DBGridEh1->columnCount(); ++c)
+            QVERIFY2(ds->fieldIndex(w->DBGridEh1->columnFieldName(c)) >= 0,
+                qPrintable(type + QStringLiteral(": ") + w->DBGridEh1->columnFieldName(c)));
         // Footers: 合计 under column 0, each named column summed over all rows.
         QCOMPARE(w->DBGridEh1->footerText(0), QStringLiteral("合计"));
         QVERIFY(!w->sumColumns().isEmpty());

@@ -127,6 +127,8 @@ private slots:
     void overSettlementAndOverOffsetAreRefused();
     void usedPrepaymentsStayApproved_data() { settlementMovesOpenAmountsAndRestores_data(); }
     void usedPrepaymentsStayApproved();
+    void poolNeverGoesBelowNothing_data() { settlementMovesOpenAmountsAndRestores_data(); }
+    void poolNeverGoesBelowNothing();
     void closedPeriodsRefuseWrites_data() { testdb::add_server_rows(); }
     void closedPeriodsRefuseWrites();
 };
@@ -493,7 +495,9 @@ void TestSettlementProcedures::overSettlementAndOverOffsetAreRefused()
     QCOMPARE(balances_text(c), before);
     // A return: its open amount is negative, the line too.
     const QString back = new_settlement(c, s, {{r1, 0, -216.4}});
-    QVERIFY(!refusal([&] { c.call(s.base + "_zhu_en", {back, 1, kRq, 0}); }).isEmpty());
+    // What a return owes is a refund, on both sides.
+    QCOMPARE(refusal([&] { c.call(s.base + "_zhu_en", {back, 1, kRq, 0}); }),
+             QStringLiteral("引用单据%1本次退款216.40加折让0.00，超过未退金额216.39，请修改后再审核。").arg(r1));
     QCOMPARE(balances_text(c), before);
     c.call(s.base + "_zhu_del", {back});
 
@@ -564,6 +568,112 @@ void TestSettlementProcedures::usedPrepaymentsStayApproved()
     c.call(s.base + "_zhu_en_f", {offset, 1, kRq});
     c.call(pre + "_zhu_en_f", {p2, 1, kRq});
     QCOMPARE(balance(c), 0.0);
+}
+
+// One partner's pool: a prepayment of 100.00, an offset that gives 50.00
+// back through a return line, and an offset of a receipt that uses 130.00
+// (more than the prepayment alone). Every order of approving and unapproving
+// the three is tried: a step is refused exactly when it would leave the pool
+// below nothing, and the stored figures are those of the steps that went
+// through, read by SQL of their own.
+void TestSettlementProcedures::poolNeverGoesBelowNothing()
+{
+    QFETCH(testdb::Server, server);
+    QFETCH(QString, sideName);
+    const Side s = side(sideName);
+    const bool payable = sideName == QLatin1String("payable");
+    const QString pre = payable ? QStringLiteral("jxc_cg_yf") : QStringLiteral("jxc_xs_ys");
+    AccountSet set(server);
+    db::Connection &c = set.conn();
+    opening_stock(c, "G1", 500, 5);
+    Line l;
+    l.qty = 20;   // 200.00 due
+    const QString receipt = make_document(c, s.forward, {l});
+    l.qty = 10;   // 100.00 back
+    const QString ret = make_document(c, s.backward, {l});
+    approve(c, s.forward, receipt);
+    approve(c, s.backward, ret);
+    db::Transaction t(c);
+    const QString prepayment = c.call(pre + "_zhu_dh", {1, kRq, 1, 1, ""}).value(0).toString();
+    c.call(pre + "_save", {prepayment, kRq, "202601", 1, "预付", 100.0, 1, 1});
+    t.commit();
+    const QString giveBack = new_settlement(c, s, {{ret, 0, -50}}, 1, 0);
+    const QString use = new_settlement(c, s, {{receipt, 0, 130}}, 1, 0);
+
+    // In cents: what each document, approved, adds to the pool.
+    struct Doc { QString table, dh; int poolCents; };
+    const Doc docs[] = {{pre + "_zhu", prepayment, 10000}, {s.base + "_zhu", giveBack, 5000}, {s.base + "_zhu", use, -13000}};
+    const QString poolSql = QStringLiteral("select (select coalesce(sum(je), 0) from %1_zhu where kid = 1 and bit_en = 1) - "
+                                           "(select coalesce(sum(M.fk_je), 0) from %2_mx M join %2_zhu Z on Z.dh = M.dh "
+                                           "where Z.kid = 1 and Z.bit_en = 1 and Z.bit_yf = 1)")
+                                .arg(pre, s.base);
+    const QString openSql = QStringLiteral("select ws_je from %1_zhu where dh = ?");
+    auto checkStored = [&](const bool approved[3], const QByteArray &where) {
+        int pool = 0;
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY2(c.scalar(QStringLiteral("select bit_en from %1 where dh = ?").arg(docs[i].table), {docs[i].dh}).toInt() == int(approved[i]),
+                     where.constData());
+            pool += approved[i] ? docs[i].poolCents : 0;
+        }
+        QVERIFY2(qRound(c.scalar(poolSql).toDouble() * 100) == pool, where.constData());
+        QVERIFY2(qRound(c.scalar(openSql.arg(s.forward), {receipt}).toDouble() * 100) == 20000 - (approved[2] ? 13000 : 0), where.constData());
+        QVERIFY2(qRound(c.scalar(openSql.arg(s.backward), {ret}).toDouble() * 100) == 10000 - (approved[1] ? 5000 : 0), where.constData());
+        // Offsets move no money; the prepayment does.
+        QVERIFY2(qRound(balance(c) * 100) == int(s.accountSign) * (approved[0] ? 10000 : 0), where.constData());
+    };
+
+    // Each order of the six steps in which a document is approved before it is unapproved.
+    QList<int> steps{0, 1, 2, 3, 4, 5};   // i < 3: approve docs[i]; else unapprove docs[i - 3]
+    int orders = 0;
+    do {
+        bool seen[3] = {false, false, false};
+        bool valid = true;
+        for (int st : steps) {
+            if (st < 3)
+                seen[st] = true;
+            else if (!seen[st - 3])
+                valid = false;
+        }
+        if (!valid)
+            continue;
+        ++orders;
+        bool approved[3] = {false, false, false};
+        QByteArray where;
+        for (int st : steps) {
+            const int i = st % 3;
+            const bool approving = st < 3;
+            where += (approving ? " +" : " -") + QByteArray::number(i);
+            if (approved[i] == approving)
+                continue;   // its approval was refused earlier
+            int after = 0;
+            for (int k = 0; k < 3; ++k)
+                after += (k == i ? approving : approved[k]) ? docs[k].poolCents : 0;
+            const QString proc = docs[i].table + (approving ? "_en" : "_en_f");
+            const QString r = refusal([&] { c.call(proc, {docs[i].dh, 1, kRq, 0}); });
+            if (after >= 0) {
+                QVERIFY2(r.isEmpty(), qPrintable(where + ": " + r));
+                approved[i] = approving;
+            } else {
+                // The prepayment's refusal names the offsets that use it.
+                QVERIFY2(r.contains(i == 0 ? QStringLiteral("已被") : QStringLiteral("未冲余额")), qPrintable(where + ": " + r));
+            }
+            checkStored(approved, where);
+        }
+        // Back to nothing approved, in an order that is always allowed.
+        for (int i : {2, 1, 0})
+            if (approved[i])
+                c.call(docs[i].table + "_en_f", {docs[i].dh, 1, kRq, 0});
+    } while (std::next_permutation(steps.begin(), steps.end()));
+    QCOMPARE(orders, 90);
+
+    // The refusal of the giving-back offset's unapproval, in the approval's words.
+    c.call(docs[0].table + "_en", {prepayment, 1, kRq, 0});
+    c.call(docs[1].table + "_en", {giveBack, 1, kRq, 0});
+    c.call(docs[2].table + "_en", {use, 1, kRq, 0});
+    const QString r = refusal([&] { c.call(docs[1].table + "_en_f", {giveBack, 1, kRq, 0}); });
+    QCOMPARE(r, QStringLiteral("本单据退回的%1金额50.00超过%2未冲余额20.00，请先反审核使用该款项的%1单据。")
+                    .arg(payable ? QStringLiteral("预付冲应付") : QStringLiteral("预收冲应收"),
+                         payable ? QStringLiteral("该供应商预付款") : QStringLiteral("该客户预收款")));
 }
 
 // Once February is the open period, a document dated in January is neither

@@ -39,6 +39,8 @@ private slots:
 
     void settlesTwoDocumentsAndAReturn_data();
     void settlesTwoDocumentsAndAReturn();
+    void linesShowWhatIsStored_data() { settlesTwoDocumentsAndAReturn_data(); }
+    void linesShowWhatIsStored();
     void saveChecks_data();
     void saveChecks();
     void queryListFilters();
@@ -172,6 +174,59 @@ void TestSettlementWindows::settlesTwoDocumentsAndAReturn()
     QVERIFY(e->Action_delExecute());
     QVERIFY(e->edit_dh->text().isEmpty());
     QVERIFY(!m_p->c().hasRows(QStringLiteral("select 1 from %1 where dh=?").arg(receivable ? "jxc_xs_ss_zhu" : "jxc_cg_yy_zhu"), { dh }));
+}
+
+// After the window's own 审核 and 反审核 (by their tool buttons) the lines
+// show the settled documents' paid and open amounts as stored, read by SQL of
+// the test's own; an over-settled return is refused in the words of a refund.
+void TestSettlementWindows::linesShowWhatIsStored()
+{
+    QFETCH(QString, sideName);
+    const Side s = side(sideName);
+    const int k = kid(s);
+    if (sideName == QLatin1String("receivable"))
+        post_document(*m_p, QStringLiteral("jxc_cg_rk"), 1, 50, 5);
+    const QString d1 = post_document(*m_p, s.forward, k, 10, 10);   // 100.00 due
+    const QString r1 = post_document(*m_p, s.backward, k, 2, 10);   // 20.00 back
+    auto *e = open(s);
+    QVERIFY(e);
+    fill(e, s, { d1, r1 });
+    e->lines()->setValue(0, QStringLiteral("fk_je"), 60.0);
+    QVERIFY(e->Action_saveExecute());
+    auto linesAsStored = [&](const QByteArray &when) {
+        for (int r = 0; r < e->lines()->rowCount(); ++r) {
+            const QString yw = e->lines()->value(r, QStringLiteral("yw_dh")).toString();
+            for (const char *f : { "ss_je", "ws_je" }) {
+                const QString sql = QStringLiteral("select %1 from %2_zhu where dh=?").arg(QLatin1String(f), yw == d1 ? s.forward : s.backward);
+                // The view lists a return's amounts negative; its header keeps them positive.
+                const double stored = m_p->scalar(sql, { yw }).toDouble() * (yw == d1 ? 1 : -1);
+                QVERIFY2(qAbs(e->lines()->value(r, QLatin1String(f)).toDouble() - stored) < 0.001,
+                         qPrintable(QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(when), yw, QLatin1String(f))));
+            }
+        }
+    };
+    m_log->setAnswers(QStringLiteral("yes"));
+    QTest::mouseClick(e->tb_bit_en, Qt::LeftButton);
+    QTRY_COMPARE(e->Panel_err->text(), QStringLiteral("审核成功"));
+    QCOMPARE(m_p->scalar(QStringLiteral("select ws_je from %1_zhu where dh=?").arg(s.forward), { d1 }).toDouble(), 40.0);
+    linesAsStored("approved");
+    m_log->setAnswers(QStringLiteral("yes"));
+    QTest::mouseClick(e->tb_bit_shf, Qt::LeftButton);
+    QTRY_COMPARE(e->Panel_err->text(), QStringLiteral("反审核成功"));
+    QCOMPARE(m_p->scalar(QStringLiteral("select ws_je from %1_zhu where dh=?").arg(s.forward), { d1 }).toDouble(), 100.0);
+    linesAsStored("unapproved");
+    QCOMPARE(e->lines()->value(0, QStringLiteral("ws_je")).toDouble(), 100.0);
+
+    // 30.00 back on a return that owes 20.00: a refund beyond what is left to refund.
+    e->lines()->setValue(1, QStringLiteral("fk_je"), -30.0);
+    QVERIFY(e->Action_saveExecute());
+    m_log->setAnswers(QStringLiteral("yes"));
+    QTest::mouseClick(e->tb_bit_en, Qt::LeftButton);
+    QTRY_VERIFY(e->Panel_err->text().contains(QStringLiteral("未退")));
+    QVERIFY2(e->Panel_err->text().contains(QStringLiteral("本次退款30.00加折让0.00，超过未退金额20.00")), qPrintable(e->Panel_err->text()));
+    QVERIFY(!e->Panel_err->text().contains(QStringLiteral("未付")) && !e->Panel_err->text().contains(QStringLiteral("未收")));
+    QCOMPARE(e->bit_en, 0);
+    linesAsStored("refused");
 }
 
 void TestSettlementWindows::saveChecks_data()
