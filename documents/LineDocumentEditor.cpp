@@ -5,6 +5,8 @@
 #include "core/FormRegistry.h"
 #include "database/Dataset.h"
 #include "documents/HintPanel.h"
+#include "documents/goods/GoodsUnits.h"
+#include "documents/goods/LineArithmetic.h"
 #include "platform/CellInput.h"
 #include "database/procedures/ProcSupport.h"
 #include "platform/ColumnLayout.h"
@@ -79,6 +81,12 @@ void LineDocumentEditor::buildBody(QVBoxLayout *v)
         bool consumed = false;
         run_action(this, [&] { consumed = lineKey(e); });
         return consumed;
+    });
+    // Typing or a click into the empty grid starts the first line.
+    DBGridEh1->setLineStarter([this] {
+        bool made = false;
+        run_action(this, [&] { made = ensureLine(); });
+        return made;
     });
     grideh_row_color(DBGridEh1);
     v->addWidget(DBGridEh1, 1);
@@ -190,6 +198,7 @@ bool LineDocumentEditor::ensureLine()
         m_lines->appendRow();
         if (m_lineRules.firstLineInitialised)
             initNewLine();
+        noteNewLine();
     }
     return true;
 }
@@ -282,7 +291,7 @@ bool LineDocumentEditor::lineKey(QKeyEvent *e)
         m_firstColumnHint->hide();
     if (e->key() == Qt::Key_Escape) {
         hideHints();
-        return false;
+        return bit_en != 1 && dropUntouchedNewLine();
     }
     // Hint panels follow their column.
     for (const ColumnHint &h : std::as_const(m_columnHints)) {
@@ -291,9 +300,10 @@ bool LineDocumentEditor::lineKey(QKeyEvent *e)
         else
             h.panel->hide();
     }
-    // An approved document's lines are only looked at: the keys move.
+    // An approved document's lines are only looked at: the keys move, and
+    // Enter opens nothing.
     if (bit_en == 1)
-        return false;
+        return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     if (e->key() == Qt::Key_Down) {
         if (col == 0) {
             downInFirstColumn();
@@ -325,13 +335,66 @@ bool LineDocumentEditor::enterPathKey(int col)
     const auto it = m_lineRules.enterPath.constFind(col);
     if (it == m_lineRules.enterPath.constEnd())
         return m_lineRules.enterOffPathConsumed;
-    const EnterStep s = *it;
-    if (s.recalc)
-        Action_mouse_clickExecute();
-    if (s.whenHidden >= 0 && !DBGridEh1->isColumnVisible(s.next))
-        moveToColumn(s.whenHidden);
-    else
-        moveToColumn(s.next);
+    EnterStep s = *it;
+    for (int steps = 0; steps < m_lineRules.enterPath.size(); ++steps) {
+        if (s.recalc)
+            Action_mouse_clickExecute();
+        const int to = s.whenHidden >= 0 && !DBGridEh1->isColumnVisible(s.next) ? s.whenHidden : s.next;
+        const auto on = m_lineRules.enterPath.constFind(to);
+        // A column passed over: on along its own step (its recalculation included).
+        if (on != m_lineRules.enterPath.constEnd() && passedOnEnter(to)) {
+            s = *on;
+            continue;
+        }
+        moveToColumn(to);
+        break;
+    }
+    return true;
+}
+
+bool LineDocumentEditor::passedOnEnter(int column) const
+{
+    if (DBGridEh1->columnFieldName(column).compare(QLatin1String("jy_h_bv"), Qt::CaseInsensitive) != 0)
+        return false;
+    const QString code = lineText(QStringLiteral("h_code"));
+    if (code.isEmpty())
+        return false;
+    const QString kind = goods_units::conversion(code, lineText(QStringLiteral("jy_h_jldw"))).kind;
+    return kind == line_math::fixedRatio() || kind == line_math::noRatio();
+}
+
+void LineDocumentEditor::noteNewLine()
+{
+    m_newRow = m_lines ? m_lines->currentRow() : -1;
+    m_newValues.clear();
+    for (int f = 0; m_newRow >= 0 && f < m_lines->fieldCount(); ++f)
+        m_newValues << m_lines->value(m_newRow, f);
+}
+
+bool LineDocumentEditor::dropUntouchedNewLine()
+{
+    if (!m_lines || m_newRow < 0 || m_lines->currentRow() != m_newRow || m_newRow != m_lines->rowCount() - 1
+        || m_lines->rowState(m_newRow) != db::Dataset::RowState::Inserted || m_newValues.size() != m_lines->fieldCount())
+        return false;
+    // Leaving a cell computes the line, which turns empty figures into 0:
+    // that is no typing.
+    auto blank = [](const QVariant &v) {
+        if (v.isNull() || v.toString().isEmpty())
+            return true;
+        bool number = false;
+        const double d = v.toString().toDouble(&number);
+        return number && d == 0;
+    };
+    for (int f = 0; f < m_newValues.size(); ++f) {
+        const QVariant now = m_lines->value(m_newRow, f);
+        if (now != m_newValues.at(f) && !(blank(now) && blank(m_newValues.at(f))))
+            return false;
+    }
+    const int column = DBGridEh1->selectedColumn();
+    m_lines->removeRow(m_newRow);
+    m_newRow = -1;
+    if (m_lines->rowCount() > 0)
+        DBGridEh1->setCurrentIndex(DBGridEh1->model()->index(m_lines->rowCount() - 1, std::max(column, 0)));
     return true;
 }
 
@@ -347,6 +410,7 @@ void LineDocumentEditor::Action_rowaddExecute()
     m_lines->appendRow();
     DBGridEh1->setFocus();
     initNewLine();
+    noteNewLine();
     DBGridEh1->setCurrentIndex(DBGridEh1->model()->index(m_lines->currentRow(), 0));
 }
 

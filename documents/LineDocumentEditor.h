@@ -106,8 +106,18 @@ protected:
 
     void moveToColumn(int column);
 
+    // Whether Enter passes over `column` of the current line (the ratio of
+    // a unit whose ratio is fixed: nothing typed there would be kept).
+    virtual bool passedOnEnter(int column) const;
+
 private:
     bool enterPathKey(int col);
+    // The line just added (增加行, the first line): its row and values.
+    void noteNewLine();
+    // Escape on the new line while nothing was typed into it takes it back.
+    bool dropUntouchedNewLine();
+    int m_newRow = -1;
+    QVariantList m_newValues;
     struct ColumnHint;
     void showColumnHint(const ColumnHint &h);
     void currentLineChanged();

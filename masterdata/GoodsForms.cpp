@@ -34,6 +34,7 @@ MasterListDesc goodsList(bool picker)
 {
     MasterListDesc s;
     s.caption = picker ? QStringLiteral("货品信息") : QStringLiteral("货品资料");
+    s.picks = picker;
     s.dataset = picker ? QStringLiteral("adoq_zl_hp_return") : QStringLiteral("adoq_zl_hp");
     s.sql = QStringLiteral("select H.h_code,H.h_tm,H.h_pym,H.h_name,H.h_xh,h.h_color,h.h_chima,"
                            "L.name h_kind,P.name h_pinpai,J.name h_jldw,K.name h_km,G.k_name h_gys,"

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
+#include <QKeyEvent>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -189,6 +190,16 @@ MasterListForm::MasterListForm(const MasterListDesc &desc, QWidget *owner)
             [this](int column) { grideh_title_sort(m_ds, DBGridEh1, column); });
     grideh_row_color(DBGridEh1);
     DBGridEh1->viewport()->installEventFilter(new DoubleClickFilter(this, [this] { DBGridEh1DblClick(); }));
+    // Enter on a row (the grid tells it as a double click) opens the record,
+    // in a picker takes the row, and there Space does too.
+    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] { DBGridEh1DblClick(); });
+    if (desc.picks)
+        DBGridEh1->setKeyHook([this](QKeyEvent *e) {
+            if (e->key() != Qt::Key_Space || e->modifiers() != Qt::NoModifier || !DBGridEh1->currentIndex().isValid())
+                return false;
+            DBGridEh1DblClick();
+            return true;
+        });
     if (desc.enterMovesFocus)
         new EnterMovesFocus(this);
     resize(980, 560);
@@ -225,6 +236,9 @@ void MasterListForm::buildFilters()
         m_boxes.insert(f.objectName, w);
         ++i;
     }
+    // The box was laid out (empty) before it had a layout: its size is
+    // taken afresh, or the conditions stay squeezed to nothing.
+    GroupBox1->updateGeometry();
 }
 
 void MasterListForm::fillBoxes()

@@ -74,6 +74,7 @@ struct MasterListDesc
     bool popup = true;      // grid/tree popup menu
     bool printDropDown = false; // 打印 button carries 打印/预览/设计
     bool enterMovesFocus = false;
+    bool picks = false;     // a picker: Space on a row takes it, as Enter and a double click do
     QString layoutName;     // set/<name>.ini; empty: fixed columns
     QList<FixedColumn> fixedColumns;
     QString report;         // template in rep/

@@ -1,5 +1,7 @@
 #include "masterdata/SubjectForms.h"
 
+#include <QKeyEvent>
+
 #include "core/Action.h"
 #include "core/ClassPub.h"
 #include "core/DataModules.h"
@@ -80,6 +82,14 @@ SubjectListForm::SubjectListForm(const SubjectListDesc &desc, QWidget *owner)
         grid_draw_cell(DBGridEh1);
     if (desc.doubleClickEdits)
         connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &SubjectListForm::Action_upExecute);
+    else
+        // Where a double click opens nothing, Enter on a row still opens it, as 修改 does.
+        DBGridEh1->setKeyHook([this](QKeyEvent *e) {
+            if ((e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) || !DBGridEh1->currentIndex().isValid())
+                return false;
+            Action_up->trigger();
+            return true;
+        });
     resize(760, 420);
 }
 

@@ -19,6 +19,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaMethod>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QPointer>
@@ -850,13 +852,53 @@ void DataGrid::keyPressEvent(QKeyEvent *e)
         showFindDialog();
         return;
     }
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !isReadOnly()) {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && !isReadOnly()) {
         // In an editable grid Enter moves to the next column, as Tab would.
         moveToNextColumn();
         e->accept();
         return;
     }
+    if (enter && isReadOnly() && state() != EditingState && currentIndex().isValid()
+        && isSignalConnected(QMetaMethod::fromSignal(&QAbstractItemView::doubleClicked))) {
+        // A list's row opens (a picker's row is taken) by Enter as by a
+        // double click; a grid whose rows open nothing leaves Enter to its window.
+        emit doubleClicked(currentIndex());
+        e->accept();
+        return;
+    }
+    if (e->key() == Qt::Key_Space && e->modifiers() == Qt::NoModifier && state() != EditingState
+        && !(currentIndex().flags() & Qt::ItemIsUserCheckable)) {
+        // Space starts no typing over a cell: it would blank a name.
+        e->accept();
+        return;
+    }
+    // Typing into an empty line grid starts a line with what was typed.
+    if (!isReadOnly() && !e->text().isEmpty() && e->text().at(0).isPrint() && state() != EditingState
+        && m_model->rowCount() == 0)
+        startLine();
     QTableView::keyPressEvent(e);
+}
+
+void DataGrid::mousePressEvent(QMouseEvent *e)
+{
+    // A click into an empty line grid makes its first line.
+    if (e->button() == Qt::LeftButton && !isReadOnly() && m_model->rowCount() == 0)
+        startLine();
+    QTableView::mousePressEvent(e);
+}
+
+bool DataGrid::startLine()
+{
+    if (!m_lineStarter || !m_lineStarter() || m_model->rowCount() == 0)
+        return false;
+    if (!currentIndex().isValid() || currentIndex().row() != 0)
+        for (int c = 0; c < columnCount(); ++c)
+            if (!isColumnHidden(horizontalHeader()->logicalIndex(c))) {
+                setCurrentIndex(m_model->index(0, horizontalHeader()->logicalIndex(c)));
+                break;
+            }
+    return true;
 }
 
 QModelIndex DataGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)

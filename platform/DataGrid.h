@@ -120,6 +120,12 @@ public:
     using KeyHook = std::function<bool(QKeyEvent *)>;
     void setKeyHook(KeyHook hook) { m_keyHook = std::move(hook); }
 
+    // A line grid's first line: made by the window when the clerk types
+    // into the grid or clicks into it while it has no line (true when a
+    // line was made). The typed key then goes into the new line's cell.
+    using LineStarter = std::function<bool()>;
+    void setLineStarter(LineStarter starter) { m_lineStarter = std::move(starter); }
+
     // Writes a row to the database when it is posted (inline-edited lists);
     // throws db::DbError when the database refuses it, or RowRefused when
     // the writer refused the row itself and has told the operator why.
@@ -156,6 +162,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
     void updateGeometries() override;
     void resizeEvent(QResizeEvent *e) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -170,6 +177,7 @@ private:
     void invalidateSums();
     void syncCurrentFromDataset(int row);
     void moveToNextColumn();
+    bool startLine();
     void stayOn(const QModelIndex &index);
     int footerHeight() const;
     void recomputeSums(bool mayQuery) const;
@@ -191,6 +199,7 @@ private:
     int m_rowsLaidOut = 0;   // rows at the last layout (updateGeometries)
     bool m_syncing = false;
     KeyHook m_keyHook;
+    LineStarter m_lineStarter;
     RowWriter m_rowWriter;
     QHash<QString, int> m_textLimits;
 

@@ -1,5 +1,6 @@
 #include "platform/FocusWay.h"
 
+#include "platform/GridWay.h"
 #include "platform/Mnemonics.h"
 
 #include <QAbstractItemView>
@@ -153,7 +154,7 @@ protected:
         switch (event->type()) {
         case QEvent::KeyPress:
             userActs(watched);
-            return tab(watched, static_cast<QKeyEvent *>(event));
+            return tab(watched, static_cast<QKeyEvent *>(event)) || space(watched, static_cast<QKeyEvent *>(event));
         case QEvent::MouseButtonPress:
             userActs(watched);
             break;
@@ -193,9 +194,7 @@ private:
         auto *w = qobject_cast<QWidget *>(watched);
         if (!w || w != QApplication::focusWidget() || QApplication::activePopupWidget())
             return false;
-        // Grids move between their cells; a text box may take the Tab itself.
-        if (inItemView(w))
-            return false;
+        // A text box may take the Tab itself.
         if (auto *t = qobject_cast<QTextEdit *>(w); t && !t->tabChangesFocus())
             return false;
         if (auto *t = qobject_cast<QPlainTextEdit *>(w); t && !t->tabChangesFocus())
@@ -204,12 +203,31 @@ private:
         if (!scope || scope->property(kOwn).toBool() || (scope->window() && scope->window()->property(kOwn).toBool()))
             return false;
         const bool forward = ke->key() == Qt::Key_Tab && !(ke->modifiers() & Qt::ShiftModifier);
-        QWidget *to = focus_way::next(w, forward);
-        if (!to)
+        // A line grid goes from cell to cell up to its ends; a grid only
+        // read is one stop. A cell editor left so stores its typing as
+        // leaving it by a click would.
+        QAbstractItemView *view = grid_way::viewOf(w);
+        if (view && grid_way::walkedByCells(view) && !grid_way::atEnd(view, forward))
             return false;
-        if (to != focus_way::stopOf(w))
+        QWidget *from = view ? view : w;
+        QWidget *to = focus_way::next(from, forward);
+        if (!to)
+            return view != nullptr; // a grid alone in its window: no way round
+        if (to != focus_way::stopOf(from)) {
             to->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            if (auto *grid = qobject_cast<QAbstractItemView *>(to))
+                grid_way::arrived(grid, forward);
+        }
         return true;
+    }
+
+    // Space in a grid of ticks ticks the current row.
+    static bool space(QObject *watched, QKeyEvent *ke)
+    {
+        if (ke->key() != Qt::Key_Space || ke->modifiers() != Qt::NoModifier)
+            return false;
+        auto *view = qobject_cast<QAbstractItemView *>(watched);
+        return view && view == QApplication::focusWidget() && grid_way::tickRow(view);
     }
 
     // A window or a document window shown for the first time: its buttons

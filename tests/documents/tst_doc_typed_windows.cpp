@@ -71,8 +71,7 @@ void TestDocTypedWindows::typedReceipt()
         whstest::type_in_cell(e, 0, lines[i].code);
         key(Qt::Key_Return);
         QCOMPARE(e->DBGridEh1->selectedColumn(), 3);
-        key(Qt::Key_Return); // unit -> ratio
-        key(Qt::Key_Return); // ratio -> quantity
+        key(Qt::Key_Return); // unit -> quantity (a fixed ratio is passed over)
         type_text(QString::number(lines[i].qty));
         key(Qt::Key_Return);
         type_text(QString::number(lines[i].price));
@@ -108,7 +107,7 @@ void TestDocTypedWindows::typedTransfer()
         key(Qt::Key_Return);
         type_text(QString::number(lines[i].second));
         key(Qt::Key_Return);
-        QCOMPARE(e->DBGridEh1->selectedColumn(), 6);
+        QCOMPARE(e->DBGridEh1->selectedColumn(), 7); // past the fixed ratio to the warehouse
         QCOMPARE(cell(e->lines(), i, "h_je").toDouble(), lines[i].first * lines[i].second);
     }
     shot(e, QStringLiteral("transfer-typed.png"));

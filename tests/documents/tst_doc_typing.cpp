@@ -232,8 +232,7 @@ void TestDocTyping::negativeQuantityRefused()
     QTest::mouseClick(e->tb_addrow, Qt::LeftButton);
     whstest::type_in_cell(e, 0, QStringLiteral("A001"));
     key(Qt::Key_Return);
-    key(Qt::Key_Return);
-    key(Qt::Key_Return);
+    key(Qt::Key_Return); // the unit's fixed ratio is passed over
     QCOMPARE(e->DBGridEh1->selectedColumn(), 5);
     const QString caption = e->DBGridEh1->columnCaption(5);
     type_text(QStringLiteral("-5"));
@@ -407,8 +406,7 @@ void TestDocTyping::newAndAnotherDocumentLeaveNothingStale()
     QTest::mouseClick(e->tb_addrow, Qt::LeftButton);
     whstest::type_in_cell(e, 0, QStringLiteral("A001"));
     key(Qt::Key_Return);
-    key(Qt::Key_Return);
-    key(Qt::Key_Return);
+    key(Qt::Key_Return); // the unit's fixed ratio is passed over
     type_text(QStringLiteral("3"));
     QVERIFY(e->Panel_sl_tishi->isVisible());
     key(Qt::Key_Return);
@@ -436,8 +434,7 @@ void TestDocTyping::newAndAnotherDocumentLeaveNothingStale()
     QTest::mouseClick(e->tb_addrow, Qt::LeftButton);
     whstest::type_in_cell(e, 0, QStringLiteral("A001"));
     key(Qt::Key_Return);
-    key(Qt::Key_Return);
-    key(Qt::Key_Return);
+    key(Qt::Key_Return); // the unit's fixed ratio is passed over
     type_text(QStringLiteral("1"));
     QVERIFY(e->Panel_sl_tishi->isVisible());
     bool ran = false;

@@ -118,12 +118,7 @@ class TestConditionBoxes : public QObject
         if (has_focus_in(c))
             return true;
         QTest::mouseClick(c->lineEdit(), Qt::LeftButton, {}, QPoint(4, c->lineEdit()->height() / 2));
-        if (QTest::qWaitFor([c] { return has_focus_in(c); }, 500))
-            return true;
-        // A box the window's layout squeezes takes no click: reached by Tab.
-        for (int n = 0; n < 60 && !has_focus_in(c) && QApplication::focusWidget(); ++n)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        return has_focus_in(c);
+        return QTest::qWaitFor([c] { return has_focus_in(c); }, 2000);
     }
 
     // Empties the box and types `text`, then leaves it with Tab.
@@ -182,6 +177,9 @@ class TestConditionBoxes : public QObject
 
     void walkBox(QWidget *w, QComboBox *c, const QString &where)
     {
+        // Shown whole, so a clerk can see and click it.
+        if (c->height() < c->minimumSizeHint().height())
+            fault(where, QStringLiteral("squeezed to %1 of %2 pixels").arg(c->height()).arg(c->minimumSizeHint().height()));
         const auto [part, holders] = sharedPart(c);
         if (part.isEmpty()) {
             m_walked << c->objectName() + QStringLiteral("(no shared part)");
@@ -400,8 +398,6 @@ private slots:
             rows = query(list);
         };
         if (conditionBox(w, box)) {
-            // The window's opening focus first (the list puts it in its tree).
-            QTRY_VERIFY(QApplication::focusWidget() && w->isAncestorOf(QApplication::focusWidget()));
             run(w);
         } else {
             modals.take = [&](QDialog *d) {

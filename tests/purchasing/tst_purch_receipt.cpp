@@ -116,8 +116,7 @@ void TestPurchReceipt::keyboardEntryAndSave()
     QCOMPARE(cell(l, 0, "ck_name"), QStringLiteral("总仓"));
     QCOMPARE(cell(l, 0, "zk_bl"), QStringLiteral("100"));
     QCOMPARE(e->DBGridEh1->selectedColumn(), 3);
-    key(Qt::Key_Return); // unit -> ratio
-    key(Qt::Key_Return); // ratio -> quantity
+    key(Qt::Key_Return); // unit -> quantity: the fixed ratio (箱 of 12) is no stop
     QCOMPARE(e->DBGridEh1->selectedColumn(), 5);
     type_text(QStringLiteral("2"));
     // The stock hint follows the quantity column; goods with no stock yet give
@@ -169,8 +168,7 @@ void TestPurchReceipt::keyboardEntryAndSave()
     QCOMPARE(cell(l, 1, "h_code"), QStringLiteral("A010"));
     QCOMPARE(cell(l, 1, "jy_h_jldw"), QStringLiteral("个")); // no purchase unit: the base unit
     QCOMPARE(e->DBGridEh1->selectedColumn(), 3);
-    key(Qt::Key_Return);
-    key(Qt::Key_Return);
+    key(Qt::Key_Return); // the base unit's ratio is passed over
     type_text(QStringLiteral("10"));
     key(Qt::Key_Return);
     type_text(QStringLiteral("1.5"));
@@ -637,8 +635,7 @@ void TestPurchReceipt::baseUnitLineComputes()
     db::Dataset *l = e->lines();
     QCOMPARE(cell(l, 0, "jy_h_jldw"), QStringLiteral("个"));
     QCOMPARE(e->DBGridEh1->pickList(3), QStringList { QStringLiteral("个") });
-    key(Qt::Key_Return);
-    key(Qt::Key_Return);
+    key(Qt::Key_Return); // past the base unit's ratio to the quantity
     type_text(QStringLiteral("3"));
     key(Qt::Key_Return);
     type_text(QStringLiteral("2.5"));

@@ -267,8 +267,7 @@ GoodsDocEditor *TestMoneyPrintExport::typeReceipt()
     // 3 箱 of A001 at 12.3456 a 箱 (12 pieces each).
     type_text(QStringLiteral("A001"));
     key(Qt::Key_Return); // unit
-    key(Qt::Key_Return); // ratio
-    key(Qt::Key_Return); // quantity
+    key(Qt::Key_Return); // quantity (the fixed ratio passed over)
     type_text(QStringLiteral("3"));
     key(Qt::Key_Return);
     type_text(QStringLiteral("12.3456"));
@@ -279,8 +278,7 @@ GoodsDocEditor *TestMoneyPrintExport::typeReceipt()
     key(Qt::Key_Return); // into the cell's editor
     type_text(QStringLiteral("B002"));
     key(Qt::Key_Return);
-    key(Qt::Key_Return);
-    key(Qt::Key_Return);
+    key(Qt::Key_Return); // the base unit's ratio passed over
     type_text(QStringLiteral("2.5"));
     key(Qt::Key_Return);
     type_text(QStringLiteral("7.1"));

@@ -3,6 +3,11 @@
 // keeps the outlet and the stored conditions; a supplier, category, area or
 // expense category picked from its list finds its rows; stock history dates
 // a transfer at its own day; five reports' figures equal independent sums;
+// a text typed into a condition (a part of several names, a branch's
+// warehouse, a text nothing holds) lists every holder's rows; the profit
+// report in 综合, 销售 and 退货, the payables and receivables in every 业务,
+// the journal in every 类型 and the document tables with and without 未结清
+// add up to our own totals;
 // the widest report and a document with a long partner name print to PDF
 // without a text running into another and with every total in full.
 // ZQ_REPORTS_FIGURES_ENGINE=postgres (ctest: tst_reports_figures_pg) runs the
@@ -24,6 +29,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
@@ -162,6 +168,12 @@ private slots:
     void typedTextFindsEveryHolder_data();
     void typedTextFindsEveryHolder();
     void profitReportAddsUpInEveryMode_data();
+    void ledgerAddsUpInEveryKind_data();
+    void ledgerAddsUpInEveryKind();
+    void journalAddsUpInEveryKind_data();
+    void journalAddsUpInEveryKind();
+    void documentTablesAddUp_data();
+    void documentTablesAddUp();
     void profitReportAddsUpInEveryMode();
     void figuresEqualIndependentSums_data();
     void figuresEqualIndependentSums();
@@ -518,6 +530,186 @@ void TestReportsFigures::profitReportAddsUpInEveryMode()
     }
 }
 
+// The payables and receivables reports (明细表) in every choice of 业务:
+// what is owed and what was paid sum to our own totals over the approved
+// documents of the period, from the documents' own tables.
+void TestReportsFigures::ledgerAddsUpInEveryKind_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("owed"); // owed and paid: our own totals (two date binds each)
+    QTest::addColumn<QString>("paid");
+    const QString header = QStringLiteral("select coalesce(sum(%2),0) from %1 Z where Z.bit_en=1 and Z.rq>=? and Z.rq<=?");
+    const QString lines = QStringLiteral("select coalesce(sum(%2),0) from %1_mx M join %1_zhu Z on Z.dh=M.dh "
+                                         "where Z.bit_en=1 and Z.bit_yf=%3 and Z.rq>=? and Z.rq<=?");
+    const QString none = QStringLiteral("select 0 where ? <> '' and ? <> ''");
+    struct Side
+    {
+        const char *cls, *in, *out, *advance, *offset, *settle, *inTable, *outTable, *advTable, *setTable;
+    };
+    for (const Side &d : { Side { "Tfrm_jxc_cg_yyrep", "采购入库", "采购退货", "预付款", "预付冲应付", "应付冲款", "jxc_cg_rk_zhu",
+                               "jxc_cg_th_zhu", "jxc_cg_yf_zhu", "jxc_cg_yy" },
+             Side { "Tfrm_jxc_xs_ssrep", "销售出库", "销售退货", "预收款", "预收冲应收", "应收冲款", "jxc_xs_ck_zhu",
+                 "jxc_xs_th_zhu", "jxc_xs_ys_zhu", "jxc_xs_ss" } }) {
+        const QString cls = QString::fromLatin1(d.cls);
+        const QString settleAmount = QStringLiteral("M.fk_je+M.zk_je");
+        QTest::newRow(d.in) << cls << QString::fromUtf8(d.in) << header.arg(QString::fromLatin1(d.inTable), QStringLiteral("Z.ys_je")) << none;
+        QTest::newRow(d.out) << cls << QString::fromUtf8(d.out)
+                             << header.arg(QString::fromLatin1(d.outTable), QStringLiteral("-Z.ys_je")) << none;
+        QTest::newRow(d.advance) << cls << QString::fromUtf8(d.advance) << none
+                                 << header.arg(QString::fromLatin1(d.advTable), QStringLiteral("Z.je"));
+        QTest::newRow(d.offset) << cls << QString::fromUtf8(d.offset) << none
+                                << lines.arg(QString::fromLatin1(d.setTable), QStringLiteral("M.zk_je"), QStringLiteral("1"));
+        QTest::newRow(d.settle) << cls << QString::fromUtf8(d.settle) << none
+                                << lines.arg(QString::fromLatin1(d.setTable), settleAmount, QStringLiteral("0"));
+    }
+}
+
+void TestReportsFigures::ledgerAddsUpInEveryKind()
+{
+    QFETCH(QString, cls);
+    QFETCH(QString, kind);
+    QFETCH(QString, owed);
+    QFETCH(QString, paid);
+    RepForm *w = openRep(cls, QStringLiteral("明细表"));
+    QVERIFY(pick(w->combox_yw_kind, kind));
+    query(w);
+    const bool payables = cls.contains(QLatin1String("cg"));
+    const QString owedField = payables ? QStringLiteral("je_yf") : QStringLiteral("je_ys"),
+                  paidField = payables ? QStringLiteral("je_fk") : QStringLiteral("je_sk");
+    qint64 shownOwed = 0, shownPaid = 0;
+    for (int r = 0; r < w->dataset()->rowCount(); ++r) {
+        QCOMPARE(w->dataset()->value(r, QStringLiteral("yw_kind")).toString(), kind);
+        shownOwed += qRound64(w->dataset()->value(r, owedField).toDouble() * 100);
+        shownPaid += qRound64(w->dataset()->value(r, paidField).toDouble() * 100);
+    }
+    const qint64 wantOwed = qRound64(scalar(owed, period()).toDouble() * 100),
+                 wantPaid = qRound64(scalar(paid, period()).toDouble() * 100);
+    QVERIFY2(w->dataset()->rowCount() > 0, qPrintable(kind));
+    QVERIFY2(shownOwed == wantOwed && shownPaid == wantPaid,
+        qPrintable(QStringLiteral("%1 / %2, expected %3 / %4").arg(shownOwed / 100.0, 0, 'f', 2).arg(shownPaid / 100.0, 0, 'f', 2)
+                       .arg(wantOwed / 100.0, 0, 'f', 2).arg(wantPaid / 100.0, 0, 'f', 2)));
+    // The footer shows the same sums.
+    QTRY_VERIFY(w->DBGridEh1->footerSumsReady());
+    for (int c = 0; c < w->DBGridEh1->columnCount(); ++c) {
+        const QString f = w->DBGridEh1->columnFieldName(c);
+        if (w->DBGridEh1->isFooterSum(c) && (f == owedField || f == paidField))
+            QCOMPARE(qRound64(w->DBGridEh1->footerSum(c) * 100), f == owedField ? wantOwed : wantPaid);
+    }
+}
+
+// 现金银行日记账 in every choice of 类型: money in and out sum to our own
+// totals over the approved documents of the period (the money lines of the
+// settlements, the lines of expenses and other income), with an account.
+void TestReportsFigures::journalAddsUpInEveryKind_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("in");  // our own totals (two date binds each)
+    QTest::addColumn<QString>("out");
+    const QString none = QStringLiteral("select 0 where ? <> '' and ? <> ''");
+    const QString header = QStringLiteral("select coalesce(sum(Z.je),0) from %1 Z join zl_zhanghu A on A.autoid=Z.%2 "
+                                          "where Z.bit_en=1 and Z.rq>=? and Z.rq<=?");
+    const QString lines = QStringLiteral("select coalesce(sum(M.%2),0) from %1_mx M join %1_zhu Z on Z.dh=M.dh "
+                                         "join zl_zhanghu A on A.autoid=Z.zhid where Z.bit_en=1%3 and Z.rq>=? and Z.rq<=?");
+    const QString bank = header.arg(QStringLiteral("a_bank_zhu"), QStringLiteral("zhid_r"));
+    QTest::newRow("期初金额") << QStringLiteral("期初金额")
+                          << QStringLiteral("select coalesce(sum(qc_je),0) from zl_zhanghu where qc_je<>0 and "
+                                            "coalesce(qc_rq,'2000-01-01 00:00:00')>=? and coalesce(qc_rq,'2000-01-01 00:00:00')<=?")
+                          << none;
+    QTest::newRow("采购预付") << QStringLiteral("采购预付") << none << header.arg(QStringLiteral("jxc_cg_yf_zhu"), QStringLiteral("zhid"));
+    QTest::newRow("采购付款") << QStringLiteral("采购付款") << none
+                          << lines.arg(QStringLiteral("jxc_cg_yy"), QStringLiteral("fk_je"), QStringLiteral(" and Z.bit_yf=0"));
+    QTest::newRow("销售预收") << QStringLiteral("销售预收") << header.arg(QStringLiteral("jxc_xs_ys_zhu"), QStringLiteral("zhid")) << none;
+    QTest::newRow("销售收款") << QStringLiteral("销售收款")
+                          << lines.arg(QStringLiteral("jxc_xs_ss"), QStringLiteral("fk_je"), QStringLiteral(" and Z.bit_yf=0")) << none;
+    QTest::newRow("现金银行") << QStringLiteral("现金银行") << bank
+                          << header.arg(QStringLiteral("a_bank_zhu"), QStringLiteral("zhid_c"));
+    QTest::newRow("费用开支") << QStringLiteral("费用开支") << none
+                          << lines.arg(QStringLiteral("a_fykz"), QStringLiteral("je"), QString());
+    QTest::newRow("其他收入") << QStringLiteral("其他收入") << lines.arg(QStringLiteral("a_qtsr"), QStringLiteral("je"), QString())
+                          << none;
+}
+
+void TestReportsFigures::journalAddsUpInEveryKind()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    auto *w = show_form<FixedRep>(QStringLiteral("Tfrm_a_rijirep"), frm_main);
+    QVERIFY(w);
+    QCoreApplication::processEvents();
+    type_date(w->findChild<DateEdit *>(QStringLiteral("dtp_begrq")), m_first);
+    type_date(w->findChild<DateEdit *>(QStringLiteral("dtp_endrq")), m_last);
+    QVERIFY(pick(w->findChild<QComboBox *>(QStringLiteral("combox_yw_kind")), kind));
+    QTest::mouseClick(w->tb_select, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    db::Dataset *ds = w->dataset();
+    ds->fetchAll();
+    qint64 shownIn = 0, shownOut = 0;
+    for (int r = 0; r < ds->rowCount(); ++r) {
+        QCOMPARE(ds->value(r, QStringLiteral("yw_kind")).toString(), kind);
+        shownIn += qRound64(ds->value(r, QStringLiteral("je_r")).toDouble() * 100);
+        shownOut += qRound64(ds->value(r, QStringLiteral("je_c")).toDouble() * 100);
+    }
+    const qint64 wantIn = qRound64(scalar(in, period()).toDouble() * 100), wantOut = qRound64(scalar(out, period()).toDouble() * 100);
+    QVERIFY2(shownIn == wantIn && shownOut == wantOut,
+        qPrintable(QStringLiteral("%1 / %2, expected %3 / %4").arg(shownIn / 100.0, 0, 'f', 2).arg(shownOut / 100.0, 0, 'f', 2)
+                       .arg(wantIn / 100.0, 0, 'f', 2).arg(wantOut / 100.0, 0, 'f', 2)));
+}
+
+// 采购单据表 and 销售单据表, with 未结清 and without: one row per document
+// (receipts or shipments, and returns negated), amounts due and open summed
+// to our own totals from the documents' headers.
+void TestReportsFigures::documentTablesAddUp_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<QString>("sql"); // rows, due and open (four date binds)
+    const QString sql = QStringLiteral(
+        "select count(*), coalesce(sum(T.ys),0), coalesce(sum(T.ws),0) from (select Z.ys_je ys, Z.ws_je ws from %1_zhu Z "
+        "where Z.rq>=? and Z.rq<=?%3 union all select -Z.ys_je, -Z.ws_je from %2_zhu Z where Z.rq>=? and Z.rq<=?%3) T");
+    for (const bool open : { false, true }) {
+        const QString cond = open ? QStringLiteral(" and Z.ws_je<>0") : QString();
+        QTest::newRow(open ? "purchases, open" : "purchases")
+            << "Tfrm_jxc_cg_zhu_rep" << open << sql.arg(QStringLiteral("jxc_cg_rk"), QStringLiteral("jxc_cg_th"), cond);
+    }
+    // The sales table has no 未结清.
+    QTest::newRow("sales") << "Tfrm_jxc_xs_zhu_rep" << false << sql.arg(QStringLiteral("jxc_xs_ck"), QStringLiteral("jxc_xs_th"), QString());
+}
+
+void TestReportsFigures::documentTablesAddUp()
+{
+    QFETCH(QString, cls);
+    QFETCH(bool, open);
+    QFETCH(QString, sql);
+    auto *w = show_form<FixedRep>(cls, frm_main);
+    QVERIFY(w);
+    QCoreApplication::processEvents();
+    type_date(w->findChild<DateEdit *>(QStringLiteral("dtp_begrq")), m_first);
+    type_date(w->findChild<DateEdit *>(QStringLiteral("dtp_endrq")), m_last);
+    if (open)
+        QTest::mouseClick(w->chk_ws, Qt::LeftButton);
+    QCOMPARE(w->chk_ws && w->chk_ws->isChecked(), open);
+    QTest::mouseClick(w->tb_select, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    db::Dataset *ds = w->dataset();
+    ds->fetchAll();
+    qint64 due = 0, owed = 0;
+    for (int r = 0; r < ds->rowCount(); ++r) {
+        due += qRound64(ds->value(r, QStringLiteral("ys_je")).toDouble() * 100);
+        owed += qRound64(ds->value(r, QStringLiteral("ws_je")).toDouble() * 100);
+    }
+    QSqlQuery q = DM->adoc_main.exec(sql, period() + period());
+    QVERIFY(q.next());
+    const int rows = q.value(0).toInt();
+    const qint64 wantDue = qRound64(q.value(1).toDouble() * 100), wantOwed = qRound64(q.value(2).toDouble() * 100);
+    q.finish();
+    QVERIFY(rows > 0);
+    QVERIFY2(ds->rowCount() == rows && due == wantDue && owed == wantOwed,
+        qPrintable(QStringLiteral("%1 rows %2 / %3, expected %4 rows %5 / %6").arg(ds->rowCount()).arg(due / 100.0, 0, 'f', 2)
+                       .arg(owed / 100.0, 0, 'f', 2).arg(rows).arg(wantDue / 100.0, 0, 'f', 2).arg(wantOwed / 100.0, 0, 'f', 2)));
+}
+
 // A second-level expense category picked at the default level finds its lines.
 void TestReportsFigures::expenseSubcategoryAtDefaultLevel()
 {
@@ -632,6 +824,31 @@ void TestReportsFigures::figuresEqualIndependentSums_data()
     QTest::newRow("expenses")
         << "Tfrm_a_fykzrep" << "明细表" << "je"
         << "select sum(M.je) from a_fykz_mx M join a_fykz_zhu Z on Z.dh=M.dh where Z.bit_en=1 and Z.rq>=? and Z.rq<=?";
+    QTest::newRow("expenses by category")
+        << "Tfrm_a_fykzrep" << "类别汇总表" << "je"
+        << "select sum(M.je) from a_fykz_mx M join a_fykz_zhu Z on Z.dh=M.dh where Z.bit_en=1 and Z.rq>=? and Z.rq<=?";
+    QTest::newRow("other income")
+        << "Tfrm_a_qtsrrep" << "明细表" << "je"
+        << "select sum(M.je) from a_qtsr_mx M join a_qtsr_zhu Z on Z.dh=M.dh where Z.bit_en=1 and Z.rq>=? and Z.rq<=?";
+    QTest::newRow("other income by category")
+        << "Tfrm_a_qtsrrep" << "类别汇总表" << "je"
+        << "select sum(M.je) from a_qtsr_mx M join a_qtsr_zhu Z on Z.dh=M.dh where Z.bit_en=1 and Z.rq>=? and Z.rq<=?";
+    QTest::newRow("transfers")
+        << "Tfrm_jxc_kc_dbrep" << "调拨表" << "h_je"
+        << "select sum(M.h_je) from jxc_kc_db_mx M join jxc_kc_db_zhu Z on Z.dh=M.dh join zl_hp H on H.autoid=M.hid "
+           "join zl_h_kind KD on KD.autoid=H.h_kindid where Z.bit_en=1 and Z.rq>=? and Z.rq<=?";
+    QTest::newRow("transfers by goods")
+        << "Tfrm_jxc_kc_dbrep" << "货品调拨汇总" << "h_sl"
+        << "select sum(M.h_sl) from jxc_kc_db_mx M join jxc_kc_db_zhu Z on Z.dh=M.dh join zl_hp H on H.autoid=M.hid "
+           "join zl_h_kind KD on KD.autoid=H.h_kindid where Z.bit_en=1 and Z.rq>=? and Z.rq<=?";
+    QTest::newRow("stock-takings")
+        << "Tfrm_jxc_kc_pdrep" << "盘点表" << "h_je"
+        << "select sum(M.h_je) from jxc_kc_pd_mx M join jxc_kc_pd_zhu Z on Z.dh=M.dh join zl_hp H on H.autoid=M.hid "
+           "join zl_h_kind KD on KD.autoid=H.h_kindid where Z.bit_en=1 and Z.rq>=? and Z.rq<=?";
+    QTest::newRow("stock quantity")
+        << "Tfrm_jxc_kucunrep" << "货品库存汇总" << "kc_sl"
+        << "select sum(B.h_sl-B.h_sl_c) from jxc_kucun B join zl_hp H on H.autoid=B.hid "
+           "join zl_h_kind KD on KD.autoid=H.h_kindid where B.rq>=? or B.rq<=?";
 }
 
 void TestReportsFigures::figuresEqualIndependentSums()
