@@ -10,14 +10,19 @@
 //  (d) times a 1,000-line document saved and approved against plain
 //      inserts of the same 1,000 lines;
 //  (e) on PostgreSQL, documents/s of 8 clients against one client, on
-//      distinct goods and on 10 hot goods.
+//      distinct goods and on 10 hot goods;
+//  (f) with --shop, on PostgreSQL only: the concurrency test's posting
+//      worker as a shop of counters, one process against eight, with a
+//      busy goods by 月均加权法 and by 先进先出法 (ShopRun.cpp).
 //
 //   bench_posting [--scale F] [--engine sqlite|postgres|all] [--docs N]
 //                 [--lookups N] [--dir FOLDER] [--keep] [--generate-only]
 //                 [--analyze|--no-analyze]
+//   bench_posting --shop [--worker PATH] [--commands N] [--rounds N] [--workers N] [--method M]
 //
 // --scale 1 is the full size, 0.1 a tenth of it. PostgreSQL runs when
 // ZQ_TEST_PG_SERVER, ZQ_TEST_PG_USER and ZQ_TEST_PG_PASSWORD are set.
+#include "bench/posting/ShopRun.h"
 #include "database/Connection.h"
 #include "database/DbError.h"
 #include "database/Engine.h"
@@ -627,6 +632,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     Options o;
+    ShopOptions shop;
+    bool shopRun = false;
+    shop.worker = QCoreApplication::applicationDirPath() + QStringLiteral("/../tests-bin/tst_posting_concurrency");
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         const QString &a = args.at(i);
@@ -649,6 +657,23 @@ int main(int argc, char **argv)
         } else if (a == QLatin1String("--client-docs")) {
             o.clientDocs = next.toInt();
             ++i;
+        } else if (a == QLatin1String("--shop")) {
+            shopRun = true;
+        } else if (a == QLatin1String("--worker")) {
+            shop.worker = next;
+            ++i;
+        } else if (a == QLatin1String("--commands")) {
+            shop.commands = next.toInt();
+            ++i;
+        } else if (a == QLatin1String("--method")) {
+            shop.method = next;
+            ++i;
+        } else if (a == QLatin1String("--workers")) {
+            shop.workers = next.toInt();
+            ++i;
+        } else if (a == QLatin1String("--rounds")) {
+            shop.rounds = next.toInt();
+            ++i;
         } else if (a == QLatin1String("--analyze")) {
             o.analyze = 1;
         } else if (a == QLatin1String("--no-analyze")) {
@@ -658,8 +683,27 @@ int main(int argc, char **argv)
         } else if (a == QLatin1String("--generate-only")) {
             o.generateOnly = true;
         } else {
-            std::fprintf(stderr, "usage: bench_posting [--scale F] [--engine sqlite|postgres|all] [--docs N] [--lookups N] [--dir FOLDER] [--keep] [--generate-only] [--analyze|--no-analyze] [--client-docs N]\n");
+            std::fprintf(stderr, "usage: bench_posting [--scale F] [--engine sqlite|postgres|all] [--docs N] [--lookups N] [--dir FOLDER] [--keep] [--generate-only] [--analyze|--no-analyze] [--client-docs N]\n"
+                         "       bench_posting --shop [--worker PATH] [--commands N] [--rounds N] [--workers N] [--method M]\n");
             return 2;
+        }
+    }
+    if (shopRun) {
+        const QString pg = qEnvironmentVariable("ZQ_TEST_PG_SERVER");
+        if (pg.isEmpty() || shop.commands <= 0 || shop.rounds <= 0 || shop.workers <= 0) {
+            std::fprintf(stderr, "--shop needs ZQ_TEST_PG_SERVER, ZQ_TEST_PG_USER, ZQ_TEST_PG_PASSWORD and positive counts\n");
+            return 2;
+        }
+        db::ConnectionParams p;
+        p.server = pg;
+        p.user = qEnvironmentVariable("ZQ_TEST_PG_USER");
+        p.password = qEnvironmentVariable("ZQ_TEST_PG_PASSWORD");
+        QTemporaryDir folder;
+        try {
+            return run_shop(shop, p, folder.path(), account_script());
+        } catch (const db::DbError &e) {
+            std::fprintf(stderr, "database error: %s\n", qPrintable(e.text()));
+            return 1;
         }
     }
     if (o.scale <= 0 || o.docs <= 0) {

@@ -119,7 +119,11 @@ QHash<int, StockPosting::Goods> StockPosting::readGoods(bool locking)
         QVariantList binds;
         for (int i = 0; i < size; ++i)
             binds << hids.at(first + std::min(i, count - 1));
-        m_c.forEachRow(QStringLiteral("select autoid, bit_sell, h_cbname, kc_sl, kc_je, kc_dj from zl_hp where autoid in (%1) order by autoid")
+        // Goods by 月均加权法 are locked last: a posting holds such a row
+        // for its month's charges, and waits for no other goods while it holds it.
+        binds << stock::kMonthly;
+        m_c.forEachRow(QStringLiteral("select autoid, bit_sell, h_cbname, kc_sl, kc_je, kc_dj from zl_hp where autoid in (%1) "
+                                      "order by case when h_cbname = ? then 1 else 0 end, autoid")
                                .arg(repeated(QStringLiteral("?"), size, QStringLiteral(", ")))
                            + (locking ? lock_clause(m_c) : QString()),
                        binds, [&](const db::Row &q) {
@@ -974,47 +978,60 @@ void StockPosting::write()
     });
 
     // Stored draws charged again (月均加权法), and their movements.
-    QList<qint64> recharged = m_recharged.keys();
+    // Those whose charge came back to what is stored (transfers both ways
+    // settling in turns) are not written.
+    QList<qint64> recharged;
+    for (auto it = m_recharged.cbegin(); it != m_recharged.cend(); ++it) {
+        if (!is_zero(round_money(it->value - it->stored)))
+            recharged.append(it.key());
+    }
     std::sort(recharged.begin(), recharged.end());
     for_lists(int(recharged.size()), [&](int first, int count, int size) {
-        QVariantList je, dj, ids, dhs;
+        QVariantList draws, movements;
         for (int i = 0; i < size; ++i) {
             const qint64 id = recharged.at(first + std::min(i, count - 1));
             const Recharge &r = m_recharged[id];
-            je << id << r.value;
-            dj << id << unit_of(r.value, r.qty);
-            ids << id;
-            dhs << r.dh;
+            draws << id << r.value << unit_of(r.value, r.qty);
+            movements << id << r.dh << r.value;
         }
-        const QString marks = repeated(QStringLiteral("?"), size, QStringLiteral(", "));
-        m_c.execute(QStringLiteral("update jxc_kucun_qu set h_je = case autoid %1 else h_je end, h_dj = case autoid %2 else h_dj end "
-                                   "where autoid in (%3)")
-                        .arg(repeated(QStringLiteral("when ? then ?"), size, QStringLiteral(" ")),
-                             repeated(QStringLiteral("when ? then ?"), size, QStringLiteral(" ")), marks),
-                    je + dj + ids);
-        m_c.execute(QStringLiteral("update jxc_kucun_ls set je_c = case qid %1 else je_c end where dh in (%2) and qid in (%3)")
-                        .arg(repeated(QStringLiteral("when ? then ?"), size, QStringLiteral(" ")), marks, marks),
-                    je + dhs + ids);
+        // Joined to the changes by key (a "case" over the list would compare
+        // every row with every key).
+        m_c.execute(QStringLiteral("update jxc_kucun_qu set h_je = V.column2, h_dj = V.column3 from (values %1) V "
+                                   "where jxc_kucun_qu.autoid = V.column1")
+                        .arg(repeated(QStringLiteral("(cast(? as bigint), cast(? as numeric(18,2)), cast(? as numeric(18,4)))"), size,
+                                      QStringLiteral(", "))),
+                    draws);
+        m_c.execute(QStringLiteral("update jxc_kucun_ls set je_c = V.column3 from (values %1) V "
+                                   "where jxc_kucun_ls.dh = V.column2 and jxc_kucun_ls.qid = V.column1")
+                        .arg(repeated(QStringLiteral("(cast(? as bigint), cast(? as varchar(30)), cast(? as numeric(18,2)))"), size,
+                                      QStringLiteral(", "))),
+                    movements);
     });
     // Receiving batches of transfers charged again: the amount they came in with follows.
-    QStringList inChanged = m_inChanges.keys();
+    QStringList inChanged;
+    for (auto it = m_inChanges.cbegin(); it != m_inChanges.cend(); ++it) {
+        if (!is_zero(round_money(it.value())))
+            inChanged.append(it.key());
+    }
     std::sort(inChanged.begin(), inChanged.end());
     for_lists(int(inChanged.size()), [&](int first, int count, int size) {
-        QVariantList je, ids, dhs;
+        QVariantList batches, movements;
         for (int i = 0; i < size; ++i) {
             const QString &picino = inChanged.at(first + std::min(i, count - 1));
-            je << picino << round_money(m_inChanges.value(picino));
-            ids << picino;
-            dhs << picino.section(QLatin1Char('-'), 0, -3);   // "<transfer>-<line>-<n>"
+            const double change = round_money(m_inChanges.value(picino));
+            batches << picino << change;
+            movements << picino << picino.section(QLatin1Char('-'), 0, -3) << change;   // "<transfer>-<line>-<n>"
         }
-        // (An "else 0" would make the server take the changes for whole numbers.)
-        const QString marks = repeated(QStringLiteral("?"), size, QStringLiteral(", "));
-        m_c.execute(QStringLiteral("update jxc_kucun set h_je = case picino %1 else h_je end where picino in (%2)")
-                        .arg(repeated(QStringLiteral("when ? then h_je + ?"), size, QStringLiteral(" ")), marks),
-                    je + ids);
-        m_c.execute(QStringLiteral("update jxc_kucun_ls set je_r = case picino %1 else je_r end where dh in (%2) and qid is null and picino in (%3)")
-                        .arg(repeated(QStringLiteral("when ? then je_r + ?"), size, QStringLiteral(" ")), marks, marks),
-                    je + dhs + ids);
+        // Joined to the changes by key, as the draws above (padded with the
+        // last change again: a row joined twice is updated once).
+        m_c.execute(QStringLiteral("update jxc_kucun set h_je = jxc_kucun.h_je + V.column2 from (values %1) V where jxc_kucun.picino = V.column1")
+                        .arg(repeated(QStringLiteral("(cast(? as varchar(40)), cast(? as numeric(18,2)))"), size, QStringLiteral(", "))),
+                    batches);
+        m_c.execute(QStringLiteral("update jxc_kucun_ls set je_r = jxc_kucun_ls.je_r + V.column3 from (values %1) V "
+                                   "where jxc_kucun_ls.dh = V.column2 and jxc_kucun_ls.qid is null and jxc_kucun_ls.picino = V.column1")
+                        .arg(repeated(QStringLiteral("(cast(? as varchar(40)), cast(? as varchar(30)), cast(? as numeric(18,2)))"), size,
+                                      QStringLiteral(", "))),
+                    movements);
     });
 
     QVariantList drawBinds;

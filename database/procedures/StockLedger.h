@@ -21,7 +21,7 @@
 // Lock order (the same for every posting and unposting of every document
 // type, so two workstations cannot wait on each other): the document's own
 // header row first, then every goods row (zl_hp) the posting touches in
-// ascending autoid. Nothing of the stock is changed before the goods rows are
+// ascending autoid, those by 月均加权法 last. Nothing of the stock is changed before the goods rows are
 // all locked, except by a posting that only adds batches at amounts of its
 // own (lockAtWrite()): its new batches (and, when no goods of it is
 // average-cost, their movements) go in first, its goods rows are locked just
@@ -208,6 +208,14 @@ private:
     std::map<StockKey, QString> m_coverFrom;   // rows that lose batches: from that month on, each month covers its draws
     // A transfer's draw charged again by delta: its receiving batch n of line mxid follows.
     void followTransfer(const QString &dh, int mxid, int n, const QString &rq, double delta);
+    // The stored receiving batches of transfers (their row and what is left
+    // of them, as stored), read for all the transfers a charge moves at once
+    // rather than a statement for each of their draws; kept for the posting's
+    // chargeMonths() (nothing is written before it ends).
+    struct TransferIn { StockKey key; double rem = 0; };
+    void readTransferIns(const QStringList &dhs);
+    QHash<QString, TransferIn> m_transferIns;   // picino -> its row and stored remainder
+    QSet<QString> m_transferInsOf;              // transfers whose batches are in m_transferIns
     // The row's open batches add up to its value again.
     void holdRow(const StockKey &k);
     void refuseAveragedDraws(const StockKey &k, const QString &method, const QString &dh, const QString &inRq);
@@ -245,7 +253,7 @@ private:
     QHash<QString, Change> m_changes;   // picino -> this posting's change
     std::map<StockKey, QString> m_monthlyFrom;   // rows to charge again, from that month ("yyyy-MM-01")
     std::set<StockKey> m_revalued;               // rows whose value chargeMonths() moved
-    struct Recharge { QString dh; double qty = 0, value = 0; };
+    struct Recharge { QString dh; double qty = 0, value = 0, stored = 0; };   // stored: its charge before this posting
     QHash<qint64, Recharge> m_recharged;         // stored draws charged again (jxc_kucun_qu.autoid)
     QHash<QString, double> m_inChanges;          // picino -> change of the amount a stored batch came in with
     QString m_periodStart;

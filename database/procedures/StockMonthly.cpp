@@ -130,6 +130,8 @@ void StockPosting::chargeMonths()
     m_monthSums.clear();
     m_monthChanged.clear();
     m_coverFrom.clear();
+    m_transferIns.clear();
+    m_transferInsOf.clear();
     for (const StockKey &k : std::as_const(m_revalued))
         holdRow(k);
     m_revalued.clear();
@@ -157,8 +159,11 @@ void StockPosting::chargeMonthsOf(const StockKey &k, const QString &from, bool t
         readMonths({{k, from}});
         read = m_monthRows.find(k);
     }
-    const MonthRows rows = read->second;
-    m_monthRows.erase(read);   // read again should the row be charged again in this posting
+    // Kept should the row be charged again in this posting: nothing is
+    // written before chargeMonths() ends, and what it changed of the stored
+    // rows is laid over them (m_recharged, m_inChanges, the lists of undone
+    // and removed documents).
+    const MonthRows &rows = read->second;
     QVector<MonthDraw> draws;
     for (const MonthDrawRow &r : rows.draws) {
         if (m_undoneDrawsOf.contains(r.dh))
@@ -273,26 +278,33 @@ void StockPosting::chargeMonthsOf(const StockKey &k, const QString &from, bool t
         poolValue = round_money(poolValue - before);
     }
 
-    double moved = 0;
+    // The receiving batches of the transfers whose charge moves, read at once.
+    QStringList transfers;
     for (int n = 0; n < draws.size(); ++n) {
         const MonthDraw &d = draws.at(n);
+        if (d.ywKind == kTransfer && d.mxid != 0 && d.index < 0 && !m_transferInsOf.contains(d.dh) && !transfers.contains(d.dh)
+            && !is_zero(round_money(charges.at(n) - d.value)))
+            transfers << d.dh;
+    }
+    readTransferIns(transfers);
+    double moved = 0;
+    QHash<QPair<QString, int>, int> ranks;   // transfer line -> its draws so far
+    for (int n = 0; n < draws.size(); ++n) {
+        const MonthDraw &d = draws.at(n);
+        // The receiving batches of a transfer line are numbered in the order of its draws.
+        const int rank = d.ywKind == kTransfer && d.mxid != 0 ? ++ranks[{d.dh, d.mxid}] : 0;
         const double delta = round_money(charges.at(n) - d.value);
         if (is_zero(delta))
             continue;
         if (d.index >= 0)
             m_draws[d.index].value = charges.at(n);
+        else if (const auto re = m_recharged.find(d.autoid); re != m_recharged.end())
+            re->value = charges.at(n);
         else
-            m_recharged[d.autoid] = {d.dh, d.qty, charges.at(n)};
+            m_recharged.insert(d.autoid, {d.dh, d.qty, charges.at(n), d.value});
         moved += delta;
-        if (d.ywKind == kTransfer && d.mxid != 0) {
-            // The receiving batches of a transfer line are numbered in the order of its draws.
-            int rank = 1;
-            for (int j = 0; j < n; ++j) {
-                if (draws.at(j).dh == d.dh && draws.at(j).mxid == d.mxid)
-                    ++rank;
-            }
+        if (rank > 0)
             followTransfer(d.dh, d.mxid, rank, d.rq, delta);
-        }
     }
     if (!is_zero(moved)) {
         move(k, 0, -moved);
@@ -478,13 +490,13 @@ void StockPosting::followTransfer(const QString &dh, int mxid, int n, const QStr
         }
     }
     if (!found) {
-        m_c.forEachRow(QStringLiteral("select hid, ckid, hkid, h_sl - h_sl_c from jxc_kucun where picino = ?"), {picino}, [&](const db::Row &q) {
-            in = {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
-            rem = round_quantity(q.value(3).toDouble() - m_changes.value(picino).dSl);
-            found = true;
-        });
-        if (!found)
+        if (!m_transferInsOf.contains(dh))
+            readTransferIns({dh});
+        const auto stored = m_transferIns.constFind(picino);
+        if (stored == m_transferIns.cend())
             return;
+        in = stored->key;
+        rem = round_quantity(stored->rem - m_changes.value(picino).dSl);
         m_inChanges[picino] += delta;
     }
     if (m_goods.contains(in.hid))
@@ -508,6 +520,28 @@ void StockPosting::followTransfer(const QString &dh, int mxid, int n, const QStr
     move(in, 0, delta);
     m_revalued.insert(in);
     markMonth(in, rq);
+}
+
+void StockPosting::readTransferIns(const QStringList &dhs)
+{
+    constexpr int kPerStatement = 32;
+    for (int first = 0; first < dhs.size(); first += kPerStatement) {
+        const int count = std::min<int>(kPerStatement, int(dhs.size()) - first);
+        int size = 1;   // padded to a power of two: few statement texts kept prepared
+        while (size < count)
+            size *= 2;
+        QVariantList binds;
+        for (int i = 0; i < size; ++i)
+            binds << dhs.at(first + std::min(i, count - 1));
+        m_c.forEachRow(QStringLiteral("select picino, hid, ckid, hkid, h_sl - h_sl_c from jxc_kucun where dh in (%1)")
+                           .arg(QStringList(size, QStringLiteral("?")).join(QLatin1String(", "))),
+                       binds, [&](const db::Row &q) {
+                           m_transferIns.insert(q.value(0).toString(), {{q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()},
+                                                                        q.value(4).toDouble()});
+                       });
+        for (int i = 0; i < count; ++i)
+            m_transferInsOf.insert(dhs.at(first + i));
+    }
 }
 
 void StockPosting::holdRow(const StockKey &k)

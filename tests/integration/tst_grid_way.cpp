@@ -16,6 +16,8 @@
 #include "database/Dataset.h"
 #include "documents/DocumentEditor.h"
 #include "documents/LineDocumentEditor.h"
+#include "documents/goods/GoodsDocEditor.h"
+#include "purchasing/PurchaseReturn.h"
 #include "platform/DataGrid.h"
 #include "platform/FocusWay.h"
 #include "support/DemoSession.h"
@@ -382,6 +384,53 @@ private slots:
             QSKIP("no documents of the kind in the demonstration set");
         QVERIFY(!chosen.isEmpty());
         QTRY_COMPARE(e->edit_dh->text(), chosen);
+    }
+
+    // The grids of the dialogs a document editor opens: the goods picker,
+    // 列设置, the query list, the source documents a return picks from.
+    void dialogGridsLeftByTab()
+    {
+        ModalWatch modals;
+        QStringList faults;
+        auto walk = [&faults](QWidget *dialog, const QString &what) {
+            QApplication::setActiveWindow(dialog->window());
+            (void)QTest::qWaitForWindowActive(dialog->window());
+            const QList<QAbstractItemView *> grids = gridsOf(frameOf(dialog));
+            if (grids.isEmpty())
+                faults << what + QStringLiteral(": no grid");
+            for (QAbstractItemView *g : grids) {
+                qInfo("%s %s: %d cells", qPrintable(what), qPrintable(nameOf(g)), cellCount(g));
+                leavesBothWays(g, what + QLatin1Char(' ') + nameOf(g), faults);
+            }
+        };
+        auto *e = qobject_cast<DocumentEditor *>(openWindow(QStringLiteral("m_910303"), QStringLiteral("Tfrm_jxc_cg_th_zhu")));
+        QVERIFY(e);
+        for (const auto &[what, open] : { std::pair<QString, std::function<void()>>{ QStringLiteral("列设置"), [e] { e->Action_col_setExecute(); } },
+                 { QStringLiteral("查询"), [e] { e->Action_selectExecute(); } } }) {
+            bool seen = false;
+            modals.take = [&, what = what](QDialog *d) {
+                seen = true;
+                QTest::qWaitFor([d] { return d->isVisible(); }, 2000);
+                walk(d, what);
+                d->reject();
+            };
+            open();
+            QVERIFY2(seen, qPrintable(what));
+        }
+        {
+            Tfrm_jxc_cg_th_rkdh pick(qobject_cast<GoodsDocEditor *>(e));
+            pick.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&pick));
+            walk(&pick, QStringLiteral("选单"));
+        }
+        auto *lines = qobject_cast<LineDocumentEditor *>(e);
+        QVERIFY(lines && lines->N12);
+        lines->N12->trigger();
+        QPointer<QWidget> picker = form_variable(QStringLiteral("Tfrm_zl_hp_return"));
+        QVERIFY(picker);
+        QTRY_VERIFY(picker->isVisible());
+        walk(picker, QStringLiteral("货品信息"));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     // The goods picker takes the chosen row into the editor's line by Enter

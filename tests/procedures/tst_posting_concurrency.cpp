@@ -201,6 +201,8 @@ private slots:
     void savedLinesHoldTheirGoodsOnlyAtTheCommit();
     void receiptPostedByTheGoodsSettingsItLocked_data() { testdb::add_server_rows(); }
     void receiptPostedByTheGoodsSettingsItLocked();
+    void monthlyAverageGoodsLockedLast_data() { testdb::add_server_rows(); }
+    void monthlyAverageGoodsLockedLast();
 };
 
 void TestPostingConcurrency::mixedPostingOnHotGoods()
@@ -467,6 +469,63 @@ void TestPostingConcurrency::receiptPostedByTheGoodsSettingsItLocked()
     QCOMPARE(stock(c, "G2"), 3.0);
     QCOMPARE(c.scalar("select sum(h_je) from jxc_kucun where dh = ?", {receipt}).toDouble(), 21.0);
     QCOMPARE(c.scalar("select count(*) from jxc_kucun_ls where dh = ?", {receipt}).toInt(), 1);
+    verify_ledger(c);
+}
+
+// A posting holds a goods by 月均加权法 while it charges the goods' month
+// again, so it takes that row after its other goods: waiting for another
+// goods of its document, it holds nothing of the monthly-average one, and
+// the other counters go on posting it.
+void TestPostingConcurrency::monthlyAverageGoodsLockedLast()
+{
+    QFETCH(testdb::Server, server);
+    if (server.label != QLatin1String("postgres"))
+        QSKIP("the embedded engine lets one connection write at a time");
+    AccountSet set(server);
+    db::Connection &c = set.conn();
+    c.execute("update zl_hp set h_cbname = '月均加权法' where h_code = 'G1'");
+    c.execute("insert into zl_hp(h_code, h_name, h_cbname, bit_sell) values ('G5', '货品G5', '先进先出法', 0)");
+    const int monthlyId = set.goods("G1"), otherId = set.goods("G5");
+    QVERIFY(monthlyId < otherId);   // first by the ids alone
+    opening_stock(c, "G1", 10, 5);
+    opening_stock(c, "G5", 10, 5);
+    Line monthly;
+    monthly.code = "G1";
+    Line other;
+    other.code = "G5";
+    const QString shipment = make_document(c, "jxc_xs_ck", {monthly, other});
+
+    db::Transaction holding(c);
+    c.scalar("select autoid from zl_hp where autoid = ? for update", {otherId});   // the other goods, held by another workstation
+    QString error;
+    QThread *approving = QThread::create([&] {
+        try {
+            auto c2 = set.scratch.connect();
+            c2->runUnit([&] { approve(*c2, "jxc_xs_ck", shipment); });
+        } catch (const db::DbError &e) {
+            error = e.text();
+        }
+    });
+    approving->start();
+    QTRY_COMPARE_WITH_TIMEOUT(lock_waits(c), 1, 30000);
+    // Meanwhile a third workstation takes the monthly-average goods at once.
+    auto third = set.scratch.connect();
+    third->execute("set lock_timeout = '2s'");
+    bool taken = false;
+    try {
+        db::Transaction t(*third);
+        taken = third->scalar("select count(*) from (select autoid from zl_hp where autoid = ? for no key update) L", {monthlyId}).toInt() == 1;
+        t.commit();
+    } catch (const db::DbError &) {
+        // held by the waiting posting
+    }
+    holding.commit();
+    approving->wait();
+    delete approving;
+    QVERIFY2(taken, "the posting held the monthly-average goods while it waited for another goods");
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(stock(c, "G1"), 9.0);
+    QCOMPARE(stock(c, "G5"), 9.0);
     verify_ledger(c);
 }
 
