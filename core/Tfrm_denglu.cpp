@@ -7,6 +7,7 @@
 #include "core/LoginContext.h"
 #include "core/Startup.h"
 #include "core/Tfrm_main.h"
+#include "database/RecordVersion.h"
 #include "platform/MessageService.h"
 
 #include <QAction>
@@ -179,6 +180,8 @@ bool Tfrm_denglu::connect_login_db()
     DM->adoc_main.close();
     try {
         DM->adoc_main.openConnectionString(db::build_connection_string(p), install_dir());
+        // A set made before record versions gets them now.
+        db::upgrade_record_versions(DM->adoc_main);
         db_connected = true;
     } catch (const db::DbError &) {
         db_connected = false;

@@ -186,6 +186,8 @@ void Connection::beforeStatement(const QString &sql)
         if (m_depth > 0)
             throw m_lostError.toldAs(Work::Write).withSql(sql);
         reconnectIfLost();
+    } else if (m_reader && m_reader->isLost()) {
+        checkAfterReaderLost();
     }
     if (!isOpen())
         throw DbError(QStringLiteral("The connection is not open."), sql);
@@ -713,8 +715,25 @@ Connection &Connection::sideConnection()
     return *m_side;
 }
 
+void Connection::checkAfterReaderLost()
+{
+    if (m_depth > 0 || m_lost || !isOpen())
+        return;
+    drop_reader(m_reader);
+    QSqlQuery q(m_db);
+    if (run_watched(*this, [&] { return q.exec(QStringLiteral("select 1")); }))
+        return;
+    // A lost session marks the connection lost (failure), which opens
+    // again here; any other fault is left to the statement that follows.
+    const DbError e = failure(q.lastError(), QStringLiteral("select 1"));
+    if (e.kind() == DbError::Kind::ConnectionLost)
+        reconnectIfLost();
+}
+
 std::shared_ptr<Connection> Connection::cursorConnection()
 {
+    if (m_reader && m_reader->isLost())
+        checkAfterReaderLost();
     if (!m_reader || !m_reader->isOpen() || m_reader->isLost()) {
         // Cursors of a lost session fail at their next fetch, on the old
         // connection their windows still hold.

@@ -231,6 +231,11 @@ private:
     // Throws (and marks the connection lost) when the engine finds the
     // session gone without the driver noticing (Engine::lostReason).
     void checkSession(const QString &sql);
+    // The cursor connection found its session ended: a server restart ends
+    // this one too, unnoticed until its next statement. Outside a unit it
+    // is tried now and opened again if it is gone, so that the loss is told
+    // once, not again by the next command on the other connection.
+    void checkAfterReaderLost();
     struct Deferred
     {
         int level = 0;

@@ -7,6 +7,7 @@
 #include "core/LoginContext.h"
 #include "database/Connection.h"
 #include "database/Dataset.h"
+#include "database/RecordVersion.h"
 #include "documents/DocumentUnit.h"
 #include "documents/HintPanel.h"
 #include "documents/ReportActions.h"
@@ -16,6 +17,7 @@
 #include "platform/LookupBox.h"
 #include "platform/MessageService.h"
 #include "platform/Mnemonics.h"
+#include "platform/StatusLine.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -142,10 +144,7 @@ void DocumentEditor::buildWindow()
         m_hasBody = m_hasBody || v->itemAt(i)->widget();
     v->addWidget(bottom);
 
-    Panel_err = new QLabel(this);
-    Panel_err->setObjectName(QStringLiteral("Panel_err"));
-    Panel_err->setStyleSheet(QStringLiteral("color:red;font-weight:bold;padding:3px"));
-    Panel_err->setMinimumHeight(22);
+    Panel_err = new StatusLine(this);
     v->addWidget(Panel_err);
 
     afterBuild();
@@ -366,6 +365,10 @@ void DocumentEditor::Action_showExecute()
     Panel_err->clear();
     hideHints();
     unlockStoredBoxes();
+    // The version first: a change stored while the lines are read makes the
+    // next write refuse, never pass over what the screen does not show.
+    const QString number = headerNumber();
+    m_version = number.isEmpty() ? -1 : db::read_version(DM->adoc_main, m_doc.header(), number);
     beforeShow();
     showLines();
     showLayout();

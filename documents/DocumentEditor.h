@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QVariantList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class DataGrid;
@@ -25,6 +26,7 @@ class QVBoxLayout;
 class ReportActions;
 namespace db {
 class Dataset;
+class StaleRecord;
 }
 namespace report {
 class ReportRunner;
@@ -94,6 +96,17 @@ public:
     // After an approval or unapproval: the date, 审核人 and 审核日期 as
     // stored, and the boxes locked or opened for the new state.
     void showApprovalMarks();
+
+    // Lost updates between workstations: the window keeps the version of the
+    // stored document it shows (read before its lines); every write's unit
+    // of work first claims the document at that version (claimShown, the
+    // unit's first statement), and the window takes the raised version once
+    // the unit committed (takeClaim). A write refused because another
+    // operator changed or deleted the document meanwhile shows why and then
+    // what is stored: the document again, or an empty window (showStored).
+    void claimShown();
+    void takeClaim();
+    void showStored(const db::StaleRecord &refusal);
 
 public slots:
     virtual void Action_showExecute();
@@ -197,6 +210,10 @@ protected:
     DateEdit *makeDate(QWidget *parent, const char *name);
     // The unapproval procedure in its own unit; `third` is its time argument.
     bool unapproveUnit(const QString &third);
+    // A write of the document as one unit (run_document_unit) that claims
+    // the shown document first; a stale document is shown again after the
+    // refusal.
+    bool runWrite(QLineEdit *number, const QString &failureText, const std::function<void()> &work);
     // The document date of a save: stored date, server time or dtp_rq now.
     QString documentDateText();
     // Inside a save's unit: the number shown, or a new document numbered
@@ -241,4 +258,6 @@ private:
     bool enterInHeader(QWidget *w);
     bool m_hasBody = false;
     bool m_shownOnce = false;
+    qint64 m_version = -1; // of the stored document shown; -1 for a new one
+    qint64 m_claimed = -1; // the version a running write's unit claimed
 };

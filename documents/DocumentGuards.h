@@ -21,6 +21,14 @@ inline QString approved() { return QStringLiteral("审核成功"); }
 inline QString approveFailed() { return QStringLiteral("审核失败,请重新操作"); }
 inline QString unapproved() { return QStringLiteral("反审核成功"); }
 inline QString unapproveFailed() { return QStringLiteral("反审核失败,请重新操作"); }
+inline QString changedElsewhere()
+{
+    return QStringLiteral("另一操作员已修改了这张单据，本次操作没有执行。现在重新显示已保存的单据，请核对后再操作。");
+}
+inline QString deletedElsewhere()
+{
+    return QStringLiteral("另一操作员已删除了这张单据，本次操作没有执行。现在显示空白单据。");
+}
 inline QString shortageBox() { return QStringLiteral("存在库存不够的商品，请重新录入后再审核。"); }
 } // namespace doc_text
 

@@ -5,6 +5,7 @@
 #include "core/LoginContext.h"
 #include "database/Connection.h"
 #include "database/Dataset.h"
+#include "database/RecordVersion.h"
 #include "documents/DocumentUnit.h"
 #include "platform/DateEdit.h"
 #include "platform/MessageService.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <optional>
 
 // The save / approve / unapprove / delete protocol of DocumentEditor and
 // the helpers the members' checks and saves share.
@@ -95,7 +97,7 @@ bool DocumentEditor::Action_saveExecute()
     if (!guardsPass(m_rules.guards.save) || !validate())
         return false;
     // Nothing of a failed save is stored, not even a new number.
-    if (!run_document_unit(edit_dh, Panel_err, doc_text::saveFailed(), [&] { write(); }))
+    if (!runWrite(edit_dh, doc_text::saveFailed(), [&] { write(); }))
         return false;
     markSaved();
     lockStoredBoxes();
@@ -152,7 +154,7 @@ bool DocumentEditor::Action_enExecute()
     if (!msg::question(this, doc_text::info(), doc_text::approveQuestion()))
         return false;
     bool shortage = false;
-    const bool done = run_document_unit(edit_dh, Panel_err, doc_text::approveFailed(), [&] {
+    const bool done = runWrite(edit_dh, doc_text::approveFailed(), [&] {
         if (save)
             write();
         // A shortage rolls the unit back: the stored document is as it was,
@@ -190,7 +192,7 @@ bool DocumentEditor::tb_bit_shfClick()
 bool DocumentEditor::unapproveUnit(const QString &third)
 {
     const QString dh = edit_dh->text();
-    if (!run_document_unit(nullptr, Panel_err, doc_text::unapproveFailed(),
+    if (!runWrite(nullptr, doc_text::unapproveFailed(),
             [&] { DM->adoc_main.call(m_doc.header() + QStringLiteral("_en_f"), { dh, cur_userid, third }); }))
         return false;
     bit_en = 0;
@@ -212,9 +214,66 @@ bool DocumentEditor::Action_delExecute()
     if (!msg::question(this, doc_text::info(), doc_text::deleteQuestion()))
         return false;
     const QString dh = edit_dh->text();
-    DM->adoc_main.runUnit([&] { DM->adoc_main.call(m_doc.header() + QStringLiteral("_del"), { dh }); });
+    try {
+        DM->adoc_main.runUnit([&] {
+            claimShown();
+            DM->adoc_main.call(m_doc.header() + QStringLiteral("_del"), { dh });
+        });
+    } catch (const db::StaleRecord &e) {
+        showStored(e);
+        return false;
+    }
     Action_addExecute();
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// The stored version of the document shown
+
+void DocumentEditor::claimShown()
+{
+    const QString dh = edit_dh->text();
+    // A document numbered inside this unit is made at version 0.
+    m_claimed = dh.isEmpty() ? 0
+                             : db::claim_version(DM->adoc_main, m_doc.header(), QStringLiteral("dh"), dh, m_version,
+                                   doc_text::changedElsewhere(), doc_text::deletedElsewhere());
+}
+
+void DocumentEditor::takeClaim()
+{
+    m_version = m_claimed;
+}
+
+void DocumentEditor::showStored(const db::StaleRecord &refusal)
+{
+    Panel_err->setText(refusal.text());
+    msg::information(this, doc_text::hint(), refusal.text());
+    if (refusal.deleted())
+        edit_dh->clear();
+    Action_showExecute();
+    // The refusal stays readable under what is shown now.
+    Panel_err->setText(refusal.text());
+}
+
+bool DocumentEditor::runWrite(QLineEdit *number, const QString &failureText, const std::function<void()> &work)
+{
+    std::optional<db::StaleRecord> stale;
+    const bool done = run_document_unit(number, Panel_err, failureText, [&] {
+        try {
+            claimShown();
+        } catch (const db::StaleRecord &e) {
+            stale.emplace(e);
+            throw AbandonUnit();
+        }
+        work();
+    });
+    if (done) {
+        takeClaim();
+        return true;
+    }
+    if (stale)
+        showStored(*stale);
+    return false;
 }
 
 // ---------------------------------------------------------------------------

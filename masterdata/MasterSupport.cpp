@@ -2,7 +2,9 @@
 
 #include "core/Action.h"
 #include "core/DataModules.h"
+#include "database/Connection.h"
 #include "database/Dataset.h"
+#include "database/RecordVersion.h"
 #include "platform/LookupBox.h"
 #include "platform/MessageService.h"
 
@@ -129,7 +131,17 @@ void Statement::yesNo(const QString &column, const QString &t)
         sql += QStringLiteral(" and ") + column + QStringLiteral("=0");
 }
 
-QString saveRecord(const QString &table, const QString &id, const Values &values)
+QString changedElsewhere()
+{
+    return QStringLiteral("另一操作员已修改了这条资料，本次保存没有执行。现在重新显示已保存的资料，请核对后再保存。");
+}
+
+QString deletedElsewhere()
+{
+    return QStringLiteral("另一操作员已删除了这条资料，本次保存没有执行。");
+}
+
+QString saveRecord(const QString &table, const QString &id, const Values &values, qint64 *version)
 {
     checkIdentifier(table);
     db::Connection &c = DM->adoc_main;
@@ -146,11 +158,28 @@ QString saveRecord(const QString &table, const QString &id, const Values &values
         for (const QString &col : cols)
             sets << col + QStringLiteral("=?");
         binds << id.toLongLong();
-        c.execute(QStringLiteral("update ") + table + QStringLiteral(" set ") + sets.join(QLatin1Char(','))
-                      + QStringLiteral(" where autoid=?"),
-                  binds);
+        if (!version) {
+            c.execute(QStringLiteral("update ") + table + QStringLiteral(" set ") + sets.join(QLatin1Char(','))
+                          + QStringLiteral(" where autoid=?"),
+                      binds);
+            return id;
+        }
+        // The record is claimed at the version the dialog read, and written,
+        // in one unit: nothing another workstation stores can come between.
+        db::Transaction t(c);
+        const qint64 claimed = db::claim_version(c, table, QStringLiteral("autoid"), id.toLongLong(), *version,
+                                                 changedElsewhere(), deletedElsewhere());
+        if (c.execute(QStringLiteral("update ") + table + QStringLiteral(" set ") + sets.join(QLatin1Char(','))
+                          + QStringLiteral(" where autoid=?"),
+                      binds)
+            != 1)
+            throw db::StaleRecord(deletedElsewhere(), true);
+        t.commit();
+        *version = claimed;
         return id;
     }
+    if (version)
+        *version = 0;
     QStringList marks;
     for (int i = 0; i < cols.size(); ++i)
         marks << QStringLiteral("?");

@@ -58,8 +58,15 @@ struct Statement
 // One record of a master table: insert when id is "0" or empty (returns the
 // new id), update otherwise (returns id). Column names are the program's
 // own, values are bound. Throws db::DbError.
+// With `version` (the `ver` the dialog read, -1 when unknown) an update
+// writes only the record still at that version, raising it in the same
+// statement, and throws db::StaleRecord when another operator changed or
+// deleted it meanwhile; `version` receives the stored version (0 when new).
 using Values = QList<QPair<QString, QVariant>>;
-QString saveRecord(const QString &table, const QString &id, const Values &values);
+QString saveRecord(const QString &table, const QString &id, const Values &values, qint64 *version = nullptr);
+// The refusals of a master record changed or deleted by another operator.
+QString changedElsewhere();
+QString deletedElsewhere();
 
 // The delete command of a list: row 1 (when systemRow is set) gives "本数据
 // 是系统数据，不能删除！"; each in-use count (a statement with one '?' for

@@ -10,6 +10,7 @@
 #include "platform/MessageService.h"
 #include "platform/TextLimits.h"
 #include "database/ColumnSizes.h"
+#include "database/RecordVersion.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -250,6 +251,9 @@ void RecordDialog::openRecord(const QString &id)
     run_action(this, [this] {
         limitTextBoxes();
         fillLookups();
+        // The version first: a change stored while the record is read makes
+        // the next save refuse, never pass over what the dialog does not show.
+        m_version = db::read_version(DM->adoc_main, m_desc.table, m_id);
         db::Dataset &q = DM->adoq_pub;
         q.close();
         q.open(QStringLiteral("select * from ") + m_desc.table + QStringLiteral(" where autoid=?"), {m_id.toLongLong()});
@@ -284,6 +288,7 @@ void RecordDialog::startNew(bool keepChoices)
     // The next record starts blank; look-up boxes and check boxes keep what
     // they show so a series of similar records is quick to enter.
     m_id = QStringLiteral("0");
+    m_version = -1;
     m_row.clear();
     for (const EditField &f : m_desc.fields) {
         if (f.kind == EditKind::Lookup || f.kind == EditKind::Check)
@@ -298,6 +303,7 @@ void RecordDialog::startNew(bool keepChoices)
 bool RecordDialog::Action_okExecute(bool addMode)
 {
     bool saved = false;
+    QString stale; // the record to show again after a refused save
     run_action(this, [&] {
         QHash<QString, QString> value;
         for (const EditField &f : m_desc.fields) {
@@ -367,7 +373,13 @@ bool RecordDialog::Action_okExecute(bool addMode)
         if (!textsFit(values))
             return;
         try {
-            m_id = md::saveRecord(m_desc.table, m_id, values);
+            m_id = md::saveRecord(m_desc.table, m_id, values, &m_version);
+        } catch (const db::StaleRecord &e) {
+            // Another operator changed or deleted the record: what is stored
+            // is shown again (a deleted one leaves an empty dialog).
+            msg::information(this, QStringLiteral("提示"), e.text());
+            stale = e.deleted() ? QStringLiteral("0") : m_id;
+            return;
         } catch (const db::DbError &e) {
             // A duplicate code is what the operator can mend here; any other
             // refusal is reported as what it is.
@@ -383,6 +395,8 @@ bool RecordDialog::Action_okExecute(bool addMode)
         if (auto *list = form_variable<MasterListForm>(m_desc.listClass))
             list->Action_selectExecute();
     });
+    if (!stale.isEmpty())
+        openRecord(stale);
     if (!saved)
         return false;
     if (addMode)

@@ -121,6 +121,7 @@ private:
 
     RecordDialogDesc m_desc;
     QString m_id = QStringLiteral("0");
+    qint64 m_version = -1; // the stored version of the record opened
     QHash<QString, QWidget *> m_widgets;
     QHash<int, QFormLayout *> m_pages;
     bool m_built = false;

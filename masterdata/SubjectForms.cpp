@@ -8,6 +8,7 @@
 #include "core/FormRegistry.h"
 #include "core/LoginContext.h"
 #include "database/ColumnSizes.h"
+#include "database/RecordVersion.h"
 #include "masterdata/MasterSupport.h"
 #include "platform/DataGrid.h"
 #include "platform/EnterMovesFocus.h"
@@ -278,6 +279,8 @@ void SubjectEditForm::openRecord(const QString &id)
     m_id = id.isEmpty() ? QStringLiteral("0") : id;
     run_action(this, [this] {
         Action_show();
+        // The version before the record (see RecordDialog::openRecord).
+        m_version = db::read_version(DM->adoc_main, m_desc.table, m_id);
         db::Dataset &q = DM->adoq_pub;
         q.close();
         q.open(QStringLiteral("select * from ") + m_desc.table + QStringLiteral(" where autoid=?"), {m_id.toLongLong()});
@@ -357,6 +360,7 @@ void SubjectEditForm::setWidgetValue(const SubjectField &f, const QString &value
 
 bool SubjectEditForm::Action_save()
 {
+    QString stale; // the record to show again after a refused save
     bool saved = false;
     run_action(this, [&] {
         limitTexts();
@@ -399,7 +403,12 @@ bool SubjectEditForm::Action_save()
         if (m_desc.ownOutlet)
             values.append({QStringLiteral("wid"), md::idOrZero(cur_wid).toLongLong()});
         try {
-            m_id = md::saveRecord(m_desc.table, m_id, values);
+            m_id = md::saveRecord(m_desc.table, m_id, values, &m_version);
+        } catch (const db::StaleRecord &e) {
+            // What is stored is shown again (a deleted record: an empty form).
+            msg::information(this, QStringLiteral("提示"), e.text());
+            stale = e.deleted() ? QStringLiteral("0") : m_id;
+            return;
         } catch (const db::DbError &e) {
             msg::information(this, QStringLiteral("提示"), QStringLiteral("保存失败！\n") + e.text());
             return;
@@ -409,6 +418,8 @@ bool SubjectEditForm::Action_save()
         if (auto *list = form_variable<SubjectListForm>(m_desc.listClass))
             list->Action_active();
     });
+    if (!stale.isEmpty())
+        openRecord(stale);
     return saved;
 }
 

@@ -138,6 +138,7 @@ private:
 
     SubjectEditDesc m_desc;
     QString m_id = QStringLiteral("0");
+    qint64 m_version = -1; // the stored version of the record opened
     QHash<QString, QWidget *> m_widgets;
     QHash<QString, QWidget *> m_labels;
     QHash<QString, int> m_sizes; // text column sizes of the table

@@ -7,6 +7,7 @@
 #include "core/LoginContext.h"
 #include "common/Decimal.h"
 #include "database/Connection.h"
+#include "database/RecordVersion.h"
 #include "platform/CellInput.h"
 #include "platform/LookupBox.h"
 #include "platform/MessageService.h"
@@ -362,17 +363,25 @@ bool CashSettleDialog::Action_okExecute()
         // The stock is checked again inside the settlement's unit of work
         // (a shortage leaves it with nothing written).
         DM->adoc_main.runUnit([&] {
+            // Settled is what the window shows: the stored document as it was read.
+            m_editor->claimShown();
             shortage = m_desc.stockCheck && m_editor->countShortLines() > 0;
             if (!shortage)
                 DM->adoc_main.call(doc.header() + QStringLiteral("_xk"),
                     { Edit_dh->text(), rq, rqYm, cur_wid.toDouble(), cur_userid.toDouble(), m_kid.toDouble(),
                         m_bmid.toDouble(), m_sellid.toDouble(), zhid.toDouble(), fsid.toDouble(), zk, fk, paid, change });
         });
+    } catch (const db::StaleRecord &e) {
+        reject();
+        m_editor->showStored(e);
+        return false;
     } catch (const db::DbError &e) {
         // A refusal says why (a settlement beyond what is open, a lost connection, ...).
         msg::information(this, QStringLiteral("提示"), QStringLiteral("执行失败,请检测录入数据！") + QLatin1Char('\n') + e.text());
         return false;
     }
+    // The unit committed (its claim included), a shortage too.
+    m_editor->takeClaim();
     if (shortage) {
         m_editor->showShortageBox();
         if (!m_desc.shortRefusalText.isEmpty())

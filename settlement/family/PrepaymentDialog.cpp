@@ -7,7 +7,10 @@
 #include "core/LoginContext.h"
 #include "database/Connection.h"
 #include "database/Dataset.h"
+#include "database/RecordVersion.h"
+#include "documents/DocumentGuards.h"
 #include "documents/lists/ListFilterBox.h"
+#include "platform/StatusLine.h"
 #include "platform/CellInput.h"
 #include "platform/DateEdit.h"
 #include "platform/LookupBox.h"
@@ -59,9 +62,7 @@ PrepaymentDialog::PrepaymentDialog(PrepaymentList *list)
     buttons->addWidget(btn_en);
     buttons->addWidget(btn_close);
     g->addLayout(buttons, 4, 0, 1, 4);
-    Panel_err = new QLabel(this);
-    Panel_err->setObjectName(QStringLiteral("Panel_err"));
-    Panel_err->setStyleSheet(QStringLiteral("color:red;font-weight:bold;padding:3px"));
+    Panel_err = new StatusLine(this);
     g->addWidget(Panel_err, 5, 0, 1, 4);
     connect(btn_save, &QPushButton::clicked, this, [this] { run_action(this, [&] { Action_saveExecute(); }); });
     connect(btn_en, &QPushButton::clicked, this, [this] { run_action(this, [&] { Action_enExecute(); }); });
@@ -116,6 +117,8 @@ void PrepaymentDialog::Action_showExecute()
         dtp_rq->setDate(local_now().date());
     }
     Edit_rq_ym->setText(dtp_rq->date().toString(QStringLiteral("yyyyMM")));
+    // The version before the row: a change stored meanwhile refuses the next write.
+    m_version = m_list->number.isEmpty() ? 0 : db::read_version(DM->adoc_main, s.header, m_list->number);
     db::Dataset &q = DM->adoq_pub;
     q.close();
     q.open(s.listSql() + QStringLiteral(" and ZH.dh=?"), { m_list->number });
@@ -172,6 +175,7 @@ bool PrepaymentDialog::Action_saveExecute()
         QString rq;
         QString dh = before;
         if (!dh.isEmpty()) {
+            claimShown(dh);
             rq = query_value(QStringLiteral("select rq as zhi from %1 where dh=?").arg(s.header), { dh });
         } else {
             rq = use_server_date ? server_date_minus(QStringLiteral("0")).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
@@ -181,6 +185,11 @@ bool PrepaymentDialog::Action_saveExecute()
         }
         c.call(s.save, { dh, rq, Edit_rq_ym->text(), kid, Edit_zhaiyao->text(), je, zhid, fsid });
         tx.commit();
+        m_version = before.isEmpty() ? 0 : m_version + 1;
+    } catch (const db::StaleRecord &e) {
+        Edit_dh->setText(before);
+        showStored(e.text(), e.deleted());
+        return false;
     } catch (const db::DbError &e) {
         Edit_dh->setText(before);
         Panel_err->setText(failure_with_reason(QStringLiteral("保存失败"), e));
@@ -198,9 +207,17 @@ bool PrepaymentDialog::Action_enExecute()
         return false;
     const QDateTime t = use_server_date ? server_date_minus(QStringLiteral("0")) : QDateTime(dtp_rq->date(), QTime::currentTime());
     dtp_rq->setDate(t.date());
+    const QString dh = Edit_dh->text();
     try {
-        DM->adoc_main.call(m_list->desc().header + QStringLiteral("_en"),
-            { Edit_dh->text(), cur_userid, t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) });
+        DM->adoc_main.runUnit([&] {
+            claimShown(dh);
+            DM->adoc_main.call(m_list->desc().header + QStringLiteral("_en"),
+                { dh, cur_userid, t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) });
+        });
+        ++m_version;
+    } catch (const db::StaleRecord &e) {
+        showStored(e.text(), e.deleted());
+        return false;
     } catch (const db::DbError &e) {
         Panel_err->setText(failure_with_reason(QStringLiteral("审核失败,请重新操作"), e));
         return false;
@@ -211,4 +228,21 @@ bool PrepaymentDialog::Action_enExecute()
     m_list->bit_en = 1;
     m_list->Action_qx_showExecute();
     return true;
+}
+
+void PrepaymentDialog::claimShown(const QString &dh)
+{
+    db::claim_version(DM->adoc_main, m_list->desc().header, QStringLiteral("dh"), dh, m_version,
+        doc_text::changedElsewhere(), doc_text::deletedElsewhere());
+}
+
+void PrepaymentDialog::showStored(const QString &text, bool deleted)
+{
+    msg::information(this, QStringLiteral("提示"), text);
+    if (deleted)
+        m_list->number.clear();
+    Action_showExecute();
+    // The list shows what is stored too.
+    m_list->Action_showExecute();
+    Panel_err->setText(text);
 }

@@ -35,4 +35,10 @@ protected:
 private:
     PrepaymentList *m_list;
     bool m_shown = false;
+    qint64 m_version = 0; // of the stored prepayment shown
+    // Claims the shown prepayment inside a write's unit (db::claim_version).
+    void claimShown(const QString &dh);
+    // A write refused because another operator changed or deleted it: the
+    // reason, then what is stored.
+    void showStored(const QString &text, bool deleted);
 };
