@@ -598,8 +598,19 @@ void RepForm::Action_selectExecute()
         const QString xt = text_of(combox_xt);
         if (xt == QStringLiteral("销售"))
             q = s, binds = sb;
-        else if (xt == QStringLiteral("退货"))
-            q = t, binds = tb;
+        else if (xt == QStringLiteral("退货")) {
+            // The returns alone still take their column names from the sales
+            // statement (an empty part of it first): a stored returns
+            // statement need not name its columns, as account sets made
+            // before it did show.
+            QString none = m_sql;
+            QVariantList nb;
+            appendConditions(none, nb, &customOk);
+            none += QStringLiteral(" and 1=0");
+            if (!m_group.isEmpty())
+                none += m_group;
+            q = none + QStringLiteral(" union all ") + t, binds = nb + tb;
+        }
         else
             q = s + QStringLiteral(" union all ") + t, binds = sb + tb;
     } else {

@@ -12,6 +12,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <tuple>
@@ -210,6 +211,16 @@ const SaveStatements &save_statements(const DocType &t)
     return cache.emplace(t.base, std::move(s)).first->second;
 }
 
+// A number of a line: no number of it is infinite or not a number (the line
+// arithmetic of a workstation can make one), the stock would be worth it.
+double line_number(const Args &a, int i)
+{
+    const double v = a.anyNum(i);
+    if (!std::isfinite(v))
+        refuse(number_refusal());
+    return v;
+}
+
 QVariant parameter_value(const Args &a, ParamKind kind, int i)
 {
     switch (kind) {
@@ -226,13 +237,13 @@ QVariant parameter_value(const Args &a, ParamKind kind, int i)
     case ParamKind::Ratio:
         if (a.text(i).trimmed().isEmpty())
             return 1.0;
-        return round_quantity(a.num(i));
+        return round_quantity(line_number(a, i));
     case ParamKind::Money:
-        return round_money(a.num(i));
+        return round_money(line_number(a, i));
     case ParamKind::Quantity:
         break;
     }
-    return round_quantity(a.num(i));
+    return round_quantity(line_number(a, i));
 }
 
 // Key of a document's header update put off to the end of the unit of work.
@@ -330,7 +341,7 @@ void refuse_unguarded_line(db::Connection &c, const DocType &t, const Args &a, c
     const DocGuards &g = guards_of(t.header());
     auto value = [&](const char *name) {
         const int i = s.index(name);
-        return i < 0 ? 0.0 : a.num(i);
+        return i < 0 ? 0.0 : line_number(a, i);
     };
     // The quantities a clerk types keep four decimals, never rounded here
     // (the others are the line arithmetic's, rounded to their columns).
@@ -837,6 +848,10 @@ void approve_document(db::Connection &c, const DocType &t, const QString &dh, in
         refuse(quantity_refusal(g.quantity));
     if (!s.storedPriceRefused.isEmpty() && c.hasRows(s.storedPriceRefused, {dh}))
         refuse(price_refusal());
+    for (const Line &l : lines) {
+        if (!std::isfinite(l.qty) || !std::isfinite(l.price) || !std::isfinite(l.amount) || !std::isfinite(l.refPrice))
+            refuse(number_refusal());
+    }
     refuse_over_return(c, t, dh, lines);
     if (t.stock != DocType::Stock::None) {
         const QVector<int> numbered = lines_making_batches(t, lines);

@@ -19,7 +19,7 @@ QString Args::text(int i) const
     return m_a.at(i).toString();
 }
 
-double Args::num(int i) const
+double Args::anyNum(int i) const
 {
     if (i < 0 || i >= m_a.size() || m_a.at(i).isNull())
         return 0;
@@ -37,6 +37,16 @@ double Args::num(int i) const
         d = QLocale::system().toDouble(t, &ok);
     if (!ok)
         refuse(QStringLiteral("数值格式不正确：%1").arg(t));
+    return d;
+}
+
+double Args::num(int i) const
+{
+    // Infinity and not-a-number are no amounts: stored, they would make
+    // every later sum of the column one of them.
+    const double d = anyNum(i);
+    if (!std::isfinite(d))
+        refuse(QStringLiteral("数值格式不正确：%1").arg(text(i)));
     return d;
 }
 
@@ -244,6 +254,29 @@ QString quantity_refusal(DocGuards::Quantity rule)
     return QString();
 }
 
+// The decimals a typed number carries, counted exactly: those of its text
+// when it is written as plain decimals (trailing zeros do not count), else
+// those of the decimal its value stands for (its shortest text, Decimal.h),
+// so that no excess is ever taken for a rounding of the binary form.
+static bool more_decimals_than(const QString &text, double v, int decimals)
+{
+    // Plain decimals: an optional sign, digits, an optional point and digits.
+    qsizetype i = text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    qsizetype point = -1, end = text.size();
+    for (; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch == QLatin1Char('.') && point < 0)
+            point = i;
+        else if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            return round_decimal(v, decimals) != v;
+    }
+    if (point < 0)
+        return false;
+    while (end > point + 1 && text.at(end - 1) == QLatin1Char('0'))
+        --end;
+    return end - point - 1 > decimals;
+}
+
 double typed_number(const Args &a, int i, int decimals, const QString &name)
 {
     if (i >= a.size())
@@ -256,14 +289,13 @@ double typed_number(const Args &a, int i, int decimals, const QString &name)
         if (!ok || !std::isfinite(v))
             refuse(QStringLiteral("%1只能输入数字，请重新输入！").arg(name));
     }
-    // Decimals of the value, whether it came as text or as a number: what
-    // the binary form adds beyond the scale (0.1 + 0.2) does not count.
-    const double scaled = v * std::pow(10.0, decimals);
-    if (std::fabs(scaled - std::round(scaled)) > 1e-6 * std::max(1.0, std::fabs(scaled)) + 1e-9)
+    if (more_decimals_than(text, v, decimals))
         refuse(decimals == 0 ? QStringLiteral("%1只能输入整数，请重新输入！").arg(name)
                              : QStringLiteral("%1最多保留%2位小数，请重新输入！").arg(name).arg(decimals));
     return round_decimal(v, decimals);
 }
+
+QString number_refusal() { return QStringLiteral("存在数量、单价或金额不是有效数字的货品，请重新录入。"); }
 
 QString positive_refusal(const QString &name) { return QStringLiteral("%1必须大于0，请重新输入！").arg(name); }
 

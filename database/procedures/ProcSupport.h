@@ -22,7 +22,8 @@ class Args
 public:
     explicit Args(const QVariantList &a) : m_a(a) {}
     QString text(int i) const;
-    double num(int i) const;          // refuses a text that is no number
+    double num(int i) const;          // refuses a text that is no number, and an infinite or not-a-number value
+    double anyNum(int i) const;       // the same, infinity and not-a-number let through (for a refusal of the caller's)
     double money(int i) const { return round_money(num(i)); }          // to the cent
     double quantity(int i) const { return round_quantity(num(i)); }    // to four decimals
     int id(int i) const { return int(num(i)); }
@@ -101,6 +102,7 @@ QList<TypedNumber> typed_numbers(const QString &header);
 // The refusals of the line guards.
 QString quantity_refusal(DocGuards::Quantity rule);  // 存在数量小于或等于0的货品，请重新录入。 ...
 QString price_refusal();                             // 存在单价或金额小于0的货品，请重新录入。
+QString number_refusal();                            // 存在数量、单价或金额不是有效数字的货品，请重新录入。
 // A number typed into a document (argument i): a text that is no finite
 // number, or a value with more than `decimals` decimals, is refused with a
 // message naming it `name`, in the words the cells use; never rounded.

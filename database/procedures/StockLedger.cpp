@@ -75,6 +75,15 @@ double unit_of(double value, double qty)
     return qty > 0.0000001 ? round_quantity(value / qty) : 0;
 }
 
+// Whether an open batch held at the average is set to it: one within a cent
+// of it keeps its value (so that a draw rewrites few batches), but never a
+// value below nothing (a draw that leaves a batch a sliver of its quantity
+// at an average charged up by half a cent).
+bool away_from_average(double value, double average)
+{
+    return std::abs(value - average) > 0.01 + 1e-9 || (value < 0 && value < average);
+}
+
 // Splits total over parts in proportion to weights, to the cent, so that the
 // parts add up to total exactly (each part is the change of the rounded
 // running share).
@@ -470,7 +479,7 @@ bool StockPosting::holdAverageInPart(const StockKey &k, QVector<Open> &open, dou
         double target = o.value;
         if (o.rem <= 0.0000001)
             target = 0;
-        else if (drawn.contains(i) && std::abs(o.value - money_share(value, o.rem, qty)) > 0.01 + 1e-9)
+        else if (drawn.contains(i) && away_from_average(o.value, money_share(value, o.rem, qty)))
             target = money_share(value, o.rem, qty);
         targets.append(target);
         if (i != newest)
@@ -592,7 +601,7 @@ void StockPosting::holdAverage(QVector<Open> &open, double value, const QSet<int
             double target = o.value;
             if (o.rem <= 0.0000001)
                 target = 0;
-            else if ((all || drawn.contains(i)) && std::abs(o.value - money_share(value, o.rem, qty)) > 0.01 + 1e-9)
+            else if ((all || drawn.contains(i)) && away_from_average(o.value, money_share(value, o.rem, qty)))
                 target = money_share(value, o.rem, qty);
             targets.append(target);
             if (i != newest)
@@ -791,6 +800,10 @@ void StockPosting::removeBatches(const QString &dh, const QString &refusedText)
             // The month's draws are charged again without it, and the row's
             // open batches are then held at what is left.
             markMonth(r.key, r.inRq);
+            const QString month = r.inRq.left(7) + QStringLiteral("-01");
+            const auto cover = m_coverFrom.find(r.key);
+            if (cover == m_coverFrom.end() || month < cover->second)
+                m_coverFrom[r.key] = month;
             m_revalued.insert(r.key);
             continue;
         }

@@ -183,7 +183,9 @@ private:
     // the month).
     void markMonth(const StockKey &k, const QString &rq, bool byDraw = false);
     void chargeMonths();
-    void chargeMonthsOf(const StockKey &k, const QString &from);
+    // transfersAtNothing: only the row's transfers from that month on are
+    // set to nothing (the start of a round of rows that feed each other).
+    void chargeMonthsOf(const StockKey &k, const QString &from, bool transfersAtNothing = false);
     // The rows chargeMonthsOf reads, for every row to charge again at once
     // (two statements instead of two a row): the row's draws from its month
     // on, and the batches that came in from the month after.
@@ -203,6 +205,7 @@ private:
     bool chargeAddedDraws(const StockKey &k, const QString &from);
     std::map<StockKey, MonthSums> m_monthSums;
     std::set<StockKey> m_monthChanged;   // rows marked by something other than a draw of this posting
+    std::map<StockKey, QString> m_coverFrom;   // rows that lose batches: from that month on, each month covers its draws
     // A transfer's draw charged again by delta: its receiving batch n of line mxid follows.
     void followTransfer(const QString &dh, int mxid, int n, const QString &rq, double delta);
     // The stored receiving batches of transfers (their row and what is left

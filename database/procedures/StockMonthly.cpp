@@ -86,11 +86,42 @@ void StockPosting::chargeMonths()
     }
     // A transfer charged again moves its receiving row, whose draws are then
     // charged again in turn (bounded, should transfers go round in a circle).
+    // Rows that feed each other (a row marked again by a transfer it fed)
+    // may meet more than one state that keeps the month averages, a cent
+    // apart, and which one a round reaches depends on where it starts: the
+    // charges stored before, so on the order the documents came in. They
+    // start again from their transfers at nothing and are charged in key
+    // order until no charge changes: the state kept is the one reached from
+    // nothing, whatever came before (database/procedures/README.md, Stock).
+    std::map<StockKey, QString> charged;   // rows charged in this posting, from that month
+    bool restarted = false;
     for (int pass = 0; !m_monthlyFrom.empty() && pass < 64; ++pass) {
         const auto it = m_monthlyFrom.begin();
         const StockKey k = it->first;
         const QString from = std::max(it->second, m_periodStart);   // closed months are never charged again
         m_monthlyFrom.erase(it);
+        const auto before = charged.find(k);
+        if (before != charged.end() && !restarted) {
+            restarted = true;
+            pass = 0;
+            std::map<StockKey, QString> circle;
+            for (const auto &[row, month] : charged) {
+                if (row.hid == k.hid)
+                    circle[row] = month;
+            }
+            circle[k] = std::min(before->second, from);
+            for (const auto &[row, month] : circle)
+                chargeMonthsOf(row, month, true);
+            for (const auto &[row, month] : circle) {
+                const auto was = m_monthlyFrom.find(row);
+                if (was == m_monthlyFrom.end() || month < was->second)
+                    m_monthlyFrom[row] = month;
+            }
+            charged.clear();
+            continue;
+        }
+        auto &at = charged[k];
+        at = at.isEmpty() ? from : std::min(at, from);
         if (!chargeAddedDraws(k, from))
             chargeMonthsOf(k, from);
     }
@@ -98,6 +129,7 @@ void StockPosting::chargeMonths()
     m_monthRows.clear();
     m_monthSums.clear();
     m_monthChanged.clear();
+    m_coverFrom.clear();
     m_transferIns.clear();
     m_transferInsOf.clear();
     for (const StockKey &k : std::as_const(m_revalued))
@@ -112,7 +144,7 @@ void StockPosting::chargeMonths()
 // one of the month takes what remains. The value at the start of a month
 // is what is stored now, less what came in later, plus what was drawn
 // since; from that month on, each month's closing value opens the next.
-void StockPosting::chargeMonthsOf(const StockKey &k, const QString &from)
+void StockPosting::chargeMonthsOf(const StockKey &k, const QString &from, bool transfersAtNothing)
 {
     struct MonthDraw
     {
@@ -194,9 +226,25 @@ void StockPosting::chargeMonthsOf(const StockKey &k, const QString &from)
         if (d.index >= 0 && (ownFrom.isEmpty() || d.rq.left(7) < ownFrom))
             ownFrom = d.rq.left(7);
     }
+    // Stock taken away (an unapproval, a changed opening line) must leave
+    // every month from the one it came in covering its draws as well: the
+    // draws of that month may have taken other batches (a transfer's older
+    // one) while the month's own stock was counted for them.
+    const auto away = m_coverFrom.find(k);
+    const QString awayFrom = away == m_coverFrom.end() ? QString() : away->second.left(7);
+    if (!awayFrom.isEmpty() && (ownFrom.isEmpty() || awayFrom < ownFrom))
+        ownFrom = awayFrom;
     QVector<double> charges(draws.size());
-    int i = 0;
+    if (transfersAtNothing) {
+        // The start of a circle's round: its transfers at nothing, the other
+        // draws as they stand (all are charged again in the round).
+        for (int n = 0; n < draws.size(); ++n)
+            charges[n] = draws.at(n).ywKind == kTransfer && draws.at(n).mxid != 0 ? 0.0 : draws.at(n).value;
+    }
+    int i = transfersAtNothing ? int(draws.size()) : 0;
     for (const QString &month : months) {
+        if (transfersAtNothing)
+            break;
         if (month != from.left(7) && later.count(month)) {
             poolQty = round_quantity(poolQty + later[month].first);
             poolValue = round_money(poolValue + later[month].second);
@@ -206,6 +254,15 @@ void StockPosting::chargeMonthsOf(const StockKey &k, const QString &from)
             cum = round_quantity(cum + draws.at(j).qty);
         if (!ownFrom.isEmpty() && month >= ownFrom && cum > poolQty + 0.00000005) {
             const auto [code, ck] = rowNames(k);
+            if (!awayFrom.isEmpty()) {
+                QString drawDh;   // the month's last draw
+                for (int j = i; j < draws.size() && draws.at(j).rq.left(7) == month; ++j)
+                    drawDh = draws.at(j).dh;
+                refuse(QStringLiteral("货品 %1 在仓库 %2 %3年%4月的库存数量将不够该月出库（该月可用 %5，该月出库 %6），月均加权法不能用以后月份入库的货品出库。"
+                                      "请先反审核单据%7后才能操作。")
+                           .arg(code, ck, month.left(4), month.mid(5, 2), QString::number(std::max(poolQty, 0.0)), QString::number(cum),
+                                drawDh));
+            }
             refuse(QStringLiteral("货品 %1 在仓库 %2 %3年%4月的库存数量不够（该月可用 %5，该月出库 %6），月均加权法不能用以后月份入库的货品出库，"
                                   "无法审核。请先审核该月及以前日期的入库单据，或把本单据的日期改到货品入库以后。")
                        .arg(code, ck, month.left(4), month.mid(5, 2), QString::number(std::max(poolQty, 0.0)), QString::number(cum)));

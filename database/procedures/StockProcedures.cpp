@@ -6,6 +6,8 @@
 
 #include <QSqlQuery>
 
+#include <cmath>
+
 namespace accountdb {
 
 namespace {
@@ -20,6 +22,10 @@ QVariantList opening_stock_save(db::Connection &c, const QVariantList &args)
     const Args a(args);
     // The quantity the clerk typed keeps four decimals, never rounded here.
     typed_number(a, 17, kQuantityScale, QStringLiteral("交易数量"));
+    for (int i : {6, 7, 8, 15, 16}) {
+        if (!std::isfinite(a.anyNum(i)))
+            refuse(number_refusal());
+    }
     QString dh = a.text(0).trimmed();
     const QString rq = a.text(1).trimmed().isEmpty() ? now_text(c) : a.text(1).trimmed();
     const int hid = a.id(2), ckid = a.id(3), hkid = a.id(4), jyHjid = a.id(5);

@@ -6,11 +6,13 @@
 // The kinds and the expected texts are this test's own table.
 #include "AccountFixture.h"
 
+#include "database/Engine.h"
 #include "database/procedures/SettlementProcedures.h"
 
 #include <QtTest>
 
 #include <functional>
+#include <limits>
 #include <tuple>
 
 using namespace accttest;
@@ -21,6 +23,9 @@ const QString kQtyPositive = QStringLiteral("存在数量小于或等于0的货�
 const QString kQtyNotNegative = QStringLiteral("存在数量小于0的货品，请重新录入。");
 const QString kCounted = QStringLiteral("账面数量和盘点数量不能小于0，请重新录入。");
 const QString kPrice = QStringLiteral("存在单价或金额小于0的货品，请重新录入。");
+const QString kNumber = QStringLiteral("存在数量、单价或金额不是有效数字的货品，请重新录入。");
+constexpr double kInfinite = std::numeric_limits<double>::infinity();
+constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 const QString kWarehouse = QStringLiteral("仓库为空或不正确,请重新选择");
 const QString kFromWarehouse = QStringLiteral("调出仓库为空或不正确,请重新选择");
 const QString kToWarehouse = QStringLiteral("调入仓库为空或不正确,请重新选择");
@@ -213,6 +218,14 @@ void TestDocumentGuards::everyKindKeepsEveryGuard()
             Line l;
             l.price = -5;
             refused(k, "price -5", kPrice, [&] { make(k, kJanuary, l); });
+            // No price or amount that is no finite number: the stock would be worth it.
+            for (const auto &[what, price, amount] : {std::tuple{"price infinite", kInfinite, 0.0}, std::tuple{"price not a number", kNotANumber, 0.0},
+                                                      std::tuple{"amount infinite", 10.0, kInfinite}}) {
+                l.price = price;
+                l.amount = amount;
+                refused(k, what, kNumber, [&] { make(k, kJanuary, l); });
+            }
+            l.amount = 0;
             // A gift at price 0 is taken.
             l.price = 0;
             QVERIFY2(!make(k, kJanuary, l).isEmpty(), qPrintable(k.name));
@@ -285,6 +298,8 @@ void TestDocumentGuards::openingStockKeepsItsGuards()
         {"quantity -5", -5, 3, 1, kQtyPositive},
         {"quantity 0", 0, 3, 1, kQtyPositive},
         {"price -5", 2, -5, 1, kPrice},
+        {"price infinite", 2, kInfinite, 1, kNumber},
+        {"price not a number", 2, kNotANumber, 1, kNumber},
         {"warehouse of another outlet", 2, 3, eastRoom, kOpeningWarehouse},
     };
     for (const auto &k : cases) {
@@ -303,7 +318,7 @@ void TestDocumentGuards::openingStockKeepsItsGuards()
 namespace {
 
 // Replaces the arguments at `at` of a line save's arguments with v.
-QVariantList with_value(QVariantList args, std::initializer_list<int> at, const QVariant &v)
+QVariantList with_value(QVariantList args, const QList<int> &at, const QVariant &v)
 {
     for (int i : at)
         args[i < 0 ? args.size() + i : i] = v;
@@ -364,7 +379,8 @@ void TestDocumentGuards::everyTypedNumberIsGuarded()
         };
     };
     auto goods = [&](const char *base, std::initializer_list<int> at) {
-        return [&, base, at](const QVariant &v) {
+        // The places are copied: the list given is a temporary's.
+        return [&, base, at = QList<int>(at)](const QVariant &v) {
             unit(QString::fromLatin1(base) + "_zhu_dh", [&](const QString &dh) {
                 Line l;
                 if (qstrcmp(base, "jxc_kc_pd") == 0)
@@ -445,6 +461,11 @@ void TestDocumentGuards::everyTypedNumberIsGuarded()
             {"decimals", in.decimals == 2 ? QVariant(QStringLiteral("10.005")) : QVariant(QStringLiteral("1.23456")),
              QStringLiteral("%1最多保留%2位小数，请重新输入！").arg(in.caption).arg(in.decimals)},
             {"not a number", QStringLiteral("12a"), QStringLiteral("%1只能输入数字，请重新输入！").arg(in.caption)},
+            {"infinite", QStringLiteral("inf"), QStringLiteral("%1只能输入数字，请重新输入！").arg(in.caption)},
+            {"not a number as a number", kNotANumber, QStringLiteral("%1只能输入数字，请重新输入！").arg(in.caption)},
+            // Exactly: an excess below a millionth of the value is no rounding of the binary form.
+            {"one decimal too many on a large value", in.decimals == 2 ? QVariant(QStringLiteral("10000.001")) : QVariant(10.00001),
+             QStringLiteral("%1最多保留%2位小数，请重新输入！").arg(in.caption).arg(in.decimals)},
         };
         for (const Bad &b : bad) {
             if (b.text.isEmpty())
@@ -543,6 +564,12 @@ void TestDocumentGuards::storedRowsAreRefusedAtApproval()
         {"银行存取款 0", "a_bank_zhu",
          cashDocument("a_bank_zhu_dh", [&](const QString &dh) { c.call("a_bank_save", {dh, kJanuary, "fp", "存现", 5.0, set.addBank(), 1, 1, 1}); }),
          "update a_bank_zhu set je = 0 where dh = ?", money},
+        // Written by a statement: infinite on the embedded engine, not a number on the server (whose amount
+        // columns cannot hold infinity).
+        {"采购入库 amount no finite number", "jxc_cg_rk_zhu", make_document(c, "jxc_cg_rk", {Line{}}, kJanuary),
+         c.engine().kind() == db::ServerAddress::Kind::Postgres ? "update jxc_cg_rk_mx set h_je = 'NaN' where dh = ?"
+                                                               : "update jxc_cg_rk_mx set h_je = 9e999 where dh = ?",
+         kNumber},
         {"其他收入 line -1", "a_qtsr_zhu",
          cashDocument("A_qtsr_zhu_dh",
                       [&](const QString &dh) { c.call("a_qtsr_save", {dh, income, 5.0, 1, 1, "a", "fp", "zy", 1, 1, "其他收入"}); }),

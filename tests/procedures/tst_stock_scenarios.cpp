@@ -172,13 +172,14 @@ struct Model
     }
 
     // 月均加权法: from the draw's month on, every month's draws are covered
-    // by its opening stock and what came in during it.
-    bool monthCovers(int ckid, const QString &month, double qty) const
+    // by its opening stock and what came in during it (without the batches
+    // of document `without`: an unapproval).
+    bool monthCovers(int ckid, const QString &month, double qty, int without = -1) const
     {
         double held = 0;
         std::map<QString, double> change;
         for (const Batch &b : batches) {
-            if (b.ckid != ckid)
+            if (b.ckid != ckid || b.doc == without)
                 continue;
             if (b.inMonth < periodMonth)
                 held += b.qty;
@@ -311,6 +312,10 @@ struct Model
                 if ((method == Moving && w.seq > b.order) || (method == Monthly && w.rq.left(7) > b.inMonth))
                     return QStringLiteral("in the average of a draw");
             }
+            // Its month's draws may have taken other batches (a transfer's,
+            // older by age) while its stock was counted for them.
+            if (method == Monthly && !monthCovers(b.ckid, b.inMonth, 0, i))
+                return QStringLiteral("a month short without it");
         }
         for (int j = batches.size() - 1; j >= 0; --j) {
             if (batches.at(j).doc == i) {
@@ -536,24 +541,41 @@ class TestStockScenarios : public QObject
     Q_OBJECT
 
 private slots:
-    void randomSequencesAgreeWithTheModel_data() { testdb::add_server_rows(); }
+    void randomSequencesAgreeWithTheModel_data();
     void randomSequencesAgreeWithTheModel();
 };
+
+// Each seed is a row; ZQ_SCENARIO_SEED=<n> runs that one instead.
+void TestStockScenarios::randomSequencesAgreeWithTheModel_data()
+{
+    testdb::add_server_column();
+    QTest::addColumn<quint32>("seed");
+    bool ok = false;
+    const quint32 chosen = qEnvironmentVariable("ZQ_SCENARIO_SEED").toUInt(&ok);
+    const QList<quint32> seeds = ok ? QList<quint32>{chosen} : QList<quint32>{20261213u, 20261214u};
+    for (const testdb::Server &server : testdb::servers())
+        for (quint32 seed : seeds)
+            QTest::addRow("%s-%u", qPrintable(server.label), seed) << server << seed;
+}
 
 void TestStockScenarios::randomSequencesAgreeWithTheModel()
 {
     QFETCH(testdb::Server, server);
+    QFETCH(quint32, seed);
     AccountSet set(server);
     db::Connection &c = set.conn();
-    bool ok = false;
-    const quint32 seed = qEnvironmentVariable("ZQ_SCENARIO_SEED").toUInt(&ok);
-    const quint32 used = ok ? seed : 20261213u;
+    const quint32 used = seed;
     const int count = qEnvironmentVariableIsSet("ZQ_SCENARIO_COUNT") ? qEnvironmentVariableIntValue("ZQ_SCENARIO_COUNT") : 60;
     qInfo("seed %u, %d sequences per method", used, count);
     std::mt19937 rng(used);
     const auto pick = [&](int n) { return int(rng() % quint32(n)); };
     const auto amount = [&] { return double(1 + pick(50000)) / 100.0; };
-    const auto quantity = [&] { return pick(4) == 0 ? double(1 + pick(40)) / 4.0 : double(1 + pick(12)); };
+    // Whole units, quarters, and now and then a quantity of four decimals
+    // (what is left of a batch after such a draw is a sliver).
+    const auto quantity = [&] {
+        const int k = pick(8);
+        return k < 2 ? double(1 + pick(40)) / 4.0 : k == 2 ? double(1 + pick(20000)) / 10000.0 : double(1 + pick(12));
+    };
 
     for (int method = 0; method < 4; ++method) {
         for (int n = 0; n < count; ++n) {
@@ -565,6 +587,10 @@ void TestStockScenarios::randomSequencesAgreeWithTheModel()
             // another fourth dates its documents in March and April at random.
             const bool twoMonths = n % 4 == 3;
             const bool spread = n % 4 == 1;
+            // Half of those receive a unit or two at 1.00 to 1.02 and ship all but
+            // 0.0001 of the oldest batch now and then: an average a cent
+            // above the batch's own price charges it a cent more than it holds.
+            const bool close = n % 8 == 5;
             const int steps = 14;
             QString month = QStringLiteral("2026-03");
             for (int step = 0; step < steps; ++step) {
@@ -607,9 +633,26 @@ void TestStockScenarios::randomSequencesAgreeWithTheModel()
                     if (d.kind == Kind::Opening && twoMonths && month != QLatin1String("2026-03"))
                         d.kind = Kind::Receive;
                     d.qty = quantity();
-                    d.ckid = d.kind == Kind::Ship || d.kind == Kind::PurchaseReturn || d.kind == Kind::Deficit ? 1 + pick(2) : 1;
+                    // Receipts into either warehouse: the receiving one of a transfer then holds
+                    // stock of its own beside the transfer's batches, which are older by age.
+                    d.ckid = d.kind == Kind::Ship || d.kind == Kind::PurchaseReturn || d.kind == Kind::Deficit || d.kind == Kind::Receive
+                                 ? 1 + pick(2)
+                                 : 1;
                     if (d.kind == Kind::Receive || d.kind == Kind::Opening || (d.kind == Kind::Surplus && pick(2)))
                         d.amount = d.kind == Kind::Receive && pick(10) == 0 ? 0.0 : amount();   // some free of charge
+                    if (close && d.kind == Kind::Receive) {
+                        d.qty = 1 + pick(2);
+                        d.amount = money(d.qty * (1 + pick(3) / 100.0));
+                    }
+                    if (close && d.kind == Kind::Ship && pick(2)) {
+                        const Batch *oldest = nullptr;
+                        for (const Batch &b : std::as_const(s.m.batches)) {
+                            if (b.ckid == d.ckid && b.rem > 1e-9 && (!oldest || b.rq < oldest->rq || (b.rq == oldest->rq && b.order < oldest->order)))
+                                oldest = &b;
+                        }
+                        if (oldest && oldest->rem > 0.0002)
+                            d.qty = qty4(oldest->rem - 0.0001);
+                    }
                     if (d.kind == Kind::Opening)
                         d.rq = QStringLiteral("2026-01-01 08:00:00");
                     if (d.kind == Kind::Receive || d.kind == Kind::Opening)

@@ -10,6 +10,8 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <random>
+#include <tuple>
 
 using namespace accttest;
 
@@ -60,6 +62,8 @@ Step transfer(double qty, int from, int to) { Step s; s.op = Op::Transfer; s.qty
 Step count(double difference, double amount) { Step s; s.op = Op::Count; s.qty = difference; s.amount = amount; return s; }
 Step unapprove(int step) { Step s; s.op = Op::Unapprove; s.ref = step; return s; }
 Step approveAgain(int step) { Step s; s.op = Op::Approve; s.ref = step; return s; }
+// The opening-stock line of that step changed (its warehouse with from()).
+Step reopen(int step, double qty, double amount) { Step s = opening(qty, amount); s.ref = step; return s; }
 
 struct Scenario
 {
@@ -186,6 +190,29 @@ QList<Scenario> scenarios()
          {receive(10, 100).on("2026-01-05 09:00:00"), ship(9).on("2026-02-05 09:00:00").charges(all(90)).leaves(all(10)),
           receive(5, 100).on("2026-03-05 09:00:00").leaves(all(110)),
           ship(3).on("2026-01-20 09:00:00").refusedUnder(3).charges(by(50, 50, 55, 0)).leaves(by(60, 60, 55, 110))}},
+        // 1 at 1.00 and 1 at 1.02, 0.9999 shipped: the average methods
+        // charge 1.01 and the row keeps 1.0001 worth 1.01; the sliver left
+        // of the first batch is worth 0.00, not -0.01.
+        {"a sliver of a batch left by an average draw: none below nothing",
+         {receive(1, 1), receive(1, 1.02), ship(0.9999).charges(by(1, 1, 1.01, 1.01)).leaves(by(1.02, 1.02, 1.01, 1.01)),
+          ship(1.0001).charges(by(1.02, 1.02, 1.01, 1.01)).leaves(all(0))}},
+        // A transfer's receiving batch keeps its source's age (5 January)
+        // but counts in February; the January shipment takes it by age while
+        // January's receipt covers it. Taking that receipt away would leave
+        // January's shipment without stock of its month (and warehouse 1
+        // with nothing worth 50.00): refused under 月均加权法, and under
+        // 移动加权法 for the shipment charged an average including it.
+        {"a receipt that covers its month's draws stays",
+         {receive(1, 50).from(2, 2).on("2026-01-05 09:00:00"), receive(1, 10).on("2026-01-20 09:00:00"),
+          transfer(1, 2, 1).on("2026-02-10 09:00:00").charges(all(50)).leaves(all(60)),
+          ship(1).on("2026-01-25 09:00:00").charges(by(50, 50, 30, 10)).leaves(by(10, 10, 30, 50)),
+          unapprove(1).refusedUnder(2).refusedUnder(3).leaves(by(0, 0, 30, 50))}},
+        // The same with opening stock moved to the other warehouse.
+        {"an opening line that covers its month's draws stays",
+         {opening(1, 50).from(2, 2).on("2026-01-01 07:00:00"), opening(1, 10),
+          transfer(1, 2, 1).on("2026-02-10 09:00:00").charges(all(50)).leaves(all(60)),
+          ship(1).on("2026-01-25 09:00:00").charges(by(50, 50, 30, 10)).leaves(by(10, 10, 30, 50)),
+          reopen(1, 1, 10).from(2, 2).refusedUnder(2).refusedUnder(3).leaves(by(10, 10, 30, 50))}},
         {"70 draws of 0.1 after 2 at 4.63 and 5 at 3.04", {}},
     };
 }
@@ -218,6 +245,8 @@ private slots:
     void averageInStaysWhileItsDrawStands();
     void monthlyAverageChargesTheWholeMonth_data() { testdb::add_server_rows(); }
     void monthlyAverageChargesTheWholeMonth();
+    void transfersBothWaysKeepOneStateInAnyOrder_data() { testdb::add_server_rows(); }
+    void transfersBothWaysKeepOneStateInAnyOrder();
 };
 
 namespace {
@@ -316,7 +345,15 @@ struct Run
         QString dh, base;
         switch (s.op) {
         case Op::Opening: {
-            dh = c.call("jxc_kucun_csh_save", {"", s.rq, hid, s.ckid, 1, 1, s.qty, 0, s.amount, s.pihao, "", "", 1, 1, "CS", "1", 0, s.qty})
+            if (s.refused[methodIndex]) {
+                refusedAt(index, [&] {
+                    c.call("jxc_kucun_csh_save", {docs.at(s.ref), s.rq, hid, s.ckid, 1, 1, s.qty, 0, s.amount, s.pihao, "", "", 1, 1, "CS", "1", 0, s.qty});
+                });
+                QCOMPARE(c.scalar("select ckid from jxc_kucun_csh where dh = ?", {docs.at(s.ref)}).toInt(), steps.at(s.ref).ckid);
+                dh = docs.at(s.ref);
+                break;
+            }
+            dh = c.call("jxc_kucun_csh_save", {s.ref >= 0 ? docs.at(s.ref) : QString(), s.rq, hid, s.ckid, 1, 1, s.qty, 0, s.amount, s.pihao, "", "", 1, 1, "CS", "1", 0, s.qty})
                      .value(0)
                      .toString();
             break;
@@ -325,6 +362,11 @@ struct Run
         case Op::Approve:
             dh = docs.at(s.ref);
             base = bases.at(s.ref);
+            if (s.refused[methodIndex]) {
+                refusedAt(index, [&] { c.call(base + (s.op == Op::Unapprove ? "_zhu_en_f" : "_zhu_en"), {dh, 1, "1999-01-01 00:00:00", 0}); });
+                QCOMPARE(c.scalar(QStringLiteral("select bit_en from %1_zhu where dh = ?").arg(base), {dh}).toInt(), s.op == Op::Unapprove ? 1 : 0);
+                break;
+            }
             c.call(base + (s.op == Op::Unapprove ? "_zhu_en_f" : "_zhu_en"), {dh, 1, "1999-01-01 00:00:00", 0});
             break;
         default: {
@@ -375,7 +417,20 @@ struct Run
                      qPrintable(fail(QStringLiteral("stock value %1, expected %2").arg(stockValue()).arg(s.value[m]))));
     }
 
+    // A refused call says what to do and stores nothing of itself.
+    template<typename F>
+    void refusedAt(int index, F call)
+    {
+        try {
+            call();
+            QFAIL(qPrintable(QStringLiteral("%1 step %2 taken").arg(code).arg(index)));
+        } catch (const db::ProcedureError &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("请")), qPrintable(e.text()));
+        }
+    }
+
     int methodIndex = 0;
+    QList<Step> steps;
 };
 
 } // namespace
@@ -404,6 +459,7 @@ void TestStockValuation::booksAddUpForEveryMethod()
                       {code, QString::fromUtf8(sc.name), QString::fromUtf8(kMethods[m])});
             Run run{c, code, set.goods(code)};
             run.methodIndex = m;
+            run.steps = sc.steps;
             for (int i = 0; i < sc.steps.size(); ++i) {
                 run.step(sc.steps.at(i), i);
                 if (QTest::currentTestFailed()) {
@@ -675,6 +731,87 @@ void TestStockValuation::monthlyAverageChargesTheWholeMonth()
     QCOMPARE(charged(march), cents(50));
     QCOMPARE(charged(april), cents(83.33));   // (50.00 + 200.00) ÷ 15 × 5
     QCOMPARE(value(m3), cents(166.67));
+    verify_ledger(c);
+}
+
+// 月均加权法, transfers both ways within a month: the two warehouses'
+// averages take each other's charges in, and rounding can give more than
+// one pair of charges that keeps both averages. Whichever transfer is
+// approved first (or the second unapproved and approved again), the same state is
+// kept. The figures: random stock in both warehouses, a shipment from each
+// and the two transfers, all in March.
+void TestStockValuation::transfersBothWaysKeepOneStateInAnyOrder()
+{
+    QFETCH(testdb::Server, server);
+    AccountSet set(server);
+    db::Connection &c = set.conn();
+    std::mt19937 rng(20261214u);
+    const auto pick = [&](int n) { return int(rng() % quint32(n)); };
+    const auto line = [](const QString &code, double qty, double amount, int ckid, int ckidM = 2) {
+        Line l;
+        l.code = code;
+        l.qty = qty;
+        l.amount = amount;
+        l.price = amount == 0 ? 30 : 0;
+        l.ckid = ckid;
+        l.ckidM = ckidM;
+        return l;
+    };
+    for (int n = 0; n < 12; ++n) {
+        const double qA = 2 + pick(20), qB = 2 + pick(20);
+        const double vA = double(1 + pick(90000)) / 100.0, vB = double(1 + pick(90000)) / 100.0;
+        const double sA = 1 + pick(int(qA) - 1), sB = 1 + pick(int(qB) - 1);
+        const double dA = 1 + pick(int(qA - sA)), dB = 1 + pick(int(qB - sB));
+        QStringList states;
+        for (int order = 0; order < 3; ++order) {
+            const QString code = QStringLiteral("W%1-%2").arg(n).arg(order);
+            c.execute("insert into zl_hp(h_code, h_name, h_cbname, bit_sell) values (?, ?, '月均加权法', 0)", {code, code});
+            const int hid = set.goods(code);
+            const auto post = [&](const QString &base, const Line &l, const QString &rq) {
+                const QString dh = make_document(c, base, {l}, rq);
+                approve(c, base, dh);
+                return dh;
+            };
+            post("jxc_cg_rk", line(code, qA, vA, 1), "2026-03-01 09:00:00");
+            post("jxc_cg_rk", line(code, qB, vB, 2), "2026-03-01 10:00:00");
+            const QString shipA = post("jxc_xs_ck", line(code, sA, 0, 1), "2026-03-03 09:00:00");
+            const QString shipB = post("jxc_xs_ck", line(code, sB, 0, 2), "2026-03-04 09:00:00");
+            const QString there = make_document(c, "jxc_kc_db", {line(code, dA, 0, 1, 2)}, "2026-03-05 09:00:00");
+            const QString back = make_document(c, "jxc_kc_db", {line(code, dB, 0, 2, 1)}, "2026-03-06 09:00:00");
+            const QString first = order == 1 ? back : there, second = order == 1 ? there : back;
+            approve(c, "jxc_kc_db", first);
+            approve(c, "jxc_kc_db", second);
+            if (order == 2) {
+                c.call("jxc_kc_db_zhu_en_f", {back, 1, ""});
+                approve(c, "jxc_kc_db", back);
+            }
+            const auto charged = [&](const QString &dh) { return c.scalar("select sum(h_je) from jxc_kucun_qu where dh = ?", {dh}).toDouble(); };
+            const auto valueIn = [&](int ckid) {
+                return c.scalar("select coalesce(sum(kc_je), 0) from jxc_kucun_hz where hid = ? and ckid = ?", {hid, ckid}).toDouble();
+            };
+            states << QStringLiteral("%1 / %2, shipped %3 / %4, warehouses %5 / %6")
+                          .arg(charged(there), 0, 'f', 2).arg(charged(back), 0, 'f', 2).arg(charged(shipA), 0, 'f', 2)
+                          .arg(charged(shipB), 0, 'f', 2).arg(valueIn(1), 0, 'f', 2).arg(valueIn(2), 0, 'f', 2);
+            // The state kept satisfies both months' averages: each warehouse's
+            // draws take the running shares of what it held and received
+            // (within a cent where rounding makes two charges trade a cent
+            // for ever and the last charges stand).
+            for (const auto &[ckid, q, v, s, d, in, out, ship] :
+                 {std::tuple{1, qA, vA, sA, dA, back, there, shipA}, std::tuple{2, qB, vB, sB, dB, there, back, shipB}}) {
+                const double pool = v + charged(in), poolQty = q + (ckid == 1 ? dB : dA);
+                // pool × part ÷ poolQty to the cent, half up, on whole numbers (the quantities are whole).
+                const auto share = [&](double part) {
+                    const qint64 num = cents(pool) * qRound64(part), den = qRound64(poolQty);
+                    return double((2 * num + den) / (2 * den)) / 100.0;
+                };
+                QVERIFY2(std::abs(cents(charged(ship)) - cents(share(s))) <= 1, qPrintable(QStringLiteral("%1: %2").arg(code, states.last())));
+                QVERIFY2(std::abs(cents(charged(out)) - cents(share(s + d) - share(s))) <= 1,
+                         qPrintable(QStringLiteral("%1: %2").arg(code, states.last())));
+            }
+        }
+        QVERIFY2(states.at(0) == states.at(1) && states.at(0) == states.at(2),
+                 qPrintable(QStringLiteral("set %1:\n  %2").arg(n).arg(states.join(QStringLiteral("\n  ")))));
+    }
     verify_ledger(c);
 }
 

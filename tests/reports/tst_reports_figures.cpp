@@ -14,6 +14,8 @@
 // same on the PostgreSQL test server.
 #include "RepTestSupport.h"
 
+#include "core/ClassPub.h"
+
 #include "database/Dataset.h"
 #include "platform/DataGrid.h"
 #include "platform/DateEdit.h"
@@ -33,6 +35,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QToolButton>
 #include <QtTest>
@@ -455,16 +458,36 @@ void TestReportsFigures::profitReportAddsUpInEveryMode_data()
 {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("mode");
-    for (const char *type : { "明细表", "货品汇总表" })
+    QTest::addColumn<bool>("unnamed"); // the returns statement stored without column names
+    for (const char *type : { "明细表", "货品汇总表" }) {
         for (const char *mode : { "综合", "销售", "退货" })
             QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QString::fromUtf8(type), QString::fromUtf8(mode))))
-                << QString::fromUtf8(type) << QString::fromUtf8(mode);
+                << QString::fromUtf8(type) << QString::fromUtf8(mode) << false;
+        // As account sets made earlier store it.
+        QTest::newRow(qPrintable(QStringLiteral("%1 退货, stored unnamed").arg(QString::fromUtf8(type))))
+            << QString::fromUtf8(type) << QStringLiteral("退货") << true;
+    }
 }
 
 void TestReportsFigures::profitReportAddsUpInEveryMode()
 {
     QFETCH(QString, type);
     QFETCH(QString, mode);
+    QFETCH(bool, unnamed);
+    QString storedTh;
+    if (unnamed) {
+        storedTh = query_value(QStringLiteral("select sqlstr_th as zhi from jxc_xs_lrrep_set where rep=?"), { type });
+        QString bare = storedTh;
+        for (const char *alias : { " h_sl,", " h_je,", " cb_je,", " lr_je," })
+            bare.replace(QString::fromLatin1(alias), QStringLiteral(","));
+        bare.replace(QStringLiteral(" lr_bl from"), QStringLiteral(" from"));
+        QVERIFY(bare != storedTh);
+        DM->adoc_main.exec(QStringLiteral("update jxc_xs_lrrep_set set sqlstr_th=? where rep=?"), { bare, type });
+    }
+    auto restore = qScopeGuard([&] {
+        if (unnamed)
+            DM->adoc_main.exec(QStringLiteral("update jxc_xs_lrrep_set set sqlstr_th=? where rep=?"), { storedTh, type });
+    });
     RepForm *w = openRep(QStringLiteral("Tfrm_jxc_xs_lrrep"), type);
     QVERIFY(pick(w->combox_xt, mode));
     query(w);
