@@ -1,6 +1,7 @@
 #include "admin/OperatorDialogs.h"
 
 #include "admin/AdminGlobals.h"
+#include "platform/FocusPlaces.h"
 #include "admin/TDM_zhtao.h"
 #include "admin/TFrmprogress.h"
 #include "platform/MessageService.h"
@@ -177,18 +178,18 @@ void Tfrm_newcaozuoyuan::okClick()
     const QString name = Edit_name->text().trimmed();
     if (name.isEmpty()) {
         msg::show(this, kKelvaro, QStringLiteral("操作员姓名不能为空！请重新输入。"), msg::Icon::Error);
-        Edit_name->setFocus();
+        focus_places::atFault(Edit_name);
         return;
     }
     if (Edit_pass->text() != Edit_pass2->text()) {
         msg::show(this, kKelvaro, QStringLiteral("新密码与确认密码不一致！请重新输入。"), msg::Icon::Error);
-        Edit_pass2->setFocus();
+        focus_places::atFault(Edit_pass2);
         return;
     }
     try {
         if (sys().hasRows(QStringLiteral("select * from work_caozuo_sm where caozuoyuan_xm = ?"), {name})) {
             msg::show(this, kKelvaro, QStringLiteral("此操作员已经存在！请重新输入。"), msg::Icon::Error);
-            Edit_name->setFocus();
+            focus_places::atFault(Edit_name);
             return;
         }
         sys().execute(QStringLiteral("insert into work_caozuo_sm (caozuoyuan_xm, caozuoyuan_password) values (?, ?)"),

@@ -1,6 +1,7 @@
 #include "admin/ServerDialogs.h"
 
 #include "admin/AdminGlobals.h"
+#include "platform/FocusPlaces.h"
 #include "common/ConfigIni.h"
 #include "common/PasswordCipher.h"
 #include "platform/MessageService.h"
@@ -75,10 +76,12 @@ bool ServerDialogBase::checkBoxes()
 {
     if (ComboBox_server->currentText().isEmpty()) {
         msg::show(this, admin::app_title(), QStringLiteral("服务器名不能为空"), msg::Icon::None);
+        focus_places::atFault(ComboBox_server);
         return false;
     }
     if (edit_user->text().isEmpty()) {
         msg::show(this, admin::app_title(), QStringLiteral("数据库用户不能为空"), msg::Icon::None);
+        focus_places::atFault(edit_user);
         return false;
     }
     return true;
@@ -128,8 +131,7 @@ void TFrm_system_denglu_server::BitBtn1Click()
     // exists), and the dialog would take no setting at all.
     if (!testConnection(nullptr)) {
         msg::show(this, admin::app_title(), QStringLiteral("服务器，数据库名或密码等不对，请重新设置。"), msg::Icon::None);
-        edit_pass->setFocus(Qt::TabFocusReason);
-        edit_pass->selectAll();
+        focus_places::atFault(edit_pass);
         return;
     }
     ConfigIni c;
@@ -179,6 +181,7 @@ void Tfrm_server_set::BitBtn1Click()
         return;
     if (!testConnection(nullptr)) {
         msg::show(this, admin::app_title(), QStringLiteral("服务器，数据库名或密码等不对，请重新设置。"), msg::Icon::None);
+        focus_places::atFault(edit_pass);
         return;
     }
     ConfigIni c;

@@ -1,6 +1,7 @@
 #include "admin/TFrm_system_Denglu.h"
 
 #include "admin/AdminGlobals.h"
+#include "platform/FocusPlaces.h"
 #include "admin/ServerDialogs.h"
 #include "common/ConfigIni.h"
 #include "common/PasswordCipher.h"
@@ -100,6 +101,7 @@ void TFrm_system_Denglu::okClick()
 {
     if (edit_user->text().isEmpty()) {
         msg::show(this, admin::caption(), QStringLiteral("操作员不能为空！"), msg::Icon::Information);
+        focus_places::atFault(edit_user);
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -117,4 +119,5 @@ void TFrm_system_Denglu::okClick()
         return;
     }
     msg::show(this, admin::caption(), QStringLiteral("用户或密码错误"), msg::Icon::Information);
+    focus_places::atFault(edit_pass);
 }

@@ -1,6 +1,7 @@
 #include "core/Tfrm_denglu.h"
 
 #include "common/ConfigIni.h"
+#include "platform/FocusPlaces.h"
 #include "core/Action.h"
 #include "core/ClassPub.h"
 #include "core/DataModules.h"
@@ -91,7 +92,11 @@ Tfrm_denglu::Tfrm_denglu(QWidget *parent)
     connect(Action_canel, &QAction::triggered, this, &Tfrm_denglu::Action_canelExecute);
     connect(BitBtn1, &QPushButton::clicked, Action_ok, &QAction::trigger);
     connect(BitBtn2, &QPushButton::clicked, Action_canel, &QAction::trigger);
-    connect(Edit_usercode, &QLineEdit::returnPressed, Edit_password, [this] { Edit_password->setFocus(); });
+    // Enter moves 帐套 → 用户 → 密码, and there logs in.
+    connect(combox_dbname->lineEdit(), &QLineEdit::returnPressed, Edit_usercode,
+        [this] { Edit_usercode->setFocus(Qt::TabFocusReason); });
+    connect(Edit_usercode, &QLineEdit::returnPressed, Edit_password,
+        [this] { Edit_password->setFocus(Qt::TabFocusReason); });
     connect(Edit_password, &QLineEdit::returnPressed, Action_ok, &QAction::trigger);
 
     auto *grid = new QGridLayout(Image2);
@@ -196,6 +201,7 @@ void Tfrm_denglu::login()
     const QString setName = combox_dbname->currentText().trimmed();
     if (setName.isEmpty()) {
         msg::information(this, kInfo, QStringLiteral("请选择帐套信息!"));
+        focus_places::atFault(combox_dbname);
         return;
     }
     db::Dataset &ds = DM->adoq_dataset;
@@ -206,6 +212,7 @@ void Tfrm_denglu::login()
     // without a database would log in against whatever the login defaults to.
     if (dbName.isEmpty()) {
         msg::information(this, kInfo, QStringLiteral("请选择帐套信息!"));
+        focus_places::atFault(combox_dbname);
         return;
     }
     login_db_name = dbName;
@@ -221,6 +228,7 @@ void Tfrm_denglu::login()
             QStringLiteral("select count(1) as zhi from csys_user where usercode=? and password=?"), { code, password })
         == QLatin1String("0")) {
         msg::error(this, QStringLiteral("提示"), QStringLiteral("此用户编码或密码错误，请重新录入"));
+        focus_places::atFault(Edit_password);
         return;
     }
     if (query_value(
@@ -228,6 +236,7 @@ void Tfrm_denglu::login()
             { code, password })
         == QLatin1String("0")) {
         msg::error(this, QStringLiteral("提示"), QStringLiteral("此操作员已停用，不能登录！"));
+        focus_places::atFault(Edit_usercode);
         return;
     }
 

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -230,6 +231,9 @@ SubjectEditForm::SubjectEditForm(const SubjectEditDesc &desc, QWidget *owner)
     outer->addLayout(buttons);
     connect(btn_save, &QPushButton::clicked, this, &SubjectEditForm::Action_save);
     connect(btn_cancel, &QPushButton::clicked, this, &SubjectEditForm::Action_cancel);
+    // Escape leaves the editor as 取消 does, as in the other record windows.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+        &SubjectEditForm::Action_cancel);
 
     // Enter goes from box to box and saves in the last box the operator can
     // type into (保存 is the default button); check boxes and option groups

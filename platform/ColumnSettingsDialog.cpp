@@ -57,7 +57,11 @@ ColumnSettingsDialog::ColumnSettingsDialog(QWidget *owner)
     m_grid->setColumnWidth(2, 52);
     m_grid->setColumnWidth(3, 63);
     m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    // Every trigger but arriving in a cell: the dialog opens with no editor
+    // open, so the arrows move between cells and a typed key replaces the
+    // cell the clerk went to.
+    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                            | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
 
     m_status = new QStatusBar(this);
     m_status->setObjectName(QStringLiteral("StatusBar1"));

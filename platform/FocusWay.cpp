@@ -1,5 +1,6 @@
 #include "platform/FocusWay.h"
 
+#include "platform/FocusPlaces.h"
 #include "platform/GridWay.h"
 #include "platform/Mnemonics.h"
 
@@ -10,12 +11,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
 #include <QTimer>
@@ -164,8 +167,14 @@ protected:
                     mnemonics::complete(focus_way::scopeOf(w));
             break;
         case QEvent::Show:
-            if (auto *w = qobject_cast<QWidget *>(watched))
+            if (auto *w = qobject_cast<QWidget *>(watched)) {
+                cameFrom(w);
                 opened(w);
+            }
+            break;
+        case QEvent::Hide:
+            if (auto *w = qobject_cast<QWidget *>(watched))
+                goneBack(w);
             break;
         default:
             break;
@@ -174,6 +183,62 @@ protected:
     }
 
 private:
+    // Where the clerk was when a window or dialog of ours came up, by window.
+    QHash<QWidget *, QPointer<QWidget>> m_from;
+    // Counts the windows shown: one shown after a window closed has the
+    // clerk, not the window he came from.
+    quint64 m_shown = 0;
+
+    static bool ownWindow(const QWidget *w)
+    {
+        return w->isWindow() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog);
+    }
+
+    void cameFrom(QWidget *w)
+    {
+        if (!ownWindow(w) || m_from.contains(w))
+            return;
+        ++m_shown;
+        QWidget *f = QApplication::focusWidget();
+        if (!f || f->window() == w)
+            return;
+        m_from.insert(w, f);
+        connect(w, &QObject::destroyed, this, [this, w] { m_from.remove(w); });
+    }
+
+    // A window or dialog closed: once what closed it is over, the clerk
+    // is back where he was, in the window he came from, unless the
+    // command that closed it put him elsewhere or another window took
+    // over. Without this a dialog's window system may leave no window
+    // active (a modal record dialog of a list closed with Escape left the
+    // list without a focus).
+    void goneBack(QWidget *w)
+    {
+        if (!ownWindow(w))
+            return;
+        const QPointer<QWidget> from = m_from.take(w);
+        if (!from)
+            return;
+        QTimer::singleShot(0, from, [this, from, shown = m_shown] {
+            if (!from || !from->isVisible() || !from->isEnabled() || m_shown != shown)
+                return;
+            if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != from->window())
+                return;
+            QWidget *window = from->window();
+            QWidget *active = QApplication::activeWindow();
+            if (active && active != window)
+                return; // another window has the clerk now
+            if (!active) {
+                window->activateWindow();
+                QApplication::setActiveWindow(window);
+            }
+            QWidget *kept = window->focusWidget();
+            if (kept && kept->isVisible() && kept->isEnabled() && QApplication::focusWidget())
+                return; // the window's own focus stands (the command set it)
+            from->setFocus(Qt::ActiveWindowFocusReason);
+        });
+    }
+
     // A click or key in a window whose opening focus is still due: the
     // clerk has begun, the opening leaves his focus alone.
     static void userActs(QObject *watched)
@@ -326,15 +391,38 @@ QWidget *next(QWidget *from, bool forward)
 bool focusFirst(QWidget *window)
 {
     QWidget *scope = scopeOf(window);
-    const QList<QWidget *> s = stops(scope);
-    // The first box (a dialog of buttons only keeps its default button).
-    for (QWidget *w : s) {
-        if (qobject_cast<QAbstractButton *>(w) && !qobject_cast<QRadioButton *>(w) && !qobject_cast<QCheckBox *>(w))
-            continue;
-        w->setFocus(Qt::TabFocusReason);
+    // A box the window's description names holds over the way's first box.
+    if (QWidget *named = focus_places::named(window)) {
+        named->setFocus(Qt::TabFocusReason);
         return true;
     }
-    return false;
+    const QList<QWidget *> s = stops(scope);
+    // The first box to type in; a window without one opens on its first
+    // check box, option or grid; a dialog of buttons only on its default
+    // button (else its first), never on a read-only box, which Qt's own
+    // first focus would choose.
+    auto isButton = [](QWidget *w) {
+        return qobject_cast<QAbstractButton *>(w) && !qobject_cast<QRadioButton *>(w) && !qobject_cast<QCheckBox *>(w);
+    };
+    QWidget *to = nullptr;
+    for (QWidget *w : s)
+        if (focus_places::typingBox(w)) {
+            to = w;
+            break;
+        }
+    for (QWidget *w : s)
+        if (!to && !isButton(w))
+            to = w;
+    if (!to && !s.isEmpty()) {
+        to = s.first();
+        for (QPushButton *b : scope->findChildren<QPushButton *>())
+            if (b->isDefault() && s.contains(b))
+                to = b;
+    }
+    if (!to)
+        return false;
+    to->setFocus(Qt::TabFocusReason);
+    return true;
 }
 
 } // namespace focus_way

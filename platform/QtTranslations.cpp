@@ -1,7 +1,10 @@
 #include "platform/QtTranslations.h"
 
+#include "common/ConfigIni.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -9,7 +12,9 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QTranslator>
 
 namespace {
@@ -77,6 +82,36 @@ public:
     }
 };
 
+bool within(const QString &dir, const QString &root)
+{
+    const QString r = QDir(root).canonicalPath();
+    return !r.isEmpty() && (dir == r || dir.startsWith(r + QLatin1Char('/')));
+}
+
+// A file is saved where the clerk keeps his own files: a save dialog that
+// would open in the installation folder (a template's `rep`, the programs'
+// own folder) or in the working directory (no folder given) opens in the
+// documents folder instead, or the home folder when there is none. The
+// proposed name stays. Open dialogs keep the folder they are given.
+void startInOwnFolder(QFileDialog *d)
+{
+    const QString dir = QDir(d->directory().absolutePath()).canonicalPath();
+    const bool unset = dir == QDir::current().canonicalPath();
+    const bool programs = within(dir, install_dir()) || within(dir, QCoreApplication::applicationDirPath());
+    if (d->acceptMode() != QFileDialog::AcceptSave || (!unset && !programs))
+        return;
+    QString to = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (to.isEmpty() || !QDir(to).exists())
+        to = QDir::homePath();
+    if (QDir(to).canonicalPath() == dir)
+        return;
+    auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    const QString proposed = name ? name->text() : QString();
+    d->setDirectory(to);
+    if (!proposed.isEmpty())
+        d->selectFile(proposed);
+}
+
 // Gives every file dialog the proxy as it is shown (its widgets exist by
 // then; the window is not on the screen yet), also those that
 // QFileDialog's static functions make.
@@ -91,6 +126,7 @@ protected:
         if (e->type() == QEvent::Show && o->isWidgetType()) {
             auto *d = qobject_cast<QFileDialog *>(o);
             if (d && !d->proxyModel()) {
+                startInOwnFolder(d);
                 d->setProxyModel(new ChineseFileColumns(d));
                 // Room for a date and a file type in full: the toolkit's
                 // first size cut both short ("2026/1… 12:17").

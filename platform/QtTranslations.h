@@ -14,6 +14,9 @@
 // - the file dialogs' dates and sizes written the Chinese way (the toolkit
 //   writes them in the workstation's locale, so a workstation set to
 //   English showed English dates).
+// - a save dialog opens in the clerk's documents folder (his home folder
+//   when there is none) where it would open in the installation folder or
+//   in no folder given, so nothing is saved among the programs' own files.
 // Returns false when Qt's translation file is missing (the rest is
 // installed all the same).
 bool install_qt_translations();

@@ -1,6 +1,7 @@
 #include "core/sysadmin/Tfrm_csys_user.h"
 
 #include "core/Action.h"
+#include "platform/FocusPlaces.h"
 #include "core/ClassPub.h"
 #include "core/DataModules.h"
 #include "core/FormRegistry.h"
@@ -464,10 +465,12 @@ void Tfrm_csys_up_pass::Action_okExecute()
     const QString stored = known ? p.value(0, QStringLiteral("password")).toString() : QString();
     if (!known || stored != edit_pass->text()) {
         msg::error(this, QStringLiteral("提示"), QStringLiteral("原密码不正确，请重新录入。"));
+        focus_places::atFault(edit_pass);
         return;
     }
     if (Edit_passnew->text() != Edit_passok->text()) {
         msg::error(this, QStringLiteral("提示"), QStringLiteral("新密码和确认新密码不一致，请重新录入。"));
+        focus_places::atFault(Edit_passok);
         return;
     }
     confirm_run(QStringLiteral("update csys_user set password=? where autoid=?"), {Edit_passok->text(), cur_userid});

@@ -1,6 +1,7 @@
 #include "documents/goods/GoodsLineEngine.h"
 
 #include "core/Action.h"
+#include "platform/FocusPlaces.h"
 #include "core/ClassPub.h"
 #include "core/DataModules.h"
 #include "core/LoginContext.h"
@@ -142,6 +143,7 @@ bool GoodsLineEngine::canFill(const QList<FillRefusal> &refusals)
         if (r.combo && r.combo->currentText().isEmpty()) {
             m_editor->Panel_err->setText(r.status);
             msg::information(m_editor, QStringLiteral("提示"), r.box);
+            focus_places::atFault(r.combo);
             return false;
         }
     }

@@ -1,6 +1,7 @@
 #include "settlement/family/CategoryDocEditor.h"
 
 #include "core/Action.h"
+#include "platform/FocusPlaces.h"
 #include "core/ClassPub.h"
 #include "core/DataModules.h"
 #include "database/ColumnSizes.h"
@@ -201,6 +202,7 @@ void CategoryDocEditor::Action_zl_kind_fillExecute()
         if (box->currentText().isEmpty()) {
             Panel_err->setText(text);
             msg::information(this, QStringLiteral("提示"), text + QStringLiteral("！"));
+            focus_places::atFault(box);
             return;
         }
     }

@@ -1,6 +1,7 @@
 #include "settlement/family/SettlementEditor.h"
 
 #include "core/Action.h"
+#include "platform/FocusPlaces.h"
 #include "core/ClassPub.h"
 #include "core/DataModules.h"
 #include "core/LoginContext.h"
@@ -317,6 +318,7 @@ void SettlementEditor::fillLine()
         if (box->currentText().isEmpty()) {
             Panel_err->setText(text);
             msg::information(this, QStringLiteral("提示"), text + QStringLiteral("！"));
+            focus_places::atFault(box);
             return;
         }
     }

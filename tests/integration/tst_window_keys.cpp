@@ -52,6 +52,7 @@
 #include "platform/DateEdit.h"
 #include "platform/MessageService.h"
 #include "support/DemoSession.h"
+#include "support/FocusExpect.h"
 #include "support/GridTyping.h"
 #include "support/LookupKeys.h"
 #include "support/MenuWindows.h"
@@ -670,10 +671,8 @@ class TestWindowKeys : public QObject
         for (QWidget *w : way)
             names << wayName(w);
         qInfo("  way %s: %s", qPrintable(where), qPrintable(names.join(QStringLiteral(" → "))));
-        QWidget *first = nullptr;
-        for (QWidget *w : way)
-            if (!first && !isPushButton(w))
-                first = w;
+        // Where it opens: the box named for it, else its first box typed in.
+        QWidget *first = focusexpect::expectedOpening(frame);
         if (!first)
             return;
         if (!QTest::qWaitFor([first] { return has_focus_in(first); }, 3000))

@@ -257,10 +257,14 @@ void TstColumnLayout::dialogSavesCellBeingTyped()
     QVERIFY(QTest::qWaitForWindowActive(&dlg));
     QTableWidget *sg = dlg.stringGrid();
     // The operator types a width and clicks 保存 without leaving the cell.
-    sg->setCurrentCell(1, 2); // every trigger edits: the cell editor opens
+    sg->setFocus();
+    sg->setCurrentCell(1, 2); // arriving in the cell opens no editor: the arrows move on
+    QVERIFY(!qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    QTest::keyClick(sg, Qt::Key_7); // the first key typed opens it over the cell
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     QVERIFY(editor);
-    editor->setText(QStringLiteral("75"));
+    QTest::keyClick(editor, Qt::Key_5);
+    QCOMPARE(editor->text(), QStringLiteral("75"));
     QTest::mouseClick(dlg.findChild<QToolButton *>(QStringLiteral("ToolButton3")), Qt::LeftButton);
     QCOMPARE(IniFile(column_layout::path(QStringLiteral("zl_yg"))).value(QStringLiteral("columns1"), QStringLiteral("Width")), QStringLiteral("75"));
     QCOMPARE(list.grid.layoutWidth(1), 75);

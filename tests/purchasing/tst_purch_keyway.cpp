@@ -190,9 +190,8 @@ private slots:
             ran = true;
             auto *x = qobject_cast<CashSettleDialog *>(d);
             QVERIFY(x);
-            QTRY_VERIFY2(focusIn(x->combox_zhid), qPrintable(focusName()));
-            QTest::mouseClick(x->Edit_fk_je, Qt::LeftButton);
-            QTRY_VERIFY(focusIn(x->Edit_fk_je));
+            // It opens in 付款金额: the amount is what the clerk types first.
+            QTRY_VERIFY2(focusIn(x->Edit_fk_je), qPrintable(focusName()));
             key(Qt::Key_Return);
             QTRY_VERIFY(focusIn(x->Edit_zk_je));
             key(Qt::Key_Return);
