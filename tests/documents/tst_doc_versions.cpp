@@ -7,6 +7,7 @@
 #include "DocTestSupport.h"
 
 #include "database/RecordVersion.h"
+#include "documents/goods/CashSettleDialog.h"
 #include "settlement/PrepaymentLists.h"
 #include "settlement/family/PrepaymentDialog.h"
 
@@ -55,6 +56,8 @@ private slots:
     void secondWriteRefused();
     void prepaymentSaveRefused_data();
     void prepaymentSaveRefused();
+    void cashRefused_data();
+    void cashRefused();
 
 private:
     // The window of `cls` open now becomes a window of its own, and the
@@ -291,6 +294,55 @@ void TestDocVersions::prepaymentSaveRefused()
     QCOMPARE(m_case.p->scalar(QStringLiteral("select zhaiyao from %1 where dh=?").arg(table), { dh }).toString(),
         QStringLiteral("theirs"));
     QCOMPARE(approved, QStringLiteral("1"));
+}
+
+void TestDocVersions::cashRefused_data()
+{
+    QTest::addColumn<QString>("cls");
+    for (const DocWindow &w : document_windows())
+        if (w.family == Family::Goods)
+            QTest::newRow(w.name) << QString::fromLatin1(w.cls);
+}
+
+// 现款 of a saved document that another workstation changed meanwhile: the
+// dialog's 确定 is refused, nothing is settled or approved, and the editor
+// shows the stored document.
+void TestDocVersions::cashRefused()
+{
+    QFETCH(QString, cls);
+    QWidget *w = open_from_menu(QLatin1String(document_window(cls).menu), cls);
+    auto *e = qobject_cast<GoodsDocEditor *>(w);
+    QVERIFY(e);
+    if (!e->isCommandVisible(e->tb_xk))
+        QSKIP("no 现款 here");
+    const QString dh = save_document(*m_case.p, w, cls, 1);
+    QVERIFY(!dh.isEmpty());
+    auto other = m_case.p->prog->connect(DM->adoc_main.databaseName());
+    other->runUnit([&] {
+        db::claim_version(*other, header_of(cls), QStringLiteral("dh"), dh, 0, QString(), QString());
+        other->execute(QStringLiteral("update %1 set zhaiyao='theirs' where dh=?").arg(header_of(cls)), { dh });
+    });
+
+    m_case.log->clear();
+    m_case.log->setAnswers(QStringLiteral("yes,ok,ok"));
+    bool ran = false;
+    purchtest::on_modal([&](QDialog *d) {
+        auto *x = qobject_cast<CashSettleDialog *>(d);
+        QVERIFY(x);
+        ran = true;
+        QTest::mouseClick(x->BitBtn1, Qt::LeftButton);
+        QTRY_VERIFY(!d->isVisible());
+    });
+    QTest::mouseClick(e->tb_xk, Qt::LeftButton);
+    QVERIFY(ran);
+    QTRY_VERIFY2(m_case.log->texts().join(QLatin1Char('\n')).contains(QStringLiteral("另一操作员已修改了这张单据")),
+        qPrintable(m_case.log->texts().join(QLatin1Char('\n'))));
+    QCOMPARE(stored(cls, dh, QStringLiteral("bit_en")), QStringLiteral("0"));
+    QCOMPARE(m_case.p->scalar(QStringLiteral("select count(*) from jxc_cg_yy_mx where yw_dh=?"), { dh }).toInt()
+            + m_case.p->scalar(QStringLiteral("select count(*) from jxc_xs_ss_mx where yw_dh=?"), { dh }).toInt(),
+        0);
+    QCOMPARE(e->Edit_zhaiyao->text(), QStringLiteral("theirs"));
+    QCOMPARE(e->bit_en, 0);
 }
 
 QTEST_MAIN(TestDocVersions)

@@ -3,8 +3,9 @@
 // of the valuation rules written here (not the procedures' code): every
 // charge, every refusal, every row's quantity and value, and the books.
 //
-// The sequences come from a fixed seed; ZQ_SCENARIO_SEED=<n> runs others,
-// ZQ_SCENARIO_COUNT=<n> more or fewer of them per method.
+// The sequences come from fixed seeds, a row each; ZQ_SCENARIO_SEED=<n>
+// runs that seed instead, ZQ_SCENARIO_COUNT=<n> more or fewer sequences per
+// method.
 #include "AccountFixture.h"
 
 #include <QSqlQuery>
