@@ -57,6 +57,7 @@ struct Kind
     const char *cls;
     QList<QPair<QString, QString>> figures;
     QStringList otherWarehouse;
+    bool unapproves = true; // a transfer is never unapproved: its window shows no 反审核
 };
 
 const QList<Kind> &kinds()
@@ -71,6 +72,8 @@ const QList<Kind> &kinds()
         { "m_910402", "Tfrm_jxc_xs_yd_zhu", goods, {} },
         { "m_910403", "Tfrm_jxc_xs_ck_zhu", goods, {} },
         { "m_910404", "Tfrm_jxc_xs_th_zhu", goods, {} },
+        { "m_910501", "Tfrm_jxc_kc_db_zhu", { { QStringLiteral("jy_h_sl"), QStringLiteral("1") } },
+            { QStringLiteral("combox_ckid_m") }, false },
         { "m_910502", "Tfrm_jxc_kc_pd_zhu", { { QStringLiteral("pd_sl"), QStringLiteral("1") } }, {} },
     };
     return all;
@@ -444,8 +447,11 @@ private slots:
         QTRY_COMPARE(e->edit_dh->text(), dh);
 
         // Unapproved.
-        QVERIFY(alt(e->tb_bit_shf));
-        QTRY_VERIFY2(scalar(QStringLiteral("select bit_en from %1 where dh=?").arg(table), { dh }).toInt() == 0,
+        if (k.unapproves)
+            QVERIFY(alt(e->tb_bit_shf));
+        else
+            QVERIFY(!e->isCommandVisible(e->tb_bit_shf) || !e->tb_bit_shf->isEnabled());
+        QTRY_VERIFY2(scalar(QStringLiteral("select bit_en from %1 where dh=?").arg(table), { dh }).toInt() == (k.unapproves ? 0 : 1),
             qPrintable(boxes.texts.join(QLatin1Char('|'))));
 
         // The print previewed, and left by Escape.
