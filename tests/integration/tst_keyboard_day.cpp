@@ -29,6 +29,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -206,6 +208,26 @@ class TestKeyboardDay : public QObject
     QTemporaryDir m_tmp { QDir::tempPath() + QStringLiteral("/zqday-XXXXXX") };
     NoMouse m_mouse;
 
+    // The clerk's own documents folder, where a save dialog starts.
+    QString documents() const { return m_tmp.filePath(QStringLiteral("home/Documents")); }
+
+    // The preview of the active print, found among the top-level windows,
+    // held until it has the focus and left by Escape.
+    static void previewAndLeave()
+    {
+        QPointer<QWidget> preview;
+        QTRY_VERIFY([&] {
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if (t->isVisible() && t->inherits("report::ReportPreview"))
+                    preview = t;
+            return preview != nullptr;
+        }());
+        QVERIFY(QTest::qWaitForWindowActive(preview));
+        QTRY_VERIFY(focus() && preview->isAncestorOf(focus()));
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!preview || !preview->isVisible());
+    }
+
     // A command button's Alt key, pressed where the focus is.
     static bool alt(QAbstractButton *b)
     {
@@ -297,6 +319,10 @@ class TestKeyboardDay : public QObject
 private slots:
     void initTestCase()
     {
+        QVERIFY(QDir().mkpath(documents()));
+        qputenv("HOME", m_tmp.filePath(QStringLiteral("home")).toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", m_tmp.filePath(QStringLiteral("home/.config")).toLocal8Bit());
+        qputenv("ZQ_NO_OPEN", "1");
         menuwindows::register_all_forms();
         demosession::log_messages(m_tmp.filePath(QStringLiteral("messages.log")));
         demosession::install(m_tmp.filePath(QStringLiteral("install")), demosession::demo_options());
@@ -312,6 +338,7 @@ private slots:
         qApp->removeEventFilter(&m_mouse);
         demosession::finish();
         demosession::forget_environment();
+        qunsetenv("ZQ_NO_OPEN");
     }
 
     void cleanup() { demosession::close_windows(); }
@@ -456,20 +483,56 @@ private slots:
 
         // The print previewed, and left by Escape.
         QVERIFY(dropDown(e->tb_print, QStringLiteral("N_prive")));
-        QPointer<QWidget> preview;
-        QTRY_VERIFY([&] {
-            for (QWidget *t : QApplication::topLevelWidgets())
-                if (t->isVisible() && t->inherits("report::ReportPreview"))
-                    preview = t;
-            return preview != nullptr;
-        }());
-        QVERIFY(QTest::qWaitForWindowActive(preview));
-        QTRY_VERIFY(focus() && preview->isAncestorOf(focus()));
-        key(Qt::Key_Escape);
-        QTRY_VERIFY(!preview || !preview->isVisible());
+        previewAndLeave();
 
         QVERIFY2(m_mouse.events == 0, qPrintable(m_mouse.where.join(QLatin1Char(' '))));
         qInfo("%s %s: %s", k.item, qPrintable(dh), qPrintable(boxes.texts.join(QStringLiteral(" | "))));
+    }
+
+    // A report: opened from the menu, 查询 by its key, its print previewed,
+    // then 导出 by its key into a file whose name is typed into the file
+    // dialog and confirmed by Enter; the file lands in the documents folder.
+    void reportPreviewAndExportByKeys()
+    {
+        KeyBoxes boxes;
+        m_mouse.events = 0;
+        m_mouse.where.clear();
+        QVERIFY(openByMenu(QStringLiteral("m_920201")));
+        QPointer<QWidget> w;
+        QTRY_VERIFY((w = form_variable(QStringLiteral("Tfrm_jxc_kucunrep"))) && w->isVisible());
+        QTRY_VERIFY(focus() && w->isAncestorOf(focus()));
+        auto *grid = w->findChild<DataGrid *>();
+        QVERIFY(grid);
+
+        // The demonstration data hold stock, so the report has rows to show.
+        const int held = scalar(QStringLiteral("select count(*) from jxc_kucun where h_sl<>0")).toInt();
+        QVERIFY(held > 0);
+        QVERIFY(alt(w->findChild<QToolButton *>(QStringLiteral("tb_select"))));
+        QTRY_VERIFY2(grid->dataset() && grid->dataset()->rowCount() > 0, qPrintable(boxes.texts.join(QLatin1Char('|'))));
+
+        QVERIFY(dropDown(w->findChild<QToolButton *>(QStringLiteral("tb_print")), QStringLiteral("N_prive")));
+        previewAndLeave();
+
+        const QString file = QDir(documents()).filePath(QStringLiteral("stock-today.xlsx"));
+        QString opening;
+        QString folder;
+        const bool asked = onModal([&] { QVERIFY(alt(w->findChild<QToolButton *>(QStringLiteral("tb_excel")))); },
+            [&](QDialog *d) {
+                opening = focus() ? focus()->objectName() : QString();
+                if (auto *fd = qobject_cast<QFileDialog *>(d))
+                    folder = QDir(fd->directory()).canonicalPath();
+                if (opening != QLatin1String("fileNameEdit"))
+                    return;
+                typeText(QStringLiteral("stock-today"));
+                key(Qt::Key_Return);
+                QTRY_VERIFY(!d->isVisible());
+            });
+        QVERIFY(asked);
+        QCOMPARE(opening, QStringLiteral("fileNameEdit"));
+        QCOMPARE(folder, QDir(documents()).canonicalPath());
+        QTRY_VERIFY2(QFile::exists(file), qPrintable(boxes.texts.join(QLatin1Char('|'))));
+        QTRY_VERIFY(QFileInfo(file).size() > 0);
+        QVERIFY2(m_mouse.events == 0, qPrintable(m_mouse.where.join(QLatin1Char(' '))));
     }
 };
 
