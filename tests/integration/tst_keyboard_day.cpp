@@ -60,7 +60,17 @@ struct Kind
     QList<QPair<QString, QString>> figures;
     QStringList otherWarehouse;
     bool unapproves = true; // a transfer is never unapproved: its window shows no 反审核
+    // What a line starts with, where it is not goods in stock: the SQL of
+    // the code typed, and the line's field that shows it once found.
+    const char *lineCode = nullptr;
+    const char *codeField = "h_code";
 };
+
+// A category that its own code alone finds (no other code, name or caption holds it).
+#define ZQ_ONE_CATEGORY(sh)                                                                                            \
+    "select min(K.code) from zl_shzhi K where K.bit_en=1 and K.bit_sh=" sh " and 1=(select count(*) from zl_shzhi O " \
+    "where O.bit_en=1 and O.bit_sh=" sh " and (O.code like '%'||K.code||'%' or O.name like '%'||K.code||'%' "      \
+    "or coalesce(O.caption,'') like '%'||K.code||'%'))"
 
 const QList<Kind> &kinds()
 {
@@ -77,6 +87,8 @@ const QList<Kind> &kinds()
         { "m_910501", "Tfrm_jxc_kc_db_zhu", { { QStringLiteral("jy_h_sl"), QStringLiteral("1") } },
             { QStringLiteral("combox_ckid_m") }, false },
         { "m_910502", "Tfrm_jxc_kc_pd_zhu", { { QStringLiteral("pd_sl"), QStringLiteral("1") } }, {} },
+        { "m_910702", "Tfrm_a_qtsr_zhu", { { QStringLiteral("je"), QStringLiteral("25") } }, {}, true, ZQ_ONE_CATEGORY("1"), "kind_code" },
+        { "m_910703", "Tfrm_a_fykz_zhu", { { QStringLiteral("je"), QStringLiteral("25") } }, {}, true, ZQ_ONE_CATEGORY("0"), "kind_code" },
     };
     return all;
 }
@@ -406,9 +418,11 @@ private slots:
         QVERIFY(alt(addRow));
         QTRY_COMPARE(e->lines()->rowCount(), 1);
         const int row = e->lines()->currentRow();
-        QVERIFY(gridtyping::type_in_current_cell(g, stockGoods));
+        const QString code = k.lineCode ? scalar(QString::fromLatin1(k.lineCode)).toString() : stockGoods;
+        QVERIFY2(!code.isEmpty(), k.lineCode);
+        QVERIFY(gridtyping::type_in_current_cell(g, code));
         gridtyping::press(g, Qt::Key_Return);
-        QTRY_COMPARE(e->lines()->value(row, QStringLiteral("h_code")).toString(), stockGoods);
+        QTRY_COMPARE(e->lines()->value(row, QString::fromLatin1(k.codeField)).toString(), code);
         QStringList typed, visited;
         for (int step = 0; step < 16 && e->lines()->rowCount() == 1 && typed.size() < k.figures.size(); ++step) {
             const QString field = g->columnFieldName(g->currentIndex().column());
