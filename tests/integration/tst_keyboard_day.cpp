@@ -64,6 +64,8 @@ struct Kind
     // the code typed, and the line's field that shows it once found.
     const char *lineCode = nullptr;
     const char *codeField = "h_code";
+    // The partner typed into combox_kid, where the lines depend on it.
+    const char *partner = nullptr;
 };
 
 // A category that its own code alone finds (no other code, name or caption holds it).
@@ -71,6 +73,10 @@ struct Kind
     "select min(K.code) from zl_shzhi K where K.bit_en=1 and K.bit_sh=" sh " and 1=(select count(*) from zl_shzhi O " \
     "where O.bit_en=1 and O.bit_sh=" sh " and (O.code like '%'||K.code||'%' or O.name like '%'||K.code||'%' "      \
     "or coalesce(O.caption,'') like '%'||K.code||'%'))"
+
+// A partner with an approved document still open by more than 1, and that document.
+#define ZQ_OPEN_PARTNER(view) "select min(caption) from " view " where bit_en=1 and ws_je>1"
+#define ZQ_OPEN_DOCUMENT(view) "select min(dh) from " view " where bit_en=1 and ws_je>1 and caption=(" ZQ_OPEN_PARTNER(view) ")"
 
 const QList<Kind> &kinds()
 {
@@ -87,6 +93,10 @@ const QList<Kind> &kinds()
         { "m_910501", "Tfrm_jxc_kc_db_zhu", { { QStringLiteral("jy_h_sl"), QStringLiteral("1") } },
             { QStringLiteral("combox_ckid_m") }, false },
         { "m_910502", "Tfrm_jxc_kc_pd_zhu", { { QStringLiteral("pd_sl"), QStringLiteral("1") } }, {} },
+        { "m_910602", "Tfrm_jxc_cg_yy_zhu", { { QStringLiteral("fk_je"), QStringLiteral("1") } }, {}, true,
+            ZQ_OPEN_DOCUMENT("vjxc_cg_rkth_zhu"), "yw_dh", ZQ_OPEN_PARTNER("vjxc_cg_rkth_zhu") },
+        { "m_910604", "Tfrm_jxc_xs_ss_zhu", { { QStringLiteral("fk_je"), QStringLiteral("1") } }, {}, true,
+            ZQ_OPEN_DOCUMENT("vjxc_xs_ckth_zhu"), "yw_dh", ZQ_OPEN_PARTNER("vjxc_xs_ckth_zhu") },
         { "m_910702", "Tfrm_a_qtsr_zhu", { { QStringLiteral("je"), QStringLiteral("25") } }, {}, true, ZQ_ONE_CATEGORY("1"), "kind_code" },
         { "m_910703", "Tfrm_a_fykz_zhu", { { QStringLiteral("je"), QStringLiteral("25") } }, {}, true, ZQ_ONE_CATEGORY("0"), "kind_code" },
     };
@@ -400,6 +410,8 @@ private slots:
                 QString text = c->objectName().startsWith(QLatin1String("combox_ckid")) && !k.otherWarehouse.contains(c->objectName())
                     ? stockWarehouse
                     : QString();
+                if (k.partner && c->objectName() == QLatin1String("combox_kid"))
+                    text = scalar(QString::fromLatin1(k.partner)).toString();
                 int nth = 1;
                 for (int i = 0; i < c->count() && text.isEmpty(); ++i)
                     if (!c->itemText(i).trimmed().isEmpty() && c->itemText(i) != stockWarehouse && --nth == 0)
