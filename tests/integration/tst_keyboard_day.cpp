@@ -116,11 +116,13 @@ QWidget *focus()
     return QApplication::focusWidget();
 }
 
-// A key where the focus is. When a closed dialog left no window active,
-// the main window is active again first (as the window manager makes it).
+// A key where the focus is. When a closed dialog or menu left no shown
+// window active, the main window is active again first (as the window
+// manager makes it).
 void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
-    if (!focus() && !QApplication::activeWindow()) {
+    QWidget *active = QApplication::activeWindow();
+    if (!focus() && (!active || !active->isVisible())) {
         QWidget *modal = QApplication::activeModalWidget();
         QApplication::setActiveWindow(modal ? modal : static_cast<QWidget *>(frm_main));
         (void)QTest::qWaitFor([] { return focus() != nullptr; }, 2000);
@@ -338,6 +340,73 @@ class TestKeyboardDay : public QObject
         return true;
     }
 
+    // The rest of the day of one document, whatever its shape: saved by
+    // Alt+S, approved, found again through the query list and opened,
+    // unapproved where its window offers it, its print previewed.
+    void storedFoundAndUndone(DocumentEditor *e, const QString &table, bool unapproves, KeyBoxes &boxes, const QStringList &header)
+    {
+        // Saved, approved.
+        QVERIFY(alt(e->tb_save));
+        QTRY_VERIFY2(!e->edit_dh->text().isEmpty(),
+            qPrintable(boxes.texts.join(QLatin1Char('|')) + QStringLiteral(" header: ") + header.join(QLatin1Char(' '))));
+        const QString dh = e->edit_dh->text();
+        QTRY_COMPARE(scalar(QStringLiteral("select count(*) from %1 where dh=?").arg(table), { dh }).toInt(), 1);
+        QVERIFY(alt(e->tb_bit_en));
+        QTRY_VERIFY2(scalar(QStringLiteral("select bit_en from %1 where dh=?").arg(table), { dh }).toInt() == 1,
+            qPrintable(boxes.texts.join(QLatin1Char('|')) + QStringLiteral(" focus: ") + (focus() ? focus()->objectName() : QString())));
+
+        // Found again through the query list and opened.
+        const bool listed = onModal([&] { QVERIFY(alt(e->tb_select)); }, [&](QDialog *d) {
+            // Its number typed into the number box, 查询 by its key.
+            QLineEdit *number = nullptr;
+            for (QLineEdit *l : d->findChildren<QLineEdit *>())
+                if (l->objectName().contains(QLatin1String("dh")) && l->isVisible() && !l->isReadOnly())
+                    number = l;
+            auto *list = d->findChild<DataGrid *>();
+            QVERIFY(number && list);
+            for (int i = 0; i < 30 && !has_focus_in(number) && !has_focus_in(list); ++i)
+                key(Qt::Key_Tab);
+            auto current = [list] {
+                db::Dataset *rows = list->dataset();
+                return rows && rows->rowCount() > 0 ? rows->value(rows->currentRow(), QStringLiteral("dh")).toString()
+                                                    : QString();
+            };
+            if (has_focus_in(number)) {
+                typeText(dh);
+                QVERIFY(alt(d->findChild<QToolButton *>(QStringLiteral("tb_select"))));
+                QTRY_VERIFY(list->dataset() && list->dataset()->rowCount() >= 1);
+            }
+            // Else the row of the number, by the arrows in the list.
+            if (current() != dh) {
+                for (int i = 0; i < 30 && !has_focus_in(list); ++i)
+                    key(Qt::Key_Tab);
+                QVERIFY(has_focus_in(list));
+                QTRY_VERIFY(list->dataset() && list->dataset()->rowCount() >= 1);
+                key(Qt::Key_Home, Qt::ControlModifier);
+                for (int i = 0; i < 200 && current() != dh; ++i)
+                    key(Qt::Key_Down);
+            }
+            QCOMPARE(current(), dh);
+            QVERIFY(dropDown(d->findChild<QToolButton *>(QStringLiteral("tb_print")), QStringLiteral("N3")));
+            QTRY_VERIFY(!d->isVisible());
+        });
+        QVERIFY(listed);
+        QTRY_COMPARE(e->edit_dh->text(), dh);
+
+        // Unapproved.
+        if (unapproves)
+            QVERIFY(alt(e->tb_bit_shf));
+        else
+            QVERIFY(!e->isCommandVisible(e->tb_bit_shf) || !e->tb_bit_shf->isEnabled());
+        QTRY_VERIFY2(scalar(QStringLiteral("select bit_en from %1 where dh=?").arg(table), { dh }).toInt() == (unapproves ? 0 : 1),
+            qPrintable(boxes.texts.join(QLatin1Char('|'))));
+
+        // The print previewed, and left by Escape.
+        QVERIFY(dropDown(e->tb_print, QStringLiteral("N_prive")));
+        previewAndLeave();
+
+    }
+
 private slots:
     void initTestCase()
     {
@@ -452,67 +521,57 @@ private slots:
         }
         QVERIFY2(typed.size() == k.figures.size(), qPrintable(QStringLiteral("the Enter path went ") + visited.join(QLatin1Char(' '))));
 
-        // Saved, approved.
-        QVERIFY(alt(e->tb_save));
-        QTRY_VERIFY2(!e->edit_dh->text().isEmpty(),
-            qPrintable(boxes.texts.join(QLatin1Char('|')) + QStringLiteral(" header: ") + header.join(QLatin1Char(' '))));
-        const QString dh = e->edit_dh->text();
-        QTRY_COMPARE(scalar(QStringLiteral("select count(*) from %1 where dh=?").arg(table), { dh }).toInt(), 1);
-        QVERIFY(alt(e->tb_bit_en));
-        QTRY_COMPARE(scalar(QStringLiteral("select bit_en from %1 where dh=?").arg(table), { dh }).toInt(), 1);
-
-        // Found again through the query list and opened.
-        const bool listed = onModal([&] { QVERIFY(alt(e->tb_select)); }, [&](QDialog *d) {
-            // Its number typed into the number box, 查询 by its key.
-            QLineEdit *number = nullptr;
-            for (QLineEdit *l : d->findChildren<QLineEdit *>())
-                if (l->objectName().contains(QLatin1String("dh")) && l->isVisible() && !l->isReadOnly())
-                    number = l;
-            auto *list = d->findChild<DataGrid *>();
-            QVERIFY(number && list);
-            for (int i = 0; i < 30 && !has_focus_in(number) && !has_focus_in(list); ++i)
-                key(Qt::Key_Tab);
-            auto current = [list] {
-                db::Dataset *rows = list->dataset();
-                return rows && rows->rowCount() > 0 ? rows->value(rows->currentRow(), QStringLiteral("dh")).toString()
-                                                    : QString();
-            };
-            if (has_focus_in(number)) {
-                typeText(dh);
-                QVERIFY(alt(d->findChild<QToolButton *>(QStringLiteral("tb_select"))));
-                QTRY_VERIFY(list->dataset() && list->dataset()->rowCount() >= 1);
-            }
-            // Else the row of the number, by the arrows in the list.
-            if (current() != dh) {
-                for (int i = 0; i < 30 && !has_focus_in(list); ++i)
-                    key(Qt::Key_Tab);
-                QVERIFY(has_focus_in(list));
-                QTRY_VERIFY(list->dataset() && list->dataset()->rowCount() >= 1);
-                key(Qt::Key_Home, Qt::ControlModifier);
-                for (int i = 0; i < 200 && current() != dh; ++i)
-                    key(Qt::Key_Down);
-            }
-            QCOMPARE(current(), dh);
-            QVERIFY(dropDown(d->findChild<QToolButton *>(QStringLiteral("tb_print")), QStringLiteral("N3")));
-            QTRY_VERIFY(!d->isVisible());
-        });
-        QVERIFY(listed);
-        QTRY_COMPARE(e->edit_dh->text(), dh);
-
-        // Unapproved.
-        if (k.unapproves)
-            QVERIFY(alt(e->tb_bit_shf));
-        else
-            QVERIFY(!e->isCommandVisible(e->tb_bit_shf) || !e->tb_bit_shf->isEnabled());
-        QTRY_VERIFY2(scalar(QStringLiteral("select bit_en from %1 where dh=?").arg(table), { dh }).toInt() == (k.unapproves ? 0 : 1),
-            qPrintable(boxes.texts.join(QLatin1Char('|'))));
-
-        // The print previewed, and left by Escape.
-        QVERIFY(dropDown(e->tb_print, QStringLiteral("N_prive")));
-        previewAndLeave();
-
+        storedFoundAndUndone(e, table, k.unapproves, boxes, header);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(m_mouse.events == 0, qPrintable(m_mouse.where.join(QLatin1Char(' '))));
-        qInfo("%s %s: %s", k.item, qPrintable(dh), qPrintable(boxes.texts.join(QStringLiteral(" | "))));
+        qInfo("%s %s: %s", k.item, qPrintable(e->edit_dh->text()), qPrintable(boxes.texts.join(QStringLiteral(" | "))));
+    }
+
+    // A bank deposit or withdrawal, a document of its header alone: the two
+    // accounts (different ones) and the amount typed along the Tab way.
+    void bankDocumentByKeys()
+    {
+        KeyBoxes boxes;
+        m_mouse.events = 0;
+        m_mouse.where.clear();
+        const QString cls = QStringLiteral("Tfrm_a_bank_zhu");
+        QVERIFY(openByMenu(QStringLiteral("m_910701")));
+        QPointer<DocumentEditor> e;
+        QTRY_VERIFY((e = form_variable<DocumentEditor>(cls)) && e->isVisible());
+        QTRY_VERIFY(focus() && e->isAncestorOf(focus()));
+        auto *amount = e->findChild<QLineEdit *>(QStringLiteral("edit_je"));
+        auto *remark = e->findChild<QLineEdit *>(QStringLiteral("Edit_zhaiyao"));
+        QVERIFY(amount && remark);
+        QStringList header;
+        int accounts = 0;
+        for (int step = 0; step < 30 && !has_focus_in(remark); ++step) {
+            QWidget *f = focus();
+            auto *c = qobject_cast<QComboBox *>(f ? f->parentWidget() : nullptr);
+            if (!c)
+                c = qobject_cast<QComboBox *>(f);
+            if (c && c->isEditable() && c->currentText().trimmed().isEmpty()) {
+                // The first account out, the second in.
+                QString text;
+                int nth = c->objectName().startsWith(QLatin1String("combox_zhid")) ? ++accounts : 1;
+                for (int i = 0; i < c->count() && text.isEmpty(); ++i)
+                    if (!c->itemText(i).trimmed().isEmpty() && --nth == 0)
+                        text = c->itemText(i);
+                typeText(text);
+                header << c->objectName() + QLatin1Char('=') + text;
+            } else if (f == amount) {
+                typeText(QStringLiteral("50"));
+                header << QStringLiteral("edit_je=50");
+            }
+            key(Qt::Key_Tab);
+        }
+        QVERIFY2(has_focus_in(remark) && accounts == 2, qPrintable(header.join(QLatin1Char(' '))));
+        storedFoundAndUndone(e, cls.mid(5), true, boxes, header);
+        if (QTest::currentTestFailed())
+            return;
+        const QString dh = e->edit_dh->text();
+        QCOMPARE(scalar(QStringLiteral("select je from a_bank_zhu where dh=?"), { dh }).toDouble(), 50.0);
+        QVERIFY2(m_mouse.events == 0, qPrintable(m_mouse.where.join(QLatin1Char(' '))));
     }
 
     // A report: opened from the menu, 查询 by its key, its print previewed,
