@@ -29,6 +29,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -58,7 +60,23 @@ struct Kind
     QList<QPair<QString, QString>> figures;
     QStringList otherWarehouse;
     bool unapproves = true; // a transfer is never unapproved: its window shows no 反审核
+    // What a line starts with, where it is not goods in stock: the SQL of
+    // the code typed, and the line's field that shows it once found.
+    const char *lineCode = nullptr;
+    const char *codeField = "h_code";
+    // The partner typed into combox_kid, where the lines depend on it.
+    const char *partner = nullptr;
 };
+
+// A category that its own code alone finds (no other code, name or caption holds it).
+#define ZQ_ONE_CATEGORY(sh)                                                                                            \
+    "select min(K.code) from zl_shzhi K where K.bit_en=1 and K.bit_sh=" sh " and 1=(select count(*) from zl_shzhi O " \
+    "where O.bit_en=1 and O.bit_sh=" sh " and (O.code like '%'||K.code||'%' or O.name like '%'||K.code||'%' "      \
+    "or coalesce(O.caption,'') like '%'||K.code||'%'))"
+
+// A partner with an approved document still open by more than 1, and that document.
+#define ZQ_OPEN_PARTNER(view) "select min(caption) from " view " where bit_en=1 and ws_je>1"
+#define ZQ_OPEN_DOCUMENT(view) "select min(dh) from " view " where bit_en=1 and ws_je>1 and caption=(" ZQ_OPEN_PARTNER(view) ")"
 
 const QList<Kind> &kinds()
 {
@@ -75,6 +93,12 @@ const QList<Kind> &kinds()
         { "m_910501", "Tfrm_jxc_kc_db_zhu", { { QStringLiteral("jy_h_sl"), QStringLiteral("1") } },
             { QStringLiteral("combox_ckid_m") }, false },
         { "m_910502", "Tfrm_jxc_kc_pd_zhu", { { QStringLiteral("pd_sl"), QStringLiteral("1") } }, {} },
+        { "m_910602", "Tfrm_jxc_cg_yy_zhu", { { QStringLiteral("fk_je"), QStringLiteral("1") } }, {}, true,
+            ZQ_OPEN_DOCUMENT("vjxc_cg_rkth_zhu"), "yw_dh", ZQ_OPEN_PARTNER("vjxc_cg_rkth_zhu") },
+        { "m_910604", "Tfrm_jxc_xs_ss_zhu", { { QStringLiteral("fk_je"), QStringLiteral("1") } }, {}, true,
+            ZQ_OPEN_DOCUMENT("vjxc_xs_ckth_zhu"), "yw_dh", ZQ_OPEN_PARTNER("vjxc_xs_ckth_zhu") },
+        { "m_910702", "Tfrm_a_qtsr_zhu", { { QStringLiteral("je"), QStringLiteral("25") } }, {}, true, ZQ_ONE_CATEGORY("1"), "kind_code" },
+        { "m_910703", "Tfrm_a_fykz_zhu", { { QStringLiteral("je"), QStringLiteral("25") } }, {}, true, ZQ_ONE_CATEGORY("0"), "kind_code" },
     };
     return all;
 }
@@ -206,6 +230,26 @@ class TestKeyboardDay : public QObject
     QTemporaryDir m_tmp { QDir::tempPath() + QStringLiteral("/zqday-XXXXXX") };
     NoMouse m_mouse;
 
+    // The clerk's own documents folder, where a save dialog starts.
+    QString documents() const { return m_tmp.filePath(QStringLiteral("home/Documents")); }
+
+    // The preview of the active print, found among the top-level windows,
+    // held until it has the focus and left by Escape.
+    static void previewAndLeave()
+    {
+        QPointer<QWidget> preview;
+        QTRY_VERIFY([&] {
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if (t->isVisible() && t->inherits("report::ReportPreview"))
+                    preview = t;
+            return preview != nullptr;
+        }());
+        QVERIFY(QTest::qWaitForWindowActive(preview));
+        QTRY_VERIFY(focus() && preview->isAncestorOf(focus()));
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!preview || !preview->isVisible());
+    }
+
     // A command button's Alt key, pressed where the focus is.
     static bool alt(QAbstractButton *b)
     {
@@ -297,6 +341,10 @@ class TestKeyboardDay : public QObject
 private slots:
     void initTestCase()
     {
+        QVERIFY(QDir().mkpath(documents()));
+        qputenv("HOME", m_tmp.filePath(QStringLiteral("home")).toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", m_tmp.filePath(QStringLiteral("home/.config")).toLocal8Bit());
+        qputenv("ZQ_NO_OPEN", "1");
         menuwindows::register_all_forms();
         demosession::log_messages(m_tmp.filePath(QStringLiteral("messages.log")));
         demosession::install(m_tmp.filePath(QStringLiteral("install")), demosession::demo_options());
@@ -312,6 +360,7 @@ private slots:
         qApp->removeEventFilter(&m_mouse);
         demosession::finish();
         demosession::forget_environment();
+        qunsetenv("ZQ_NO_OPEN");
     }
 
     void cleanup() { demosession::close_windows(); }
@@ -361,6 +410,8 @@ private slots:
                 QString text = c->objectName().startsWith(QLatin1String("combox_ckid")) && !k.otherWarehouse.contains(c->objectName())
                     ? stockWarehouse
                     : QString();
+                if (k.partner && c->objectName() == QLatin1String("combox_kid"))
+                    text = scalar(QString::fromLatin1(k.partner)).toString();
                 int nth = 1;
                 for (int i = 0; i < c->count() && text.isEmpty(); ++i)
                     if (!c->itemText(i).trimmed().isEmpty() && c->itemText(i) != stockWarehouse && --nth == 0)
@@ -379,9 +430,11 @@ private slots:
         QVERIFY(alt(addRow));
         QTRY_COMPARE(e->lines()->rowCount(), 1);
         const int row = e->lines()->currentRow();
-        QVERIFY(gridtyping::type_in_current_cell(g, stockGoods));
+        const QString code = k.lineCode ? scalar(QString::fromLatin1(k.lineCode)).toString() : stockGoods;
+        QVERIFY2(!code.isEmpty(), k.lineCode);
+        QVERIFY(gridtyping::type_in_current_cell(g, code));
         gridtyping::press(g, Qt::Key_Return);
-        QTRY_COMPARE(e->lines()->value(row, QStringLiteral("h_code")).toString(), stockGoods);
+        QTRY_COMPARE(e->lines()->value(row, QString::fromLatin1(k.codeField)).toString(), code);
         QStringList typed, visited;
         for (int step = 0; step < 16 && e->lines()->rowCount() == 1 && typed.size() < k.figures.size(); ++step) {
             const QString field = g->columnFieldName(g->currentIndex().column());
@@ -456,20 +509,56 @@ private slots:
 
         // The print previewed, and left by Escape.
         QVERIFY(dropDown(e->tb_print, QStringLiteral("N_prive")));
-        QPointer<QWidget> preview;
-        QTRY_VERIFY([&] {
-            for (QWidget *t : QApplication::topLevelWidgets())
-                if (t->isVisible() && t->inherits("report::ReportPreview"))
-                    preview = t;
-            return preview != nullptr;
-        }());
-        QVERIFY(QTest::qWaitForWindowActive(preview));
-        QTRY_VERIFY(focus() && preview->isAncestorOf(focus()));
-        key(Qt::Key_Escape);
-        QTRY_VERIFY(!preview || !preview->isVisible());
+        previewAndLeave();
 
         QVERIFY2(m_mouse.events == 0, qPrintable(m_mouse.where.join(QLatin1Char(' '))));
         qInfo("%s %s: %s", k.item, qPrintable(dh), qPrintable(boxes.texts.join(QStringLiteral(" | "))));
+    }
+
+    // A report: opened from the menu, 查询 by its key, its print previewed,
+    // then 导出 by its key into a file whose name is typed into the file
+    // dialog and confirmed by Enter; the file lands in the documents folder.
+    void reportPreviewAndExportByKeys()
+    {
+        KeyBoxes boxes;
+        m_mouse.events = 0;
+        m_mouse.where.clear();
+        QVERIFY(openByMenu(QStringLiteral("m_920201")));
+        QPointer<QWidget> w;
+        QTRY_VERIFY((w = form_variable(QStringLiteral("Tfrm_jxc_kucunrep"))) && w->isVisible());
+        QTRY_VERIFY(focus() && w->isAncestorOf(focus()));
+        auto *grid = w->findChild<DataGrid *>();
+        QVERIFY(grid);
+
+        // The demonstration data hold stock, so the report has rows to show.
+        const int held = scalar(QStringLiteral("select count(*) from jxc_kucun where h_sl<>0")).toInt();
+        QVERIFY(held > 0);
+        QVERIFY(alt(w->findChild<QToolButton *>(QStringLiteral("tb_select"))));
+        QTRY_VERIFY2(grid->dataset() && grid->dataset()->rowCount() > 0, qPrintable(boxes.texts.join(QLatin1Char('|'))));
+
+        QVERIFY(dropDown(w->findChild<QToolButton *>(QStringLiteral("tb_print")), QStringLiteral("N_prive")));
+        previewAndLeave();
+
+        const QString file = QDir(documents()).filePath(QStringLiteral("stock-today.xlsx"));
+        QString opening;
+        QString folder;
+        const bool asked = onModal([&] { QVERIFY(alt(w->findChild<QToolButton *>(QStringLiteral("tb_excel")))); },
+            [&](QDialog *d) {
+                opening = focus() ? focus()->objectName() : QString();
+                if (auto *fd = qobject_cast<QFileDialog *>(d))
+                    folder = QDir(fd->directory()).canonicalPath();
+                if (opening != QLatin1String("fileNameEdit"))
+                    return;
+                typeText(QStringLiteral("stock-today"));
+                key(Qt::Key_Return);
+                QTRY_VERIFY(!d->isVisible());
+            });
+        QVERIFY(asked);
+        QCOMPARE(opening, QStringLiteral("fileNameEdit"));
+        QCOMPARE(folder, QDir(documents()).canonicalPath());
+        QTRY_VERIFY2(QFile::exists(file), qPrintable(boxes.texts.join(QLatin1Char('|'))));
+        QTRY_VERIFY(QFileInfo(file).size() > 0);
+        QVERIFY2(m_mouse.events == 0, qPrintable(m_mouse.where.join(QLatin1Char(' '))));
     }
 };
 
