@@ -16,6 +16,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -168,6 +170,10 @@ protected:
                     mnemonics::complete(focus_way::scopeOf(w));
             break;
         case QEvent::Show:
+            if (auto *m = qobject_cast<QMenu *>(watched)) {
+                popupMenuShown(m);
+                break;
+            }
             if (auto *w = qobject_cast<QWidget *>(watched)) {
                 cameFrom(w);
                 opened(w);
@@ -296,12 +302,25 @@ private:
         return view && view == QApplication::focusWidget() && grid_way::tickRow(view);
     }
 
+    // A pop-up menu of its own (a context or notification-area menu): its
+    // items answer keys like a drop-down button's. The menu bar's menus and
+    // their sub-menus keep their captions as they are.
+    static void popupMenuShown(QMenu *m)
+    {
+        for (QObject *o : m->menuAction()->associatedObjects())
+            if (qobject_cast<QMenuBar *>(o) || qobject_cast<QMenu *>(o))
+                return;
+        mnemonics::completeMenu(m);
+    }
+
     // A window or a document window shown for the first time: its buttons
     // answer their keys, and once the window's own showing is over, the
     // focus goes to its first box.
     static void opened(QWidget *w)
     {
-        const bool window = w->isWindow() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog);
+        // (a tool window too: the launcher's, kept off the taskbar)
+        const bool window = w->isWindow()
+            && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog || w->windowType() == Qt::Tool);
         const bool document = qobject_cast<QMdiSubWindow *>(w->parentWidget()) != nullptr;
         if ((!window && !document) || w->property(kOpened).toBool() || qobject_cast<QMessageBox *>(w))
             return;
