@@ -88,7 +88,8 @@ class TestAdminFocus : public QObject
     {
         QWidget *expected = expectedOpening(d);
         if (!expected) {
-            QTest::qWait(50);
+            // The opening focus is set once the window is shown and polished.
+            (void)QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 1000);
             if (auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget()); e && e->isReadOnly())
                 m_faults << where + QStringLiteral(": opens on the read-only ") + nameOf(e);
             return;

@@ -58,7 +58,8 @@ class TestOpeningFocus : public QObject
         qInfo("  %s: %s", qPrintable(where), qPrintable(nameOf(expected)));
         if (!expected) {
             // No box at all: never a read-only box.
-            QTest::qWait(50);
+            // The opening focus is set once the window is shown and polished.
+            (void)QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 1000);
             if (auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget()); e && e->isReadOnly())
                 m_faults << where + QStringLiteral(": opens on the read-only ") + nameOf(e);
             return;

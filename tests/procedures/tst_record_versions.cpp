@@ -7,6 +7,7 @@
 #include "database/RecordVersion.h"
 
 #include <QSqlQuery>
+#include <atomic>
 #include <thread>
 
 using accttest::AccountSet;
@@ -50,6 +51,7 @@ void TestRecordVersions::secondClaimRefused()
     // meanwhile and writes its own memo.
     QString second;
     bool secondDeleted = false;
+    std::atomic<bool> started{false}, finished{false};
     db::Transaction t(c1);
     QCOMPARE(db::claim_version(c1, QStringLiteral("jxc_xs_ck_zhu"), QStringLiteral("dh"), QStringLiteral("XS1"), 0,
                  kChanged, kDeleted),
@@ -57,6 +59,7 @@ void TestRecordVersions::secondClaimRefused()
     c1.execute(QStringLiteral("update jxc_xs_ck_zhu set zhaiyao='first' where dh='XS1'"));
     std::thread other([&] {
         auto c2 = server.connect(set.scratch.name());
+        started = true;
         try {
             c2->runUnit([&] {
                 db::claim_version(*c2, QStringLiteral("jxc_xs_ck_zhu"), QStringLiteral("dh"), QStringLiteral("XS1"), 0,
@@ -70,10 +73,12 @@ void TestRecordVersions::secondClaimRefused()
         } catch (const db::DbError &e) {
             second = e.text();
         }
+        finished = true;
     });
-    // The second session waits for the first one's row (or write lock).
-    QTest::qWait(300);
-    QVERIFY(second.isEmpty());
+    // The second session waits for the first one's row (or write lock):
+    // connected, it does not finish while the first unit is open.
+    QTRY_VERIFY(started.load());
+    QVERIFY(!QTest::qWaitFor([&] { return finished.load(); }, 300));
     t.commit();
     other.join();
     QCOMPARE(second, kChanged);

@@ -1,6 +1,7 @@
 // The payable and receivable settlement editors and their query lists,
 // driven offscreen against a temporary installation.
 #include "SettleTestSupport.h"
+#include "support/GridTyping.h"
 
 #include "platform/ColumnSettingsDialog.h"
 #include "platform/DataGrid.h"
@@ -191,8 +192,12 @@ void TestSettlementWindows::linesShowWhatIsStored()
     auto *e = open(s);
     QVERIFY(e);
     fill(e, s, { d1, r1 });
-    e->lines()->setValue(0, QStringLiteral("fk_je"), 60.0);
-    QVERIFY(e->Action_saveExecute());
+    // 60.00 typed into the first line's amount, saved by 保存.
+    const int fk = gridtyping::column_of(e->DBGridEh1, QStringLiteral("fk_je"));
+    QVERIFY(gridtyping::type_cell(e->DBGridEh1, 0, fk, QStringLiteral("60")));
+    QCOMPARE(e->lines()->value(0, QStringLiteral("fk_je")).toDouble(), 60.0);
+    QTest::mouseClick(e->tb_save, Qt::LeftButton);
+    QTRY_COMPARE(e->Panel_err->text(), QStringLiteral("保存成功"));
     auto linesAsStored = [&](const QByteArray &when) {
         for (int r = 0; r < e->lines()->rowCount(); ++r) {
             const QString yw = e->lines()->value(r, QStringLiteral("yw_dh")).toString();
@@ -218,8 +223,10 @@ void TestSettlementWindows::linesShowWhatIsStored()
     QCOMPARE(e->lines()->value(0, QStringLiteral("ws_je")).toDouble(), 100.0);
 
     // 30.00 back on a return that owes 20.00: a refund beyond what is left to refund.
-    e->lines()->setValue(1, QStringLiteral("fk_je"), -30.0);
-    QVERIFY(e->Action_saveExecute());
+    QVERIFY(gridtyping::type_cell(e->DBGridEh1, 1, fk, QStringLiteral("-30")));
+    QCOMPARE(e->lines()->value(1, QStringLiteral("fk_je")).toDouble(), -30.0);
+    QTest::mouseClick(e->tb_save, Qt::LeftButton);
+    QTRY_COMPARE(e->Panel_err->text(), QStringLiteral("保存成功"));
     m_log->setAnswers(QStringLiteral("yes"));
     QTest::mouseClick(e->tb_bit_en, Qt::LeftButton);
     QTRY_VERIFY(e->Panel_err->text().contains(QStringLiteral("未退")));
