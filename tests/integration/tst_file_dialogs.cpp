@@ -89,19 +89,12 @@ private slots:
         qputenv("ZQ_NO_OPEN", "1");
         install_qt_translations();
         menuwindows::register_all_forms();
-        m_log.path = m_tmp.filePath(QStringLiteral("messages.log"));
-        demosession::log_messages(m_log.path);
-        demosession::install(m_tmp.filePath(QStringLiteral("install")), demosession::demo_options());
-        demosession::log_in();
-        if (QTest::currentTestFailed())
-            return;
-        demosession::show_main(true);
+        demosession::start(m_tmp.path(), m_log);
     }
 
     void cleanupTestCase()
     {
-        demosession::finish();
-        demosession::forget_environment();
+        demosession::stop();
         qunsetenv("ZQ_NO_OPEN");
     }
 

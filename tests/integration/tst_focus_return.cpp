@@ -86,19 +86,12 @@ private slots:
     void initTestCase()
     {
         menuwindows::register_all_forms();
-        m_log.path = m_tmp.filePath(QStringLiteral("messages.log"));
-        demosession::log_messages(m_log.path);
-        demosession::install(m_tmp.filePath(QStringLiteral("install")), demosession::demo_options());
-        demosession::log_in();
-        if (QTest::currentTestFailed())
-            return;
-        demosession::show_main(true);
+        demosession::start(m_tmp.path(), m_log);
     }
 
     void cleanupTestCase()
     {
-        demosession::finish();
-        demosession::forget_environment();
+        demosession::stop();
     }
 
     void init()

@@ -157,6 +157,27 @@ inline void forget_environment()
     qunsetenv("ZQ_MESSAGE_ANSWERS");
 }
 
+// The common start of a walk in `dir`: messages logged to its
+// messages.log (read through `log`), the demonstration set installed in its
+// install folder, logged in, the main window shown and active.
+inline void start(const QString &dir, MessageLog &log)
+{
+    log.path = dir + QStringLiteral("/messages.log");
+    log_messages(log.path);
+    install(dir + QStringLiteral("/install"), demo_options());
+    log_in();
+    if (QTest::currentTestFailed())
+        return;
+    show_main(true);
+}
+
+// The end of a walk: windows closed, logged out, the environment as before.
+inline void stop()
+{
+    finish();
+    forget_environment();
+}
+
 // Between rows: whatever a row left open goes, deleted now so that the
 // next row does not meet its widgets.
 inline void close_windows()
