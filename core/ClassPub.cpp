@@ -4,6 +4,7 @@
 #include "core/Action.h"
 #include "core/DataModules.h"
 #include "core/LoginContext.h"
+#include "database/RecordVersion.h"
 #include "platform/LookupBox.h"
 #include "platform/MessageService.h"
 
@@ -137,7 +138,7 @@ void confirm_exec(const QString &sql, const QVariantList &binds)
     msg::information(nullptr, QStringLiteral("提示"), QStringLiteral("执行成功！"));
 }
 
-void toggle_bit_en(db::Dataset &ds, const QString &table)
+void toggle_bit_en(db::Dataset &ds, const QString &table, db::RowVersions *versions)
 {
     // The table name is part of the statement's structure, never input.
     static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -155,9 +156,16 @@ void toggle_bit_en(db::Dataset &ds, const QString &table)
     const QString sql = QStringLiteral("update ") + table + QStringLiteral(" set bit_en=")
         + (switchOn ? QStringLiteral("1") : QStringLiteral("0")) + QStringLiteral(" where autoid=?");
     try {
+        db::Transaction t(DM->adoc_main);
+        if (versions)
+            versions->claim(DM->adoc_main, autoid);
         db::Dataset &q = pub();
         q.close();
         q.exec(sql, { autoid });
+        t.commit();
+    } catch (const db::StaleRecord &e) {
+        msg::information(nullptr, QStringLiteral("提示"), e.text());
+        return;
     } catch (const db::DbError &e) {
         msg::error(nullptr, QStringLiteral("提示"), msg::with_reason(QStringLiteral("设置失败！"), e.text()));
         return;

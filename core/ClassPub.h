@@ -8,6 +8,7 @@ class QComboBox;
 class QWidget;
 namespace db {
 class Dataset;
+class RowVersions;
 }
 
 // Helper routines every window uses for single-value look-ups, list filling,
@@ -31,8 +32,10 @@ void fill_combo(QComboBox *box, const QString &sql, const QVariantList &binds = 
 void confirm_exec(const QString &sql, const QVariantList &binds = {});
 // Asks, then switches bit_en of the dataset's current row in `table` (on
 // when it is not 1, off otherwise). Reports success or failure; never throws
-// for the update itself.
-void toggle_bit_en(db::Dataset &ds, const QString &table);
+// for the update itself. With `versions` (those the list read) the row is
+// claimed first in the same unit: a row another operator changed or deleted
+// since is refused with the reason.
+void toggle_bit_en(db::Dataset &ds, const QString &table, db::RowVersions *versions = nullptr);
 // The next code after field `maxcode` of the SQL's first row: the number
 // plus one, at least three digits ("9" -> "010"); without a code yet "1001"
 // for kind "4" (first level) and "001" otherwise.

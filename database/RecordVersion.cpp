@@ -72,4 +72,49 @@ qint64 claim_version(Connection &c, const QString &table, const QString &keyColu
     throw StaleRecord(changedText, false);
 }
 
+QString record_changed_text()
+{
+    return QStringLiteral("另一操作员已修改了这条资料，本次操作没有执行。现在重新显示已保存的资料，请核对后再操作。");
+}
+
+QString record_deleted_text()
+{
+    return QStringLiteral("另一操作员已删除了这条资料，本次操作没有执行。现在重新显示已保存的资料。");
+}
+
+void RowVersions::read(Connection &c)
+{
+    m_versions.clear();
+    c.forEachRow(QStringLiteral("select id, ver from zq_ver where tbl=?"), {m_table}, [&](const Row &r) {
+        m_versions.insert(key_text(r.value(0)), r.value(1).toLongLong());
+    });
+}
+
+qint64 RowVersions::of(const QVariant &key) const
+{
+    return m_versions.value(key_text(key), 0);
+}
+
+qint64 RowVersions::claim(Connection &c, const QVariant &key, const QString &changedText,
+                          const QString &deletedText) const
+{
+    return claim_version(c, m_table, m_keyColumn, key, of(key), changedText, deletedText);
+}
+
+void RowVersions::keep(const QVariant &key, qint64 version)
+{
+    m_versions.insert(key_text(key), version);
+}
+
+void RowVersions::write(Connection &c, const QVariant &key, const std::function<void()> &statements,
+                        const QString &changedText, const QString &deletedText)
+{
+    qint64 claimed = 0;
+    c.runUnit([&] {
+        claimed = claim(c, key, changedText, deletedText);
+        statements();
+    });
+    keep(key, claimed);
+}
+
 } // namespace db

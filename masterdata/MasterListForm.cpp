@@ -80,7 +80,7 @@ void clearBox(QWidget *w)
 } // namespace
 
 MasterListForm::MasterListForm(const MasterListDesc &desc, QWidget *owner)
-    : QWidget(owner, Qt::Window), m_desc(desc)
+    : QWidget(owner, Qt::Window), m_desc(desc), m_versions(desc.table)
 {
     setWindowTitle(desc.caption);
     m_ds = DM_ZL->dataset(desc.dataset);
@@ -339,6 +339,8 @@ void MasterListForm::Action_selectExecute()
         // Rows in the same, stable order on every engine.
         if (!m_desc.orderBy.isEmpty())
             st.sql += QStringLiteral(" order by ") + m_desc.orderBy;
+        if (!m_desc.table.isEmpty())
+            m_versions.read(DM->adoc_main);
         m_ds->close();
         m_ds->open(st.sql, st.binds);
         if (m_desc.layoutName.isEmpty()) {
@@ -401,7 +403,8 @@ void MasterListForm::Action_delExecute()
 {
     const QString id = currentId();
     run_action(this, [&] {
-        if (md::deleteRecord(this, m_desc.table, id, m_desc.inUseCounts, m_desc.systemRowOne, m_desc.alsoDelete))
+        if (md::deleteRecord(this, m_desc.table, id, m_desc.inUseCounts, m_desc.systemRowOne, m_desc.alsoDelete,
+                             &m_versions))
             Action_selectExecute();
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/RecordVersion.h"
 #include "platform/ColumnSettingsDialog.h"
 
 #include <QHash>
@@ -145,6 +146,9 @@ private:
 
     MasterListDesc m_desc;
     db::Dataset *m_ds = nullptr;
+    // The versions of the records listed: 删除 claims its record at the
+    // version read with the list.
+    db::RowVersions m_versions;
     report::ReportRunner *m_report = nullptr;
     QHash<QString, QWidget *> m_boxes;
     bool m_shown = false;

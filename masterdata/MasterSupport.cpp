@@ -201,7 +201,7 @@ QString systemRowText()
 }
 
 bool deleteRecord(QWidget *parent, const QString &table, const QString &id, const QStringList &inUseCounts,
-                  bool systemRow, const QStringList &alsoDelete)
+                  bool systemRow, const QStringList &alsoDelete, db::RowVersions *versions)
 {
     checkIdentifier(table);
     const QString caption = QStringLiteral("提示");
@@ -222,10 +222,15 @@ bool deleteRecord(QWidget *parent, const QString &table, const QString &id, cons
         return true;
     try {
         db::Transaction t(c);
+        if (versions)
+            versions->claim(c, id.toLongLong());
         for (const QString &sql : alsoDelete)
             c.execute(sql, {id.toLongLong()});
         c.execute(QStringLiteral("delete from ") + table + QStringLiteral(" where autoid=?"), {id.toLongLong()});
         t.commit();
+    } catch (const db::StaleRecord &e) {
+        msg::information(parent, caption, e.text());
+        return true;
     } catch (const db::DbError &e) {
         if (e.isForeignKeyViolation())
             msg::information(parent, caption, inUseText());

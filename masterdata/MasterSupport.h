@@ -13,7 +13,7 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 class QWidget;
-namespace db { class Dataset; }
+namespace db { class Dataset; class RowVersions; }
 
 // Small pieces every master-data window shares: row values as text, the
 // search-as-you-type rule of the look-up boxes, bound filter conditions, the
@@ -74,10 +74,13 @@ QString deletedElsewhere();
 // "真的要执行此操作吗？" and the delete, with `alsoDelete` statements (the
 // record's own dependent rows, '?' = id) in the same transaction. A refusal
 // by a foreign key is the in-use message too; any other failure shows
-// "执行失败！" and the driver's text. Returns true when the row was deleted
-// or the operator answered No (the caller re-queries in both cases).
+// "执行失败！" and the driver's text. With `versions` (those the list read)
+// the record is claimed first in the same transaction: one another operator
+// changed or deleted since is refused with the reason. Returns true when the
+// row was deleted, the operator answered No, or the record was refused as
+// changed (the caller re-queries in all three cases).
 bool deleteRecord(QWidget *parent, const QString &table, const QString &id, const QStringList &inUseCounts,
-                  bool systemRow, const QStringList &alsoDelete = {});
+                  bool systemRow, const QStringList &alsoDelete = {}, db::RowVersions *versions = nullptr);
 
 // The "in use" refusal text, and the system-row text.
 QString inUseText();

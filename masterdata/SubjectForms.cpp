@@ -41,7 +41,7 @@ const QString kOutletList = QStringLiteral("select caption as name from csys_wd 
 // ---------------------------------------------------------------- list
 
 SubjectListForm::SubjectListForm(const SubjectListDesc &desc, QWidget *owner)
-    : QWidget(owner, Qt::Window), m_desc(desc)
+    : QWidget(owner, Qt::Window), m_desc(desc), m_versions(desc.table)
 {
     setWindowTitle(desc.caption);
     m_ds = DM_ZL->dataset(desc.dataset);
@@ -105,6 +105,7 @@ void SubjectListForm::showEvent(QShowEvent *e)
 void SubjectListForm::Action_active()
 {
     run_action(this, [this] {
+        m_versions.read(DM->adoc_main);
         m_ds->close();
         m_ds->open(m_desc.sql);
         for (int c = 0; c < DBGridEh1->columnCount(); ++c) {
@@ -146,7 +147,7 @@ void SubjectListForm::Action_delExecute()
         return;
     const QString id = md::idOrZero(md::currentField(m_ds, QStringLiteral("autoid")));
     run_action(this, [&] {
-        if (md::deleteRecord(this, m_desc.table, id, m_desc.inUseCounts, m_desc.systemRowOne))
+        if (md::deleteRecord(this, m_desc.table, id, m_desc.inUseCounts, m_desc.systemRowOne, {}, &m_versions))
             Action_active();
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/RecordVersion.h"
+
 #include <QHash>
 #include <QList>
 #include <QStringList>
@@ -74,6 +76,9 @@ protected:
 private:
     SubjectListDesc m_desc;
     db::Dataset *m_ds = nullptr;
+    // The versions of the records listed: 删除 claims its record at the
+    // version read with the list.
+    db::RowVersions m_versions;
 };
 
 enum class SubjectFieldKind {

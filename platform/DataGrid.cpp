@@ -5,6 +5,7 @@
 
 #include "database/Dataset.h"
 #include "database/DbError.h"
+#include "database/RecordVersion.h"
 #include "platform/GridRoutines.h"
 #include "platform/GridSaveFailure.h"
 #include "platform/LookupBox.h"
@@ -797,6 +798,9 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
         } catch (const RowRefused &) {
             stayOn(previous);
             return;
+        } catch (const db::StaleRecord &e) {
+            refuseStale(e);
+            return;
         } catch (const db::DbError &e) {
             msg::error(this, QStringLiteral("提示"), grid_save_failure(e));
             stayOn(previous);
@@ -806,6 +810,14 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
     m_syncing = true;
     ds->setCurrentRow(current.row());
     m_syncing = false;
+}
+
+void DataGrid::refuseStale(const db::StaleRecord &e)
+{
+    msg::information(this, QStringLiteral("提示"), e.text());
+    // Not from inside the grid's own handler: the query is opened again
+    // (the typing dropped with it) after it has returned.
+    QTimer::singleShot(0, this, [this] { emit storedRowsChanged(); });
 }
 
 void DataGrid::stayOn(const QModelIndex &index)

@@ -7,7 +7,7 @@
 #include <QTableView>
 #include <functional>
 
-namespace db { class Dataset; }
+namespace db { class Dataset; class StaleRecord; }
 class GridHeader;
 class GridFooter;
 class GridDelegate;
@@ -132,6 +132,11 @@ public:
     using RowWriter = std::function<void(db::Dataset *, int row)>;
     void setRowWriter(RowWriter writer) { m_rowWriter = std::move(writer); }
     RowWriter rowWriter() const { return m_rowWriter; }
+    // A row writer refused with db::StaleRecord (another operator changed
+    // or deleted the row after the list read it): says so and, once the
+    // grid's own event is over, asks the window to query again
+    // (storedRowsChanged): the list shows what is stored, the typing gone.
+    void refuseStale(const db::StaleRecord &e);
 
     int selectedColumn() const;
     void setSelectedColumn(int column);
@@ -159,6 +164,9 @@ signals:
     // click), its typing already stored; sent while the dataset's current
     // row is still the row of `previous`, before an edited row is posted.
     void cellLeft(const QModelIndex &previous);
+    // A write of this grid's rows was refused as stale: the window shows
+    // what is stored (queries again).
+    void storedRowsChanged();
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;

@@ -2,6 +2,7 @@
 
 #include "database/Dataset.h"
 #include "database/DbError.h"
+#include "database/RecordVersion.h"
 #include "platform/DataGrid.h"
 #include "platform/GridSaveFailure.h"
 #include "platform/MessageService.h"
@@ -113,6 +114,9 @@ bool grid_append(DataGrid *grid)
         ds->appendRow();
     } catch (const RowRefused &) {
         return false;
+    } catch (const db::StaleRecord &e) {
+        grid->refuseStale(e);
+        return false;
     } catch (const db::DbError &e) {
         // A duplicate is what the operator mends here; any other refusal
         // (a lost connection, a damaged file, ...) says its own reason.
@@ -136,6 +140,9 @@ bool grid_post(DataGrid *grid)
             grid->rowWriter()(ds, ds->currentRow());
         ds->post();
     } catch (const RowRefused &) {
+        return false;
+    } catch (const db::StaleRecord &e) {
+        grid->refuseStale(e);
         return false;
     } catch (const db::DbError &e) {
         msg::error(grid, QStringLiteral("提示"), grid_save_failure(e));

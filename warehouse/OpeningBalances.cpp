@@ -19,6 +19,7 @@
 OpeningBalanceGrid::OpeningBalanceGrid(const Desc &desc, QWidget *owner)
     : QWidget(owner, Qt::Window)
     , m_desc(desc)
+    , m_versions(desc.table)
 {
     setObjectName(form_variable_name(desc.className));
     setWindowTitle(desc.caption);
@@ -48,6 +49,7 @@ OpeningBalanceGrid::OpeningBalanceGrid(const Desc &desc, QWidget *owner)
     DBGrid1->setSortOnTitleClick(false);
     grid_draw_cell(DBGrid1);
     DBGrid1->setRowWriter([this](db::Dataset *ds, int row) { writeRow(ds, row); });
+    connect(DBGrid1, &DataGrid::storedRowsChanged, this, [this] { run_action(this, [&] { Action_activeExecute(); }); });
     DBGrid1->setKeyHook([this](QKeyEvent *e) { return grid_enter_key(DBGrid1, e->key()); });
     connect(DBGrid1, &DataGrid::titleClicked, this, [this](int column) { grid_title_sort(dataset(), DBGrid1, column); });
     v->addWidget(DBGrid1, 1);
@@ -70,6 +72,7 @@ void OpeningBalanceGrid::showEvent(QShowEvent *e)
 
 void OpeningBalanceGrid::Action_activeExecute()
 {
+    m_versions.read(DM->adoc_main);
     open_grid_query(dataset(), DBGrid1,
         QStringLiteral("select autoid,%1,qc_rq,qc_je from %2 order by autoid").arg(m_desc.nameField, m_desc.table));
     DBGrid1->setReadOnly(false);
@@ -120,11 +123,15 @@ void OpeningBalanceGrid::writeRow(db::Dataset *ds, int row)
                 { name, dateValue, amount }));
         return;
     }
-    if (m_desc.accounts)
-        c.execute(QStringLiteral("update zl_zhanghu set name=?,qc_je=? where autoid=?"), { name, amount, id });
-    else
-        c.execute(QStringLiteral("update %1 set qc_rq=?,qc_je=? where autoid=?").arg(m_desc.table),
-            { dateValue, amount, id });
+    // The same record the master-data dialogs edit: claimed at the version
+    // this grid read, in the unit of the update.
+    m_versions.write(c, id, [&] {
+        if (m_desc.accounts)
+            c.execute(QStringLiteral("update zl_zhanghu set name=?,qc_je=? where autoid=?"), { name, amount, id });
+        else
+            c.execute(QStringLiteral("update %1 set qc_rq=?,qc_je=? where autoid=?").arg(m_desc.table),
+                { dateValue, amount, id });
+    });
 }
 
 bool OpeningBalanceGrid::Action_saveExecute()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/RecordVersion.h"
+
 #include <QWidget>
 
 class DataGrid;
@@ -41,6 +43,8 @@ protected:
 private:
     void writeRow(db::Dataset *ds, int row);
     Desc m_desc;
+    // The versions of the rows shown: every row written claims its record.
+    db::RowVersions m_versions;
     bool m_shown = false;
 };
 

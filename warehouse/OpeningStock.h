@@ -120,5 +120,8 @@ protected:
 private:
     void fillGoodsLists();
     Tfrm_csh_kucun_zhu *m_list;
+    // The version of the line shown, read before it: OK claims it, so a
+    // change stored meanwhile by another workstation is refused.
+    qint64 m_version = 0;
     bool m_shown = false;
 };

@@ -8,6 +8,7 @@
 #include "core/FormRegistry.h"
 #include "core/LoginContext.h"
 #include "database/Dataset.h"
+#include "database/RecordVersion.h"
 #include "platform/CellInput.h"
 #include "platform/ColumnLayout.h"
 #include "platform/DataGrid.h"
@@ -278,6 +279,7 @@ void Tfrm_csh_kucun_mx::Action_showExecute()
     dtp_rq->setDate(today);
     dtp_h_scrq->setDate(today);
     dtp_h_yxrq->setDate(today);
+    m_version = lb_dh->text().isEmpty() ? 0 : db::read_version(DM->adoc_main, QStringLiteral("jxc_kucun_csh"), lb_dh->text());
     db::Dataset &q = DM->ADOQ_pub3;
     q.close();
     q.open(QStringLiteral("select C.name ck_name,HK.name hk_name,H.h_code || H.h_name h_info,H.h_xh,J.name jy_hjname,"
@@ -458,8 +460,13 @@ bool Tfrm_csh_kucun_mx::Action_okExecute()
         return fail(QStringLiteral("成本价不是数值格式"));
     const double je = sl * dj;
     Edit_h_je->setText(general(je));
+    qint64 claimed = 0;
     try {
         DM->adoc_main.runUnit([&] {
+        // A stored line is claimed at the version shown.
+        if (!dh.isEmpty())
+            claimed = db::claim_version(DM->adoc_main, QStringLiteral("jxc_kucun_csh"), QStringLiteral("dh"), dh,
+                m_version, db::record_changed_text(), db::record_deleted_text());
         // One opening line per goods, warehouse and attribute: another line
         // (a new one, or a change onto the three of another line) is refused.
         if (DM->adoc_main.hasRows(QStringLiteral("select 1 from jxc_kucun_csh where hid=? and ckid=? and hkid=? and dh<>?"),
@@ -472,7 +479,17 @@ bool Tfrm_csh_kucun_mx::Action_okExecute()
                 combox_jy_h_bv->currentText().trimmed(), Edit_jy_h_dj->text().trimmed(),
                 Edit_jy_h_sl->text().trimmed() });
         });
+        m_version = claimed;
         m_list->Action_selectExecute();
+    } catch (const db::StaleRecord &e) {
+        // Another operator changed the line: what is stored is shown again,
+        // in the dialog and in the list.
+        msg::information(this, QStringLiteral("提示"), e.text());
+        if (e.deleted())
+            m_list->dh.clear();
+        Action_showExecute();
+        m_list->Action_selectExecute();
+        return fail(e.text());
     } catch (const db::DbError &e) {
         // Only a line already there is told as one; any other refusal says its reason.
         return fail(e.isUniqueViolation() ? QStringLiteral("保存失败，仓库，属性，货品 相同的信息已经录入过了")

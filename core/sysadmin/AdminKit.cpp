@@ -3,6 +3,7 @@
 #include "core/Action.h"
 #include "core/ClassPub.h"
 #include "core/DataModules.h"
+#include "database/RecordVersion.h"
 #include "platform/MessageService.h"
 
 #include <QAction>
@@ -36,7 +37,7 @@ void hint(QWidget *parent, const QString &text)
     msg::information(parent, QStringLiteral("提示"), text);
 }
 
-bool confirm_run(const QList<Statement> &statements, bool deleting)
+bool confirm_run(const QList<Statement> &statements, bool deleting, const Claim &claim)
 {
     if (msg::show(nullptr, QStringLiteral("提示信息"), QStringLiteral("真的要执行此操作吗？"), msg::Icon::Question,
                   msg::Buttons::YesNo, msg::Answer::Yes)
@@ -44,10 +45,17 @@ bool confirm_run(const QList<Statement> &statements, bool deleting)
         return false;
     try {
         db::Transaction t(DM->adoc_main);
+        if (claim.versions)
+            claim.versions->claim(DM->adoc_main, claim.key);
         DM->ADOQ_pub1.close();
         for (const Statement &s : statements)
             DM->ADOQ_pub1.exec(s.sql, s.binds);
         t.commit();
+    } catch (const db::StaleRecord &e) {
+        msg::information(nullptr, QStringLiteral("提示"), e.text());
+        if (claim.refused)
+            *claim.refused = true;
+        return false;
     } catch (const db::DbError &e) {
         if (deleting && e.isForeignKeyViolation())
             msg::information(nullptr, QStringLiteral("提示"), QString::fromUtf8(kInUse));
@@ -59,9 +67,9 @@ bool confirm_run(const QList<Statement> &statements, bool deleting)
     return true;
 }
 
-bool confirm_run(const QString &sql, const QVariantList &binds, bool deleting)
+bool confirm_run(const QString &sql, const QVariantList &binds, bool deleting, const Claim &claim)
 {
-    return confirm_run(QList<Statement>{{sql, binds}}, deleting);
+    return confirm_run(QList<Statement>{{sql, binds}}, deleting, claim);
 }
 
 bool refuse_in_use(QWidget *parent, const QList<UseGuard> &guards, const QVariant &autoid)

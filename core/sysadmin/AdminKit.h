@@ -2,12 +2,14 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
 #include <functional>
 
 class QAction;
 class QToolBar;
 class QWidget;
+namespace db { class RowVersions; }
 
 // Small pieces shared by the system-administration and master-data windows:
 // toolbar actions, the "提示" boxes, confirmed writes that report whether
@@ -30,13 +32,24 @@ struct Statement
     QVariantList binds;
 };
 
+// The record a list's command acts on, claimed in the command's unit at the
+// version the list read (db::RowVersions), before its statements.
+struct Claim
+{
+    db::RowVersions *versions = nullptr;
+    QVariant key;
+    bool *refused = nullptr; // set when the record was refused as changed
+};
+
 // Asks "真的要执行此操作吗？"; on Yes runs the statements as one unit of work
 // and shows "执行成功！". Returns false when the operator declined (nothing
-// written). A failure rolls everything back, shows "执行失败！" (or, with
-// `deleting`, "本数据已经使用，不能删除！" when a foreign key refused it) and
-// throws SilentAbort, so the caller's command ends there.
-bool confirm_run(const QList<Statement> &statements, bool deleting = false);
-bool confirm_run(const QString &sql, const QVariantList &binds = {}, bool deleting = false);
+// written), or when the claimed record was changed or deleted by another
+// operator after the list read it (said so; the caller queries again). A
+// failure rolls everything back, shows "执行失败！" (or, with `deleting`,
+// "本数据已经使用，不能删除！" when a foreign key refused it) and throws
+// SilentAbort, so the caller's command ends there.
+bool confirm_run(const QList<Statement> &statements, bool deleting = false, const Claim &claim = {});
+bool confirm_run(const QString &sql, const QVariantList &binds = {}, bool deleting = false, const Claim &claim = {});
 
 // A usage check before a delete: "select count(1) as rows from <table> where <column>=?".
 struct UseGuard

@@ -66,7 +66,7 @@ private:
 
 // ---------------------------------------------------------------------------
 CodeNodeDialog::CodeNodeDialog(CodeTreeForm *tree, const CodeTreeDesc &desc)
-    : QDialog(tree), m_tree(tree), m_desc(desc)
+    : QDialog(tree), m_tree(tree), m_desc(desc), m_version(desc.table)
 {
     setWindowTitle(desc.dialogCaption);
     auto *lay = new QVBoxLayout(this);
@@ -226,6 +226,11 @@ void CodeNodeDialog::Action_showExecute()
             m_id = p.value(0, QStringLiteral("id"));
             m_pid = p.value(0, QStringLiteral("pid"));
         }
+        p.close();
+        // The version before the node's values (read below): a change
+        // stored meanwhile refuses the save, never passes unseen.
+        if (m_mode == QLatin1String("up"))
+            m_version.keep(m_id, db::read_version(DM->adoc_main, T, m_id));
     }
     const bool root = C.size() <= 4;
     auto showSub = [this](bool on) {
@@ -388,15 +393,20 @@ void CodeNodeDialog::updateNode()
         values << v;
     }
     values << m_id;
-    if (!confirm_run(QStringLiteral("update %1 set %2 where autoid=?").arg(T, sets.join(',')), values))
+    if (!confirm_run(QStringLiteral("update %1 set %2 where autoid=?").arg(T, sets.join(',')), values, false,
+                     {&m_version, m_id, &m_stale})) {
+        // Refused as changed elsewhere: the tree shows what is stored.
+        if (m_stale)
+            reject();
         return; // declined: nothing written, the dialog stays
+    }
     lb_err->clear();
     accept();
 }
 
 // ---------------------------------------------------------------------------
 CodeTreeForm::CodeTreeForm(QWidget *owner, const CodeTreeDesc &desc)
-    : QWidget(owner), m_desc(desc)
+    : QWidget(owner), m_desc(desc), m_versions(desc.table)
 {
     setWindowTitle(desc.caption);
     auto *lay = new QVBoxLayout(this);
@@ -475,6 +485,7 @@ void CodeTreeForm::Action_treeview_showExecute()
     const bool all = !chk_bit_en || chk_bit_en->isChecked();
     const QString sql = all ? QStringLiteral("select * from %1  order by code asc").arg(T)
                             : QStringLiteral("select * from %1 where bit_en=1  order by code asc ").arg(T);
+    m_versions.read(DM->adoc_main);
     load_tree(m_desc.query(), sql, TreeView1);
     rememberNode();
     if (!m_desc.logText.isEmpty())
@@ -489,7 +500,7 @@ void CodeTreeForm::openNode(const QString &mode)
     m_mode = mode;
     const QString before = m_nodeText;
     std::unique_ptr<CodeNodeDialog> dlg(makeDialog());
-    if (dlg->exec() != QDialog::Accepted)
+    if (dlg->exec() != QDialog::Accepted && !dlg->refusedAsStale())
         return;
     dlg.reset();
     Action_treeview_showExecute();
@@ -519,8 +530,20 @@ void CodeTreeForm::Action_delExecute()
     }
     if (refuse_in_use(this, m_desc.guards, autoid))
         return;
-    if (!confirm_run(QStringLiteral("delete from %1 where autoid=?").arg(m_desc.table), {autoid}, true))
+    bool stale = false;
+    if (!confirm_run(QStringLiteral("delete from %1 where autoid=?").arg(m_desc.table), {autoid}, true,
+                     {&m_versions, autoid, &stale})) {
+        // Changed or deleted by another operator since the tree was read:
+        // the tree shows what is stored, the operator kept on his node.
+        if (stale) {
+            Action_treeview_showExecute();
+            const auto found =
+                TreeView1->findItems(C + QLatin1Char('-'), Qt::MatchStartsWith | Qt::MatchRecursive);
+            if (!found.isEmpty())
+                TreeView1->setCurrentItem(found.first());
+        }
         return;
+    }
     delete item;
     rememberNode();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/sysadmin/AdminKit.h"
+#include "database/RecordVersion.h"
 
 #include <QDialog>
 #include <QHash>
@@ -111,6 +112,14 @@ private:
     struct LimitedText { QLineEdit *box; QString column, label; };
     QList<LimitedText> m_texts;
     QHash<QString, int> m_sizes; // text column sizes of the table
+    // The version of the node changed ("up"), read before it: its save
+    // claims it.
+    db::RowVersions m_version;
+    bool m_stale = false;
+
+public:
+    // The save was refused: another operator changed or deleted the node.
+    bool refusedAsStale() const { return m_stale; }
 };
 
 class CodeTreeForm : public QWidget
@@ -151,5 +160,8 @@ private:
     const CodeTreeDesc &m_desc;
     QString m_nodeText, m_mode;
     bool m_shown = false;
+    // The versions of the nodes shown: 删除 claims its node at the version
+    // read with the tree.
+    db::RowVersions m_versions;
 };
 

@@ -19,7 +19,7 @@
 using namespace adminkit;
 
 InlineGridList::InlineGridList(QWidget *owner, const InlineListDesc &desc)
-    : QWidget(owner), m_desc(desc)
+    : QWidget(owner), m_desc(desc), m_versions(desc.table)
 {
     setWindowTitle(desc.caption);
     auto *lay = new QVBoxLayout(this);
@@ -39,6 +39,7 @@ InlineGridList::InlineGridList(QWidget *owner, const InlineListDesc &desc)
     DBGrid1->setFooterVisible(false);
     grid_draw_cell(DBGrid1);
     DBGrid1->setRowWriter([this](db::Dataset *ds, int row) { writeRow(ds, row); });
+    connect(DBGrid1, &DataGrid::storedRowsChanged, this, [this] { run_action(this, [this] { Action_activeExecute(); }); });
     DBGrid1->setKeyHook([this](QKeyEvent *e) {
         // Escape takes back a row appended and not written, as 删除 does.
         if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier)
@@ -66,6 +67,7 @@ void InlineGridList::closeEvent(QCloseEvent *e)
 
 void InlineGridList::Action_activeExecute()
 {
+    m_versions.read(DM->adoc_main);
     open_grid_query(query(), DBGrid1, m_desc.listSql + QStringLiteral(" order by Z.autoid"));
     DBGrid1->setReadOnly(false);
     DBGrid1->setTextLimits(db::text_column_sizes(DM->adoc_main, m_desc.table));
@@ -134,8 +136,10 @@ void InlineGridList::writeRow(db::Dataset *ds, int row)
         QStringList sets;
         for (const QString &c : cols)
             sets << c + QStringLiteral("=?");
-        DM->adoc_main.execute(QStringLiteral("update %1 set %2 where autoid=?").arg(m_desc.table, sets.join(',')),
-                              values + QVariantList{id});
+        m_versions.write(DM->adoc_main, id, [&] {
+            DM->adoc_main.execute(QStringLiteral("update %1 set %2 where autoid=?").arg(m_desc.table, sets.join(',')),
+                                  values + QVariantList{id});
+        });
     }
 }
 
@@ -164,7 +168,7 @@ void InlineGridList::Action_bit_enExecute()
     db::Dataset *q = query();
     if (!q->isOpen() || q->currentRow() < 0 || q->field(QStringLiteral("autoid")).isNull())
         return;
-    toggle_bit_en(*q, m_desc.table);
+    toggle_bit_en(*q, m_desc.table, &m_versions);
     const int row = q->currentRow();
     Action_activeExecute();
     if (row < q->rowCount())
@@ -181,8 +185,10 @@ void InlineGridList::setDefault(const QString &flag)
         return;
     // Both statements are one unit of work: the flag never ends up on no row
     // or on two rows.
+    // The row made the default is claimed; the others only lose the flag.
     confirm_run({{QStringLiteral("update %1 set %2=1 where autoid=?").arg(m_desc.table, flag), {id}},
-                 {QStringLiteral("update %1 set %2=0 where autoid<>?").arg(m_desc.table, flag), {id}}});
+                 {QStringLiteral("update %1 set %2=0 where autoid<>?").arg(m_desc.table, flag), {id}}},
+                false, {&m_versions, id});
     Action_activeExecute();
 }
 
@@ -217,6 +223,6 @@ void InlineGridList::Action_delExecute()
     }
     if (refuse_in_use(this, m_desc.guards, id))
         return;
-    confirm_run(QStringLiteral("delete from %1 where autoid=?").arg(m_desc.table), {id}, true);
+    confirm_run(QStringLiteral("delete from %1 where autoid=?").arg(m_desc.table), {id}, true, {&m_versions, id});
     Action_activeExecute();
 }

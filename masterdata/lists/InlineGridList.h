@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/sysadmin/AdminKit.h"
+#include "database/RecordVersion.h"
 
 #include <QList>
 #include <QString>
@@ -74,5 +75,7 @@ private:
     bool dropNewRow();
 
     const InlineListDesc &m_desc;
+    // The versions of the rows shown: every write of a row claims it.
+    db::RowVersions m_versions;
     bool m_shown = false;
 };

@@ -17,6 +17,7 @@
 #include "platform/Mnemonics.h"
 #include "platform/TreeLoader.h"
 #include "documents/DocumentCommands.h"
+#include "documents/DocumentGuards.h"
 #include "documents/ReportActions.h"
 #include "documents/lists/DocColumnSettings.h"
 #include "documents/lists/ListFilterBox.h"
@@ -40,6 +41,13 @@ QString area_code(const QString &caption)
     return dash < 0 ? QString() : caption.left(dash);
 }
 
+// A row another operator deleted after the list was queried (the list
+// shows what is stored, not an empty document as an editor does).
+QString row_deleted_elsewhere()
+{
+    return QStringLiteral("另一操作员已删除了这张单据，本次操作没有执行。现在重新显示已保存的单据。");
+}
+
 } // namespace
 
 QString PrepaymentDesc::listSql() const
@@ -56,6 +64,7 @@ QString PrepaymentDesc::listSql() const
 PrepaymentList::PrepaymentList(const PrepaymentDesc &desc, QWidget *owner)
     : QWidget(owner, Qt::Window)
     , m_desc(desc)
+    , m_versions(desc.header, QStringLiteral("dh"))
 {
     setObjectName(form_variable_name(desc.listClass));
     setWindowTitle(desc.listCaption);
@@ -229,6 +238,7 @@ void PrepaymentList::Action_selectExecute()
         sql += QStringLiteral(" and ZH.bit_en =0");
     if (Edit_dh && !Edit_dh->text().isEmpty())
         add(QStringLiteral(" and ZH.dh like ?"), like(Edit_dh->text()));
+    m_versions.read(DM->adoc_main);
     m_ds->close();
     m_ds->open(sql, binds);
     column_layout::apply(DBGridEh1, m_desc.layoutName);
@@ -294,7 +304,11 @@ bool PrepaymentList::Action_delExecute()
     bool done = false;
     if (msg::question(this, QStringLiteral("提示信息"), QStringLiteral("真的要执行此操作吗？"))) {
         try {
-            DM->adoc_main.call(m_desc.header + QStringLiteral("_del"), { dh });
+            m_versions.write(DM->adoc_main, dh, [&] { DM->adoc_main.call(m_desc.header + QStringLiteral("_del"), { dh }); },
+                doc_text::changedElsewhere(), row_deleted_elsewhere());
+        } catch (const db::StaleRecord &e) {
+            showStored(e.text());
+            return false;
         } catch (const db::DbError &e) {
             msg::error(this, QStringLiteral("提示"), msg::with_reason(QStringLiteral("执行失败！"), e.text()));
             return false;
@@ -312,8 +326,18 @@ bool PrepaymentList::tb_bit_shfClick()
     if (!msg::question(this, QStringLiteral("提示信息"), QStringLiteral("真的反要审核吗？请确认数据是否正确")))
         return false;
     try {
-        DM->adoc_main.call(m_desc.header + QStringLiteral("_en_f"),
-            { dh, cur_userid, local_now().date().toString(QStringLiteral("yyyy-MM-dd")) });
+        const auto unapprove = [&] {
+            DM->adoc_main.call(m_desc.header + QStringLiteral("_en_f"),
+                { dh, cur_userid, local_now().date().toString(QStringLiteral("yyyy-MM-dd")) });
+        };
+        // No row (an empty list): the procedure says why it refuses.
+        if (dh.isEmpty())
+            unapprove();
+        else
+            m_versions.write(DM->adoc_main, dh, unapprove, doc_text::changedElsewhere(), row_deleted_elsewhere());
+    } catch (const db::StaleRecord &e) {
+        showStored(e.text());
+        return false;
     } catch (const db::DbError &e) {
         // The procedure's reason (an offset that uses it, a closed period) goes with the text.
         msg::information(this, QStringLiteral("提示"), failure_with_reason(QStringLiteral("反审核失败。"), e));
@@ -323,6 +347,15 @@ bool PrepaymentList::tb_bit_shfClick()
     Action_qx_showExecute();
     msg::information(this, QStringLiteral("提示"), QStringLiteral("反审核成功。"));
     return true;
+}
+
+void PrepaymentList::showStored(const QString &text)
+{
+    msg::information(this, QStringLiteral("提示"), text);
+    Action_selectExecute();
+    // The row's flag as stored now (the row is gone when it was deleted).
+    bit_en = (m_ds && m_ds->isOpen() && m_ds->currentRow() >= 0) ? m_ds->field(QStringLiteral("bit_en")).toInt() : 0;
+    Action_qx_showExecute();
 }
 
 bool PrepaymentList::exportPdf(const QString &path)

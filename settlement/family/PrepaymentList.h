@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/RecordVersion.h"
 #include "settlement/family/PrepaymentDesc.h"
 
 #include <QWidget>
@@ -76,10 +77,15 @@ protected:
 private:
     void openDialog();
     QString currentDh() const;
+    // A 删除 or 反审核 refused as stale: says why and lists what is stored.
+    void showStored(const QString &text);
 
     PrepaymentDesc m_desc;
     db::Dataset *m_ds = nullptr;
     std::unique_ptr<DocumentCommands> m_commands;
     std::unique_ptr<ReportActions> m_print;
     bool m_shownOnce = false;
+    // The versions of the prepayments listed: 删除 and 反审核 claim the row
+    // at the version read with the list.
+    db::RowVersions m_versions;
 };
