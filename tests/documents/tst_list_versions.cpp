@@ -120,6 +120,8 @@ private slots:
 
     void listWriteRefused_data();
     void listWriteRefused();
+    void treeNodeEditRefused_data();
+    void treeNodeEditRefused();
     void balanceRowRefused_data();
     void balanceRowRefused();
     void prepaymentListRefused_data();
@@ -273,6 +275,64 @@ void TestListVersions::listWriteRefused()
             Qt::LeftButton);
         QTRY_COMPARE(m_case.p->scalar(QStringLiteral("select count(*) from %1 where autoid=?").arg(table), { id }).toInt(), 0);
     }
+}
+
+void TestListVersions::treeNodeEditRefused_data()
+{
+    QTest::addColumn<int>("member");
+    for (int i = 0; i < int(std::size(kLists)); ++i)
+        if (kLists[i].kind == Kind::Tree)
+            QTest::newRow(kLists[i].cls) << i;
+}
+
+// A code tree's node opened by 修改, renamed by another workstation while
+// the dialog shows it: 保存 is refused and the tree shows the stored name.
+void TestListVersions::treeNodeEditRefused()
+{
+    QFETCH(int, member);
+    const ListMember &m = kLists[member];
+    const QString table = QLatin1String(m.table);
+    static int serial = 70;
+    const QString code = QString::number(++serial);
+    const QString treeCode = QStringLiteral("98") + code;
+    m_case.p->c().execute(QString::fromUtf8(m.insert).arg(code), { QString(QStringLiteral("节点") + code) });
+    const QString id = m_case.p->scalar(QStringLiteral("select autoid from %1 where code=?").arg(table), { treeCode }).toString();
+    auto storedName = [&] {
+        return m_case.p->scalar(QStringLiteral("select name from %1 where autoid=?").arg(table), { id }).toString();
+    };
+    auto *tree = show_form<CodeTreeForm>(QLatin1String(m.cls), nullptr);
+    QVERIFY(tree);
+    QApplication::setActiveWindow(tree->window());
+    QVERIFY(QTest::qWaitForWindowExposed(tree));
+    QTRY_VERIFY(node(tree->TreeView1, treeCode));
+    QTreeWidgetItem *item = node(tree->TreeView1, treeCode);
+    tree->TreeView1->scrollToItem(item);
+    QTest::mouseClick(tree->TreeView1->viewport(), Qt::LeftButton, {}, tree->TreeView1->visualItemRect(item).center());
+    QTRY_COMPARE(tree->TreeView1->currentItem(), item);
+
+    const QString theirs = QStringLiteral("节点") + code + QStringLiteral("他");
+    bool ran = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *d = qobject_cast<CodeNodeDialog *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        ran = true;
+        otherWrites(table, QStringLiteral("autoid"), id.toLongLong(),
+            QStringLiteral("update %1 set name='%2' where autoid=?").arg(table, theirs));
+        m_case.log->clear();
+        m_case.log->setAnswers(QStringLiteral("yes"));
+        QTest::mouseClick(d->Edit_name, Qt::LeftButton);
+        QTest::keyClick(d->Edit_name, Qt::Key_End);
+        QTest::keyClicks(d->Edit_name, QStringLiteral("X"));
+        QTest::mouseClick(d->BitBtn_ok, Qt::LeftButton);
+        if (d->isVisible())
+            d->reject();
+    });
+    QTest::mouseClick(tree->findChild<QToolButton *>(QStringLiteral("tb_Action_up")), Qt::LeftButton);
+    QVERIFY(ran);
+    QVERIFY2(told().contains(QStringLiteral("另一操作员已修改了这条资料")), qPrintable(told()));
+    QCOMPARE(storedName(), theirs);
+    QTRY_VERIFY(node(tree->TreeView1, treeCode) && node(tree->TreeView1, treeCode)->text(0) == treeCode + QLatin1Char('-') + theirs);
 }
 
 void TestListVersions::balanceRowRefused_data()
