@@ -157,12 +157,13 @@ void toggle_bit_en(db::Dataset &ds, const QString &table, db::RowVersions *versi
         + (switchOn ? QStringLiteral("1") : QStringLiteral("0")) + QStringLiteral(" where autoid=?");
     try {
         db::Transaction t(DM->adoc_main);
-        if (versions)
-            versions->claim(DM->adoc_main, autoid);
+        const qint64 claimed = versions ? versions->claim(DM->adoc_main, autoid) : 0;
         db::Dataset &q = pub();
         q.close();
         q.exec(sql, { autoid });
         t.commit();
+        if (versions)
+            versions->keep(autoid, claimed);
     } catch (const db::StaleRecord &e) {
         msg::information(nullptr, QStringLiteral("提示"), e.text());
         return;

@@ -45,12 +45,13 @@ bool confirm_run(const QList<Statement> &statements, bool deleting, const Claim 
         return false;
     try {
         db::Transaction t(DM->adoc_main);
-        if (claim.versions)
-            claim.versions->claim(DM->adoc_main, claim.key);
+        const qint64 claimed = claim.versions ? claim.versions->claim(DM->adoc_main, claim.key) : 0;
         DM->ADOQ_pub1.close();
         for (const Statement &s : statements)
             DM->ADOQ_pub1.exec(s.sql, s.binds);
         t.commit();
+        if (claim.versions)
+            claim.versions->keep(claim.key, claimed);
     } catch (const db::StaleRecord &e) {
         msg::information(nullptr, QStringLiteral("提示"), e.text());
         if (claim.refused)

@@ -151,6 +151,7 @@ Tfrm_csys_role::Tfrm_csys_role(QWidget *owner)
 
     grid_draw_cell(DBGrid1);
     DBGrid1->setRowWriter([this](db::Dataset *, int row) { writeRole(row); });
+    connect(DBGrid1, &DataGrid::storedRowsChanged, this, [this] { run_action(this, [this] { showStored(); }); });
     connect(DBGrid1, &QAbstractItemView::clicked, this, [this] { run_action(this, [this] { DBGrid1CellClick(); }); });
     DBGrid1->setKeyHook([this](QKeyEvent *e) {
         // Moving with the keyboard loads the role as a click does.
@@ -184,6 +185,7 @@ void Tfrm_csys_role::closeEvent(QCloseEvent *e)
 
 void Tfrm_csys_role::Action_showExecute()
 {
+    m_versions.read(DM->adoc_main);
     open_grid_query(&DM->adoq_csys_role, DBGrid1, QStringLiteral("select * from csys_role order by autoid"));
     DBGrid1->setReadOnly(false);
     DBGrid1->setTextLimits(db::text_column_sizes(DM->adoc_main, QStringLiteral("csys_role")));
@@ -204,6 +206,22 @@ void Tfrm_csys_role::Action_showExecute()
     m.first();
     syncFlagBoxes();
     write_log(QStringLiteral("角色管理"));
+}
+
+void Tfrm_csys_role::showStored()
+{
+    const QString shown = m_roleId;
+    Action_showExecute();
+    m_roleId.clear();
+    db::Dataset &q = DM->adoq_csys_role;
+    q.fetchAll();
+    for (int r = 0; r < q.rowCount(); ++r)
+        if (q.value(r, QStringLiteral("autoid")).toString() == shown) {
+            q.setCurrentRow(r);
+            m_roleId = shown;
+            tickFromList(query_value(QStringLiteral("select role_jxc as zhi from csys_role where autoid=?"), {shown}));
+            break;
+        }
 }
 
 void Tfrm_csys_role::syncFlagBoxes()
@@ -269,8 +287,10 @@ void Tfrm_csys_role::writeRole(int row)
         QStringList sets;
         for (const QString &c : cols)
             sets << c + QStringLiteral("=?");
-        DM->adoc_main.execute(QStringLiteral("update csys_role set %1 where autoid=?").arg(sets.join(',')),
-                              values + QVariantList{id});
+        m_versions.write(DM->adoc_main, id, [&] {
+            DM->adoc_main.execute(QStringLiteral("update csys_role set %1 where autoid=?").arg(sets.join(',')),
+                                  values + QVariantList{id});
+        });
     }
 }
 
@@ -335,6 +355,9 @@ void Tfrm_csys_role::postRole()
     try {
         writeRole(q.currentRow());
     } catch (const RowRefused &) {
+        throw SilentAbort();
+    } catch (const db::StaleRecord &e) {
+        DBGrid1->refuseStale(e);
         throw SilentAbort();
     }
     q.post();
@@ -440,7 +463,11 @@ void Tfrm_csys_role::Action_saveExecute()
         return;
     }
     // A declined confirmation writes nothing; the ticks are shown from the list all the same.
-    confirm_run(QStringLiteral("update csys_role set role_jxc=? where autoid=?"), {list, m_roleId});
+    bool stale = false;
+    confirm_run(QStringLiteral("update csys_role set role_jxc=? where autoid=?"), {list, m_roleId}, false,
+                {&m_versions, m_roleId, &stale});
+    if (stale)
+        return showStored();
     db::Dataset &m = DM->adoq_csys_menu;
     m.close();
     m.open(kMenuSql);
@@ -471,8 +498,12 @@ void Tfrm_csys_role::Action_delExecute()
         return;
     if (refuse_in_use(this, {{"csys_user", "roleid"}}, id))
         return;
-    if (!confirm_run(QStringLiteral("delete from csys_role where autoid=?"), {id}, true))
+    bool stale = false;
+    if (!confirm_run(QStringLiteral("delete from csys_role where autoid=?"), {id}, true, {&m_versions, id, &stale})) {
+        if (stale)
+            showStored();
         return;
+    }
     if (m_roleId == id.toString())
         m_roleId.clear();
     Action_showExecute();

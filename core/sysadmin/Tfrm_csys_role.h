@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/RecordVersion.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -67,7 +69,14 @@ private:
     // True when the role row holds its stored name and flags.
     bool unchanged(int row) const;
 
+    // A write refused as stale: the roles as stored, the role shown before
+    // again with its stored ticks.
+    void showStored();
+
     MenuTickModel *m_menuModel = nullptr;
+    // The versions of the roles listed: a row stored, its ticks and 删除
+    // claim the role at the version read with the list.
+    db::RowVersions m_versions{QStringLiteral("csys_role")};
     QString m_roleId;
     bool m_shown = false;
     bool m_syncing = false;

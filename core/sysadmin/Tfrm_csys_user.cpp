@@ -156,6 +156,7 @@ void Tfrm_csys_user::closeEvent(QCloseEvent *e)
 
 void Tfrm_csys_user::Action_activeExecute()
 {
+    m_versions.read(DM->adoc_main);
     open_grid_query(&DM->adoq_csys_user, DBGrid1, kListSql);
     for (int c = 0; c < DBGrid1->columnCount(); ++c) {
         const QString f = DBGrid1->columnFieldName(c);
@@ -241,7 +242,7 @@ void Tfrm_csys_user::Action_delExecute()
         return;
     if (refuse_last_administrator(this, id.toString(), QStringLiteral("删除")))
         return;
-    confirm_run(QStringLiteral("delete from csys_user where autoid=?"), {id}, true);
+    confirm_run(QStringLiteral("delete from csys_user where autoid=?"), {id}, true, {&m_versions, id});
     Action_activeExecute();
 }
 
@@ -318,6 +319,7 @@ void Tfrm_csys_user_edit::Action_showExecute()
     const QString id = m_list->currentUserId;
     if (id.isEmpty())
         return;
+    m_version.keep(id, db::read_version(DM->adoc_main, QStringLiteral("csys_user"), id));
     db::Dataset &p = DM->adoq_pub;
     p.close();
     p.open(QStringLiteral("select * from csys_user where autoid=?"), {id});
@@ -393,15 +395,19 @@ void Tfrm_csys_user_edit::Action_okExecute()
             m_list->Action_activeExecute();
     };
     // Declined or done, the list is read again; a failure ends the command.
+    // Refused as changed by another operator: the stored one is shown.
+    bool stale = false;
     if (!id.isEmpty())
         confirm_run(QStringLiteral("update csys_user set usercode=?,username=?,password=?,wid=?,roleid=?,bit_en=? "
                                    "where autoid=?"),
-                    common + QVariantList{id});
+                    common + QVariantList{id}, false, {&m_version, id, &stale});
     else
         confirm_run(QStringLiteral("insert into csys_user(usercode,username,password,wid,roleid,bit_en) "
                                    "values(?,?,?,?,?,?)"),
                     common);
     reload();
+    if (stale)
+        Action_showExecute();
 }
 
 // ---------------------------------------------------------------------------
@@ -457,6 +463,10 @@ void Tfrm_csys_up_pass::showEvent(QShowEvent *e)
 
 void Tfrm_csys_up_pass::Action_okExecute()
 {
+    // The version before the password read: a change of the operator stored
+    // meanwhile (his dialog in 操作员设置) refuses this one, never lost.
+    db::RowVersions version(QStringLiteral("csys_user"));
+    version.keep(cur_userid, db::read_version(DM->adoc_main, QStringLiteral("csys_user"), cur_userid));
     // Compared here, character for character, whatever the engine's collation.
     db::Dataset &p = DM->adoq_pub;
     p.close();
@@ -473,5 +483,6 @@ void Tfrm_csys_up_pass::Action_okExecute()
         focus_places::atFault(Edit_passok);
         return;
     }
-    confirm_run(QStringLiteral("update csys_user set password=? where autoid=?"), {Edit_passok->text(), cur_userid});
+    confirm_run(QStringLiteral("update csys_user set password=? where autoid=?"), {Edit_passok->text(), cur_userid},
+                false, {&version, cur_userid});
 }

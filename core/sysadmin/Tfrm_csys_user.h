@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/RecordVersion.h"
+
 #include <QDialog>
 #include <QWidget>
 
@@ -42,6 +44,8 @@ protected:
 private:
     void openEditDialog();
     bool m_shown = false;
+    // The versions of the operators listed: 删除 claims its row.
+    db::RowVersions m_versions{QStringLiteral("csys_user")};
 };
 
 // 操作员编辑: one operator; reads the operator id from the list window.
@@ -74,6 +78,8 @@ private:
     bool limitTexts(bool check);
     Tfrm_csys_user *m_list;
     bool m_shown = false;
+    // The version of the operator shown, read before it: 保存 claims it.
+    db::RowVersions m_version{QStringLiteral("csys_user")};
 };
 
 // 修改密码: the logged-in operator changes his own password.

@@ -7,7 +7,10 @@
 // Rows are clicked and typed, commands clicked on the tool bars.
 #include "DocTestSupport.h"
 
+#include "core/CoreForms.h"
 #include "core/sysadmin/CodeTree.h"
+#include "core/sysadmin/Tfrm_csys_role.h"
+#include "core/sysadmin/Tfrm_csys_user.h"
 #include "database/RecordVersion.h"
 #include "masterdata/MasterdataForms.h"
 #include "masterdata/lists/InlineGridList.h"
@@ -127,6 +130,8 @@ private slots:
     void prepaymentListRefused_data();
     void prepaymentListRefused();
     void openingStockRefused();
+    void adminWriteRefused_data();
+    void adminWriteRefused();
 
 private:
     // Another workstation writes the record through the same layer: claimed
@@ -149,6 +154,7 @@ void TestListVersions::initTestCase()
 {
     m_case.start(1000);
     register_masterdata_forms();
+    register_core_forms();
 }
 
 void TestListVersions::cleanupTestCase()
@@ -500,6 +506,101 @@ void TestListVersions::openingStockRefused()
     QCOMPARE(stored("h_sl"), qty);
 }
 
+void TestListVersions::adminWriteRefused_data()
+{
+    QTest::addColumn<QString>("command");
+    for (const char *c : { "operator delete", "operator dialog", "role row", "role ticks", "role delete" })
+        QTest::newRow(c) << QString::fromLatin1(c);
+}
+
+// The operators' and roles' windows: 删除, the operator's dialog, a role
+// renamed in its row, its menu ticks; each after another workstation
+// changed that operator or role.
+void TestListVersions::adminWriteRefused()
+{
+    QFETCH(QString, command);
+    static int serial = 0;
+    const QString n = QString::number(++serial);
+    const bool role = command.startsWith(QLatin1String("role"));
+    const QString table = role ? QStringLiteral("csys_role") : QStringLiteral("csys_user");
+    const QString column = role ? QStringLiteral("name") : QStringLiteral("username");
+    if (role)
+        m_case.p->c().execute(QStringLiteral("insert into csys_role(name, role_jxc, bit_en) values (?, ';9101', 1)"),
+            { QString(QStringLiteral("角色") + n) });
+    else
+        m_case.p->c().execute(
+            QStringLiteral("insert into csys_user(usercode, username, password, wid, roleid, bit_en) values (?, ?, '', 1, 1, 1)"),
+            { QString(QStringLiteral("vv") + n), QString(QStringLiteral("操作员") + n) });
+    const QString id = m_case.p->scalar(QStringLiteral("select max(autoid) from %1").arg(table)).toString();
+    auto stored = [&](const QString &c) {
+        return m_case.p->scalar(QStringLiteral("select %1 from %2 where autoid=?").arg(c, table), { id }).toString();
+    };
+    const QString theirs = stored(column) + QStringLiteral("他");
+    const QString change = role && command == QLatin1String("role ticks")
+        ? QStringLiteral("update csys_role set role_jxc=';9102' where autoid=?")
+        : QStringLiteral("update %1 set %2='%3' where autoid=?").arg(table, column, theirs);
+    const QString watched = command == QLatin1String("role ticks") ? QStringLiteral("role_jxc") : column;
+
+    QWidget *w = show_form<QWidget>(role ? QStringLiteral("Tfrm_csys_role") : QStringLiteral("Tfrm_csys_user"), nullptr);
+    QVERIFY(w);
+    QApplication::setActiveWindow(w->window());
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    auto *grid = w->findChild<DataGrid *>(QStringLiteral("DBGrid1"));
+    QTRY_VERIFY(grid->dataset()->isOpen() && row_of(grid->dataset(), QStringLiteral("autoid"), id) >= 0);
+    QVERIFY(click_row(grid, QStringLiteral("autoid"), id));
+    const QString before = stored(watched);
+
+    m_case.log->clear();
+    m_case.log->setAnswers(QStringLiteral("yes"));
+    QString shownInDialog;
+    if (command == QLatin1String("operator dialog")) {
+        bool ran = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *d = qobject_cast<Tfrm_csys_user_edit *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            ran = true;
+            otherWrites(table, QStringLiteral("autoid"), id.toLongLong(), change);
+            QTest::mouseClick(d->Edit_usercode, Qt::LeftButton);
+            QTest::keyClick(d->Edit_usercode, Qt::Key_End);
+            QTest::keyClicks(d->Edit_usercode, QStringLiteral("x"));
+            QTest::mouseClick(d->BitBtn_ok, Qt::LeftButton);
+            shownInDialog = d->Edit_username->text();
+            d->reject();
+        });
+        QTest::mouseClick(button(w, QStringLiteral("tb_Action_save")), Qt::LeftButton);
+        QVERIFY(ran);
+    } else {
+        otherWrites(table, QStringLiteral("autoid"), id.toLongLong(), change);
+        if (command.endsWith(QLatin1String("delete"))) {
+            QTest::mouseClick(button(w, QStringLiteral("tb_Action_del")), Qt::LeftButton);
+        } else if (command == QLatin1String("role row")) {
+            QVERIFY(gridtyping::type_cell(grid, row_of(grid->dataset(), QStringLiteral("autoid"), id),
+                gridtyping::column_of(grid, QStringLiteral("name")), QStringLiteral("mine"), Qt::Key_Tab));
+            QTest::mouseClick(button(w, QStringLiteral("tb_Action_save")), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(button(w, QStringLiteral("tb_Action_all")), Qt::LeftButton);
+            QTest::mouseClick(button(w, QStringLiteral("tb_Action_save")), Qt::LeftButton);
+        }
+    }
+    QTRY_VERIFY2(told().contains(QStringLiteral("另一操作员已修改了这条资料")), qPrintable(told()));
+    QVERIFY(!told().contains(QStringLiteral("成功")));
+
+    // The other write stands; the window shows it.
+    QVERIFY(stored(watched) != before);
+    QCOMPARE(stored(QStringLiteral("autoid")), id);
+    if (command == QLatin1String("role ticks")) {
+        QCOMPARE(stored(watched), QStringLiteral(";9102"));
+        auto *roles = static_cast<Tfrm_csys_role *>(w);
+        QTRY_COMPARE(roles->currentRoleId(), id);
+    } else {
+        QCOMPARE(stored(watched), theirs);
+        if (command == QLatin1String("operator dialog"))
+            QCOMPARE(shownInDialog, theirs);
+        QTRY_VERIFY(grid->dataset()->isOpen() && row_of(grid->dataset(), QStringLiteral("autoid"), id) >= 0
+            && grid->dataset()->value(row_of(grid->dataset(), QStringLiteral("autoid"), id), column).toString() == theirs);
+    }
+}
+
 QTEST_MAIN(TestListVersions)
 #include "tst_list_versions.moc"
-
