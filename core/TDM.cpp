@@ -3,6 +3,7 @@
 #include "common/ConfigIni.h"
 #include "core/Startup.h"
 #include "database/RecordVersion.h"
+#include "database/procedures/StockLedger.h"
 #include "database/backup/BackupContainer.h"
 #include "platform/MessageService.h"
 
@@ -85,8 +86,9 @@ void TDM::connect_account_db()
     adoc_main.close();
     try {
         adoc_main.openConnectionString(db::build_connection_string(p), install_dir());
-        // A set made before record versions gets them now.
+        // A set made before record versions (and the marks of months to charge) gets them now.
         db::upgrade_record_versions(adoc_main);
+        accountdb::upgrade_monthly_marks(adoc_main);
         db_connected = true;
     } catch (const db::DbError &) {
         db_connected = false;

@@ -9,6 +9,7 @@
 #include "core/Startup.h"
 #include "core/Tfrm_main.h"
 #include "database/RecordVersion.h"
+#include "database/procedures/StockLedger.h"
 #include "platform/MessageService.h"
 
 #include <QAction>
@@ -185,8 +186,9 @@ bool Tfrm_denglu::connect_login_db()
     DM->adoc_main.close();
     try {
         DM->adoc_main.openConnectionString(db::build_connection_string(p), install_dir());
-        // A set made before record versions gets them now.
+        // A set made before record versions (and the marks of months to charge) gets them now.
         db::upgrade_record_versions(DM->adoc_main);
+        accountdb::upgrade_monthly_marks(DM->adoc_main);
         db_connected = true;
     } catch (const db::DbError &) {
         db_connected = false;

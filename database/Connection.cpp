@@ -134,6 +134,7 @@ void Connection::open(const ConnectionParams &params, const QString &installDir)
     m_poisonLevel = 0;
     m_procedureDepth = 0;
     m_deferred.clear();
+    m_afterCommit.clear();
     m_lost = false;
 }
 
@@ -149,6 +150,7 @@ void Connection::reconnectIfLost()
     m_prepared.clear();
     m_queued = QueuedRows{};
     m_deferred.clear();
+    m_afterCommit.clear();
     m_poisonLevel = 0;
     m_procedureDepth = 0;
     if (!m_name.isEmpty()) {
@@ -645,6 +647,31 @@ QVariant Connection::takeDeferred(const QString &key)
     return payload;
 }
 
+void Connection::afterCommit(const QString &key, const std::function<void()> &work)
+{
+    if (m_depth == 0) {
+        work();
+        return;
+    }
+    for (auto &[k, a] : m_afterCommit) {
+        if (k == key)
+            return;   // asked for already: it runs once
+    }
+    m_afterCommit.append({key, {m_depth, work}});
+}
+
+void Connection::runAfterCommit()
+{
+    while (m_depth == 0 && !m_afterCommit.isEmpty()) {
+        const auto [key, a] = m_afterCommit.takeFirst();
+        try {
+            a.work();
+        } catch (const DbError &e) {
+            qCWarning(lcUnit, "after the commit, %s did not run: %s", qPrintable(key), qPrintable(e.text()));
+        }
+    }
+}
+
 bool Connection::hasDeferred(const QString &key) const
 {
     auto it = m_deferred.constFind(key);
@@ -892,7 +919,13 @@ void Connection::commit()
         if (d.level >= level)
             d.level = level - 1;
     }
+    for (auto &[k, a] : m_afterCommit) {
+        if (a.level >= level)
+            a.level = level - 1;
+    }
     --m_depth;
+    if (m_depth == 0)
+        runAfterCommit();
 }
 
 void Connection::rollback()
@@ -906,6 +939,7 @@ void Connection::rollback()
     // what is queued belongs to this level.
     m_queued = QueuedRows{};
     m_deferred.removeIf([&](const QHash<QString, Deferred>::iterator &it) { return it->level >= level; });
+    m_afterCommit.removeIf([&](const QPair<QString, AfterCommit> &a) { return a.second.level >= level; });
     if (!isOpen())
         return;
     // Errors are swallowed: the engine may have ended the transaction itself.

@@ -132,6 +132,14 @@ public:
     // payload, for a caller that does that work itself in a statement of its
     // own; an invalid QVariant (nothing removed) when there is none.
     QVariant takeDeferred(const QString &key);
+    // Work run once the outermost unit of work has committed (outside any
+    // transaction, once per key): what the unit left to be done in a unit
+    // of its own (the months of 月均加权法 rows its postings changed).
+    // Dropped with the transaction or savepoint that asked for it when that
+    // is rolled back. Outside a transaction the work runs at once. Its
+    // failure does not undo the committed unit: it is logged (category
+    // zq.db) and left to the next time the work is asked for.
+    void afterCommit(const QString &key, const std::function<void()> &work);
 
     // A row for `head` ("insert into T(a, b) values ") put off until this
     // connection runs its next statement or commits: rows queued one after
@@ -245,6 +253,13 @@ private:
         QVariant payload;
     };
     QHash<QString, Deferred> m_deferred;
+    struct AfterCommit
+    {
+        int level = 0;
+        std::function<void()> work;
+    };
+    QList<QPair<QString, AfterCommit>> m_afterCommit;
+    void runAfterCommit();
     struct QueuedRows
     {
         QString head, marks;

@@ -865,10 +865,14 @@ void approve_document(db::Connection &c, const DocType &t, const QString &dh, in
         touch_lines(p, t, lines);
         // A purchase receipt only adds batches at its lines' amounts: its
         // goods rows are locked at the end of the posting, for its totals.
-        if (t.stock == DocType::Stock::In && t.sign > 0)
+        if (t.stock == DocType::Stock::In && t.sign > 0) {
             p.lockAtWrite();
-        else
+        } else {
+            // A sales return and a surplus come in at what the stock is worth.
+            if (t.stock == DocType::Stock::In || t.stock == DocType::Stock::Count)
+                p.settleFirst();
             p.lock();
+        }
         post_stock(c, t, dh, h, lines, p, numbered);
     }
 }

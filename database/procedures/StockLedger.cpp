@@ -153,6 +153,26 @@ void StockPosting::lock()
         if (!m_goods.contains(it.key()))
             m_goods.insert(it.key(), it.value());
     }
+    if (m_settleFirst && !m_settling) {
+        // The months of its 月均加权法 goods charged before this posting
+        // reads what the stock is worth; the goods' totals read again.
+        QVector<int> monthly;
+        for (auto it = m_goods.cbegin(); it != m_goods.cend(); ++it) {
+            if (it->tracked && it->method == kMonthly)
+                monthly.append(it.key());
+        }
+        std::sort(monthly.begin(), monthly.end());
+        if (!monthly.isEmpty()) {
+            settle_monthly(m_c, monthly);
+            const QHash<int, Goods> now = readGoods(false);
+            for (auto it = now.cbegin(); it != now.cend(); ++it) {
+                Goods &g = m_goods[it.key()];
+                g.sl = it->sl;
+                g.je = it->je;
+                g.dj = it->dj;
+            }
+        }
+    }
 }
 
 void StockPosting::lockAtWrite()
@@ -917,6 +937,7 @@ void StockPosting::write()
     if (!m_monthlyFrom.empty())
         lockDeferred();   // the month's draws are read and charged again under the locks
     chargeMonths();
+    writeMonthMarks();
     for (const QString &dh : std::as_const(m_undoneDrawsOf)) {
         m_c.execute(QStringLiteral("delete from jxc_kucun_ls where dh = ? and qid is not null"), {dh});
         m_c.execute(QStringLiteral("delete from jxc_kucun_qu where dh = ?"), {dh});

@@ -94,6 +94,15 @@ public:
     // whose writers take turns anyway, the same as lock().
     void lockAtWrite();
 
+    // For a posting that values stock at what it is worth now (a sales
+    // return at its shipment's charge or the goods' average, a stock-taking
+    // surplus at the average): lock() first charges the months of its
+    // 月均加权法 goods that postings left to be charged (settle_monthly).
+    void settleFirst() { m_settleFirst = true; }
+    // Charges the months marked for the goods hids (all when empty) in full
+    // and removes their marks: the posting of settle_monthly.
+    void settleMarked(const QVector<int> &hids);
+
     // False for goods with bit_sell = 1 (not stock-tracked).
     bool tracked(int hid) const;
     // qty of the goods at its average cost, to the cent: its stock value ×
@@ -183,9 +192,16 @@ private:
     // the month).
     void markMonth(const StockKey &k, const QString &rq, bool byDraw = false);
     void chargeMonths();
+    // A row whose month this posting changed is marked to be charged after
+    // the commit (settle_monthly) rather than charged now; the stock its
+    // own draws take is checked against each month's stock all the same.
+    void deferMonth(const StockKey &k, const QString &from);
+    void writeMonthMarks();
+    void settleAfterCommit();
     // transfersAtNothing: only the row's transfers from that month on are
     // set to nothing (the start of a round of rows that feed each other).
-    void chargeMonthsOf(const StockKey &k, const QString &from, bool transfersAtNothing = false);
+    // checkOnly: only the stock of each month is checked against its draws.
+    void chargeMonthsOf(const StockKey &k, const QString &from, bool transfersAtNothing = false, bool checkOnly = false);
     // The rows chargeMonthsOf reads, for every row to charge again at once
     // (two statements instead of two a row): the row's draws from its month
     // on, and the batches that came in from the month after.
@@ -236,6 +252,9 @@ private:
     QVector<StockKey> trackedKeys() const;
 
     db::Connection &m_c;
+    bool m_settleFirst = false;
+    bool m_settling = false;                       // settleMarked(): the months are charged in full now
+    std::map<StockKey, QString> m_deferredMonths;   // rows marked to be charged after the commit, from that month
     std::set<int> m_hids;
     std::set<StockKey> m_keys;
     bool m_locked = false;
@@ -261,6 +280,23 @@ private:
     QVector<Draw> m_draws;
     QStringList m_removedBatchesOf, m_undoneDrawsOf;
 };
+
+// 月均加权法: a posting that changes a month of a row beyond adding draws
+// after the stored ones marks the row (jxc_kucun_yj: the first month to
+// charge) and leaves its draws at what they met; the marked months are
+// charged in full once its unit of work has committed, in a unit of their
+// own that takes the goods rows' locks again, so that postings of a busy
+// goods do not each charge the month. One charge serves every posting
+// marked before it. Reports and the move of the accounting period call it
+// first as well, and so does a posting that values stock at what it is
+// worth (settleFirst). hids: the goods to charge (all when empty). Inside
+// a unit of work it runs in it; outside, in one of its own.
+void settle_monthly(db::Connection &c, const QVector<int> &hids = {});
+// The same once a posting's unit has committed; on the server a session
+// that finds another charging the same goods leaves its marks to it.
+void settle_monthly_after_commit(db::Connection &c, const QVector<int> &hids);
+// Creates jxc_kucun_yj in an account set made before it.
+void upgrade_monthly_marks(db::Connection &c);
 
 // The stock movements that the reports read (jxc_kucun_ls): writes the
 // movement of every batch and draw of document dh that has none yet, dated

@@ -4,6 +4,7 @@
 #include "database/procedures/StockLedgerInternal.h"
 
 #include "database/procedures/ProcSupport.h"
+#include "database/Engine.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -79,7 +80,13 @@ void StockPosting::chargeMonths()
         std::map<StockKey, QString> first, sums;
         for (const auto &[k, from] : m_monthlyFrom) {
             const QString start = std::max(from, m_periodStart);
-            (onlyDrawsAdded(k, start) ? sums : first)[k] = start;
+            if (onlyDrawsAdded(k, start))
+                sums[k] = start;
+            else if (m_settling)
+                first[k] = start;
+            else if (m_coverFrom.count(k)
+                     || std::any_of(m_draws.cbegin(), m_draws.cend(), [&, k = k](const Draw &d) { return d.key == k && d.rq >= start; }))
+                sums[k] = start;   // its months checked: first whether it has any later month
         }
         readMonthSums(sums);
         readMonths(first);
@@ -101,6 +108,11 @@ void StockPosting::chargeMonths()
         const QString from = std::max(it->second, m_periodStart);   // closed months are never charged again
         m_monthlyFrom.erase(it);
         const auto before = charged.find(k);
+        if (!m_settling && (before != charged.end() || !onlyDrawsAdded(k, from))) {
+            deferMonth(k, from);
+            charged[k] = before == charged.end() ? from : std::min(before->second, from);
+            continue;
+        }
         if (before != charged.end() && !restarted) {
             restarted = true;
             pass = 0;
@@ -122,8 +134,12 @@ void StockPosting::chargeMonths()
         }
         auto &at = charged[k];
         at = at.isEmpty() ? from : std::min(at, from);
-        if (!chargeAddedDraws(k, from))
-            chargeMonthsOf(k, from);
+        if (!chargeAddedDraws(k, from)) {
+            if (m_settling)
+                chargeMonthsOf(k, from);
+            else
+                deferMonth(k, from);
+        }
     }
     m_monthlyFrom.clear();
     m_monthRows.clear();
@@ -132,9 +148,233 @@ void StockPosting::chargeMonths()
     m_coverFrom.clear();
     m_transferIns.clear();
     m_transferInsOf.clear();
-    for (const StockKey &k : std::as_const(m_revalued))
-        holdRow(k);
+    // A row marked to be charged is held when it is charged.
+    for (const StockKey &k : std::as_const(m_revalued)) {
+        if (!m_deferredMonths.count(k))
+            holdRow(k);
+    }
     m_revalued.clear();
+}
+
+void StockPosting::deferMonth(const StockKey &k, const QString &from)
+{
+    const bool own = std::any_of(m_draws.cbegin(), m_draws.cend(), [&](const Draw &d) { return d.key == k && d.rq >= from; });
+    if (own || m_coverFrom.count(k)) {
+        // Within one month with nothing of the row dated later, the month
+        // covers its draws as long as the row's stock is not below nothing,
+        // which the draws checked: the month's draws are not read.
+        const QString next = next_month(from);
+        bool later = std::any_of(m_draws.cbegin(), m_draws.cend(), [&](const Draw &d) { return d.key == k && d.rq >= next; })
+                     || std::any_of(m_newBatches.cbegin(), m_newBatches.cend(), [&](const Batch &b) {
+                            return StockKey{b.hid, b.ckid, b.hkid} == k && (b.inRq.isEmpty() ? b.rq : b.inRq) >= next;
+                        });
+        if (!later) {
+            auto sums = m_monthSums.find(k);
+            if (sums == m_monthSums.end() || sums->second.from != from) {
+                readMonthSums({{k, from}});
+                sums = m_monthSums.find(k);
+            }
+            later = sums->second.later || sums->second.lastRq >= next;
+            m_monthSums.erase(sums);
+        }
+        if (later)
+            chargeMonthsOf(k, from, false, true);
+    }
+    const auto it = m_deferredMonths.find(k);
+    if (it == m_deferredMonths.end() || from < it->second)
+        m_deferredMonths[k] = from;
+}
+
+void StockPosting::writeMonthMarks()
+{
+    if (!m_settling)
+        settleAfterCommit();
+    if (m_deferredMonths.empty())
+        return;
+    // Under the goods rows' locks: nobody else writes the rows' marks
+    // meanwhile. A mark keeps the session that made it last and, on the
+    // server, when another session last marked the row (the server's
+    // clock, in seconds): see settle_monthly_after_commit.
+    const bool server = !m_c.engine().forUpdate().isEmpty();
+    QVariantList binds;
+    for (const auto &[k, from] : m_deferredMonths)
+        binds << k.hid << k.ckid << k.hkid << from;
+    m_c.execute(QStringLiteral("insert into jxc_kucun_yj(hid, ckid, hkid, rq, pid, shared) values %1 on conflict (hid, ckid, hkid) do update "
+                               "set rq = %2(coalesce(jxc_kucun_yj.rq, excluded.rq), excluded.rq), shared = case when jxc_kucun_yj.pid = "
+                               "excluded.pid then jxc_kucun_yj.shared else %3 end, pid = excluded.pid")
+                    .arg(QStringList(int(m_deferredMonths.size()),
+                                     server ? QStringLiteral("(?, ?, ?, ?, pg_backend_pid(), 0)") : QStringLiteral("(?, ?, ?, ?, 0, 0)"))
+                             .join(QLatin1String(", ")),
+                         server ? QStringLiteral("least") : QStringLiteral("min"),
+                         server ? QStringLiteral("cast(extract(epoch from clock_timestamp()) as integer)") : QStringLiteral("0")),
+                binds);
+    m_deferredMonths.clear();
+}
+
+void StockPosting::settleAfterCommit()
+{
+    // On the server every posting of such goods looks for marks after its
+    // commit (see settle_monthly_after_commit); on the embedded engine the
+    // one that marked.
+    QVector<int> hids;
+    if (m_c.engine().forUpdate().isEmpty()) {
+        for (const auto &[k, from] : m_deferredMonths) {
+            if (!hids.contains(k.hid))
+                hids.append(k.hid);
+        }
+    } else {
+        for (auto it = m_goods.cbegin(); it != m_goods.cend(); ++it) {
+            if (it->tracked && it->method == kMonthly)
+                hids.append(it.key());
+        }
+    }
+    if (hids.isEmpty())
+        return;
+    std::sort(hids.begin(), hids.end());
+    QStringList key;
+    for (int hid : std::as_const(hids))
+        key << QString::number(hid);
+    db::Connection *c = &m_c;
+    m_c.afterCommit(QStringLiteral("jxc_kucun_yj ") + key.join(QLatin1Char(',')), [c, hids] { settle_monthly_after_commit(*c, hids); });
+}
+
+void StockPosting::settleMarked(const QVector<int> &hids)
+{
+    m_settling = true;
+    QVector<int> goods = hids;
+    if (goods.isEmpty()) {
+        // Every goods marked now; one marked later waits for the next charge.
+        m_c.forEachRow(QStringLiteral("select distinct hid from jxc_kucun_yj where rq is not null order by hid"), {},
+                       [&](const db::Row &q) { goods.append(q.value(0).toInt()); });
+    }
+    if (goods.isEmpty())
+        return;
+    for (int hid : std::as_const(goods))
+        m_hids.insert(hid);
+    lock();
+    // Read under the goods rows' locks: the marks of every posting that held them before.
+    std::map<StockKey, QString> marks;
+    for (int hid : std::as_const(goods)) {
+        m_c.forEachRow(QStringLiteral("select hid, ckid, hkid, rq from jxc_kucun_yj where hid = ? and rq is not null"), {hid}, [&](const db::Row &q) {
+            marks[{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}] = q.value(3).toString();
+        });
+    }
+    if (marks.empty())
+        return;
+    // A month marked while it was open is charged though the accounting
+    // period has moved on since (by the clock): its final figures.
+    m_periodStart = period_start(m_c);
+    for (const auto &[k, from] : marks) {
+        touch(k.hid, k.ckid, k.hkid);
+        m_periodStart = std::min(m_periodStart, from);
+    }
+    for (const auto &[k, from] : marks) {
+        markMonth(k, from);
+        if (m_goods.value(k.hid).method == kMonthly && tracked(k.hid))
+            m_revalued.insert(k);   // its batches were left for this charge to hold
+    }
+    write();
+    for (const auto &[k, from] : marks)
+        m_c.execute(QStringLiteral("update jxc_kucun_yj set rq = null where hid = ? and ckid = ? and hkid = ?"), {k.hid, k.ckid, k.hkid});
+}
+
+namespace {
+
+bool any_marked(db::Connection &c, const QVector<int> &hids)
+{
+    bool any = false;
+    if (hids.isEmpty()) {
+        any = c.hasRows(QStringLiteral("select 1 from jxc_kucun_yj where rq is not null"));
+    } else {
+        for (int first = 0; first < hids.size() && !any; first += 32) {
+            const QVector<int> part = hids.mid(first, 32);
+            QVariantList binds;
+            for (int hid : part)
+                binds << hid;
+            QStringList marks(part.size(), QStringLiteral("?"));
+            any = c.hasRows(QStringLiteral("select 1 from jxc_kucun_yj where hid in (%1) and rq is not null").arg(marks.join(QLatin1String(", "))),
+                            binds);
+        }
+    }
+    return any;
+}
+
+} // namespace
+
+void settle_monthly(db::Connection &c, const QVector<int> &hids)
+{
+    // Nothing marked (as a rule): one read, no lock.
+    if (!any_marked(c, hids))
+        return;
+    const auto work = [&] {
+        StockPosting p(c);
+        p.settleMarked(hids);
+    };
+    if (c.transactionDepth() > 0)
+        work();
+    else
+        c.runUnit(work);
+}
+
+void settle_monthly_after_commit(db::Connection &c, const QVector<int> &hids)
+{
+    if (c.engine().forUpdate().isEmpty()) {
+        // The embedded engine's writers take turns: charged now.
+        settle_monthly(c, hids);
+        return;
+    }
+    // On the server a session charges after its commit the months it
+    // marked, when no other session has marked the goods' rows within the
+    // last kBusySeconds and the goods rows are free. Months of a goods that
+    // several workstations are posting stay marked meanwhile: their
+    // postings go on without charging the month each time, and the month
+    // is charged once, by the next report, the next posting that values
+    // stock at what it is worth, or the first posting after the goods has
+    // been quiet that long. A lock for no key update waits for no document
+    // line naming the goods; one held by another posting leaves the charge
+    // to a later one.
+    constexpr int kBusySeconds = 5;
+    QVariantList binds;
+    for (int hid : hids)
+        binds << hid;
+    const QString in = QStringList(hids.size(), QStringLiteral("?")).join(QLatin1String(", "));
+    const int busy = c.scalar(QStringLiteral("select coalesce(max(case when pid <> pg_backend_pid() or shared > cast(extract(epoch from "
+                                             "clock_timestamp()) as integer) - ? then 1 else 0 end), -1) from jxc_kucun_yj where hid in (%1) "
+                                             "and rq is not null")
+                                  .arg(in),
+                              QVariantList{kBusySeconds} + binds)
+                         .toInt();
+    if (busy != 0)
+        return;   // nothing marked, or marked by a busy shop
+    c.runUnit([&] {
+        QVector<int> free;
+        c.forEachRow(QStringLiteral("select autoid from zl_hp where autoid in (%1) order by autoid for no key update skip locked").arg(in), binds,
+                     [&](const db::Row &q) { free.append(q.value(0).toInt()); });
+        if (free.isEmpty())
+            return;
+        StockPosting p(c);
+        p.settleMarked(free);
+    });
+}
+
+void upgrade_monthly_marks(db::Connection &c)
+{
+    QSqlQuery q = c.exec(c.engine().columnTypesSql(), {QStringLiteral("jxc_kucun_yj")});
+    if (q.next())
+        return;
+    q.finish();
+    try {
+        c.runUnit([&] {
+            c.execute(QStringLiteral("create table jxc_kucun_yj (hid integer not null, ckid integer not null, hkid integer not null, "
+                                     "rq varchar(10), pid integer not null default 0, shared integer not null default 0, "
+                                     "primary key (hid, ckid, hkid))"));
+        });
+    } catch (const db::DbError &) {
+        // Another workstation making it at the same moment wins.
+        QSqlQuery again = c.exec(c.engine().columnTypesSql(), {QStringLiteral("jxc_kucun_yj")});
+        if (!again.next())
+            throw;
+    }
 }
 
 // 月均加权法: every draw of a month is charged the month's average, (the
@@ -144,7 +384,7 @@ void StockPosting::chargeMonths()
 // one of the month takes what remains. The value at the start of a month
 // is what is stored now, less what came in later, plus what was drawn
 // since; from that month on, each month's closing value opens the next.
-void StockPosting::chargeMonthsOf(const StockKey &k, const QString &from, bool transfersAtNothing)
+void StockPosting::chargeMonthsOf(const StockKey &k, const QString &from, bool transfersAtNothing, bool checkOnly)
 {
     struct MonthDraw
     {
@@ -277,6 +517,8 @@ void StockPosting::chargeMonthsOf(const StockKey &k, const QString &from, bool t
         poolQty = round_quantity(poolQty - cum);
         poolValue = round_money(poolValue - before);
     }
+    if (checkOnly)
+        return;
 
     // The receiving batches of the transfers whose charge moves, read at once.
     QStringList transfers;
@@ -375,8 +617,7 @@ bool StockPosting::chargeAddedDraws(const StockKey &k, const QString &from)
     const auto found = m_monthSums.find(k);
     if (found == m_monthSums.end() || found->second.from != from || !onlyDrawsAdded(k, from))
         return false;
-    const MonthSums sums = found->second;
-    m_monthSums.erase(found);
+    const MonthSums sums = found->second;   // kept for deferMonth() should the row not be charged here
     const QString next = next_month(from);
     if (sums.later || (!sums.lastRq.isEmpty() && sums.lastRq >= next))
         return false;
@@ -433,6 +674,7 @@ bool StockPosting::chargeAddedDraws(const StockKey &k, const QString &from)
         move(k, 0, -moved);
         m_revalued.insert(k);
     }
+    m_monthSums.erase(k);
     return true;
 }
 
