@@ -510,10 +510,12 @@ double return_value(db::Connection &c, const Line &l, StockPosting &p)
     // line's amount.
     if (!l.oldDh.isEmpty()) {
         double v = -1;
+        // What the shipment is charged once its months left marked are charged.
+        const double change = p.settledChargeChange(l.oldDh, l.hid);
         c.forEachRow(QStringLiteral("select sum(h_je), sum(h_sl) from jxc_kucun_qu where dh = ? and hid = ?"), {l.oldDh, l.hid},
                      [&](const db::Row &q) {
                          if (q.value(1).toDouble() > 1e-9)
-                             v = money_share(q.value(0).toDouble(), l.qty, q.value(1).toDouble());
+                             v = money_share(round_money(q.value(0).toDouble() + change), l.qty, q.value(1).toDouble());
                      });
         if (v >= 0)
             return v;

@@ -163,14 +163,23 @@ void StockPosting::lock()
         }
         std::sort(monthly.begin(), monthly.end());
         if (!monthly.isEmpty()) {
-            settle_monthly(m_c, monthly);
-            const QHash<int, Goods> now = readGoods(false);
-            for (auto it = now.cbegin(); it != now.cend(); ++it) {
-                Goods &g = m_goods[it.key()];
-                g.sl = it->sl;
-                g.je = it->je;
-                g.dj = it->dj;
+            // Charged in memory, not written: the months stay marked, and
+            // their charge later gives the same figures (it starts from the
+            // same stored rows and what came in at them). So a sales return
+            // in a busy month does not write the month's every draw.
+            StockPosting charge(m_c);
+            charge.m_dry = true;
+            charge.settleMarked(monthly);
+            for (int hid : std::as_const(monthly)) {
+                const auto it = charge.m_goods.constFind(hid);
+                if (it == charge.m_goods.cend())
+                    continue;
+                Goods &g = m_goods[hid];
+                g.sl = round_quantity(it->sl + it->dSl);
+                g.je = round_money(it->je + it->dJe);
             }
+            for (const Recharge &r : std::as_const(charge.m_recharged))
+                m_settledChange[r.dh + QLatin1Char('|') + QString::number(r.hid)] += r.value - r.stored;
         }
     }
 }
@@ -934,10 +943,12 @@ void StockPosting::undoDraws(const QString &dh)
 
 void StockPosting::write()
 {
-    if (!m_monthlyFrom.empty())
-        lockDeferred();   // the month's draws are read and charged again under the locks
+    // The month's draws are read and charged again under the locks. A
+    // posting that only adds batches (lockAtWrite) charges no month: it
+    // marks its months, under the locks it takes for the totals.
+    if (!m_monthlyFrom.empty() && (m_settling || !m_lockAtWrite))
+        lockDeferred();
     chargeMonths();
-    writeMonthMarks();
     for (const QString &dh : std::as_const(m_undoneDrawsOf)) {
         m_c.execute(QStringLiteral("delete from jxc_kucun_ls where dh = ? and qid is not null"), {dh});
         m_c.execute(QStringLiteral("delete from jxc_kucun_qu where dh = ?"), {dh});
@@ -1123,6 +1134,8 @@ void StockPosting::write()
                                       QStringLiteral(", "))),
                     binds);
     });
+
+    writeMonthMarks();
 
     // Queued work is written; the in-memory totals now hold the stored values.
     for (auto &entry : m_totals) {

@@ -102,6 +102,10 @@ public:
     // Charges the months marked for the goods hids (all when empty) in full
     // and removes their marks: the posting of settle_monthly.
     void settleMarked(const QVector<int> &hids);
+    // After settleFirst: how much the draws of document dh for goods hid
+    // will be charged more (or less) than stored once their months are
+    // charged (0 when nothing of them was marked).
+    double settledChargeChange(const QString &dh, int hid) const { return m_settledChange.value(dh + QLatin1Char('|') + QString::number(hid)); }
 
     // False for goods with bit_sell = 1 (not stock-tracked).
     bool tracked(int hid) const;
@@ -254,6 +258,8 @@ private:
     db::Connection &m_c;
     bool m_settleFirst = false;
     bool m_settling = false;                       // settleMarked(): the months are charged in full now
+    bool m_dry = false;                            // ... in memory only: what a charge would give, nothing written
+    QHash<QString, double> m_settledChange;        // settledChargeChange(): "dh|hid" -> change
     std::map<StockKey, QString> m_deferredMonths;   // rows marked to be charged after the commit, from that month
     std::set<int> m_hids;
     std::set<StockKey> m_keys;
@@ -272,7 +278,7 @@ private:
     QHash<QString, Change> m_changes;   // picino -> this posting's change
     std::map<StockKey, QString> m_monthlyFrom;   // rows to charge again, from that month ("yyyy-MM-01")
     std::set<StockKey> m_revalued;               // rows whose value chargeMonths() moved
-    struct Recharge { QString dh; double qty = 0, value = 0, stored = 0; };   // stored: its charge before this posting
+    struct Recharge { QString dh; double qty = 0, value = 0, stored = 0; int hid = 0; };   // stored: its charge before this posting
     QHash<qint64, Recharge> m_recharged;         // stored draws charged again (jxc_kucun_qu.autoid)
     QHash<QString, double> m_inChanges;          // picino -> change of the amount a stored batch came in with
     QString m_periodStart;

@@ -148,9 +148,10 @@ void StockPosting::chargeMonths()
     m_coverFrom.clear();
     m_transferIns.clear();
     m_transferInsOf.clear();
-    // A row marked to be charged is held when it is charged.
+    // A row marked to be charged is held when it is charged (a charge in
+    // memory only holds nothing).
     for (const StockKey &k : std::as_const(m_revalued)) {
-        if (!m_deferredMonths.count(k))
+        if (!m_deferredMonths.count(k) && !m_dry)
             holdRow(k);
     }
     m_revalued.clear();
@@ -272,6 +273,10 @@ void StockPosting::settleMarked(const QVector<int> &hids)
         markMonth(k, from);
         if (m_goods.value(k.hid).method == kMonthly && tracked(k.hid))
             m_revalued.insert(k);   // its batches were left for this charge to hold
+    }
+    if (m_dry) {
+        chargeMonths();
+        return;
     }
     write();
     for (const auto &[k, from] : marks)
@@ -543,7 +548,7 @@ void StockPosting::chargeMonthsOf(const StockKey &k, const QString &from, bool t
         else if (const auto re = m_recharged.find(d.autoid); re != m_recharged.end())
             re->value = charges.at(n);
         else
-            m_recharged.insert(d.autoid, {d.dh, d.qty, charges.at(n), d.value});
+            m_recharged.insert(d.autoid, {d.dh, d.qty, charges.at(n), d.value, k.hid});
         moved += delta;
         if (rank > 0)
             followTransfer(d.dh, d.mxid, rank, d.rq, delta);

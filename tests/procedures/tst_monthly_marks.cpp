@@ -114,9 +114,10 @@ void TestMonthlyMarks::chargedOnceWithTheSameBooks()
     verify_ledger(m.first());
 }
 
-// A sales return comes in at its share of what its shipment was charged:
-// the month is charged first, so the share is of 21.00, not of the 18.00
-// the shipment met.
+// A sales return comes in at its share of what its shipment is charged
+// once the month is charged, so of 21.00, not of the 18.00 the shipment met;
+// one without a source at the goods' average once the month is charged,
+// 7.00 (not the 162 ÷ 22 that the stored draws leave).
 void TestMonthlyMarks::salesReturnMeetsTheChargedMonth()
 {
     QFETCH(testdb::Server, server);
@@ -124,9 +125,11 @@ void TestMonthlyMarks::salesReturnMeetsTheChargedMonth()
     const Turns t = post_in_turns(m);
     const QString back = post(m.first(), "jxc_xs_th", 1, 12, "14", t.ship3);
     QCOMPARE(m.first().scalar("select sum(h_je) from jxc_kucun where dh = ?", {back}).toDouble(), 7.0);
-    QCOMPARE(m.charged(t.ship3), 21.0);
+    const QString unnamed = post(m.second(), "jxc_xs_th", 2, 12, "15");
+    QCOMPARE(m.first().scalar("select sum(h_je) from jxc_kucun where dh = ?", {unnamed}).toDouble(), 14.0);
+    verify_ledger(m.first());
     accountdb::settle_monthly(m.first());
-    // The return came in during the month: (210 + 7) ÷ 31 = 7.00 still.
+    // The returns came in during the month: (210 + 7 + 14) ÷ 33 = 7.00 still.
     QCOMPARE(m.charged(t.ship3), 21.0);
     QCOMPARE(m.charged(t.ship5), 35.0);
     verify_ledger(m.first());
