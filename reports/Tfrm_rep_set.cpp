@@ -54,6 +54,7 @@ Tfrm_rep_set::Tfrm_rep_set(QWidget *owner)
     DBGrid1->setDataset(m_ds);
     DBGrid1->setReadOnly(false);
     DBGrid1->setRowWriter([this](db::Dataset *ds, int row) { writeRow(ds, row); });
+    connect(DBGrid1, &DataGrid::storedRowsChanged, this, [this] { run_action(this, [this] { reload(); }); });
     v->addWidget(DBGrid1, 1);
 
     auto *panel2 = new QWidget(this);
@@ -124,9 +125,14 @@ bool Tfrm_rep_set::keepPendingEdit()
         msg::Answer::Yes);
     if (a == msg::Answer::Cancel)
         return false;
-    if (a == msg::Answer::Yes)
-        writeRow(m_ds, m_ds->currentRow());
-    else
+    if (a == msg::Answer::Yes) {
+        try {
+            writeRow(m_ds, m_ds->currentRow());
+        } catch (const db::StaleRecord &e) {
+            DBGrid1->refuseStale(e); // what is stored is shown again
+            return false;
+        }
+    } else
         m_ds->cancel();
     return true;
 }
@@ -148,8 +154,20 @@ void Tfrm_rep_set::combox_tableChange(const QString &text)
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!identifier.match(text).hasMatch())
         throw db::DbError(QStringLiteral("对象名 '%1' 无效。").arg(text));
+    m_versions = db::RowVersions(text);
+    m_versions.read(DM->adoc_main);
     m_ds->open(QStringLiteral("select * from ") + text);
     m_table = text;
+    showCurrent();
+}
+
+void Tfrm_rep_set::reload()
+{
+    if (m_table.isEmpty())
+        return;
+    m_ds->close();
+    m_versions.read(DM->adoc_main);
+    m_ds->open(QStringLiteral("select * from ") + m_table);
     showCurrent();
 }
 
@@ -202,7 +220,9 @@ void Tfrm_rep_set::writeRow(db::Dataset *ds, int row)
         for (const QString &f : cols)
             sets << f + QStringLiteral("=?");
         values << id;
-        c.execute(QStringLiteral("update %1 set %2 where autoid=?").arg(m_table, sets.join(QLatin1Char(','))), values);
+        m_versions.write(c, id, [&] {
+            c.execute(QStringLiteral("update %1 set %2 where autoid=?").arg(m_table, sets.join(QLatin1Char(','))), values);
+        });
     }
     if (ds->currentRow() == row && ds->isEditing())
         ds->post();

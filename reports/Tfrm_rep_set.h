@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/RecordVersion.h"
+
 #include <QWidget>
 
 class DataGrid;
@@ -38,9 +40,14 @@ private:
     // saved or dropped as the operator answers; false when he cancels.
     bool keepPendingEdit();
     void fieldEdited(const QString &field, const QString &text);
+    // The shown table's rows read again (versions first), after a row
+    // another operator changed meanwhile was refused.
+    void reload();
 
     db::Dataset *m_ds = nullptr;
     QString m_table;
+    // The versions of the shown table's rows: a row written claims its own.
+    db::RowVersions m_versions{QString()};
     bool m_filling = false;
 };
 

@@ -52,6 +52,7 @@ void Tfrm_sys_set::Action_activeExecute()
 {
     db::Dataset &q = DM->adoq_sys_set;
     q.close();
+    m_version.read(DM->adoc_main);
     q.open(QStringLiteral("select * from sys_set"));
     const bool has = !q.isEmpty();
     q.first();
@@ -69,9 +70,19 @@ void Tfrm_sys_set::Action_okExecute()
         throw db::DbError(QStringLiteral("sys_set 没有数据"));
     const QVariantList values{chk_bit_server_dt->isChecked() ? 1 : 0, chk_bit_autopz->isChecked() ? 1 : 0,
                               chk_rep_jd->isChecked() ? 1 : 0};
-    // The row is posted even when nothing changed.
-    DM->adoc_main.execute(QStringLiteral("update sys_set set bit_server_dt=?,bit_autopz=?,rep_jd=? where autoid=?"),
-                          values + QVariantList{q.value(0, QStringLiteral("autoid"))});
+    // The row is posted even when nothing changed; another administrator's
+    // change stored since it was read is refused and shown instead.
+    const QVariant id = q.value(0, QStringLiteral("autoid"));
+    try {
+        m_version.write(DM->adoc_main, id, [&] {
+            DM->adoc_main.execute(QStringLiteral("update sys_set set bit_server_dt=?,bit_autopz=?,rep_jd=? where autoid=?"),
+                                  values + QVariantList{id});
+        });
+    } catch (const db::StaleRecord &e) {
+        msg::information(this, QStringLiteral("提示"), e.text());
+        Action_activeExecute();
+        return;
+    }
     q.setValue(0, QStringLiteral("bit_server_dt"), values[0]);
     q.setValue(0, QStringLiteral("bit_autopz"), values[1]);
     q.setValue(0, QStringLiteral("rep_jd"), values[2]);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/RecordVersion.h"
+
 #include <QWidget>
 
 class QAction;
@@ -30,4 +32,6 @@ protected:
 
 private:
     bool m_shown = false;
+    // The settings row's version, read before it: 确定 claims it.
+    db::RowVersions m_version{QStringLiteral("sys_set")};
 };

@@ -11,13 +11,18 @@
 #include "core/sysadmin/CodeTree.h"
 #include "core/sysadmin/Tfrm_csys_role.h"
 #include "core/sysadmin/Tfrm_csys_user.h"
+#include "core/sysadmin/Tfrm_sys_set.h"
 #include "database/RecordVersion.h"
 #include "masterdata/MasterdataForms.h"
 #include "masterdata/lists/InlineGridList.h"
+#include "reports/ReportsForms.h"
+#include "reports/Tfrm_rep_set.h"
 #include "settlement/PrepaymentLists.h"
 #include "support/GridTyping.h"
 #include "warehouse/OpeningStock.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -132,6 +137,8 @@ private slots:
     void openingStockRefused();
     void adminWriteRefused_data();
     void adminWriteRefused();
+    void settingsRefused_data();
+    void settingsRefused();
 
 private:
     // Another workstation writes the record through the same layer: claimed
@@ -155,6 +162,7 @@ void TestListVersions::initTestCase()
     m_case.start(1000);
     register_masterdata_forms();
     register_core_forms();
+    register_reports_forms();
 }
 
 void TestListVersions::cleanupTestCase()
@@ -600,6 +608,68 @@ void TestListVersions::adminWriteRefused()
         QTRY_VERIFY(grid->dataset()->isOpen() && row_of(grid->dataset(), QStringLiteral("autoid"), id) >= 0
             && grid->dataset()->value(row_of(grid->dataset(), QStringLiteral("autoid"), id), column).toString() == theirs);
     }
+}
+
+void TestListVersions::settingsRefused_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("system settings") << QStringLiteral("Tfrm_sys_set");
+    QTest::newRow("report settings row") << QStringLiteral("Tfrm_rep_set");
+}
+
+// The system settings and a report-settings row, changed by another
+// workstation after the window read them: the window's write is refused
+// and it shows what is stored.
+void TestListVersions::settingsRefused()
+{
+    QFETCH(QString, window);
+    QWidget *w = show_form<QWidget>(window, nullptr);
+    QVERIFY(w);
+    QApplication::setActiveWindow(w->window());
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    m_case.log->clear();
+    if (window == QLatin1String("Tfrm_sys_set")) {
+        auto *s = static_cast<Tfrm_sys_set *>(w);
+        const QVariant id = m_case.p->scalar(QStringLiteral("select min(autoid) from sys_set"));
+        const int autopz = m_case.p->scalar(QStringLiteral("select bit_autopz from sys_set where autoid=?"), { id }).toInt();
+        const int repJd = m_case.p->scalar(QStringLiteral("select rep_jd from sys_set where autoid=?"), { id }).toInt();
+        QTRY_COMPARE(s->chk_bit_autopz->isChecked(), autopz != 0);
+        otherWrites(QStringLiteral("sys_set"), QStringLiteral("autoid"), id,
+            QStringLiteral("update sys_set set bit_autopz=%1 where autoid=?").arg(autopz ? 0 : 1));
+        QTest::mouseClick(s->chk_rep_jd, Qt::LeftButton);
+        QTest::mouseClick(button(w, QStringLiteral("tb_Action_ok")), Qt::LeftButton);
+        QTRY_VERIFY2(told().contains(QStringLiteral("另一操作员已修改了这条资料")), qPrintable(told()));
+        QVERIFY(!told().contains(QStringLiteral("成功")));
+        QCOMPARE(m_case.p->scalar(QStringLiteral("select bit_autopz from sys_set where autoid=?"), { id }).toInt(), autopz ? 0 : 1);
+        QCOMPARE(m_case.p->scalar(QStringLiteral("select rep_jd from sys_set where autoid=?"), { id }).toInt(), repJd);
+        QCOMPARE(s->chk_bit_autopz->isChecked(), autopz == 0);
+        QCOMPARE(s->chk_rep_jd->isChecked(), repJd != 0);
+        return;
+    }
+    auto *e = static_cast<Tfrm_rep_set *>(w);
+    const QString table = QStringLiteral("jxc_cg_ydrep_set");
+    QTest::mouseClick(e->combox_table->lineEdit(), Qt::LeftButton);
+    e->combox_table->lineEdit()->selectAll();
+    QTest::keyClicks(e->combox_table->lineEdit(), table);
+    QTest::keyClick(e->combox_table->lineEdit(), Qt::Key_Return);
+    QTRY_COMPARE(e->tableName(), table);
+    db::Dataset *ds = e->DBGrid1->dataset();
+    QTRY_VERIFY(ds->isOpen() && ds->rowCount() > 1);
+    const QString id = ds->value(0, QStringLiteral("autoid")).toString();
+    auto stored = [&] {
+        return m_case.p->scalar(QStringLiteral("select frf from %1 where autoid=?").arg(table), { id }).toString();
+    };
+    otherWrites(table, QStringLiteral("autoid"), id.toLongLong(),
+        QStringLiteral("update %1 set frf='theirs' where autoid=?").arg(table));
+    // A column typed in the first row, then the next row clicked.
+    QVERIFY(gridtyping::type_cell(e->DBGrid1, 0, gridtyping::column_of(e->DBGrid1, QStringLiteral("frf")),
+        QStringLiteral("mine"), Qt::Key_Tab));
+    const QModelIndex next = e->DBGrid1->model()->index(1, first_shown_column(e->DBGrid1));
+    QTest::mouseClick(e->DBGrid1->viewport(), Qt::LeftButton, {}, e->DBGrid1->visualRect(next).center());
+    QTRY_VERIFY2(told().contains(QStringLiteral("另一操作员已修改了这条资料")), qPrintable(told()));
+    QCOMPARE(stored(), QStringLiteral("theirs"));
+    QTRY_VERIFY(ds->isOpen() && row_of(ds, QStringLiteral("autoid"), id) >= 0
+        && ds->value(row_of(ds, QStringLiteral("autoid"), id), QStringLiteral("frf")).toString() == QStringLiteral("theirs"));
 }
 
 QTEST_MAIN(TestListVersions)
