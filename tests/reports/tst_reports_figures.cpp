@@ -28,6 +28,7 @@
 #include "reports/FixedRep.h"
 #include "reports/RepForm.h"
 #include "reports/ReportsForms.h"
+#include "database/procedures/StockLedger.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -182,6 +183,7 @@ private slots:
     void figuresEqualIndependentSums();
     void widestReportPrintsEveryFigure();
     void longPartnerNamePrintsWhole();
+    void stockReportChargesMarkedMonths();
 
 private:
     RepForm *openRep(const QString &cls, const QString &type = QString())
@@ -981,3 +983,54 @@ void TestReportsFigures::longPartnerNamePrintsWhole()
 
 QTEST_MAIN(TestReportsFigures)
 #include "tst_reports_figures.moc"
+
+// Two workstations post a goods by 月均加权法 in turns in the open month. On
+// the server the month stays marked after the last posting (another
+// workstation marked it moments before): the value stored is what the draws
+// met. The stock report charges the month before it reads, so it shows what
+// the month's average leaves: (50 + 70 + 90) ÷ 30 = 7.00 a piece, 22 left,
+// 154.00.
+void TestReportsFigures::stockReportChargesMarkedMonths()
+{
+    db::Connection &c = DM->adoc_main;
+    std::unique_ptr<db::Connection> other = m_prog->connect(c.params().database);
+    c.execute("insert into zl_hp(h_code, h_name, h_cbname, bit_sell, h_kindid) "
+              "values ('YJ01', '月均货品', '月均加权法', 0, (select min(autoid) from zl_h_kind))");
+    const int hid = scalar("select autoid from zl_hp where h_code = 'YJ01'").toInt();
+    QString month = scalar("select min(nian * 100 + yue) from csys_qijian where bit_en = 1").toString();
+    if (month.isEmpty() || month == QLatin1String("0"))
+        month = QDate::currentDate().toString(QStringLiteral("yyyyMM"));
+    const auto post = [&](db::Connection &on, const QString &base, double qty, double price, int day) {
+        const QString rq = QStringLiteral("%1-%2-%3 09:00:00").arg(month.left(4), month.mid(4, 2)).arg(day, 2, 10, QLatin1Char('0'));
+        db::Transaction t(on);
+        const QString dh = on.call(base + "_zhu_dh", {1, rq, 1, 1, ""}).value(0).toString();
+        const double je = qty * price;
+        QVariantList args{dh, 1, hid, 1, 1, 1, 1, price, price, qty, je, 100, price, 0, 0, price, 0, je, "", "", "", "", "0",
+                          rq, 1, "", "", "", rq, "", "", 0, 1, "", 0, "1", QString::number(price), QString::number(qty)};
+        on.call(base + "_save", args);
+        on.call(base + "_zhu_en", {dh, 1, rq, 0});
+        t.commit();
+    };
+    post(c, "jxc_cg_rk", 10, 5, 1);
+    post(c, "jxc_cg_rk", 10, 7, 2);
+    post(*other, "jxc_xs_ck", 3, 12, 3);
+    post(c, "jxc_xs_ck", 5, 12, 4);
+    post(*other, "jxc_cg_rk", 10, 9, 5);
+    const auto stored = [&] { return scalar("select kc_je from zl_hp where autoid = ?", {hid}).toDouble(); };
+    if (qgetenv("ZQ_REPORTS_FIGURES_ENGINE") == "postgres") {
+        QVERIFY(scalar("select count(*) from jxc_kucun_yj where hid = ? and rq is not null", {hid}).toInt() > 0);
+        QCOMPARE(stored(), 162.0);   // 210 less the 48.00 the shipments met
+    }
+    RepForm *w = openRep(QStringLiteral("Tfrm_jxc_kucunjerep"), QStringLiteral("货品库存汇总"));
+    QVERIFY(w);
+    query(w);
+    double shown = 0;
+    for (int r = 0; r < w->dataset()->rowCount(); ++r) {
+        if (w->dataset()->value(r, QStringLiteral("h_code")).toString() == QLatin1String("YJ01"))
+            shown += w->dataset()->value(r, QStringLiteral("kc_je")).toDouble();
+    }
+    QCOMPARE(shown, 154.0);
+    QCOMPARE(stored(), 154.0);
+    // Left as the other tests found it: the goods' stock out again.
+    post(c, "jxc_xs_ck", 22, 12, 6);
+}
