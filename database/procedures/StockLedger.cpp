@@ -114,6 +114,7 @@ void StockPosting::touch(int hid, int ckid, int hkid)
 QHash<int, StockPosting::Goods> StockPosting::readGoods(bool locking)
 {
     QHash<int, Goods> goods;
+    const bool server = !m_c.engine().forUpdate().isEmpty();
     const QVector<int> hids(m_hids.begin(), m_hids.end());
     for_lists(int(hids.size()), [&](int first, int count, int size) {
         QVariantList binds;
@@ -122,9 +123,25 @@ QHash<int, StockPosting::Goods> StockPosting::readGoods(bool locking)
         // Goods by 月均加权法 are locked last: a posting holds such a row
         // for its month's charges, and waits for no other goods while it holds it.
         binds << stock::kMonthly;
-        m_c.forEachRow(QStringLiteral("select autoid, bit_sell, h_cbname, kc_sl, kc_je, kc_dj from zl_hp where autoid in (%1) "
+        // On the server, for goods by 月均加权法: whether another session
+        // posted them within the last kBusySeconds (the last one to mark was
+        // another, or sessions took turns), and the first month left marked.
+        // And whether this session stamped them in the last two seconds
+        // (its stamp need not be written again).
+        QString marks = QStringLiteral(", 0, null, 0");
+        if (server) {
+            binds = QVariantList{stock::kMonthly, stock::kBusySeconds, stock::kBusySeconds, stock::kMonthly, stock::kMonthly} + binds;
+            marks = QStringLiteral(", case when h_cbname = ? then (select coalesce(max(case when Y.shared > %1 - ? or (Y.pid <> "
+                                   "pg_backend_pid() and Y.at > %1 - ?) then 1 else 0 end), 0) from jxc_kucun_yj Y where Y.hid = "
+                                   "zl_hp.autoid) else 0 end, case when h_cbname = ? then (select min(Y.rq) from jxc_kucun_yj Y where "
+                                   "Y.hid = zl_hp.autoid) end, case when h_cbname = ? then (select coalesce(max(case when Y.pid = "
+                                   "pg_backend_pid() and Y.at > %1 - 2 then 1 else 0 end), 0) from jxc_kucun_yj Y where Y.hid = "
+                                   "zl_hp.autoid) else 0 end")
+                        .arg(QStringLiteral("cast(extract(epoch from clock_timestamp()) as integer)"));
+        }
+        m_c.forEachRow(QStringLiteral("select autoid, bit_sell, h_cbname, kc_sl, kc_je, kc_dj%2 from zl_hp where autoid in (%1) "
                                       "order by case when h_cbname = ? then 1 else 0 end, autoid")
-                               .arg(repeated(QStringLiteral("?"), size, QStringLiteral(", ")))
+                               .arg(repeated(QStringLiteral("?"), size, QStringLiteral(", ")), marks)
                            + (locking ? lock_clause(m_c) : QString()),
                        binds, [&](const db::Row &q) {
                            Goods g;
@@ -133,6 +150,9 @@ QHash<int, StockPosting::Goods> StockPosting::readGoods(bool locking)
                            g.sl = q.value(3).toDouble();
                            g.je = q.value(4).toDouble();
                            g.dj = q.value(5).toDouble();
+                           g.busy = q.value(6).toInt() != 0;
+                           g.marked = q.value(7).toString();
+                           g.stamped = q.value(8).toInt() != 0;
                            goods.insert(q.value(0).toInt(), g);
                        });
     });
@@ -154,33 +174,16 @@ void StockPosting::lock()
             m_goods.insert(it.key(), it.value());
     }
     if (m_settleFirst && !m_settling) {
-        // The months of its 月均加权法 goods charged before this posting
-        // reads what the stock is worth; the goods' totals read again.
+        // What the stock of its 月均加权法 goods is worth once their marked
+        // months are charged, before this posting reads it.
         QVector<int> monthly;
         for (auto it = m_goods.cbegin(); it != m_goods.cend(); ++it) {
             if (it->tracked && it->method == kMonthly)
                 monthly.append(it.key());
         }
         std::sort(monthly.begin(), monthly.end());
-        if (!monthly.isEmpty()) {
-            // Charged in memory, not written: the months stay marked, and
-            // their charge later gives the same figures (it starts from the
-            // same stored rows and what came in at them). So a sales return
-            // in a busy month does not write the month's every draw.
-            StockPosting charge(m_c);
-            charge.m_dry = true;
-            charge.settleMarked(monthly);
-            for (int hid : std::as_const(monthly)) {
-                const auto it = charge.m_goods.constFind(hid);
-                if (it == charge.m_goods.cend())
-                    continue;
-                Goods &g = m_goods[hid];
-                g.sl = round_quantity(it->sl + it->dSl);
-                g.je = round_money(it->je + it->dJe);
-            }
-            for (const Recharge &r : std::as_const(charge.m_recharged))
-                m_settledChange[r.dh + QLatin1Char('|') + QString::number(r.hid)] += r.value - r.stored;
-        }
+        if (!monthly.isEmpty())
+            chargeMarkedInMemory(monthly);
     }
 }
 
@@ -217,6 +220,9 @@ void StockPosting::lockDeferred()
         was->sl = it->sl;
         was->je = it->je;
         was->dj = it->dj;
+        was->busy = it->busy;
+        was->marked = it->marked;
+        was->stamped = it->stamped;
     }
 }
 
@@ -946,7 +952,9 @@ void StockPosting::write()
     // The month's draws are read and charged again under the locks. A
     // posting that only adds batches (lockAtWrite) charges no month: it
     // marks its months, under the locks it takes for the totals.
-    if (!m_monthlyFrom.empty() && (m_settling || !m_lockAtWrite))
+    if (!m_monthlyFrom.empty()
+        && (m_settling || !m_lockAtWrite
+            || std::any_of(m_monthlyFrom.cbegin(), m_monthlyFrom.cend(), [&](const auto &row) { return !m_goods.value(row.first.hid).busy; })))
         lockDeferred();
     chargeMonths();
     for (const QString &dh : std::as_const(m_undoneDrawsOf)) {

@@ -145,6 +145,12 @@ private:
         QString method;
         double sl = 0, je = 0, dj = 0;   // zl_hp as locked
         double dSl = 0, dJe = 0;         // this posting's change
+        // 月均加权法 on the server: another session posted the goods within
+        // the last seconds (its months are marked, not charged, by this
+        // posting), and the first month left marked (empty: none).
+        bool busy = false;
+        QString marked;
+        bool stamped = false;   // ... this session stamped them moments ago
     };
     struct Totals
     {
@@ -201,6 +207,10 @@ private:
     // own draws take is checked against each month's stock all the same.
     void deferMonth(const StockKey &k, const QString &from);
     void writeMonthMarks();
+    // settleFirst(): the goods' marked months charged in memory, their
+    // totals and the charges of their draws (settledChargeChange) as the
+    // charge will leave them.
+    void chargeMarkedInMemory(const QVector<int> &hids);
     void settleAfterCommit();
     // transfersAtNothing: only the row's transfers from that month on are
     // set to nothing (the start of a round of rows that feed each other).
@@ -261,6 +271,11 @@ private:
     bool m_dry = false;                            // ... in memory only: what a charge would give, nothing written
     QHash<QString, double> m_settledChange;        // settledChargeChange(): "dh|hid" -> change
     std::map<StockKey, QString> m_deferredMonths;   // rows marked to be charged after the commit, from that month
+    std::set<StockKey> m_chargedMonths;             // rows of the server whose months this posting charged: their marks cleared
+    std::set<int> m_marksTaken;                     // goods whose marks takeMarkedMonths() took
+    // Rows of goods that are not busy whose months other postings left
+    // marked: charged by this posting from those months on.
+    void takeMarkedMonths();
     std::set<int> m_hids;
     std::set<StockKey> m_keys;
     bool m_locked = false;

@@ -9,6 +9,9 @@ namespace accountdb::stock {
 inline QString key_condition() { return QStringLiteral("(hid = ? and ckid = ? and hkid = ?)"); }
 
 inline const QString kMonthly = QStringLiteral("月均加权法");
+// 月均加权法 on the server: a goods another session posted within this many
+// seconds is busy; its postings mark their months rather than charge them.
+inline constexpr int kBusySeconds = 5;
 inline const QString kTransfer = QStringLiteral("调拨");   // a transfer's business kind (its draws and receiving batches)
 
 } // namespace accountdb::stock

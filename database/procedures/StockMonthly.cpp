@@ -76,13 +76,21 @@ void StockPosting::chargeMonths()
 {
     if (!m_monthlyFrom.empty() && m_periodStart.isEmpty())
         m_periodStart = period_start(m_c);
+    // On the embedded engine, whose writers take turns, and on the server
+    // for goods nobody else is posting, the posting charges its months
+    // itself (and those left marked before); on the server a busy goods'
+    // months are marked (deferMonth).
+    const bool server = !m_c.engine().forUpdate().isEmpty();
+    if (server && !m_settling)
+        takeMarkedMonths();
+    const auto charging = [&](const StockKey &k) { return m_settling || !server || !m_goods.value(k.hid).busy; };
     {
         std::map<StockKey, QString> first, sums;
         for (const auto &[k, from] : m_monthlyFrom) {
             const QString start = std::max(from, m_periodStart);
             if (onlyDrawsAdded(k, start))
                 sums[k] = start;
-            else if (m_settling)
+            else if (charging(k))
                 first[k] = start;
             else if (m_coverFrom.count(k)
                      || std::any_of(m_draws.cbegin(), m_draws.cend(), [&, k = k](const Draw &d) { return d.key == k && d.rq >= start; }))
@@ -108,7 +116,7 @@ void StockPosting::chargeMonths()
         const QString from = std::max(it->second, m_periodStart);   // closed months are never charged again
         m_monthlyFrom.erase(it);
         const auto before = charged.find(k);
-        if (!m_settling && (before != charged.end() || !onlyDrawsAdded(k, from))) {
+        if (!charging(k) && (before != charged.end() || !onlyDrawsAdded(k, from))) {
             deferMonth(k, from);
             charged[k] = before == charged.end() ? from : std::min(before->second, from);
             continue;
@@ -134,8 +142,10 @@ void StockPosting::chargeMonths()
         }
         auto &at = charged[k];
         at = at.isEmpty() ? from : std::min(at, from);
+        if (server && !m_settling && charging(k))
+            m_chargedMonths.insert(k);
         if (!chargeAddedDraws(k, from)) {
-            if (m_settling)
+            if (charging(k))
                 chargeMonthsOf(k, from);
             else
                 deferMonth(k, from);
@@ -155,6 +165,32 @@ void StockPosting::chargeMonths()
             holdRow(k);
     }
     m_revalued.clear();
+}
+
+void StockPosting::takeMarkedMonths()
+{
+    QVector<int> hids;
+    for (auto it = m_goods.begin(); it != m_goods.end(); ++it) {
+        if (it->method == kMonthly && it->tracked && !it->busy && !it->marked.isEmpty()) {
+            hids.append(it.key());
+            it->marked.clear();
+            m_marksTaken.insert(it.key());
+        }
+    }
+    if (!hids.isEmpty() && m_periodStart.isEmpty())
+        m_periodStart = period_start(m_c);
+    for (int hid : std::as_const(hids)) {
+        std::map<StockKey, QString> marks;
+        m_c.forEachRow(QStringLiteral("select hid, ckid, hkid, rq from jxc_kucun_yj where hid = ? and rq is not null"), {hid},
+                       [&](const db::Row &q) { marks[{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}] = q.value(3).toString(); });
+        for (const auto &[k, from] : marks) {
+            touch(k.hid, k.ckid, k.hkid);
+            // Marked while it was open: charged though the period moved on since.
+            m_periodStart = std::min(m_periodStart, from);
+            markMonth(k, from);
+            m_revalued.insert(k);   // its batches were left for the charge to hold
+        }
+    }
 }
 
 void StockPosting::deferMonth(const StockKey &k, const QString &from)
@@ -188,28 +224,38 @@ void StockPosting::deferMonth(const StockKey &k, const QString &from)
 
 void StockPosting::writeMonthMarks()
 {
-    if (!m_settling)
+    if (!m_deferredMonths.empty())
         settleAfterCommit();
-    if (m_deferredMonths.empty())
-        return;
-    // Under the goods rows' locks: nobody else writes the rows' marks
-    // meanwhile. A mark keeps the session that made it last and, on the
-    // server, when another session last marked the row (the server's
-    // clock, in seconds): see settle_monthly_after_commit.
+    // Every posting of such goods on the server leaves its stamp on the rows
+    // (the session, the time; when sessions took turns): a mark for the
+    // rows it left to charge, none for those it charged (with every month
+    // marked before). Under the goods rows' locks: nobody else writes them
+    // meanwhile.
     const bool server = !m_c.engine().forUpdate().isEmpty();
-    QVariantList binds;
-    for (const auto &[k, from] : m_deferredMonths)
-        binds << k.hid << k.ckid << k.hkid << from;
-    m_c.execute(QStringLiteral("insert into jxc_kucun_yj(hid, ckid, hkid, rq, pid, shared) values %1 on conflict (hid, ckid, hkid) do update "
-                               "set rq = %2(coalesce(jxc_kucun_yj.rq, excluded.rq), excluded.rq), shared = case when jxc_kucun_yj.pid = "
-                               "excluded.pid then jxc_kucun_yj.shared else %3 end, pid = excluded.pid")
-                    .arg(QStringList(int(m_deferredMonths.size()),
-                                     server ? QStringLiteral("(?, ?, ?, ?, pg_backend_pid(), 0)") : QStringLiteral("(?, ?, ?, ?, 0, 0)"))
-                             .join(QLatin1String(", ")),
-                         server ? QStringLiteral("least") : QStringLiteral("min"),
-                         server ? QStringLiteral("cast(extract(epoch from clock_timestamp()) as integer)") : QStringLiteral("0")),
-                binds);
+    std::map<StockKey, QString> rows = m_deferredMonths;
+    for (const StockKey &k : m_chargedMonths) {
+        // Stamped by this session moments ago, with nothing marked: as it stands.
+        if (!m_goods.value(k.hid).stamped || m_marksTaken.count(k.hid))
+            rows.emplace(k, QString());
+    }
+    m_marksTaken.clear();
     m_deferredMonths.clear();
+    m_chargedMonths.clear();
+    if (rows.empty())
+        return;
+    QVariantList binds;
+    for (const auto &[k, from] : rows)
+        binds << k.hid << k.ckid << k.hkid << (from.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(from));
+    const QString clock = server ? QStringLiteral("cast(extract(epoch from clock_timestamp()) as integer)") : QStringLiteral("0");
+    m_c.execute(QStringLiteral("insert into jxc_kucun_yj(hid, ckid, hkid, rq, pid, shared, at) values %1 on conflict (hid, ckid, hkid) do update "
+                               "set rq = case when excluded.rq is null then null else %2(coalesce(jxc_kucun_yj.rq, excluded.rq), excluded.rq) end, "
+                               "shared = case when jxc_kucun_yj.pid = excluded.pid then jxc_kucun_yj.shared else %3 end, pid = excluded.pid, "
+                               "at = excluded.at")
+                    .arg(QStringList(int(rows.size()), QStringLiteral("(?, ?, ?, cast(? as varchar(10)), %1, 0, %2)")
+                                                           .arg(server ? QStringLiteral("pg_backend_pid()") : QStringLiteral("0"), clock))
+                             .join(QLatin1String(", ")),
+                         server ? QStringLiteral("least") : QStringLiteral("min"), clock),
+                binds);
 }
 
 void StockPosting::settleAfterCommit()
@@ -218,16 +264,9 @@ void StockPosting::settleAfterCommit()
     // commit (see settle_monthly_after_commit); on the embedded engine the
     // one that marked.
     QVector<int> hids;
-    if (m_c.engine().forUpdate().isEmpty()) {
-        for (const auto &[k, from] : m_deferredMonths) {
-            if (!hids.contains(k.hid))
-                hids.append(k.hid);
-        }
-    } else {
-        for (auto it = m_goods.cbegin(); it != m_goods.cend(); ++it) {
-            if (it->tracked && it->method == kMonthly)
-                hids.append(it.key());
-        }
+    for (const auto &[k, from] : m_deferredMonths) {
+        if (!hids.contains(k.hid))
+            hids.append(k.hid);
     }
     if (hids.isEmpty())
         return;
@@ -306,6 +345,29 @@ bool any_marked(db::Connection &c, const QVector<int> &hids)
 
 } // namespace
 
+void StockPosting::chargeMarkedInMemory(const QVector<int> &hids)
+{
+    if (!any_marked(m_c, hids))
+        return;
+    // Charged in memory, not written: the months stay marked, and their
+    // charge later gives the same figures (it starts from the same stored
+    // rows and what came in at them). So a sales return in a busy month
+    // does not write the month's every draw.
+    StockPosting charge(m_c);
+    charge.m_dry = true;
+    charge.settleMarked(hids);
+    for (int hid : hids) {
+        const auto it = charge.m_goods.constFind(hid);
+        if (it == charge.m_goods.cend())
+            continue;
+        Goods &g = m_goods[hid];
+        g.sl = round_quantity(it->sl + it->dSl);
+        g.je = round_money(it->je + it->dJe);
+    }
+    for (const Recharge &r : std::as_const(charge.m_recharged))
+        m_settledChange[r.dh + QLatin1Char('|') + QString::number(r.hid)] += r.value - r.stored;
+}
+
 void settle_monthly(db::Connection &c, const QVector<int> &hids)
 {
     // Nothing marked (as a rule): one read, no lock.
@@ -338,19 +400,19 @@ void settle_monthly_after_commit(db::Connection &c, const QVector<int> &hids)
     // been quiet that long. A lock for no key update waits for no document
     // line naming the goods; one held by another posting leaves the charge
     // to a later one.
-    constexpr int kBusySeconds = 5;
+    using stock::kBusySeconds;
     QVariantList binds;
     for (int hid : hids)
         binds << hid;
     const QString in = QStringList(hids.size(), QStringLiteral("?")).join(QLatin1String(", "));
-    const int busy = c.scalar(QStringLiteral("select coalesce(max(case when pid <> pg_backend_pid() or shared > cast(extract(epoch from "
-                                             "clock_timestamp()) as integer) - ? then 1 else 0 end), -1) from jxc_kucun_yj where hid in (%1) "
-                                             "and rq is not null")
-                                  .arg(in),
-                              QVariantList{kBusySeconds} + binds)
+    const QString clock = QStringLiteral("cast(extract(epoch from clock_timestamp()) as integer)");
+    const int busy = c.scalar(QStringLiteral("select coalesce(max(case when shared > %2 - ? or (pid <> pg_backend_pid() and at > %2 - ?) then 1 "
+                                             "else 0 end), -1) from jxc_kucun_yj where hid in (%1)")
+                                  .arg(in, clock),
+                              QVariantList{kBusySeconds, kBusySeconds} + binds)
                          .toInt();
-    if (busy != 0)
-        return;   // nothing marked, or marked by a busy shop
+    if (busy != 0 || !any_marked(c, hids))
+        return;   // nothing marked, or a busy goods
     c.runUnit([&] {
         QVector<int> free;
         c.forEachRow(QStringLiteral("select autoid from zl_hp where autoid in (%1) order by autoid for no key update skip locked").arg(in), binds,
@@ -371,7 +433,7 @@ void upgrade_monthly_marks(db::Connection &c)
     try {
         c.runUnit([&] {
             c.execute(QStringLiteral("create table jxc_kucun_yj (hid integer not null, ckid integer not null, hkid integer not null, "
-                                     "rq varchar(10), pid integer not null default 0, shared integer not null default 0, "
+                                     "rq varchar(10), pid integer not null default 0, shared integer not null default 0, at integer not null default 0, "
                                      "primary key (hid, ckid, hkid))"));
         });
     } catch (const db::DbError &) {
