@@ -507,17 +507,20 @@ void Tfrm_zl_hp_edit::SpeedButton2Click()
         msg::information(this, QStringLiteral("提示"), QStringLiteral("货品资料没保存或请重新选择货品资料后操作！"));
         return;
     }
+    // The ticked attributes go in together or not at all.
     run_action(this, [&] {
-        for (int r = 0; r < DBGridEh_hk1->rowCount(); ++r) {
-            if (DBGridEh_hk1->item(r, 1)->checkState() != Qt::Checked)
-                continue;
-            const qlonglong hkid = DBGridEh_hk1->item(r, 0)->data(Qt::UserRole).toLongLong();
-            // An attribute the goods already has is not added a second time.
-            DM->adoc_main.execute(
-                QStringLiteral("insert into zl_hp_hk(hid,hkid,bit_en,bit_cg,bit_xs)  select ?,autoid,bit_en,bit_cg,bit_xs "
-                               "from zl_hk where autoid=? and not exists (select 1 from zl_hp_hk where hid=? and hkid=?)"),
-                {id.toLongLong(), hkid, id.toLongLong(), hkid});
-        }
+        DM->adoc_main.runUnit([&] {
+            for (int r = 0; r < DBGridEh_hk1->rowCount(); ++r) {
+                if (DBGridEh_hk1->item(r, 1)->checkState() != Qt::Checked)
+                    continue;
+                const qlonglong hkid = DBGridEh_hk1->item(r, 0)->data(Qt::UserRole).toLongLong();
+                // An attribute the goods already has is not added a second time.
+                DM->adoc_main.execute(
+                    QStringLiteral("insert into zl_hp_hk(hid,hkid,bit_en,bit_cg,bit_xs)  select ?,autoid,bit_en,bit_cg,bit_xs "
+                                   "from zl_hk where autoid=? and not exists (select 1 from zl_hp_hk where hid=? and hkid=?)"),
+                    {id.toLongLong(), hkid, id.toLongLong(), hkid});
+            }
+        });
     });
     run_action(this, [this] {
         Action_hk1_showExecute();
@@ -528,13 +531,16 @@ void Tfrm_zl_hp_edit::SpeedButton2Click()
 void Tfrm_zl_hp_edit::SpeedButton1Click()
 {
     const QString id = md::idOrZero(Edit_h_autoid->text());
+    // The ticked attributes go together or not at all.
     run_action(this, [&] {
-        for (int r = 0; r < DBGridEh_hp_hk->rowCount(); ++r) {
-            if (DBGridEh_hp_hk->item(r, 1)->checkState() != Qt::Checked)
-                continue;
-            DM->adoc_main.execute(QStringLiteral("delete from zl_hp_hk where autoid=? and hid=?"),
-                                  {DBGridEh_hp_hk->item(r, 0)->data(Qt::UserRole).toLongLong(), id.toLongLong()});
-        }
+        DM->adoc_main.runUnit([&] {
+            for (int r = 0; r < DBGridEh_hp_hk->rowCount(); ++r) {
+                if (DBGridEh_hp_hk->item(r, 1)->checkState() != Qt::Checked)
+                    continue;
+                DM->adoc_main.execute(QStringLiteral("delete from zl_hp_hk where autoid=? and hid=?"),
+                                      {DBGridEh_hp_hk->item(r, 0)->data(Qt::UserRole).toLongLong(), id.toLongLong()});
+            }
+        });
     });
     run_action(this, [this] {
         Action_hk1_showExecute();

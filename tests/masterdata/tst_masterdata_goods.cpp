@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -103,6 +104,7 @@ private slots:
     void shippedLayoutsMatchTheLists();
     void menuAndNavigationOpenWindows();
     void screenshots();
+    void attributesGoTogetherOrNotAtAll();
 
 private:
     std::unique_ptr<MessageLog> m_log;
@@ -554,6 +556,63 @@ void TestMasterdataGoods::screenshots()
     dlg->PageControl1->setCurrentIndex(1);
     QTest::qWait(50);
     QVERIFY(dlg->grab().save(shotPath(QStringLiteral("zq-goods-units.png"))));
+}
+
+// Ticked attributes are added to a goods together: when one of them cannot
+// be stored, none is, and the window says why. The clerk turns to the page
+// by its tab, ticks by Space and adds by the >> button.
+void TestMasterdataGoods::attributesGoTogetherOrNotAtAll()
+{
+    if (!DM->adoc_main.engine().forUpdate().isEmpty())
+        QSKIP("the failure is made by a trigger of the embedded engine");
+    DM->adoc_main.execute(QStringLiteral("insert into zl_hk(name) values ('测试甲')"));
+    DM->adoc_main.execute(QStringLiteral("insert into zl_hk(name) values ('测试乙')"));
+    const int refused = DM->adoc_main.scalar(QStringLiteral("select autoid from zl_hk where name = '测试乙'")).toInt();
+    DM->adoc_main.execute(QStringLiteral("create trigger zq_test_refuse before insert on zl_hp_hk when new.hkid = %1 "
+                                         "begin select raise(abort, '磁盘已满'); end")
+                              .arg(refused));
+    auto *list = show_form<MasterListForm>(QStringLiteral("Tfrm_zl_hp"), nullptr);
+    list->query()->setCurrentRow(0);
+    const QString id = md::idOrZero(list->query()->field(QStringLiteral("autoid")));
+    const auto stored = [&] { return m_prog->scalar(QStringLiteral("select count(*) from zl_hp_hk where hid=?"), {id}).toInt(); };
+    const int before = stored();
+    list->Action_editExecute();
+    auto *dlg = form_variable<Tfrm_zl_hp_edit>(QStringLiteral("Tfrm_zl_hp_edit"));
+    QVERIFY(dlg);
+    QTabBar *tabs = dlg->PageControl1->tabBar();
+    const int page = dlg->PageControl1->indexOf(dlg->DBGridEh_hk1->parentWidget()->parentWidget());
+    QVERIFY(page > 0);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+    QTRY_COMPARE(dlg->PageControl1->currentIndex(), page);
+    QTableWidget *all = dlg->DBGridEh_hk1;
+    int ticked = 0;
+    for (int r = 0; r < all->rowCount(); ++r) {
+        const QString name = all->item(r, 0)->text();
+        if (name != QStringLiteral("测试甲") && name != QStringLiteral("测试乙"))
+            continue;
+        QTest::mouseClick(all->viewport(), Qt::LeftButton, {}, all->visualItemRect(all->item(r, 1)).bottomRight() - QPoint(2, 2));
+        QTRY_COMPARE(all->currentRow(), r);
+        QTest::keyClick(all, Qt::Key_Space);
+        QTRY_COMPARE(all->item(r, 1)->checkState(), Qt::Checked);
+        ++ticked;
+    }
+    QCOMPARE(ticked, 2);
+    QTest::mouseClick(dlg->SpeedButton2, Qt::LeftButton);
+    QTRY_VERIFY(!m_log->texts().isEmpty());
+    QVERIFY2(m_log->texts().last().contains(QStringLiteral("磁盘已满")), qPrintable(m_log->texts().last()));
+    QCOMPARE(stored(), before);   // 测试甲 went back out with 测试乙
+    // Without the fault both go in.
+    DM->adoc_main.execute(QStringLiteral("drop trigger zq_test_refuse"));
+    for (int r = 0; r < all->rowCount(); ++r) {
+        const QString name = all->item(r, 0)->text();
+        if ((name == QStringLiteral("测试甲") || name == QStringLiteral("测试乙")) && all->item(r, 1)->checkState() != Qt::Checked) {
+            QTest::mouseClick(all->viewport(), Qt::LeftButton, {}, all->visualItemRect(all->item(r, 1)).bottomRight() - QPoint(2, 2));
+            QTRY_COMPARE(all->currentRow(), r);
+            QTest::keyClick(all, Qt::Key_Space);
+        }
+    }
+    QTest::mouseClick(dlg->SpeedButton2, Qt::LeftButton);
+    QTRY_COMPARE(stored(), before + 2);
 }
 
 QTEST_MAIN(TestMasterdataGoods)
