@@ -276,6 +276,7 @@ private:
     // Rows of goods that are not busy whose months other postings left
     // marked: charged by this posting from those months on.
     void takeMarkedMonths();
+    std::map<StockKey, QString> takeMarks(const QVector<int> &hids);
     std::set<int> m_hids;
     std::set<StockKey> m_keys;
     bool m_locked = false;

@@ -177,20 +177,34 @@ void StockPosting::takeMarkedMonths()
             m_marksTaken.insert(it.key());
         }
     }
-    if (!hids.isEmpty() && m_periodStart.isEmpty())
-        m_periodStart = period_start(m_c);
-    for (int hid : std::as_const(hids)) {
-        std::map<StockKey, QString> marks;
+    takeMarks(hids);
+}
+
+// The marks of goods hids (whose rows this posting holds) taken into its
+// charge: their rows charged from the marked months on, and held.
+std::map<StockKey, QString> StockPosting::takeMarks(const QVector<int> &hids)
+{
+    std::map<StockKey, QString> marks;
+    for (int hid : hids) {
         m_c.forEachRow(QStringLiteral("select hid, ckid, hkid, rq from jxc_kucun_yj where hid = ? and rq is not null"), {hid},
                        [&](const db::Row &q) { marks[{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}] = q.value(3).toString(); });
-        for (const auto &[k, from] : marks) {
-            touch(k.hid, k.ckid, k.hkid);
-            // Marked while it was open: charged though the period moved on since.
-            m_periodStart = std::min(m_periodStart, from);
-            markMonth(k, from);
-            m_revalued.insert(k);   // its batches were left for the charge to hold
-        }
     }
+    if (marks.empty())
+        return marks;
+    // A month marked while it was open is charged though the accounting
+    // period has moved on since (by the clock): its final figures.
+    if (m_periodStart.isEmpty())
+        m_periodStart = period_start(m_c);
+    for (const auto &[k, from] : marks) {
+        touch(k.hid, k.ckid, k.hkid);
+        m_periodStart = std::min(m_periodStart, from);
+    }
+    for (const auto &[k, from] : marks) {
+        markMonth(k, from);
+        if (m_goods.value(k.hid).method == kMonthly && tracked(k.hid))
+            m_revalued.insert(k);   // its batches were left for the charge to hold
+    }
+    return marks;
 }
 
 void StockPosting::deferMonth(const StockKey &k, const QString &from)
@@ -293,26 +307,9 @@ void StockPosting::settleMarked(const QVector<int> &hids)
         m_hids.insert(hid);
     lock();
     // Read under the goods rows' locks: the marks of every posting that held them before.
-    std::map<StockKey, QString> marks;
-    for (int hid : std::as_const(goods)) {
-        m_c.forEachRow(QStringLiteral("select hid, ckid, hkid, rq from jxc_kucun_yj where hid = ? and rq is not null"), {hid}, [&](const db::Row &q) {
-            marks[{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}] = q.value(3).toString();
-        });
-    }
+    const std::map<StockKey, QString> marks = takeMarks(goods);
     if (marks.empty())
         return;
-    // A month marked while it was open is charged though the accounting
-    // period has moved on since (by the clock): its final figures.
-    m_periodStart = period_start(m_c);
-    for (const auto &[k, from] : marks) {
-        touch(k.hid, k.ckid, k.hkid);
-        m_periodStart = std::min(m_periodStart, from);
-    }
-    for (const auto &[k, from] : marks) {
-        markMonth(k, from);
-        if (m_goods.value(k.hid).method == kMonthly && tracked(k.hid))
-            m_revalued.insert(k);   // its batches were left for this charge to hold
-    }
     if (m_dry) {
         chargeMonths();
         return;
