@@ -84,6 +84,10 @@ bool away_from_average(double value, double average)
     return std::abs(value - average) > 0.01 + 1e-9 || (value < 0 && value < average);
 }
 
+} // namespace
+
+namespace stock {
+
 // Splits total over parts in proportion to weights, to the cent, so that the
 // parts add up to total exactly (each part is the change of the rounded
 // running share).
@@ -103,7 +107,9 @@ QVector<double> split_money(double total, const QVector<double> &weights)
     return parts;
 }
 
-} // namespace
+} // namespace stock
+
+using stock::split_money;
 
 void StockPosting::touch(int hid, int ckid, int hkid)
 {

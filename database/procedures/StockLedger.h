@@ -10,6 +10,7 @@
 #include <compare>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 // The stock ledger: batches (jxc_kucun), draws from batches (jxc_kucun_qu)
@@ -212,10 +213,30 @@ private:
     // charge will leave them.
     void chargeMarkedInMemory(const QVector<int> &hids);
     void settleAfterCommit();
-    // transfersAtNothing: only the row's transfers from that month on are
-    // set to nothing (the start of a round of rows that feed each other).
     // checkOnly: only the stock of each month is checked against its draws.
-    void chargeMonthsOf(const StockKey &k, const QString &from, bool transfersAtNothing = false, bool checkOnly = false);
+    void chargeMonthsOf(const StockKey &k, const QString &from, bool checkOnly = false);
+    // A draw of a month as chargeMonthsOf sees it (index: in m_draws, this
+    // posting's; else the stored row autoid), and a row's draws from a month
+    // on with what came in later and the pool of that month.
+    struct MonthDraw
+    {
+        qint64 autoid = 0;
+        int index = -1;
+        QString dh, rq, ywKind;
+        int mxid = 0;
+        double qty = 0, value = 0;
+    };
+    struct MonthPool
+    {
+        QVector<MonthDraw> draws;
+        std::map<QString, QPair<double, double>> later;   // month -> quantity, value
+        std::set<QString> months;
+        double qty = 0, value = 0;
+    };
+    MonthPool monthPool(const StockKey &k, const QString &from);
+    // Rows that send each other stock within a month: the exact pool of row
+    // k (qty, value: its pool; draws: its draws of the month).
+    std::optional<long double> exactPool(const StockKey &k, const QString &month, double qty, double value, const QVector<MonthDraw> &draws);
     // The rows chargeMonthsOf reads, for every row to charge again at once
     // (two statements instead of two a row): the row's draws from its month
     // on, and the batches that came in from the month after.
