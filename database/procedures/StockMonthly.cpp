@@ -20,7 +20,7 @@ namespace accountdb {
 
 namespace {
 
-constexpr int kMaxTurns = 64;
+constexpr int kMaxTurns = 64;   // charges of one row in one posting (see chargeMonths)
 
 // value × part ÷ whole to the cent, half away from zero, for a value that
 // is no whole number of cents (the exact pool of rows solved together):
@@ -33,7 +33,7 @@ double share_of(long double value, double part, double whole)
     const long double cents = value * 100.0L * std::llround(part * 10000.0) / w;
     const long double r = cents < 0 ? -std::floor(-cents + 0.5L) : std::floor(cents + 0.5L);
     return r == 0 ? 0.0 : double(r / 100.0L);
-}   // charges of one row in one posting (see chargeMonths)
+}
 
 // The first day of the month after the one of `from` ("yyyy-MM-01").
 QString next_month(const QString &from)
