@@ -166,6 +166,7 @@ private:
         QString rq;
         QString pihao;
         qint64 order = 0;
+        double inQty = 0, inAmount = 0;   // what it came in with (0: not read)
     };
     struct Draw
     {

@@ -968,6 +968,7 @@ void StockPosting::followTransfer(const QString &dh, int mxid, int n, const QStr
     }
     if (loaded) {
         loaded->value = round_money(loaded->value + delta);
+        loaded->inAmount = round_money(loaded->inAmount + delta);
     } else if (!isNew && rem <= 0.0000001) {
         // Used up: it stays worth nothing; its row's open batches take the change.
         Open o{picino, rem, delta, {}, {}, 0};
@@ -1008,24 +1009,45 @@ void StockPosting::holdRow(const StockKey &k)
     const double value = round_money(t.je + t.dJe);
     QVector<Open> &open = openBatches(k, 0, true);
     if (m_goods.value(k.hid).method == kMonthly) {
-        // The open batches, oldest first, take the running shares of the
-        // row's value: what they hold depends on the row's value and their
-        // quantities only, not on the postings that led there (one
-        // workstation or several, a month charged at once or in turns).
-        // In the order draws take them (a batch made now may be older).
-        QVector<int> order(open.size());
+        // Every open batch but the newest holds its own share of what it came
+        // in with (amount × left ÷ quantity), the newest what is left of the
+        // row's value; should that be below nothing, the open batches take the
+        // running shares of the value. Either way what they hold depends on the
+        // row's value and the documents only, not on the postings that led
+        // there (one workstation or several, a month charged at once or
+        // later), and only the batches drawn from and the newest change.
+        QVector<int> order(open.size());   // in the order draws take them (a batch made now may be older)
         std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
             return std::tie(open.at(a).rq, open.at(a).order) < std::tie(open.at(b).rq, open.at(b).order);
         });
-        QVector<double> rems;
-        for (int i : std::as_const(order))
-            rems.append(open.at(i).rem > 0.0000001 ? open.at(i).rem : 0);
-        const QVector<double> targets = stock::split_money(value, rems);
-        for (int n = 0; n < order.size(); ++n) {
-            Open &o = open[order.at(n)];
-            if (!is_zero(targets.at(n) - o.value))
-                changeBatch(o, 0, o.value - targets.at(n));
+        int newest = -1;
+        for (int i : std::as_const(order)) {
+            if (open.at(i).rem > 0.0000001)
+                newest = i;
+        }
+        QVector<double> targets(open.size());
+        double held = 0;
+        for (int i = 0; i < open.size(); ++i) {
+            const Open &o = open.at(i);
+            if (o.rem <= 0.0000001 || i == newest)
+                continue;
+            targets[i] = o.inQty > 0 ? money_share(o.inAmount, o.rem, o.inQty) : o.value;
+            held = round_money(held + targets.at(i));
+        }
+        if (newest >= 0)
+            targets[newest] = round_money(value - held);
+        if (newest >= 0 && targets.at(newest) < 0) {
+            QVector<double> rems;
+            for (int i : std::as_const(order))
+                rems.append(open.at(i).rem > 0.0000001 ? open.at(i).rem : 0);
+            const QVector<double> shares = stock::split_money(value, rems);
+            for (int n = 0; n < order.size(); ++n)
+                targets[order.at(n)] = shares.at(n);
+        }
+        for (int i = 0; i < open.size(); ++i) {
+            if (!is_zero(targets.at(i) - open.at(i).value))
+                changeBatch(open[i], 0, open.at(i).value - targets.at(i));
         }
         return;
     }
