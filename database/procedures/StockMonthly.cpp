@@ -169,6 +169,13 @@ void StockPosting::chargeMonths()
     m_transferInsOf.clear();
     // A row marked to be charged is held when it is charged (a charge in
     // memory only holds nothing).
+    QVector<StockKey> unread;   // their open batches read in full at once, not a statement a row
+    for (const StockKey &k : std::as_const(m_revalued)) {
+        if (!m_deferredMonths.count(k) && !m_dry && m_completeKeys.find(k) == m_completeKeys.end())
+            unread.append(k);
+    }
+    if (!unread.isEmpty())
+        loadOpen(unread, 0);
     for (const StockKey &k : std::as_const(m_revalued)) {
         if (!m_deferredMonths.count(k) && !m_dry)
             holdRow(k);
