@@ -293,6 +293,7 @@ private:
     bool m_dry = false;                            // ... in memory only: what a charge would give, nothing written
     QHash<QString, double> m_settledChange;        // settledChargeChange(): "dh|hid" -> change
     std::map<StockKey, QString> m_deferredMonths;   // rows marked to be charged after the commit, from that month
+    std::map<StockKey, QString> m_heldLater;        // rows of a busy goods marked for their batches to be held by the charge
     std::set<StockKey> m_chargedMonths;             // rows of the server whose months this posting charged: their marks cleared
     std::set<int> m_marksTaken;                     // goods whose marks takeMarkedMonths() took
     // Rows of goods that are not busy whose months other postings left

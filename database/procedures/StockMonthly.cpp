@@ -154,10 +154,16 @@ void StockPosting::chargeMonths()
                 deferMonth(k, from);
         }
     }
-    // Every row of such goods this posting changed holds its open batches at
-    // the running shares of its value (a row left marked waits for its charge).
-    for (const StockKey &k : m_keys) {
-        if (tracked(k.hid) && m_goods.value(k.hid).method == kMonthly)
+    // Every row this posting changed holds its open batches by the rule of
+    // holdRow, now or, for a busy goods, when its month is charged: the row
+    // is marked (in the stamp's statement) and its draws' own batches keep
+    // what the draws left them meanwhile.
+    for (const auto &[k, month] : charged) {
+        if (m_deferredMonths.count(k))
+            continue;
+        if (server && !m_settling && !charging(k))
+            m_heldLater[k] = month;
+        else
             m_revalued.insert(k);
     }
     m_monthlyFrom.clear();
@@ -171,13 +177,13 @@ void StockPosting::chargeMonths()
     // memory only holds nothing).
     QVector<StockKey> unread;   // their open batches read in full at once, not a statement a row
     for (const StockKey &k : std::as_const(m_revalued)) {
-        if (!m_deferredMonths.count(k) && !m_dry && m_completeKeys.find(k) == m_completeKeys.end())
+        if (!m_deferredMonths.count(k) && !m_heldLater.count(k) && !m_dry && m_completeKeys.find(k) == m_completeKeys.end())
             unread.append(k);
     }
     if (!unread.isEmpty())
         loadOpen(unread, 0);
     for (const StockKey &k : std::as_const(m_revalued)) {
-        if (!m_deferredMonths.count(k) && !m_dry)
+        if (!m_deferredMonths.count(k) && !m_heldLater.count(k) && !m_dry)
             holdRow(k);
     }
     m_revalued.clear();
@@ -263,6 +269,11 @@ void StockPosting::writeMonthMarks()
     // meanwhile.
     const bool server = !m_c.engine().forUpdate().isEmpty();
     std::map<StockKey, QString> rows = m_deferredMonths;
+    for (const auto &[k, from] : m_heldLater) {
+        if (!rows.count(k))
+            rows[k] = from;
+    }
+    m_heldLater.clear();
     for (const StockKey &k : m_chargedMonths) {
         // Stamped by this session moments ago, with nothing marked: as it stands.
         if (!m_goods.value(k.hid).stamped || m_marksTaken.count(k.hid))
