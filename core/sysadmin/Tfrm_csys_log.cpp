@@ -5,6 +5,7 @@
 #include "core/DataModules.h"
 #include "core/sysadmin/AdminKit.h"
 #include "core/sysadmin/CommandBar.h"
+#include "database/SqlText.h"
 #include "platform/DataGrid.h"
 #include "platform/DateEdit.h"
 #include "platform/EnterMovesFocus.h"
@@ -138,7 +139,7 @@ QString Tfrm_csys_log::conditions(QVariantList *binds) const
         if (box->text().isEmpty())
             continue;
         sql += QLatin1String(line);
-        *binds << QString(QStringLiteral("%") + box->text() + QStringLiteral("%"));
+        *binds << db::contains_pattern(box->text());
     }
     return sql;
 }
