@@ -14,8 +14,10 @@
 //   entry that another entry's name holds finds both, a table of every
 //   list × condition over such records);
 // - a text no record holds gives no row.
-// Nothing is ever said. The named cases of the lists (a part of a
-// partner's caption, of a brand, of an account) are counted by our own SQL.
+// Nothing is ever said. An empty result is exported as its titles row
+// alone (导出 of every window and query list that has it). The named cases
+// of the lists (a part of a partner's caption, of a brand, of an account)
+// are counted by our own SQL.
 #include "core/DataModules.h"
 #include "core/FormRegistry.h"
 #include "core/LoginContext.h"
@@ -23,15 +25,19 @@
 #include "database/Dataset.h"
 #include "platform/DataGrid.h"
 #include "platform/DateEdit.h"
+#include "platform/SpreadsheetExport.h"
 #include "support/DemoSession.h"
 #include "support/GridTyping.h"
 #include "support/MenuWindows.h"
+#include "support/SheetReadBack.h"
 #include "support/WindowWalk.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QJsonArray>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSqlQuery>
@@ -106,6 +112,7 @@ class TestConditionBoxes : public QObject
     QStringList m_faults;
     QStringList m_walked;
     int m_heldTwice = 0; // boxes where two holders of the typed part had rows
+    int m_exportedEmpty = 0; // windows whose empty result exported its titles
 
     QStringList said()
     {
@@ -256,18 +263,54 @@ class TestConditionBoxes : public QObject
         return nullptr;
     }
 
-    // Walks the window's condition boxes; whether it has any.
+    // A condition no record holds, 查询, then 导出 clicked: the empty result
+    // is exported as its titles row alone.
+    void exportEmpty(QWidget *w, QComboBox *c, const QString &where)
+    {
+        auto *excel = w->findChild<QAbstractButton *>(QStringLiteral("tb_excel"));
+        if (!excel || !excel->isVisible() || !excel->isEnabled() || !type(c, QStringLiteral("无此记录Qz")) || query(w) != 0)
+            return;
+        DataGrid *grid = nullptr;
+        for (DataGrid *g : w->findChildren<DataGrid *>())
+            if (!grid && g->isVisible() && g->dataset() && g->dataset()->isOpen())
+                grid = g;
+        const QString file = m_tmp.filePath(QString(where).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"))
+                                            + QStringLiteral(".xlsx"));
+        spreadsheet::set_path_chooser([file](QWidget *, const QString &) { return file; });
+        QTest::mouseClick(excel, Qt::LeftButton);
+        spreadsheet::set_path_chooser({});
+        const QStringList s = said();
+        if (s != QStringList { QStringLiteral("information|") + spreadsheet::exported_text(file) }) {
+            fault(where, QStringLiteral("an empty result exported says ") + s.join(QStringLiteral(" || ")));
+        } else {
+            const QJsonArray rows = sheetreadback::workbook(file).value(grid ? grid->objectName() : QString()).toArray();
+            QJsonArray titles;
+            for (int i = 0; grid && i < grid->columnCount(); ++i)
+                titles << grid->columnTitle(i);
+            if (rows.size() != 1 || rows.at(0).toArray() != titles)
+                fault(where, QStringLiteral("an empty result exported %1 rows, not its titles alone").arg(rows.size()));
+            else
+                ++m_exportedEmpty;
+        }
+        type(c, QString());
+    }
+
+    // Walks the window's condition boxes; whether it has any. The first is
+    // used again for exporting an empty result.
     bool walkWindow(QWidget *w, const QString &where)
     {
         widenDates(w);
-        bool any = false;
+        QComboBox *first = nullptr;
         for (QComboBox *c : w->findChildren<QComboBox *>()) {
             if (!c->property("zq_condition").toBool() || !c->isVisible() || !c->isEnabled() || in_grid(c, w))
                 continue;
-            any = true;
+            if (!first)
+                first = c;
             walkBox(w, c, where + QLatin1Char('/') + c->objectName());
         }
-        return any;
+        if (first)
+            exportEmpty(w, first, where);
+        return first;
     }
 
 private slots:
@@ -526,6 +569,14 @@ private slots:
         QCOMPARE(rows, want);
         QCOMPARE(said(), QStringList());
         QVERIFY2(modals.closed.isEmpty(), qPrintable(modals.closed.join(QLatin1Char(' '))));
+    }
+
+    // Over the whole walk, the lists and reports exported an empty result.
+    void emptyResultsExported()
+    {
+        if (m_heldTwice == 0)
+            QSKIP("runs after the walk");
+        QVERIFY2(m_exportedEmpty >= 20, qPrintable(QString::number(m_exportedEmpty)));
     }
 
     // Over the whole walk, typed parts found the rows of two holders in

@@ -9,14 +9,13 @@
 #include "platform/GridRoutines.h"
 #include "platform/SpreadsheetExport.h"
 #include "GridTestSupport.h"
+#include "../support/SheetReadBack.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStyledItemDelegate>
 #include <QTest>
 
@@ -25,27 +24,14 @@ namespace {
 // The workbook as {sheet: [[cell, ...], ...]} through openpyxl.
 QJsonObject readBack(const QString &path)
 {
-    const QString script = QStringLiteral(
-        "import json, sys, openpyxl\n"
-        "wb = openpyxl.load_workbook(sys.argv[1])\n"
-        "out = {ws.title: [[c for c in row] for row in ws.iter_rows(values_only=True)] for ws in wb.worksheets}\n"
-        "sys.stdout.write(json.dumps(out, ensure_ascii=False))\n");
-    QProcess p;
-    // Debian's interpreter, where the packaged openpyxl lives (another python3 may come first on PATH).
-    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
-    p.start(python, {QStringLiteral("-c"), script, path});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        qWarning("%s", p.readAllStandardError().constData());
-        return {};
-    }
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    return sheetreadback::workbook(path);
 }
 
 // Per sheet: {"rows": cell values, "formats": number formats of the cells,
 // "cols": {letter: [width in the sheet's units, hidden]}}.
 QJsonObject readBackDetail(const QString &path)
 {
-    const QString script = QStringLiteral(
+    return sheetreadback::run(QStringLiteral(
         "import json, sys, openpyxl\n"
         "wb = openpyxl.load_workbook(sys.argv[1])\n"
         "out = {}\n"
@@ -54,15 +40,7 @@ QJsonObject readBackDetail(const QString &path)
         "    out[ws.title] = {'rows': [[c.value for c in row] for row in ws.iter_rows()],\n"
         "                     'formats': [[c.number_format for c in row] for row in ws.iter_rows()],\n"
         "                     'bold': [[bool(c.font.b) for c in row] for row in ws.iter_rows()], 'cols': cols}\n"
-        "sys.stdout.write(json.dumps(out, ensure_ascii=False))\n");
-    QProcess p;
-    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
-    p.start(python, {QStringLiteral("-c"), script, path});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        qWarning("%s", p.readAllStandardError().constData());
-        return {};
-    }
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+        "sys.stdout.write(json.dumps(out, ensure_ascii=False))\n"), path);
 }
 
 // A sheet column's width back in screen pixels: the file holds the width in
