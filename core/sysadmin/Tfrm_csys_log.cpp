@@ -5,7 +5,6 @@
 #include "core/DataModules.h"
 #include "core/sysadmin/AdminKit.h"
 #include "core/sysadmin/CommandBar.h"
-#include "database/SqlText.h"
 #include "platform/DataGrid.h"
 #include "platform/DateEdit.h"
 #include "platform/EnterMovesFocus.h"
@@ -139,7 +138,8 @@ QString Tfrm_csys_log::conditions(QVariantList *binds) const
         if (box->text().isEmpty())
             continue;
         sql += QLatin1String(line);
-        *binds << db::contains_pattern(box->text());
+        // The log's filters keep "%" and "_" as wildcards of the pattern.
+        *binds << QString(QStringLiteral("%") + box->text() + QStringLiteral("%"));
     }
     return sql;
 }
