@@ -219,6 +219,20 @@ QList<Scenario> scenarios()
 
 qint64 cents(double v) { return qRound64(v * 100); }
 
+// A line of goods `code` at an amount (at 30.00 a unit when none), from
+// warehouse ckid (to ckidM, for a transfer).
+Line goods_line(const QString &code, double qty, double amount, int ckid, int ckidM = 2)
+{
+    Line l;
+    l.code = code;
+    l.qty = qty;
+    l.amount = amount;
+    l.price = amount == 0 ? 30 : 0;
+    l.ckid = ckid;
+    l.ckidM = ckidM;
+    return l;
+}
+
 QString base_of(Op op)
 {
     switch (op) {
@@ -751,16 +765,6 @@ void TestStockValuation::transfersBothWaysKeepOneStateInAnyOrder()
     db::Connection &c = set.conn();
     std::mt19937 rng(20261214u);
     const auto pick = [&](int n) { return int(rng() % quint32(n)); };
-    const auto line = [](const QString &code, double qty, double amount, int ckid, int ckidM = 2) {
-        Line l;
-        l.code = code;
-        l.qty = qty;
-        l.amount = amount;
-        l.price = amount == 0 ? 30 : 0;
-        l.ckid = ckid;
-        l.ckidM = ckidM;
-        return l;
-    };
     for (int n = 0; n < 12; ++n) {
         const double qA = 2 + pick(20), qB = 2 + pick(20);
         const double vA = double(1 + pick(90000)) / 100.0, vB = double(1 + pick(90000)) / 100.0;
@@ -776,12 +780,12 @@ void TestStockValuation::transfersBothWaysKeepOneStateInAnyOrder()
                 approve(c, base, dh);
                 return dh;
             };
-            post("jxc_cg_rk", line(code, qA, vA, 1), "2026-03-01 09:00:00");
-            post("jxc_cg_rk", line(code, qB, vB, 2), "2026-03-01 10:00:00");
-            const QString shipA = post("jxc_xs_ck", line(code, sA, 0, 1), "2026-03-03 09:00:00");
-            const QString shipB = post("jxc_xs_ck", line(code, sB, 0, 2), "2026-03-04 09:00:00");
-            const QString there = make_document(c, "jxc_kc_db", {line(code, dA, 0, 1, 2)}, "2026-03-05 09:00:00");
-            const QString back = make_document(c, "jxc_kc_db", {line(code, dB, 0, 2, 1)}, "2026-03-06 09:00:00");
+            post("jxc_cg_rk", goods_line(code, qA, vA, 1), "2026-03-01 09:00:00");
+            post("jxc_cg_rk", goods_line(code, qB, vB, 2), "2026-03-01 10:00:00");
+            const QString shipA = post("jxc_xs_ck", goods_line(code, sA, 0, 1), "2026-03-03 09:00:00");
+            const QString shipB = post("jxc_xs_ck", goods_line(code, sB, 0, 2), "2026-03-04 09:00:00");
+            const QString there = make_document(c, "jxc_kc_db", {goods_line(code, dA, 0, 1, 2)}, "2026-03-05 09:00:00");
+            const QString back = make_document(c, "jxc_kc_db", {goods_line(code, dB, 0, 2, 1)}, "2026-03-06 09:00:00");
             const QString first = order == 1 ? back : there, second = order == 1 ? there : back;
             approve(c, "jxc_kc_db", first);
             approve(c, "jxc_kc_db", second);
@@ -847,16 +851,7 @@ void TestStockValuation::transfersBackChargedAtTheExactAverages()
     db::Connection &c = set.conn();
     c.execute("insert into zl_hp(h_code, h_name, h_cbname, bit_sell) values ('X1', 'X1', '月均加权法', 0)");
     const int hid = set.goods("X1");
-    const auto line = [](double qty, double amount, int ckid, int ckidM) {
-        Line l;
-        l.code = QStringLiteral("X1");
-        l.qty = qty;
-        l.amount = amount;
-        l.price = amount == 0 ? 30 : 0;
-        l.ckid = ckid;
-        l.ckidM = ckidM;
-        return l;
-    };
+    const auto line = [](double qty, double amount, int ckid, int ckidM) { return goods_line(QStringLiteral("X1"), qty, amount, ckid, ckidM); };
     struct Doc { QString base; Line line; QString day; };
     const QHash<QChar, Doc> docs{{'a', {"jxc_cg_rk", line(1000, 10, 1, 2), "01"}}, {'b', {"jxc_kc_db", line(1000, 0, 1, 2), "02"}},
                                  {'c', {"jxc_cg_rk", line(0.3, 0.03, 1, 2), "03"}}, {'d', {"jxc_cg_rk", line(2, 0.29, 1, 2), "04"}},
@@ -918,14 +913,8 @@ void TestStockValuation::sameDocumentsInAnyOrderForEveryMethod()
             QHash<QChar, QString> numbers;
             QHash<QChar, QString> bases;
             for (const Doc &d : docs) {
-                Line l;
-                l.code = code;
-                l.qty = d.qty;
-                l.amount = d.amount;
-                l.price = d.amount == 0 ? 30 : 0;
-                l.ckid = d.ckid;
-                l.ckidM = d.ckidM;
-                numbers[d.name] = make_document(c, d.base, {l}, QStringLiteral("2026-03-%1 09:00:00").arg(d.day, 2, 10, QLatin1Char('0')));
+                numbers[d.name] = make_document(c, d.base, {goods_line(code, d.qty, d.amount, d.ckid, d.ckidM)},
+                                                QStringLiteral("2026-03-%1 09:00:00").arg(d.day, 2, 10, QLatin1Char('0')));
                 bases[d.name] = d.base;
             }
             QChar sign = '+';
