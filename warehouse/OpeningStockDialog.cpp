@@ -138,29 +138,18 @@ Tfrm_csh_kucun_mx::Tfrm_csh_kucun_mx(Tfrm_csh_kucun_zhu *list)
     connect(BitBtn3, &QPushButton::clicked, this, [this] { run_command(this, [&] { BitBtn3Click(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { run_command(this, [&] { Action_okExecute(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { Action_closeExecute(); });
-    // Leaving a box the others follow derives them, however it is left (a
-    // text refused is told by the box's own rule and derives nothing).
+    // Leaving a box the others follow derives them, however it is left, and
+    // so does a command before it reads them (Enter there does it too). A
+    // number refused derives nothing: its box or 保存's own check tells it.
     const QList<QLineEdit *> sources { combox_jy_h_bv->lineEdit(), Edit_jy_h_sl, Edit_jy_h_dj };
-    for (QLineEdit *box : sources)
-        connect(box, &QLineEdit::editingFinished, this, [this, sources] {
-            if (std::all_of(sources.begin(), sources.end(), [](QLineEdit *b) { return cell_input::box_text_valid(b); }))
-                run_action(this, [&] { Action_jisuanExecute(); });
-        });
-    // A command first derives the boxes from the one being typed in, as
-    // Enter there does (its number refused first, in its own box).
-    typing::on_finish(this, [this, sources] {
-        for (QLineEdit *box : sources) {
-            QString refused;
-            if (!cell_input::box_text_valid(box, &refused)) {
-                msg::information(this, QStringLiteral("提示"), refused);
-                box->setFocus();
-                box->selectAll();
-                return false;
-            }
-        }
-        Action_jisuanExecute();
+    auto derive = [this, sources] {
+        if (std::all_of(sources.begin(), sources.end(), [](QLineEdit *b) { return cell_input::box_text_valid(b); }))
+            Action_jisuanExecute();
         return true;
-    });
+    };
+    for (QLineEdit *box : sources)
+        connect(box, &QLineEdit::editingFinished, this, [this, derive] { run_action(this, derive); });
+    typing::on_finish(this, derive);
 
     Panel_tishi = new QFrame(this);
     Panel_tishi->setObjectName(QStringLiteral("Panel_tishi"));

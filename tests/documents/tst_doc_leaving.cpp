@@ -382,6 +382,26 @@ void TestDocLeaving::typedCellReachesItsLineHoweverLeft()
         }
     }
 
+    // A figure the cell refuses stops the command: told, the cell still
+    // being typed in, nothing stored; Escape takes the typing back.
+    {
+        const QString f = typed.first();
+        const QString sql = QStringLiteral("select %1 from %2 where dh=?").arg(f, e->document().lines());
+        const double before = m_case.p->scalar(sql, { dh }).toDouble();
+        typeInto(f, QStringLiteral("1x"));
+        m_case.log->clear();
+        e->Panel_err->clear();
+        alt(save);
+        QTRY_COMPARE(m_case.log->texts().size(), 1);
+        QVERIFY2(m_case.log->texts().first().startsWith(g->columnCaption(gridtyping::column_of(g, f))), qPrintable(m_case.log->texts().first()));
+        QVERIFY(e->Panel_err->text().isEmpty());
+        QTRY_VERIFY(gridtyping::focused_editor(g));
+        QCOMPARE(m_case.p->scalar(sql, { dh }).toDouble(), before);
+        QTest::keyClick(gridtyping::focused_editor(g), Qt::Key_Escape);
+        QTRY_VERIFY(!gridtyping::focused_editor(g));
+        QVERIFY(same(f, shown(g, 0, f), before));
+    }
+
     // Closing the window while a figure is being typed: the window goes,
     // nothing is refused, and what is stored is a whole line as it was.
     {
