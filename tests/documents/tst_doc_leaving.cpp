@@ -127,7 +127,9 @@ private slots:
     void typedCellReachesItsLineHoweverLeft_data();
     void typedCellReachesItsLineHoweverLeft();
     void openingStockDerivesHoweverLeft();
+    void cashDialogDerivesHoweverLeft_data();
     void cashDialogDerivesHoweverLeft();
+    void prepaymentTakesTheTypedAmount_data();
     void prepaymentTakesTheTypedAmount();
     void keysOfDisabledCommandsDoNothing();
 
@@ -524,18 +526,29 @@ void TestDocLeaving::openingStockDerivesHoweverLeft()
     }
 }
 
-// The cash dialog of a purchase receipt (应付 12): 付款金额, 整单抹零 and
-// 实付 typed and left any way, 整单抹零 and 找零 follow; 确定 by its key or
-// a click settles what the boxes show.
+void TestDocLeaving::cashDialogDerivesHoweverLeft_data()
+{
+    QTest::addColumn<QString>("cls");
+    // Orders and quotations settle nothing.
+    for (const DocWindow &w : document_windows())
+        if (w.family == Family::Goods && !QByteArray(w.cls).contains("_yd_") && !QByteArray(w.cls).contains("_bj_"))
+            QTest::newRow(w.name) << QString::fromLatin1(w.cls);
+}
+
+// Every cash dialog (现款, a document of 12 due): 付款金额, 整单抹零 and 实付
+// typed and left any way, 整单抹零 and 找零 follow; 确定 by its key or a
+// click settles what the boxes show.
 void TestDocLeaving::cashDialogDerivesHoweverLeft()
 {
-    const QString cls = QStringLiteral("Tfrm_jxc_cg_rk_zhu");
+    QFETCH(QString, cls);
     auto *e = open_from_menu<GoodsDocEditor>(QLatin1String(document_window(cls).menu), cls);
     QVERIFY(e);
+    QVERIFY(e->isCommandVisible(e->tb_xk));
+    const QString settlement = e->desc().sales ? QStringLiteral("jxc_xs_ss_mx") : QStringLiteral("jxc_cg_yy_mx");
     auto cents = [](QLineEdit *b) { return qRound64(b->text().toDouble() * 100); };
     for (const auto &[way, wayName] : kBoxWays) {
         e->Action_addExecute();
-        fill_header(e);
+        fill_header(e, e->desc().sales ? salestest::kCustomer : QStringLiteral("S01-华东五金"));
         add_line(e, QStringLiteral("A001"), 2, 6);
         QVERIFY(e->Action_saveExecute());
         const QString dh = e->edit_dh->text();
@@ -575,21 +588,34 @@ void TestDocLeaving::cashDialogDerivesHoweverLeft()
         QVERIFY2(e->Panel_err->text().endsWith(QStringLiteral("成功")), qPrintable(where + QStringLiteral(": ") + e->Panel_err->text()));
         db::Dataset stored;
         stored.setConnection(&m_case.p->c());
-        stored.open(QStringLiteral("select M.fk_je,M.zk_je from jxc_cg_yy_mx M where M.bit_xk=1 and M.yw_dh=?"), { dh });
+        // A return's settlement line holds its amounts negative.
+        stored.open(QStringLiteral("select M.fk_je,M.zk_je from %1 M where M.bit_xk=1 and M.yw_dh=?").arg(settlement), { dh });
         QCOMPARE(stored.rowCount(), 1);
-        QCOMPARE(qRound64(stored.value(0, 0).toDouble() * 100), 1050);
-        QCOMPARE(qRound64(stored.value(0, 1).toDouble() * 100), 150);
-        stored.open(QStringLiteral("select shifukuan,zhaoling from jxc_cg_rk_zhu where dh=?"), { dh });
+        QCOMPARE(qAbs(qRound64(stored.value(0, 0).toDouble() * 100)), 1050);
+        QCOMPARE(qAbs(qRound64(stored.value(0, 1).toDouble() * 100)), 150);
+        stored.open(QStringLiteral("select shifukuan,zhaoling from %1 where dh=?").arg(e->document().header()), { dh });
         QCOMPARE(qRound64(stored.value(0, 0).toDouble() * 100), 2000);
         QCOMPARE(qRound64(stored.value(0, 1).toDouble() * 100), 2000 - 1050);
     }
 }
 
-// 采购预付's entry dialog: the amount typed and 确定 at once, by its key or a
-// click, or after leaving the box: what is stored is what was typed.
+void TestDocLeaving::prepaymentTakesTheTypedAmount_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("采购预付") << "m_910601" << "Tfrm_jxc_cg_yf_zhu" << "jxc_cg_yf_zhu";
+    QTest::newRow("预收单") << "m_910603" << "Tfrm_jxc_xs_ys_zhu" << "jxc_xs_ys_zhu";
+}
+
+// The prepayment entry dialogs: the amount typed and 确定 at once, by its key
+// or a click, or after leaving the box: what is stored is what was typed.
 void TestDocLeaving::prepaymentTakesTheTypedAmount()
 {
-    auto *list = open_from_menu<PrepaymentList>(QStringLiteral("m_910601"), QStringLiteral("Tfrm_jxc_cg_yf_zhu"));
+    QFETCH(QString, menu);
+    QFETCH(QString, cls);
+    QFETCH(QString, table);
+    auto *list = open_from_menu<PrepaymentList>(menu, cls);
     QVERIFY(list);
     int step = 0;
     for (const auto &[way, wayName] : kBoxWays) {
@@ -623,7 +649,7 @@ void TestDocLeaving::prepaymentTakesTheTypedAmount()
         });
         QTest::mouseClick(list->tb_add, Qt::LeftButton);
         QTRY_VERIFY2(ran, qPrintable(where));
-        QCOMPARE(m_case.p->scalar(QStringLiteral("select je from jxc_cg_yf_zhu where dh=?"), { dh }).toDouble(), text.toDouble());
+        QCOMPARE(m_case.p->scalar(QStringLiteral("select je from %1 where dh=?").arg(table), { dh }).toDouble(), text.toDouble());
     }
 }
 
