@@ -770,6 +770,16 @@ std::shared_ptr<Connection> Connection::cursorConnection()
     return m_reader;
 }
 
+std::unique_ptr<Connection> Connection::readerOfItsOwn() const
+{
+    if (!m_engine || m_engine->kind() != ServerAddress::Kind::Embedded || m_params.database.trimmed().isEmpty()
+        || is_master_database(m_params.database))
+        return nullptr;
+    auto reader = std::make_unique<Connection>();
+    reader->open(m_params, m_installDir);
+    return reader;
+}
+
 void Connection::runCursorStatement(const QString &text, const QString &sqlForError)
 {
     // A window's rows are read on after the connection was opened again

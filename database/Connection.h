@@ -192,6 +192,15 @@ public:
     // fetch runs in a savepoint, so that a failing statement ends its own
     // cursor only. A window holds the connection as long as its cursor.
     std::shared_ptr<Connection> cursorConnection();
+    // On the embedded engine: a connection of its own to the same database
+    // file, for a window's read whose rows are handed out as the grid
+    // scrolls. A statement with rows left unread holds a read of the file
+    // open on its connection; on this connection it would keep this one's
+    // view of the file from before another program's commit, and the next
+    // write here could never take the file ("database is locked" until the
+    // window read to its end). nullptr on the server engine and for a
+    // database without a file (in memory).
+    std::unique_ptr<Connection> readerOfItsOwn() const;
     // On the cursor connection: declares cursor `name` for a select (in the
     // engine's text, values written in); throws DbError.
     void declareCursor(const QString &name, const QString &selectText);

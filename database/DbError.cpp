@@ -1,5 +1,7 @@
 #include "database/DbError.h"
 
+#include <QRegularExpression>
+
 namespace db {
 
 QString fault_sentence(DbError::Kind kind, const QString &place, bool embedded, Work work)
@@ -53,9 +55,24 @@ QString fault_sentence(DbError::Kind kind, const QString &place, bool embedded, 
     return QString();
 }
 
-DbError DbError::fault(Kind kind, const QString &engineText, const QString &place, bool embedded, const QString &sql,
+QString without_folders(const QString &text)
+{
+    // An absolute path's folders: a slash at the start of a word, then
+    // parts each ending in a slash; what follows the last one stays.
+    static const QRegularExpression folders(QStringLiteral("(?<![\\w.~-])(?:[A-Za-z]:)?[/\\\\](?:[^/\\\\\\s'\"（）()<>]+[/\\\\])+"));
+    QString out = text;
+    out.replace(folders, QString());
+    return out;
+}
+
+DbError DbError::fault(Kind kind, const QString &givenText, const QString &givenPlace, bool embedded, const QString &sql,
                        Work work)
 {
+    // Every driver failure of the layer is made here: the file, the socket
+    // folder and the paths in the engine's text are named without the
+    // machine's folders.
+    const QString engineText = without_folders(givenText);
+    const QString place = without_folders(givenPlace);
     const QString sentence = fault_sentence(kind, place, embedded, work);
     const QString reason = engineText.simplified();
     if (sentence.isEmpty())

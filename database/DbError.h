@@ -85,6 +85,11 @@ private:
 // full disk say "没有保存" for a write and "没有完成" for a read.
 QString fault_sentence(DbError::Kind kind, const QString &place, bool embedded, Work work = Work::Write);
 
+// A text without the machine's folders: each absolute path in it is cut to
+// its last part (a database file to its name), so that no message shows
+// where the programs and the data lie.
+QString without_folders(const QString &text);
+
 // A refusal raised on purpose by a procedure (the document is approved, the
 // stock is short, ...). Callers show text() the way a driver error is shown.
 class ProcedureError : public DbError

@@ -16,6 +16,7 @@
 #include "platform/EnterMovesFocus.h"
 #include "platform/GridRoutines.h"
 #include "platform/MessageService.h"
+#include "platform/StatusLine.h"
 #include "documents/goods/GoodsUnits.h"
 #include "documents/goods/LineArithmetic.h"
 
@@ -96,9 +97,9 @@ Tfrm_csh_kucun_mx::Tfrm_csh_kucun_mx(Tfrm_csh_kucun_zhu *list)
     lb_dh->hide();
     Edit_hid = edit(this, "Edit_hid");
     Edit_hid->hide();
-    lb_err = new QLabel(this);
+    // A long refusal (a reason from the engine) wraps: the dialog keeps its width.
+    lb_err = new StatusLine(this);
     lb_err->setObjectName(QStringLiteral("lb_err"));
-    lb_err->setStyleSheet(QStringLiteral("color:red;font-weight:bold"));
 
     int r = 0;
     auto row = [&](const QString &a, QWidget *wa, const QString &b, QWidget *wb) {

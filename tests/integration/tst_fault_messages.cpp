@@ -84,6 +84,9 @@ private slots:
     {
         if (QFile::exists(away()))
             QFile::rename(away(), m_file);
+        if (!embedded())
+            m_prog->inst->connect(QString())->execute(QStringLiteral("alter database ") + m_set
+                                                      + QStringLiteral(" allow_connections true"));
         m_prog.reset();
         m_log.reset();
     }
@@ -93,11 +96,14 @@ private slots:
     void lostConnectionIsToldAndTheNextCommandReconnects();
     void readAfterACutSavesNothingAndLeavesNoEmptyWindow_data();
     void readAfterACutSavesNothingAndLeavesNoEmptyWindow();
+    void serverAwayOneCommandOneBox_data();
+    void serverAwayOneCommandOneBox();
     void damagedFileIsTold();
     void lockHeldByAnotherWorkstationIsTold();
 
 private:
     bool embedded() const { return !m_file.isEmpty(); }
+    QString fileName() const { return QFileInfo(m_file).fileName(); }
     QString away() const { return m_file + QStringLiteral(".away"); }
     std::unique_ptr<db::Connection> look() const { return m_prog->inst->connect(m_set); }
 
@@ -180,8 +186,11 @@ private:
     {
         QVERIFY2(shown.startsWith(start), qPrintable(shown));
         QVERIFY2(shown.contains(phrase), qPrintable(shown));
-        if (embedded())
-            QVERIFY2(shown.contains(m_file), qPrintable(shown));
+        // The file by its name: no message shows the machine's folders.
+        if (embedded()) {
+            QVERIFY2(shown.contains(fileName()), qPrintable(shown));
+            QVERIFY2(!shown.contains(QFileInfo(m_file).absolutePath()), qPrintable(shown));
+        }
         QVERIFY2(!shown.contains(kCustomCondition), qPrintable(shown));
     }
 
@@ -204,9 +213,28 @@ private:
         if (embedded())
             QVERIFY(QFile::rename(away(), m_file));
     }
+    // The server stopped (or the file gone) and not back yet: the sessions
+    // end and no new one is let in, so that every attempt to open the
+    // connection again fails as well.
+    void stopServer()
+    {
+        if (!embedded()) {
+            auto admin = m_prog->inst->connect(QString());
+            admin->execute(QStringLiteral("alter database ") + m_set + QStringLiteral(" allow_connections false"));
+        }
+        cut();
+    }
+    void startServer()
+    {
+        if (!embedded()) {
+            auto admin = m_prog->inst->connect(QString());
+            admin->execute(QStringLiteral("alter database ") + m_set + QStringLiteral(" allow_connections true"));
+        }
+        bringBack();
+    }
     QString lostPhrase() const
     {
-        return embedded() ? QStringLiteral("与数据库文件 ") + m_file + QStringLiteral(" 的连接已断开")
+        return embedded() ? QStringLiteral("与数据库文件 ") + fileName() + QStringLiteral(" 的连接已断开")
                           : QStringLiteral("与服务器的连接已断开");
     }
     // One reading command of the case; what it said (empty: nothing) and
@@ -350,7 +378,7 @@ void TstFaultMessages::lostConnectionIsToldAndTheNextCommandReconnects()
     cut();
     checkTold(saveDepartment(list), QStringLiteral("error|保存失败！（原因：") + lost, QStringLiteral("刚才的操作没有保存。"));
     if (embedded())
-        checkTold(saveDepartment(list), QStringLiteral("error|保存失败！（原因：找不到数据库文件 ") + m_file,
+        checkTold(saveDepartment(list), QStringLiteral("error|保存失败！（原因：找不到数据库文件 ") + fileName(),
             QStringLiteral("放回原处"));
     bringBack();
     QCOMPARE(departments(name), 0);
@@ -408,6 +436,58 @@ void TstFaultMessages::readAfterACutSavesNothingAndLeavesNoEmptyWindow()
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
+void TstFaultMessages::serverAwayOneCommandOneBox_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("report 查询") << QStringLiteral("report query");
+    QTest::newRow("report opening") << QStringLiteral("report opening");
+    QTest::newRow("document list") << QStringLiteral("documents");
+    QTest::newRow("master-data list 查询") << QStringLiteral("master list");
+}
+
+// The server stopped (the file gone): a command says so in one box, however
+// many reads it would have made; the next one says it again, once; once the
+// server is back the command works.
+void TstFaultMessages::serverAwayOneCommandOneBox()
+{
+    QFETCH(QString, command);
+    RepForm *report = nullptr;
+    GoodsDocEditor *editor = nullptr;
+    if (command == QLatin1String("report query")) {
+        report = openReport();
+        QVERIFY(report);
+        QTRY_VERIFY(report->dataset()->rowCount() > 0);
+    } else if (command == QLatin1String("master list")) {
+        auto *list = show_form<MasterListForm>(QStringLiteral("Tfrm_zl_qy_gys"), nullptr);
+        QVERIFY(list);
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+        QTRY_VERIFY(list->query()->rowCount() > 0);
+    } else if (command == QLatin1String("documents")) {
+        frm_main->menu_click(QStringLiteral("m_910302"));
+        editor = form_variable<GoodsDocEditor>(QStringLiteral("Tfrm_jxc_cg_rk_zhu"));
+        QVERIFY(editor);
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+    }
+    stopServer();
+    for (int round = 0; round < 2; ++round) {
+        const int before = int(m_log->messages().size());
+        bool read = false;
+        readCommand(command, report, editor, &read);
+        QList<coretest::Message> told = m_log->messages().mid(before);
+        QStringList texts;
+        for (const coretest::Message &m : told)
+            texts << m.text;
+        QVERIFY2(told.size() == 1, qPrintable(texts.join(QStringLiteral(" | "))));
+        QCOMPARE(told.first().icon, QStringLiteral("error"));
+        QVERIFY2(!told.first().text.contains(QStringLiteral("没有保存")), qPrintable(told.first().text));
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+    startServer();
+    bool read = false;
+    QCOMPARE(readCommand(command, report, editor, &read), QString());
+    QVERIFY(read);
+}
+
 void TstFaultMessages::damagedFileIsTold()
 {
     if (!embedded())
@@ -443,7 +523,7 @@ void TstFaultMessages::damagedFileIsTold()
     }
     c.execute(QStringLiteral("pragma shrink_memory"));
 
-    const QString damaged = QStringLiteral("数据库文件 ") + m_file + QStringLiteral(" 已损坏。");
+    const QString damaged = QStringLiteral("数据库文件 ") + fileName() + QStringLiteral(" 已损坏。");
     checkTold(queryReport(report), QStringLiteral("error|") + damaged, QStringLiteral("数据恢复"));
     checkTold(saveDepartment(list), QStringLiteral("error|保存失败！（原因：") + damaged, QStringLiteral("数据恢复"));
 }

@@ -103,8 +103,11 @@ void TestLostConnection::saveAfterACutTellsOnceStoresNothingAndTheNextSaveStores
     int before = int(m_log->texts().size());
     QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
     QString shown = lastMessage(before);
-    const QString lost = embedded() ? u8("与数据库文件 ") + m_file + u8(" 的连接已断开") : u8("与服务器的连接已断开");
+    // The file by its name: no message shows the machine's folders.
+    const QString fileName = QFileInfo(m_file).fileName();
+    const QString lost = embedded() ? u8("与数据库文件 ") + fileName + u8(" 的连接已断开") : u8("与服务器的连接已断开");
     QVERIFY2(shown.contains(lost), qPrintable(shown));
+    QVERIFY2(!embedded() || !shown.contains(QFileInfo(m_file).absolutePath()), qPrintable(shown));
     QVERIFY2(shown.contains(u8("重新执行该操作")), qPrintable(shown));
 
     if (embedded()) {
@@ -112,7 +115,8 @@ void TestLostConnection::saveAfterACutTellsOnceStoresNothingAndTheNextSaveStores
         before = int(m_log->texts().size());
         QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
         shown = lastMessage(before);
-        QVERIFY2(shown.contains(u8("找不到数据库文件 ") + m_file), qPrintable(shown));
+        QVERIFY2(shown.contains(u8("找不到数据库文件 ") + fileName), qPrintable(shown));
+        QVERIFY2(!shown.contains(QFileInfo(m_file).absolutePath()), qPrintable(shown));
         bringBack();
     }
     QCOMPARE(rows(count, { name }), 0);
