@@ -111,6 +111,10 @@ public:
     void runUnit(const std::function<void()> &work, int attempts = 5);
     // Retries made by runUnit on this connection since it was opened.
     int unitRetries() const { return m_unitRetries; }
+    // Units of work stored on this connection (outermost commits, and
+    // writes outside a unit), so that a command can tell whether a fault it
+    // met came after its save.
+    quint64 commitCount() const { return m_commits; }
 
     // Work put off until just before the outermost commit of the current
     // unit of work (a document's header totals after its line saves): run
@@ -245,6 +249,8 @@ private:
     void done(Prepared *p);
     void dropIdlePrepared();
     void spoil(const DbError &e);
+    // Counts a write outside a unit of work that succeeded (commitCount).
+    void noteStored(const QString &sql);
     // Throws (and marks the connection lost) when the engine finds the
     // session gone without the driver noticing (Engine::lostReason).
     void checkSession(const QString &sql);
@@ -295,6 +301,7 @@ private:
     void endCursorTransactionIfIdle();
     int m_procedureDepth = 0;
     int m_unitRetries = 0;
+    quint64 m_commits = 0;
     QString m_spoilText;
     DbError::Kind m_spoilKind = DbError::Kind::Other;
     bool m_spoilRefusal = false;

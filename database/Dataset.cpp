@@ -458,7 +458,7 @@ void Dataset::fetchMore(int count)
         try {
             got = fetchCursor(*d->cursorConnection, d->cursor, d->rows, count, nullptr);
         } catch (const DbError &e) {
-            d->readError = e.text();
+            d->readError = e.toldAs(Work::Fetch).text();
             failed = true;
             d->rows.truncate(first);
             closeCursor();
@@ -472,7 +472,7 @@ void Dataset::fetchMore(int count)
                 exhausted = true;
                 if (d->query->lastError().isValid()) {
                     Connection &on = d->reader ? *d->reader : *d->connection;
-                    d->readError = on.failure(d->query->lastError(), d->sql).text();
+                    d->readError = on.failure(d->query->lastError(), d->sql).toldAs(Work::Fetch).text();
                     failed = true;
                 }
                 break;

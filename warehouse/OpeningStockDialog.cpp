@@ -481,7 +481,6 @@ bool Tfrm_csh_kucun_mx::Action_okExecute()
                 Edit_jy_h_sl->text().trimmed() });
         });
         m_version = claimed;
-        m_list->Action_selectExecute();
     } catch (const db::StaleRecord &e) {
         // Another operator changed the line: what is stored is shown again,
         // in the dialog and in the list.
@@ -498,6 +497,9 @@ bool Tfrm_csh_kucun_mx::Action_okExecute()
     }
     msg::information(this, QStringLiteral("提示"), QStringLiteral("保存成功！"));
     lb_err->setText(QStringLiteral("保存成功"));
+    // The list shows the stored line; the line is saved whatever its reading
+    // meets (told by the command as a read after the save).
+    run_action(this, [&] { m_list->Action_selectExecute(); });
     Edit_lr->setFocus();
     return true;
 }
