@@ -337,6 +337,8 @@ void MasterListForm::Action_selectExecute()
         if (!m_desc.table.isEmpty())
             m_versions.read(DM->adoc_main);
         m_ds->close();
+        if (m_desc.stockValues)
+            charge_marked_months();
         m_ds->open(st.sql, st.binds);
         if (m_desc.layoutName.isEmpty()) {
             applyFixedColumns();

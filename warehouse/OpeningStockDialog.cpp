@@ -17,6 +17,7 @@
 #include "platform/EnterMovesFocus.h"
 #include "platform/GridRoutines.h"
 #include "platform/MessageService.h"
+#include "platform/StatusLine.h"
 #include "platform/Typing.h"
 #include "documents/DocumentCommands.h"
 #include "documents/goods/GoodsUnits.h"
@@ -100,9 +101,9 @@ Tfrm_csh_kucun_mx::Tfrm_csh_kucun_mx(Tfrm_csh_kucun_zhu *list)
     lb_dh->hide();
     Edit_hid = edit(this, "Edit_hid");
     Edit_hid->hide();
-    lb_err = new QLabel(this);
+    // A long refusal (a reason from the engine) wraps: the dialog keeps its width.
+    lb_err = new StatusLine(this);
     lb_err->setObjectName(QStringLiteral("lb_err"));
-    lb_err->setStyleSheet(QStringLiteral("color:red;font-weight:bold"));
 
     int r = 0;
     auto row = [&](const QString &a, QWidget *wa, const QString &b, QWidget *wb) {
@@ -498,7 +499,6 @@ bool Tfrm_csh_kucun_mx::Action_okExecute()
                 Edit_jy_h_sl->text().trimmed() });
         });
         m_version = claimed;
-        m_list->Action_selectExecute();
     } catch (const db::StaleRecord &e) {
         // Another operator changed the line: what is stored is shown again,
         // in the dialog and in the list.
@@ -515,6 +515,9 @@ bool Tfrm_csh_kucun_mx::Action_okExecute()
     }
     msg::information(this, QStringLiteral("提示"), QStringLiteral("保存成功！"));
     lb_err->setText(QStringLiteral("保存成功"));
+    // The list shows the stored line; the line is saved whatever its reading
+    // meets (told by the command as a read after the save).
+    run_action(this, [&] { m_list->Action_selectExecute(); });
     Edit_lr->setFocus();
     return true;
 }
