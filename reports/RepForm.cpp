@@ -9,6 +9,7 @@
 #include "database/Dataset.h"
 #include "database/procedures/StockLedger.h"
 #include "database/DbError.h"
+#include "database/SqlText.h"
 #include "platform/ColumnLayout.h"
 #include "platform/DataGrid.h"
 #include "platform/DateEdit.h"
@@ -450,7 +451,7 @@ bool RepForm::customCondition(QString &q, QVariantList &binds)
         binds << number;
     } else {
         q += QLatin1Char(' ') + link + QLatin1Char(' ') + f->column + QLatin1Char(' ') + op + QLatin1Char('?');
-        binds << QString((op == QLatin1String("like") ? QLatin1Char('%') + value + QLatin1Char('%') : value));
+        binds << (op == QLatin1String("like") ? db::contains_pattern(value) : value);
     }
     return true;
 }

@@ -36,6 +36,7 @@ private slots:
 
     void openingStockEntry();
     void openingStockListFiltersAndPrint();
+    void headOfficeSavesOutletLine();
     void openingBalancesEdited();
 
 private:
@@ -233,6 +234,46 @@ void TestWhsOpening::openingStockListFiltersAndPrint()
     QVERIFY(!list->N_sheji->isEnabled());
     QVERIFY(list->N_prive->isEnabled());
     set_full_rights();
+}
+
+// The head office keeps its outlets' opening stock: a stored line of an
+// outlet's warehouse is changed by keys and saved by a click on 保存; the
+// line and its batch stay that outlet's.
+void TestWhsOpening::headOfficeSavesOutletLine()
+{
+    m_p->c().execute(QStringLiteral("insert into csys_wd(pid, code, name, pym, bit_en) values (1, '1001001', '东城店', 'DCD', 1)"));
+    const int east = m_p->id("csys_wd", "name", QStringLiteral("东城店"));
+    m_p->c().execute(QStringLiteral("insert into zl_ck(name, wid, bit_en) values ('东城门市仓', ?, 1)"), { east });
+    const QString dh = opening_stock(*m_p, QStringLiteral("A001"), QStringLiteral("东城门市仓"), 7, 89.1);
+    QVERIFY(!dh.isEmpty());
+    QCOMPARE(cur_wid, QStringLiteral("1"));
+    auto *list = open_editor<Tfrm_csh_kucun_zhu>(QStringLiteral("Tfrm_csh_kucun_zhu"));
+    QCOMPARE(list->dataset()->rowCount(), 1);
+    bool ran = false;
+    on_modal([&](QDialog *d) {
+        auto *m = qobject_cast<Tfrm_csh_kucun_mx *>(d);
+        QVERIFY(m);
+        QCOMPARE(m->combox_ckid->currentText(), QStringLiteral("东城门市仓"));
+        QTest::mouseClick(m->Edit_jy_h_sl, Qt::LeftButton);
+        QTRY_VERIFY(m->Edit_jy_h_sl->hasFocus());
+        m->Edit_jy_h_sl->selectAll();
+        QTest::keyClicks(m->Edit_jy_h_sl, QStringLiteral("8"));
+        QTest::keyClick(m->Edit_jy_h_sl, Qt::Key_Return);
+        QCOMPARE(m->Edit_h_sl->text(), QStringLiteral("8"));
+        QTest::mouseClick(m->BitBtn1, Qt::LeftButton);
+        QCOMPARE(m->lb_err->text(), QStringLiteral("保存成功"));
+        ran = true;
+    });
+    QTest::mouseClick(list->tb_edit, Qt::LeftButton);
+    QVERIFY(ran);
+    QVERIFY(m_log->texts().contains(QStringLiteral("保存成功！")));
+    QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_kucun_csh")).toInt(), 1);
+    QCOMPARE(m_p->scalar(QStringLiteral("select jy_h_sl from jxc_kucun_csh where dh=?"), { dh }).toDouble(), 8.0);
+    QCOMPARE(m_p->scalar(QStringLiteral("select ckid from jxc_kucun_csh where dh=?"), { dh }).toInt(),
+        m_p->id("zl_ck", "name", QStringLiteral("东城门市仓")));
+    QCOMPARE(stock(*m_p, "A001", "东城门市仓"), 8.0);
+    for (const char *t : { "jxc_kucun_csh", "jxc_kucun" })
+        QCOMPARE(m_p->scalar(QStringLiteral("select wid from %1 where dh=?").arg(QLatin1String(t)), { dh }).toInt(), east);
 }
 
 void TestWhsOpening::openingBalancesEdited()
