@@ -30,6 +30,10 @@ endfunction()
 #   Demonstration businesses made by a test end on ZQ_TEST_DEMO_DATE instead of
 #   today, so that their figures do not change from day to day.
 set(ZQ_TEST_DEMO_DATE 2026-03-31)
+# The command before a test that runs on PostgreSQL (label engines): with a
+# pool of servers (scripts/pg-cluster.sh start DIR N) it takes a free one for
+# the test's lifetime, so these tests run side by side (ctest -j N).
+set(ZQ_ON_PG_SERVER sh ${CMAKE_SOURCE_DIR}/tests/support/pg-server.sh)
 function(zq_add_qtest name)
   cmake_parse_arguments(ARG "SERVER_COPY" "" "SOURCES;LINKS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -37,16 +41,22 @@ function(zq_add_qtest name)
   target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LINKS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE ZQ_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZQ_DIST_DIR="${ZQ_DIST_DIR}")
-  add_test(NAME ${name} COMMAND ${name})
+  # A test on PostgreSQL gets a server of its own (tests/support/pg-server.sh).
+  if("engines" IN_LIST ARG_LABELS)
+    add_test(NAME ${name} COMMAND ${ZQ_ON_PG_SERVER} $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZQ_DIST_DIR=${ZQ_DIST_DIR};ZQ_DEMO_DATE=${ZQ_TEST_DEMO_DATE}"
                                           TIMEOUT 600)
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()
   if(ARG_SERVER_COPY)
-    add_test(NAME ${name}_pg COMMAND sh -c "test -n \"$ZQ_TEST_PG_SERVER\" || exit 77; exec \"$0\"" $<TARGET_FILE:${name}>)
+    add_test(NAME ${name}_pg COMMAND ${ZQ_ON_PG_SERVER} --skip-without-server $<TARGET_FILE:${name}>)
     set_tests_properties(${name}_pg PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZQ_DIST_DIR=${ZQ_DIST_DIR};ZQ_DEMO_DATE=${ZQ_TEST_DEMO_DATE};ZQ_TEST_ENGINE=postgres"
       SKIP_RETURN_CODE 77 TIMEOUT 900 LABELS engines)
   endif()
 endfunction()
+

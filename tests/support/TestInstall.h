@@ -16,7 +16,8 @@
 // label engines) the databases are made on the PostgreSQL test server named
 // by ZQ_TEST_PG_SERVER / _USER / _PASSWORD instead, afresh (an earlier run's
 // databases of the same names are dropped), and dropped again at the end.
-// The system database's name is fixed, so such tests run one at a time.
+// The system database's name is fixed: each such test process has a server
+// of its own (tests/support/pg-server.sh), so they run side by side.
 
 #include "database/Connection.h"
 #include "database/Engine.h"
