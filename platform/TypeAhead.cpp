@@ -63,7 +63,13 @@ public:
         connect(
             b, &QAbstractButton::clicked, this,
             [this, press] {
-                if (press == m_press && m_armed)
+                if (press != m_press || !m_armed || m_delivering)
+                    return;
+                // The command is over: with nothing typed meanwhile the keys
+                // go their way again at once.
+                if (m_keys.isEmpty())
+                    drop();
+                else
                     deliverSoon(nullptr);
             },
             Qt::SingleShotConnection);
@@ -104,7 +110,8 @@ private:
         auto *w = qobject_cast<QWidget *>(watched);
         if (!w || qobject_cast<QMessageBox *>(w->window()) || qobject_cast<QMenu *>(w->window()))
             return false;
-        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        // Alt keys are commands; anything else typed (Ctrl+Home too) keeps its order.
+        if (k->modifiers() & Qt::AltModifier)
             return false;
         switch (k->key()) {
         case Qt::Key_Shift:

@@ -315,10 +315,20 @@ class TestKeyboardDay : public QObject
         const MenuItem *m = find_menu_item(item);
         if (!target || !m)
             return false;
+        // The item's menu, and its sub-menu's entry where it sits in one.
         QMenu *group = nullptr;
-        for (QAction *a : frm_main->menuBar()->actions())
-            if (a->menu() && a->menu()->actions().contains(target))
+        QAction *entry = nullptr;
+        for (QAction *a : frm_main->menuBar()->actions()) {
+            if (!a->menu())
+                continue;
+            if (a->menu()->actions().contains(target))
                 group = a->menu();
+            for (QAction *s : a->menu()->actions())
+                if (s->menu() && s->menu()->actions().contains(target)) {
+                    group = a->menu();
+                    entry = s;
+                }
+        }
         if (!group)
             return false;
         while (QWidget *p = QApplication::activePopupWidget())
@@ -336,6 +346,18 @@ class TestKeyboardDay : public QObject
         }
         if (!QTest::qWaitFor([group] { return QApplication::activePopupWidget() == group; }, 2000))
             return false;
+        if (entry) {
+            // Down to the sub-menu's entry, Right opens it.
+            for (int i = 0; i < 40 && group->activeAction() != entry; ++i)
+                QTest::keyClick(group, Qt::Key_Down);
+            if (group->activeAction() != entry)
+                return false;
+            QTest::keyClick(group, Qt::Key_Right);
+            QMenu *inner = entry->menu();
+            if (!QTest::qWaitFor([inner] { return QApplication::activePopupWidget() == inner; }, 2000))
+                return false;
+            group = inner;
+        }
         for (int i = 0; i < 40 && group->activeAction() != target; ++i)
             QTest::keyClick(group, Qt::Key_Down);
         if (group->activeAction() != target)
