@@ -5,6 +5,7 @@
 #include "core/DataModules.h"
 #include "core/LoginContext.h"
 #include "database/RecordVersion.h"
+#include "database/procedures/StockLedger.h"
 #include "platform/LookupBox.h"
 #include "platform/MessageService.h"
 
@@ -92,6 +93,17 @@ QString query_value(const QString &sql, const QVariantList &binds)
     q.close();
     q.open(sql, binds);
     return asText(firstRowField(q, QStringLiteral("zhi")));
+}
+
+void charge_marked_months()
+{
+    if (!DM)
+        return;
+    try {
+        accountdb::settle_monthly(DM->adoc_main);
+    } catch (const db::DbError &e) {
+        qWarning("months of monthly-average goods left marked, not charged before a read: %s", qPrintable(e.text()));
+    }
 }
 
 bool has_rows(const QString &sql, const QVariantList &binds)

@@ -24,6 +24,13 @@ class RowVersions;
 QString query_value(const QString &sql, const QVariantList &binds = {});
 // True when field `rows` of the first row is greater than 0.
 bool has_rows(const QString &sql, const QVariantList &binds = {});
+// Charges the months of 月均加权法 goods that workstations left marked (a
+// busy goods is charged once, later, not at each posting) before a window
+// reads a stock value or a cost: nothing a window shows is provisional. The
+// reports, the goods list (and so its printout) and the goods dialog call
+// it before their reads. A failure is logged and the months stay marked;
+// the window's own read that follows tells a fault of the connection.
+void charge_marked_months();
 // Clears the box (items and text) and adds field `name` of every row; a
 // field `code` goes with each item as its record code (lookup::CodeRole).
 void fill_combo(QComboBox *box, const QString &sql, const QVariantList &binds = {});

@@ -50,7 +50,8 @@ void mark_lost(bool &lost, DbError &lostError, const DbError &e, const QString &
 // connection's begin, savepoints and declares only read).
 bool writes(const QString &sql)
 {
-    static const QStringList kWords = { QStringLiteral("insert"), QStringLiteral("update"), QStringLiteral("delete"),
+    // A unit of work's begin counts as its first write: nothing of it is stored.
+    static const QStringList kWords = { QStringLiteral("begin"), QStringLiteral("insert"), QStringLiteral("update"), QStringLiteral("delete"),
         QStringLiteral("create"), QStringLiteral("drop"), QStringLiteral("alter"), QStringLiteral("replace"),
         QStringLiteral("truncate"), QStringLiteral("call"), QStringLiteral("exec"), QStringLiteral("merge"),
         QStringLiteral("grant"), QStringLiteral("revoke"), QStringLiteral("vacuum"), QStringLiteral("reindex") };
@@ -60,6 +61,13 @@ bool writes(const QString &sql)
         ++n;
     const QString first = t.left(n).toLower();
     return kWords.contains(first);
+}
+
+// Whether a statement run outside a unit of work stored something when it
+// succeeded (a write of its own; not the begin of a unit).
+bool stores_alone(const QString &sql)
+{
+    return writes(sql) && !sql.trimmed().startsWith(QLatin1String("begin"), Qt::CaseInsensitive);
 }
 
 // Values travel as the types both engines store: flags as integers, dates
@@ -187,7 +195,12 @@ void Connection::beforeStatement(const QString &sql)
         // outside one the connection opens again.
         if (m_depth > 0)
             throw m_lostError.toldAs(Work::Write).withSql(sql);
-        reconnectIfLost();
+        try {
+            reconnectIfLost();
+        } catch (const DbError &e) {
+            // Told for the statement that needed the connection.
+            throw e.toldAs(workOf(sql)).withSql(sql);
+        }
     } else if (m_reader && m_reader->isLost()) {
         checkAfterReaderLost();
     }
@@ -311,7 +324,14 @@ QSqlQuery Connection::run(const QString &sql, const QVariantList &binds, bool po
             spoil(e);
         throw e;
     }
+    noteStored(sql);
     return q;
+}
+
+void Connection::noteStored(const QString &sql)
+{
+    if (m_depth == 0 && stores_alone(sql))
+        ++m_commits;
 }
 
 Connection::Prepared *Connection::keptStatement(const QString &sql)
@@ -355,6 +375,7 @@ Connection::Prepared *Connection::runPrepared(const QString &sql, const QVariant
         spoil(e);
         throw e;
     }
+    noteStored(sql);
     p->busy = true;
     return p;
 }
@@ -395,6 +416,7 @@ bool Connection::runNative(const QString &sql, const QVariantList &binds, int &c
         spoil(e);
         throw e;
     }
+    noteStored(sql);
     return true;
 }
 
@@ -432,6 +454,7 @@ void Connection::forEachRow(const QString &sql, const QVariantList &binds, const
         eachRow(row);
     if (p->native->failed())
         fail();
+    noteStored(sql);
 }
 
 void Connection::dropIdlePrepared()
@@ -664,10 +687,14 @@ void Connection::runAfterCommit()
 {
     while (m_depth == 0 && !m_afterCommit.isEmpty()) {
         const auto [key, a] = m_afterCommit.takeFirst();
+        // The unit is stored whatever happens here: its command must not
+        // be told it failed.
         try {
             a.work();
         } catch (const DbError &e) {
             qCWarning(lcUnit, "after the commit, %s did not run: %s", qPrintable(key), qPrintable(e.text()));
+        } catch (const std::exception &e) {
+            qCWarning(lcUnit, "after the commit, %s did not run: %s", qPrintable(key), e.what());
         }
     }
 }
@@ -768,6 +795,16 @@ std::shared_ptr<Connection> Connection::cursorConnection()
         m_reader->open(m_params, m_installDir);
     }
     return m_reader;
+}
+
+std::unique_ptr<Connection> Connection::readerOfItsOwn() const
+{
+    if (!m_engine || m_engine->kind() != ServerAddress::Kind::Embedded || m_params.database.trimmed().isEmpty()
+        || is_master_database(m_params.database))
+        return nullptr;
+    auto reader = std::make_unique<Connection>();
+    reader->open(m_params, m_installDir);
+    return reader;
 }
 
 void Connection::runCursorStatement(const QString &text, const QString &sqlForError)
@@ -924,8 +961,10 @@ void Connection::commit()
             a.level = level - 1;
     }
     --m_depth;
-    if (m_depth == 0)
+    if (m_depth == 0) {
+        ++m_commits;
         runAfterCommit();
+    }
 }
 
 void Connection::rollback()

@@ -111,6 +111,10 @@ public:
     void runUnit(const std::function<void()> &work, int attempts = 5);
     // Retries made by runUnit on this connection since it was opened.
     int unitRetries() const { return m_unitRetries; }
+    // Units of work stored on this connection (outermost commits, and
+    // writes outside a unit), so that a command can tell whether a fault it
+    // met came after its save.
+    quint64 commitCount() const { return m_commits; }
 
     // Work put off until just before the outermost commit of the current
     // unit of work (a document's header totals after its line saves): run
@@ -192,6 +196,15 @@ public:
     // fetch runs in a savepoint, so that a failing statement ends its own
     // cursor only. A window holds the connection as long as its cursor.
     std::shared_ptr<Connection> cursorConnection();
+    // On the embedded engine: a connection of its own to the same database
+    // file, for a window's read whose rows are handed out as the grid
+    // scrolls. A statement with rows left unread holds a read of the file
+    // open on its connection; on this connection it would keep this one's
+    // view of the file from before another program's commit, and the next
+    // write here could never take the file ("database is locked" until the
+    // window read to its end). nullptr on the server engine and for a
+    // database without a file (in memory).
+    std::unique_ptr<Connection> readerOfItsOwn() const;
     // On the cursor connection: declares cursor `name` for a select (in the
     // engine's text, values written in); throws DbError.
     void declareCursor(const QString &name, const QString &selectText);
@@ -236,6 +249,8 @@ private:
     void done(Prepared *p);
     void dropIdlePrepared();
     void spoil(const DbError &e);
+    // Counts a write outside a unit of work that succeeded (commitCount).
+    void noteStored(const QString &sql);
     // Throws (and marks the connection lost) when the engine finds the
     // session gone without the driver noticing (Engine::lostReason).
     void checkSession(const QString &sql);
@@ -286,6 +301,7 @@ private:
     void endCursorTransactionIfIdle();
     int m_procedureDepth = 0;
     int m_unitRetries = 0;
+    quint64 m_commits = 0;
     QString m_spoilText;
     DbError::Kind m_spoilKind = DbError::Kind::Other;
     bool m_spoilRefusal = false;

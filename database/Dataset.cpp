@@ -155,6 +155,10 @@ struct Dataset::Private
     QVariantList binds;
 
     bool open = false;
+    // The embedded engine's connection of the dataset's own that `query`
+    // reads on (Connection::readerOfItsOwn), while rows remain; declared
+    // before the query, so that the query goes first.
+    std::unique_ptr<Connection> reader;
     std::optional<QSqlQuery> query; // kept open while rows remain to be fetched
     QStringList names;
     QHash<QString, int> index; // lower-cased name -> field
@@ -248,6 +252,7 @@ void Dataset::open()
     Connection &c = *d->connection;
     c.beforeStatement(d->sql);
     c.writeQueued();
+    std::unique_ptr<Connection> reader;   // before the query: it goes after it
     std::optional<QSqlQuery> query;
     d->fresh.clear(0);
     d->freshNames.clear();
@@ -257,35 +262,34 @@ void Dataset::open()
         && is_select(d->sql)) {
         openCursor();
     } else {
-        QSqlQuery q(c.qdb());
-        q.setForwardOnly(c.engine().kind() == ServerAddress::Kind::Embedded);
-        const QString text = c.engine().adaptSql(d->sql);
-        if (!run_watched(c, [&] { return q.prepare(text); }))
-            throw c.failure(q.lastError(), d->sql);
-        for (const QVariant &v : d->binds)
-            q.addBindValue(v);
-        if (!run_watched(c, [&q] { return q.exec(); }))
-            throw c.failure(q.lastError(), d->sql);
-        const QSqlRecord rec = q.record();
-        for (int i = 0; i < rec.count(); ++i)
-            d->freshNames << rec.fieldName(i);
-        d->fresh.clear(int(d->freshNames.size()));
-        if (q.isSelect()) {
-            while (d->fresh.size() < kFirstBatch && q.next())
-                d->fresh.appendFrom(q);
-            // A row the engine failed to produce ends the loop as the end
-            // of the result does; the window must not take it for the end.
-            if (q.lastError().isValid())
-                throw c.failure(q.lastError(), d->sql);
-            if (d->fresh.size() == kFirstBatch)
-                query = std::move(q);
+        // On the embedded engine a result with rows left unread is read on
+        // a connection of its own (see Connection::readerOfItsOwn), so that
+        // no read stays open on the connection that writes: a window that
+        // shows the first rows of a long list would otherwise make every
+        // save fail once another program had committed. A report or list
+        // window's statement goes there at once; any other runs here, and
+        // only one with rows left runs there again, whole.
+        const bool aside = c.engine().kind() == ServerAddress::Kind::Embedded && c.transactionDepth() == 0
+                           && is_select(d->sql);
+        if (aside && d->serverCursor)
+            reader = c.readerOfItsOwn();
+        query = readFirstBatch(reader ? *reader : c);
+        if (query && aside && !reader) {
+            query->finish();
+            query.reset();
+            reader = c.readerOfItsOwn();
+            if (reader)
+                query = readFirstBatch(*reader);
         }
+        if (!query)
+            reader.reset();
     }
 
     emit aboutToReset();
     if (d->query)
         d->query->finish();
     d->query = std::move(query);
+    d->reader = std::move(reader);
     closeCursor();
     d->cursor = d->freshCursor;
     d->cursorConnection = std::move(d->freshCursorConnection);
@@ -307,6 +311,36 @@ void Dataset::open()
 }
 
 void Dataset::setServerCursor(bool on) { d->serverCursor = on; }
+
+std::optional<QSqlQuery> Dataset::readFirstBatch(Connection &c)
+{
+    d->freshNames.clear();
+    d->fresh.clear(0);
+    QSqlQuery q(c.qdb());
+    q.setForwardOnly(c.engine().kind() == ServerAddress::Kind::Embedded);
+    const QString text = c.engine().adaptSql(d->sql);
+    if (!run_watched(c, [&] { return q.prepare(text); }))
+        throw c.failure(q.lastError(), d->sql);
+    for (const QVariant &v : d->binds)
+        q.addBindValue(v);
+    if (!run_watched(c, [&q] { return q.exec(); }))
+        throw c.failure(q.lastError(), d->sql);
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        d->freshNames << rec.fieldName(i);
+    d->fresh.clear(int(d->freshNames.size()));
+    if (!q.isSelect())
+        return std::nullopt;
+    while (d->fresh.size() < kFirstBatch && q.next())
+        d->fresh.appendFrom(q);
+    // A row the engine failed to produce ends the loop as the end of the
+    // result does; the window must not take it for the end.
+    if (q.lastError().isValid())
+        throw c.failure(q.lastError(), d->sql);
+    if (d->fresh.size() < kFirstBatch)
+        return std::nullopt;
+    return std::optional<QSqlQuery>(std::move(q));
+}
 
 void Dataset::closeCursor()
 {
@@ -387,6 +421,7 @@ void Dataset::close()
     if (d->query)
         d->query->finish();
     d->query.reset();
+    d->reader.reset();
     closeCursor();
     d->open = false;
     const size_t heldBefore = d->rows.bytes();
@@ -423,7 +458,7 @@ void Dataset::fetchMore(int count)
         try {
             got = fetchCursor(*d->cursorConnection, d->cursor, d->rows, count, nullptr);
         } catch (const DbError &e) {
-            d->readError = e.text();
+            d->readError = e.toldAs(Work::Fetch).text();
             failed = true;
             d->rows.truncate(first);
             closeCursor();
@@ -436,7 +471,8 @@ void Dataset::fetchMore(int count)
             if (!d->query->next()) {
                 exhausted = true;
                 if (d->query->lastError().isValid()) {
-                    d->readError = d->connection->failure(d->query->lastError(), d->sql).text();
+                    Connection &on = d->reader ? *d->reader : *d->connection;
+                    d->readError = on.failure(d->query->lastError(), d->sql).toldAs(Work::Fetch).text();
                     failed = true;
                 }
                 break;
@@ -446,6 +482,7 @@ void Dataset::fetchMore(int count)
         if (exhausted) {
             d->query->finish();
             d->query.reset();
+            d->reader.reset();
         }
     }
     // Asked for by a view as it scrolls, where no message can be shown: the
@@ -494,6 +531,7 @@ void Dataset::setFieldNames(const QStringList &names)
     if (d->query)
         d->query->finish();
     d->query.reset();
+    d->reader.reset();
     closeCursor();
     d->rows.clear(int(names.size()));
     d->count = 0;

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <optional>
+#include <QSqlQuery>
 
 namespace db {
 
@@ -141,6 +142,9 @@ signals:
     void rowsAboutToBeRemoved(int first, int last);
 
 private:
+    // Runs the statement on c and reads its first rows into the fresh
+    // batch; the query when rows remain.
+    std::optional<QSqlQuery> readFirstBatch(Connection &c);
     void openCursor();
     void closeCursor();
     static int fetchCursor(Connection &c, const QString &name, DatasetRows &rows, int count, QStringList *names);

@@ -7,8 +7,11 @@ namespace db {
 
 // What the command that met an engine fault was doing: writing (nothing of
 // its unit of work was stored) or only reading. The fault's sentence says
-// "没有保存" only for a write.
-enum class Work { Read, Write };
+// "没有保存" only for a write. ReadAfterSave: a read of a command whose unit
+// of work had been stored already (a window showing what it saved): the
+// sentence says the command was saved and must not be repeated. Fetch: the
+// rest of a window's rows, read as its grid scrolls, outside any command.
+enum class Work { Read, Write, ReadAfterSave, Fetch };
 
 // A failure reported by the database layer. text() is what the window shows
 // (the driver's text for a driver error; the procedure's message for a
@@ -82,8 +85,14 @@ private:
 // and what to do; place is the database file (embedded engine) or the
 // server. Empty for kinds that windows word themselves (Other, ForeignKey,
 // Unique, DatabaseInUse, FileAccess, NotBackup). A lost connection and a
-// full disk say "没有保存" for a write and "没有完成" for a read.
+// full disk say "没有保存" for a write and "没有完成" for a read; after a
+// save, that it was saved; for a grid's rows, that they were not read.
 QString fault_sentence(DbError::Kind kind, const QString &place, bool embedded, Work work = Work::Write);
+
+// A text without the machine's folders: each absolute path in it is cut to
+// its last part (a database file to its name), so that no message shows
+// where the programs and the data lie.
+QString without_folders(const QString &text);
 
 // A refusal raised on purpose by a procedure (the document is approved, the
 // stock is short, ...). Callers show text() the way a driver error is shown.

@@ -224,4 +224,18 @@ QString without_final_order_by(const QString &sql)
     return out;
 }
 
+QString contains_pattern(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 4);
+    out += QLatin1Char('%');
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('%') || ch == QLatin1Char('_') || ch == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        out += ch;
+    }
+    out += QLatin1Char('%');
+    return out;
+}
+
 } // namespace db

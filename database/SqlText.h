@@ -28,4 +28,10 @@ QStringList split_sql_script(const QString &script);
 // (for update) comes back unchanged, as does one without such an ORDER BY.
 QString without_final_order_by(const QString &sql);
 
+// The like pattern that finds `text` anywhere in a value ("%" text "%"),
+// with the text's own %, _ and \ taken literally: both engines read "\"
+// as like's escape character when a statement names none. Every condition
+// a clerk types goes through it, bound as a parameter.
+QString contains_pattern(const QString &text);
+
 } // namespace db

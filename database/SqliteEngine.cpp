@@ -314,7 +314,9 @@ void fn_like(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             return;
         }
     }
-    QChar esc;
+    // Without an escape clause a backslash escapes, as on PostgreSQL, so a
+    // pattern means the same on both engines.
+    QChar esc = QLatin1Char('\\');
     if (argc == 3) {
         const QString e = arg_text(argv[2]);
         if (e.size() != 1) {

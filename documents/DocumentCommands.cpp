@@ -2,6 +2,7 @@
 
 #include "core/Action.h"
 #include "core/LoginContext.h"
+#include "platform/Typing.h"
 
 #include <QAction>
 #include <QMenu>
@@ -19,6 +20,18 @@ DocumentCommands::DocumentCommands(QWidget *window, bool withLineMenu)
     }
 }
 
+bool run_command(QWidget *window, const std::function<void()> &handler)
+{
+    bool ran = false;
+    run_action(window, [&] {
+        if (typing::finish(window)) {
+            handler();
+            ran = true;
+        }
+    });
+    return ran;
+}
+
 QToolButton *DocumentCommands::addButton(const QString &name, const QString &text, Handler handler)
 {
     auto *b = new QToolButton(m_toolBar);
@@ -26,7 +39,7 @@ QToolButton *DocumentCommands::addButton(const QString &name, const QString &tex
     b->setText(text);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     if (handler)
-        QObject::connect(b, &QToolButton::clicked, m_window, [w = m_window, handler] { run_action(w, handler); });
+        QObject::connect(b, &QToolButton::clicked, m_window, [w = m_window, handler] { run_command(w, handler); });
     m_toolActions.insert(b, m_toolBar->addWidget(b));
     return b;
 }
@@ -57,7 +70,7 @@ DocumentCommands::PrintMenu DocumentCommands::addPrintMenu(
     auto item = [this, &m](const char *name, const QString &text, Handler handler) {
         QAction *a = m.menu->addAction(text);
         a->setObjectName(QString::fromLatin1(name));
-        QObject::connect(a, &QAction::triggered, m_window, [w = m_window, handler] { run_action(w, handler); });
+        QObject::connect(a, &QAction::triggered, m_window, [w = m_window, handler] { run_command(w, handler); });
         return a;
     };
     m.print = item("N_print", QStringLiteral("打印"), std::move(print));
@@ -75,7 +88,7 @@ QAction *DocumentCommands::addMenuItem(const QString &name, const QString &text,
     QAction *a = m_lineMenu->addAction(text);
     a->setObjectName(name);
     if (handler)
-        QObject::connect(a, &QAction::triggered, m_window, [w = m_window, handler] { run_action(w, handler); });
+        QObject::connect(a, &QAction::triggered, m_window, [w = m_window, handler] { run_command(w, handler); });
     return a;
 }
 

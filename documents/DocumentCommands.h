@@ -14,7 +14,8 @@ class QWidget;
 // The commands of a document window: the tool bar ToolBar1 with its tb_*
 // buttons, the print menu PopupMenu_print (N_print / N_prive / N_sheji) under
 // 打印, and the line pop-up PopupMenu_main. Every handler runs through
-// run_action (a database error shows its box). A tool button sits in the tool
+// run_command: the typing in progress is finished first, and a database
+// error shows its box. A tool button sits in the tool
 // bar through a QAction, which is what hides it: setCommandVisible /
 // isCommandVisible.
 class DocumentCommands
@@ -54,6 +55,12 @@ private:
     QMenu *m_lineMenu = nullptr;
     QHash<QToolButton *, QAction *> m_toolActions;
 };
+
+// Runs a command of `window` (through run_action) once the typing in
+// progress is finished (typing::finish: the cell or box being typed in is
+// taken as leaving it by Enter would take it, the line computed); a refused
+// text stops the command. True when the command ran.
+bool run_command(QWidget *window, const std::function<void()> &handler);
 
 // The commands a rights pass and the approved state govern. Absent commands
 // (nullptr) are skipped: a header-only document has no row commands.

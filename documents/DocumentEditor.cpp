@@ -18,8 +18,10 @@
 #include "platform/MessageService.h"
 #include "platform/Mnemonics.h"
 #include "platform/StatusLine.h"
+#include "platform/Typing.h"
 
 #include <QAbstractSpinBox>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -330,6 +332,18 @@ bool DocumentEditor::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void DocumentEditor::closeEvent(QCloseEvent *e)
+{
+    // Closing is a command too: the typing in progress ends first, and a
+    // refused text keeps the window open on it (a failing database does not).
+    bool finished = false;
+    if (run_action(this, [&] { finished = typing::finish(this); }) && !finished) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
 }
 
 void DocumentEditor::showEvent(QShowEvent *e)

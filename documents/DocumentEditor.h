@@ -128,6 +128,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // Builds the window through the hooks; called by the derived constructor.

@@ -13,6 +13,7 @@
 #include "platform/DataGrid.h"
 #include "platform/GridRoutines.h"
 #include "platform/MessageService.h"
+#include "platform/Typing.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -65,10 +66,10 @@ void LineDocumentEditor::buildBody(QVBoxLayout *v)
         context->setObjectName(QStringLiteral("PopupMenu_lines"));
         N_addrow = context->addAction(QStringLiteral("增加行"));
         N_addrow->setObjectName(QStringLiteral("N_addrow"));
-        connect(N_addrow, &QAction::triggered, this, [this] { run_action(this, [&] { Action_rowaddExecute(); }); });
+        connect(N_addrow, &QAction::triggered, this, [this] { run_command(this, [&] { Action_rowaddExecute(); }); });
         N_delrow = context->addAction(QStringLiteral("删除行"));
         N_delrow->setObjectName(QStringLiteral("N_delrow"));
-        connect(N_delrow, &QAction::triggered, this, [this] { run_action(this, [&] { Action_rowdelExecute(); }); });
+        connect(N_delrow, &QAction::triggered, this, [this] { run_command(this, [&] { Action_rowdelExecute(); }); });
         if (PopupMenu_print) {
             context->addSeparator();
             context->addActions(PopupMenu_print->actions());
@@ -84,10 +85,20 @@ void LineDocumentEditor::buildBody(QVBoxLayout *v)
         [this] { run_action(this, [&] { lineDoubleClicked(); }); });
     connect(DBGridEh1, &QAbstractItemView::pressed, this, [this] { run_action(this, [&] { linePressed(); }); });
     // Leaving a cell of a line being edited, by Tab, an arrow key or a
-    // click, computes the line as Enter does.
-    connect(DBGridEh1, &DataGrid::cellLeft, this, [this](const QModelIndex &previous) {
-        if (m_lines && m_lines->isEditing() && m_lines->currentRow() == previous.row())
+    // click, computes the line as Enter does; so does a value stored by an
+    // editor closed any other way (a click into the empty grid or out of it).
+    auto computeLine = [this](const QModelIndex &at) {
+        if (m_lines && m_lines->isEditing() && m_lines->currentRow() == at.row())
             run_action(this, [&] { Action_mouse_clickExecute(); });
+    };
+    connect(DBGridEh1, &DataGrid::cellLeft, this, computeLine);
+    connect(DBGridEh1, &DataGrid::cellTyped, this, computeLine);
+    // A command first finishes the typing (the cell stored, see
+    // run_command), then computes the line being edited as Enter would.
+    typing::on_finish(this, [this] {
+        if (m_lines && m_lines->isEditing() && m_lines->currentRow() >= 0)
+            Action_mouse_clickExecute();
+        return true;
     });
     //connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
     //    [this] { run_action(this, [&] { currentLineChanged(); }); });
@@ -418,9 +429,10 @@ void LineDocumentEditor::Action_rowaddExecute()
         return;
     if (!m_lines || !m_lines->isOpen())
         return;
-    // The line being left is computed first, as leaving its cell would.
-    if (m_lines->isEditing())
-        Action_mouse_clickExecute();
+    // The line being left is stored and computed first, as leaving its cell
+    // would (a cell still being typed in included).
+    if (!typing::finish(this))
+        return;
     m_lines->appendRow();
     DBGridEh1->setFocus();
     initNewLine();

@@ -78,6 +78,7 @@ MasterListDesc goodsList(bool picker)
     // (their foreign keys refuse the delete as "in use").
     s.alsoDelete = {QStringLiteral("delete from zl_hp_hj where hid=?"), QStringLiteral("delete from zl_hp_hk where hid=?")};
     s.editClass = picker ? QStringLiteral("Tfrm_zl_hp_return_edit") : QStringLiteral("Tfrm_zl_hp_edit");
+    s.stockValues = true;
     return s;
 }
 
@@ -184,6 +185,7 @@ RecordDialogDesc goodsDialog(bool reduced)
         s.addText = QStringLiteral("保存新增");
     }
     s.failureText = QStringLiteral("保存失败，编码重复！");
+    s.stockValues = true;
     return s;
 }
 

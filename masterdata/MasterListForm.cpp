@@ -309,13 +309,8 @@ void MasterListForm::Action_selectExecute()
             const bool picked = combo && lookup::pickedItem(combo) >= 0;
             switch (f.kind) {
             case FilterKind::Edit:
+            case FilterKind::Combo: // an entry of the list too: its name is held by others' names
                 st.likeAny(f.columns, t);
-                break;
-            case FilterKind::Combo:
-                if (picked && f.columns.size() == 1)
-                    st.equals(f.columns.first(), t);
-                else
-                    st.likeAny(f.columns, t);
                 break;
             case FilterKind::YesNo:
                 st.yesNo(f.columns.value(0), t);
@@ -342,6 +337,8 @@ void MasterListForm::Action_selectExecute()
         if (!m_desc.table.isEmpty())
             m_versions.read(DM->adoc_main);
         m_ds->close();
+        if (m_desc.stockValues)
+            charge_marked_months();
         m_ds->open(st.sql, st.binds);
         if (m_desc.layoutName.isEmpty()) {
             applyFixedColumns();

@@ -86,6 +86,9 @@ struct MasterListDesc
     bool systemRowOne = false;
     QString editClass;
     bool columnSettings = true;
+    // Shows stock values (库存单价, 库存金额): the months left marked are
+    // charged before each read (charge_marked_months).
+    bool stockValues = false;
 };
 
 class MasterListForm : public QWidget

@@ -5,6 +5,7 @@
 #include "database/Connection.h"
 #include "database/Dataset.h"
 #include "database/RecordVersion.h"
+#include "database/SqlText.h"
 #include "platform/LookupBox.h"
 #include "platform/MessageService.h"
 
@@ -81,7 +82,7 @@ void Statement::likeAny(const QStringList &columns, const QString &t)
     for (const QString &c : columns) {
         checkIdentifier(c);
         parts << c + QStringLiteral(" like ?");
-        binds << QVariant(QStringLiteral("%") + t + QStringLiteral("%"));
+        binds << QVariant(db::contains_pattern(t));
     }
     if (columns.size() == 1)
         sql += QStringLiteral(" and ") + parts.first();
@@ -111,15 +112,6 @@ void Statement::codePrefixes(const QString &column, const QStringList &codes)
         binds << QVariant(code + QStringLiteral("%"));
     }
     sql += QStringLiteral(" and (") + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
-}
-
-void Statement::equals(const QString &column, const QString &text)
-{
-    if (text.isEmpty())
-        return;
-    checkIdentifier(column);
-    sql += QStringLiteral(" and ") + column + QStringLiteral("=?");
-    binds << QVariant(text);
 }
 
 void Statement::yesNo(const QString &column, const QString &t)

@@ -49,8 +49,6 @@ struct Statement
     // " and (column like ? or ...)" with code% for each code: those records
     // and everything below them; none at all for an empty list.
     void codePrefixes(const QString &column, const QStringList &codes);
-    // " and column=?": the one record a listed entry names.
-    void equals(const QString &column, const QString &text);
     // "是": " and column=1", "否": " and column=0", anything else: nothing.
     void yesNo(const QString &column, const QString &text);
 };

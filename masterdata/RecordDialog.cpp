@@ -254,6 +254,8 @@ void RecordDialog::openRecord(const QString &id)
         fillLookups();
         // The version first: a change stored while the record is read makes
         // the next save refuse, never pass over what the dialog does not show.
+        if (m_desc.stockValues)
+            charge_marked_months();
         m_version = db::read_version(DM->adoc_main, m_desc.table, m_id);
         db::Dataset &q = DM->adoq_pub;
         q.close();

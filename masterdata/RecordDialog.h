@@ -73,6 +73,9 @@ struct RecordDialogDesc
     QString okText = QStringLiteral("确定");
     QString addText;        // "保存新增" / "新增保存"; empty: no such button
     QString failureText = QStringLiteral("保存失败！编码重复");
+    // Shows stock values (库存金额): the months left marked are charged
+    // before the record is read (charge_marked_months).
+    bool stockValues = false;
 };
 
 class RecordDialog : public QWidget, public RecordEditor

@@ -262,6 +262,28 @@ public:
         model->setData(index, value, Qt::EditRole);
     }
 
+    // The refusal of the editor's text for `index`, empty when it is taken.
+    QString refusal(QWidget *editor, const QModelIndex &index) const
+    {
+        QString text, error;
+        if (typedText(editor, &text) && index.isValid() && text != editorText(index))
+            checked(index, text, &error);
+        return error;
+    }
+
+    // Told with the editor kept open and its text selected, to type again.
+    void refuse(QWidget *editor, const QString &error) const
+    {
+        m_refusing = true;
+        msg::information(m_grid->window(), QStringLiteral("提示"), error);
+        m_refusing = false;
+        editor->setFocus();
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            line->selectAll();
+        else if (auto *box = qobject_cast<QComboBox *>(editor); box && box->lineEdit())
+            box->lineEdit()->selectAll();
+    }
+
 protected:
     bool eventFilter(QObject *object, QEvent *event) override
     {
@@ -273,19 +295,8 @@ protected:
             const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
             const bool tab = ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab;
             if (editor && (enter || tab)) {
-                QString text, error;
-                const QModelIndex index = m_grid->currentIndex();
-                if (typedText(editor, &text) && index.isValid() && text != editorText(index))
-                    checked(index, text, &error);
-                if (!error.isEmpty()) {
-                    m_refusing = true;
-                    msg::information(m_grid->window(), QStringLiteral("提示"), error);
-                    m_refusing = false;
-                    editor->setFocus();
-                    if (auto *line = qobject_cast<QLineEdit *>(editor))
-                        line->selectAll();
-                    else if (auto *box = qobject_cast<QComboBox *>(editor); box && box->lineEdit())
-                        box->lineEdit()->selectAll();
+                if (const QString error = refusal(editor, m_grid->currentIndex()); !error.isEmpty()) {
+                    refuse(editor, error);
                     return true;
                 }
             }
@@ -542,16 +553,33 @@ void DataGrid::setReadOnly(bool readOnly)
 
 bool DataGrid::isReadOnly() const { return m_model->isReadOnly(); }
 
-void DataGrid::commitTyping()
+bool DataGrid::commitTyping()
 {
     if (state() != QAbstractItemView::EditingState)
-        return;
+        return true;
     const QModelIndex index = currentIndex();
     QWidget *editor = index.isValid() ? indexWidget(index) : nullptr;
     if (!editor)
-        return;
+        return true;
+    if (const QString error = m_delegate->refusal(editor, index); !error.isEmpty()) {
+        m_delegate->refuse(editor, error);
+        return false;
+    }
     commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+void DataGrid::commitData(QWidget *editor)
+{
+    // The editor lies over its cell (the current one may have moved on already).
+    QPersistentModelIndex index = indexAt(editor->geometry().center());
+    if (!index.isValid())
+        index = currentIndex();
+    const QVariant before = index.data(Qt::EditRole);
+    QTableView::commitData(editor);
+    if (index.isValid() && index.data(Qt::EditRole) != before)
+        emit cellTyped(index);
 }
 
 void DataGrid::setFooterVisible(bool visible)

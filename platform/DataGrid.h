@@ -86,8 +86,10 @@ public:
     bool isReadOnly() const;
     // Ends the typing in an open cell editor: the text goes to the cell as
     // when the cell is left (checked the same way) and the editor closes.
-    // Commands reached by a key or a button that takes no focus call it first.
-    void commitTyping();
+    // A refused text is told and the editor stays open: false. Commands
+    // reached by a key or a button that takes no focus call it first
+    // (typing::finish).
+    bool commitTyping();
 
     // Footer row: a static text or the sum of the column over all rows.
     void setFooterVisible(bool visible);
@@ -164,6 +166,10 @@ signals:
     // click), its typing already stored; sent while the dataset's current
     // row is still the row of `previous`, before an edited row is posted.
     void cellLeft(const QModelIndex &previous);
+    // A cell editor stored a changed value into `index` (however the editor
+    // was closed: Enter, Tab, a click in the grid's empty area or anywhere
+    // else, a command finishing the typing).
+    void cellTyped(const QModelIndex &index);
     // A write of this grid's rows was refused as stale: the window shows
     // what is stored (queries again).
     void storedRowsChanged();
@@ -176,6 +182,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void commitData(QWidget *editor) override;
 
 private:
     friend class GridDelegate;

@@ -49,12 +49,13 @@ void attach(QComboBox *box, Leaving leaving = Leaving::Refuse);
 // the typed text and nothing is refused: a text that matches nothing simply
 // gives an empty result. The list still offers the records: an entry picked
 // from it (the pop-up list, the arrow keys) makes the box's text that item's
-// text, and a text that is exactly one item's (picked, or typed whole) names
-// that one record (`pickedItem`). Marked by the property "zq_condition".
+// text, matched by containment as any typed text is (an account "现金" finds
+// "现金备用" too). Marked by the property "zq_condition".
 void attachCondition(QComboBox *box);
 
-// The item a condition box's text names: the index of the item whose text
-// it is exactly, -1 for an empty text or any other (a containment match).
+// The item whose text a condition box's text is exactly; -1 for an empty
+// text or any other. Only a tree's condition reads it: an entry of the list
+// (a category, area or outlet caption) covers its node and those below it.
 int pickedItem(const QComboBox *box);
 
 // Whether the box's text is empty or one of its items' texts.

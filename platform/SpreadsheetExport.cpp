@@ -94,13 +94,20 @@ QByteArray shortestNumbers(const QByteArray &xml)
     return out;
 }
 
+// A failure while the file is written, with the library's own words.
+QString writeFailure(const QString &path, const QString &detail)
+{
+    return QStringLiteral("写入文件“%1”时出错（%2）。请重新导出，或选择另一个文件夹。")
+        .arg(QDir::toNativeSeparators(path), detail);
+}
+
 bool rewriteNumbers(const QString &path, QString *error)
 {
     int code = 0;
     zip_t *z = zip_open(QFile::encodeName(path).constData(), 0, &code);
     if (!z) {
         if (error)
-            *error = QStringLiteral("cannot reopen %1 (zip error %2)").arg(path).arg(code);
+            *error = writeFailure(path, QStringLiteral("zip %1").arg(code));
         return false;
     }
     std::list<QByteArray> kept; // the replaced sheets live until the archive is written
@@ -127,14 +134,14 @@ bool rewriteNumbers(const QString &path, QString *error)
             if (src)
                 zip_source_free(src);
             if (error)
-                *error = QString::fromUtf8(zip_strerror(z));
+                *error = writeFailure(path, QString::fromUtf8(zip_strerror(z)));
             zip_discard(z);
             return false;
         }
     }
     if (zip_close(z) < 0) {
         if (error)
-            *error = QString::fromUtf8(zip_strerror(z));
+            *error = writeFailure(path, QString::fromUtf8(zip_strerror(z)));
         zip_discard(z);
         return false;
     }
@@ -174,13 +181,37 @@ QString exported_text(const QString &path)
     return QStringLiteral("导出完成，已保存到文件：%1").arg(QDir::toNativeSeparators(path));
 }
 
+QString unwritable_text(const QString &path)
+{
+    const QFileInfo f(path);
+    return QStringLiteral("无法在文件夹“%1”中写入文件“%2”：该文件夹不存在或不允许写入，或同名文件正被占用。\n"
+                          "请重新导出，选择另一个文件夹（如“文档”），或换一个文件名。")
+        .arg(QDir::toNativeSeparators(f.absolutePath()), f.fileName());
+}
+
+bool writable(const QString &path)
+{
+    const QFileInfo f(path);
+    const QFileInfo dir(f.absolutePath());
+    if (!dir.isDir() || !dir.isWritable())
+        return false;
+    return !f.exists() || (f.isFile() && f.isWritable());
+}
+
 bool write_xlsx(const QList<DataGrid *> &grids, const QString &path, QString *error)
 {
+    // The library tells a folder it cannot write to in English, and only
+    // after the whole book is built: asked first, the clerk hears it in Chinese.
+    if (!writable(path)) {
+        if (error)
+            *error = unwritable_text(path);
+        return false;
+    }
     const QByteArray file = QFile::encodeName(path);
     lxw_workbook *wb = workbook_new(file.constData());
     if (!wb) {
         if (error)
-            *error = QStringLiteral("cannot create %1").arg(path);
+            *error = unwritable_text(path);
         return false;
     }
     QSet<QString> used;
@@ -275,7 +306,9 @@ bool write_xlsx(const QList<DataGrid *> &grids, const QString &path, QString *er
     const lxw_error rc = workbook_close(wb);
     if (rc != LXW_NO_ERROR) {
         if (error)
-            *error = QString::fromUtf8(lxw_strerror(rc));
+            *error = rc == LXW_ERROR_CREATING_XLSX_FILE
+                ? unwritable_text(path)
+                : writeFailure(path, QString::fromUtf8(lxw_strerror(rc)));
         return false;
     }
     return rewriteNumbers(path, error);
@@ -285,9 +318,10 @@ bool write_xlsx(const QList<DataGrid *> &grids, const QString &path, QString *er
 
 QString grideh_to_excel(const QList<DataGrid *> &grids, QWidget *parent)
 {
+    // An open grid without rows still has its titles to export.
     bool hasData = !grids.isEmpty();
     for (DataGrid *g : grids)
-        if (!g || !g->dataset() || !g->dataset()->isOpen() || g->columnCount() == 0 || g->dataset()->rowCount() == 0)
+        if (!g || !g->dataset() || !g->dataset()->isOpen() || g->columnCount() == 0)
             hasData = false;
     if (!hasData) {
         msg::information(parent, QStringLiteral("提示"), QStringLiteral("没有可以导出的数据。"));
@@ -306,7 +340,7 @@ QString grideh_to_excel(const QList<DataGrid *> &grids, QWidget *parent)
     const bool ok = spreadsheet::write_xlsx(grids, path, &error);
     QGuiApplication::restoreOverrideCursor();
     if (!ok) {
-        msg::error(parent, QStringLiteral("提示"), QStringLiteral("导出失败：") + error);
+        msg::error(parent, QStringLiteral("提示"), QStringLiteral("导出失败。") + error);
         return QString();
     }
     const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen")

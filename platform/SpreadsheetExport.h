@@ -37,8 +37,15 @@ QString suggested_path(const QWidget *widget, const QString &fallback, const QSt
 QString choose_path(QWidget *parent, const QString &suggested, const QString &caption, const QString &filter);
 // The confirmation after an export, naming the file.
 QString exported_text(const QString &path);
+// Why a file could not be written there, and what to do: every export
+// (spreadsheets, PDF files) tells it alike.
+QString unwritable_text(const QString &path);
+// Whether `path` can be written: its folder exists and takes new files, and
+// a file already there may be replaced.
+bool writable(const QString &path);
 
-// Writes the workbook; false with a reason on failure.
+// Writes the workbook; false with a reason on failure (unwritable_text
+// when the file cannot be created there).
 bool write_xlsx(const QList<DataGrid *> &grids, const QString &path, QString *error = nullptr);
 
 // Chooses the file: by default a save dialog opened on a sensible name;
@@ -51,8 +58,10 @@ void set_path_chooser(PathChooser chooser);
 // The windows' export command: asks for the file, writes it under an
 // hourglass cursor and opens it with the desktop's program for .xlsx
 // (not under QT_QPA_PLATFORM=offscreen or with ZQ_NO_OPEN set); the clerk
-// is told the file written (exported_text). A grid without data gets
-// "没有可以导出的数据。"; a failure to write is reported.
+// is told the file written (exported_text). An open grid without rows
+// exports its titles row; a grid whose data is not open (or that has no
+// columns) gets "没有可以导出的数据。"; a failure to write is reported in
+// Chinese, saying what to do.
 // Returns the file written, or an empty text.
 QString grideh_to_excel(const QList<DataGrid *> &grids, QWidget *parent = nullptr);
 QString grid_to_excel(const QList<DataGrid *> &grids, QWidget *parent = nullptr);

@@ -118,6 +118,19 @@ QAbstractButton *ownedDialogKey(QWidget *focus, const QKeyEvent *ke)
     return mnemonics::buttonFor(window, QChar(k));
 }
 
+// Alt with a letter or digit that reaches a widget as a key press: no
+// command of the window took it (none shows it, or its command is hidden or
+// disabled, by the operator's rights for instance). It does nothing: a box
+// or a cell would otherwise take the letter as typed text.
+bool unclaimedAltKey(const QKeyEvent *ke)
+{
+    const Qt::KeyboardModifiers mods = ke->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (mods != Qt::AltModifier)
+        return false;
+    const int k = ke->key();
+    return (k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9);
+}
+
 class Keys : public QObject
 {
 public:
@@ -167,6 +180,8 @@ protected:
         }
         if (!press)
             return false;
+        if (unclaimedAltKey(ke))
+            return true;
         if (ke->key() == Qt::Key_F10 && mods == Qt::NoModifier)
             return openMenu(w);
         if (ke->key() == Qt::Key_F6 && (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier))

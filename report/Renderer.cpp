@@ -1,5 +1,7 @@
 #include "report/Renderer.h"
 
+#include "platform/SpreadsheetExport.h"
+
 #include <QFile>
 #include <QFontMetricsF>
 #include <QHash>
@@ -358,7 +360,7 @@ bool writePdf(const PreparedReport &report, const QString &path, QString *error)
     QPainter p;
     if (!p.begin(&w)) {
         if (error)
-            *error = QStringLiteral("无法写入文件：%1").arg(path);
+            *error = spreadsheet::unwritable_text(path);
         return false;
     }
     const double pxPerMm = w.width() / paper.width();
@@ -369,7 +371,7 @@ bool writePdf(const PreparedReport &report, const QString &path, QString *error)
     }
     if (!p.end()) {
         if (error)
-            *error = QStringLiteral("无法写入文件：%1").arg(path);
+            *error = spreadsheet::unwritable_text(path);
         return false;
     }
     QFile f(path);

@@ -296,7 +296,7 @@ bool ReportPreview::exportPdf(const QString &path)
 {
     QString error;
     if (!writePdf(m_report, path, &error)) {
-        msg::error(this, QStringLiteral("提示"), error);
+        msg::error(this, QStringLiteral("提示"), QStringLiteral("导出失败。") + error);
         return false;
     }
     return true;

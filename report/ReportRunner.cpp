@@ -202,7 +202,7 @@ bool ReportRunner::exportPdf(const QString &path)
         return false;
     QString error;
     if (!writePdf(r, path, &error)) {
-        msg::error(m_owner, QStringLiteral("提示"), error);
+        msg::error(m_owner, QStringLiteral("提示"), QStringLiteral("导出失败。") + error);
         return false;
     }
     return true;

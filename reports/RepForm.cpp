@@ -7,8 +7,8 @@
 #include "core/FormRegistry.h"
 #include "core/LoginContext.h"
 #include "database/Dataset.h"
-#include "database/procedures/StockLedger.h"
 #include "database/DbError.h"
+#include "database/SqlText.h"
 #include "platform/ColumnLayout.h"
 #include "platform/DataGrid.h"
 #include "platform/DateEdit.h"
@@ -450,7 +450,7 @@ bool RepForm::customCondition(QString &q, QVariantList &binds)
         binds << number;
     } else {
         q += QLatin1Char(' ') + link + QLatin1Char(' ') + f->column + QLatin1Char(' ') + op + QLatin1Char('?');
-        binds << QString((op == QLatin1String("like") ? QLatin1Char('%') + value + QLatin1Char('%') : value));
+        binds << (op == QLatin1String("like") ? db::contains_pattern(value) : value);
     }
     return true;
 }
@@ -633,13 +633,7 @@ void RepForm::Action_selectExecute()
     m_lastSql = q;
     m_lastBinds = binds;
     m_ds->close();
-    // The final figures of the months of 月均加权法 goods that workstations
-    // left to be charged: charged before they are read.
-    try {
-        accountdb::settle_monthly(DM->adoc_main);
-    } catch (const db::DbError &e) {
-        qWarning("months of monthly-average goods not charged before a report: %s", qPrintable(e.text()));
-    }
+    charge_marked_months();
     if (!customOk) {
         // A custom value that is not a number for a numeric column: the
         // server would refuse it the same way.

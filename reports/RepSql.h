@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/SqlText.h"
 #include "platform/LookupBox.h"
 
 #include <QComboBox>
@@ -13,7 +14,7 @@ inline void append_contains(QString &q, QVariantList &binds, const QString &frag
     if (text.isEmpty())
         return;
     q += fragment;
-    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+    const QString pattern = db::contains_pattern(text);
     for (int i = fragment.count(QLatin1Char('?')); i > 0; --i)
         binds << pattern;
 }
@@ -35,20 +36,12 @@ inline void append_listed(QString &q, QVariantList &binds, const QString &group,
     q += QLatin1Char(')');
 }
 
-// A condition box over the records of one name column: an entry of its list
-// (picked, or typed whole) names that one record (`column=?`); any other
-// text is a contains-match on the column.
+// A condition box over the records of one name column: a contains-match on
+// the column, an entry picked from its list too (an account "现金" finds
+// "现金备用" as well).
 inline void append_named(QString &q, QVariantList &binds, const QString &column, const QComboBox *box)
 {
-    const QString text = box ? box->currentText() : QString();
-    if (text.isEmpty())
-        return;
-    if (lookup::pickedItem(box) >= 0) {
-        q += QStringLiteral(" and ") + column + QStringLiteral("=?");
-        binds << text;
-    } else {
-        append_contains(q, binds, QStringLiteral(" and ") + column + QStringLiteral(" like ?"), text);
-    }
+    append_contains(q, binds, QStringLiteral(" and ") + column + QStringLiteral(" like ?"), box ? box->currentText() : QString());
 }
 
 // The outlet condition on an outlet code column: an outlet of the list
@@ -63,5 +56,5 @@ inline void append_outlet(QString &q, QVariantList &binds, const QString &codeCo
     q += QStringLiteral(" and exists (select 1 from csys_wd OW where ")
         + (lookup::pickedItem(box) >= 0 ? QStringLiteral("OW.caption=?") : QStringLiteral("OW.caption like ?"))
         + QStringLiteral(" and ") + codeColumn + QStringLiteral(" like OW.code||'%')");
-    binds << (lookup::pickedItem(box) >= 0 ? text : QString(QLatin1Char('%') + text + QLatin1Char('%')));
+    binds << (lookup::pickedItem(box) >= 0 ? text : db::contains_pattern(text));
 }

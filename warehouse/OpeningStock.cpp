@@ -8,6 +8,7 @@
 #include "core/FormRegistry.h"
 #include "core/LoginContext.h"
 #include "database/Dataset.h"
+#include "database/SqlText.h"
 #include "platform/ColumnLayout.h"
 #include "platform/DataGrid.h"
 #include "platform/DateEdit.h"
@@ -174,7 +175,7 @@ void Tfrm_csh_kucun_zhu::Action_selectExecute()
             return;
         sql += fragment;
         for (int i = fragment.count(QLatin1Char('?')); i > 0; --i)
-            binds << QString(QStringLiteral("%") + value + QStringLiteral("%"));
+            binds << db::contains_pattern(value);
     };
     add(combox_ckid->currentText(), QStringLiteral(" and C.name like ?"));
     add(Edit_h_code->text(), QStringLiteral(" and (H.h_code like ? or H.h_tm like ? or H.h_pym like ?)"));

@@ -2,6 +2,7 @@
 #include "warehouse/OpeningStockBoxes.h"
 
 #include "common/ConfigIni.h"
+#include "common/Decimal.h"
 #include "core/Action.h"
 #include "core/ClassPub.h"
 #include "core/DataModules.h"
@@ -16,6 +17,9 @@
 #include "platform/EnterMovesFocus.h"
 #include "platform/GridRoutines.h"
 #include "platform/MessageService.h"
+#include "platform/StatusLine.h"
+#include "platform/Typing.h"
+#include "documents/DocumentCommands.h"
 #include "documents/goods/GoodsUnits.h"
 #include "documents/goods/LineArithmetic.h"
 
@@ -33,6 +37,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -96,9 +101,9 @@ Tfrm_csh_kucun_mx::Tfrm_csh_kucun_mx(Tfrm_csh_kucun_zhu *list)
     lb_dh->hide();
     Edit_hid = edit(this, "Edit_hid");
     Edit_hid->hide();
-    lb_err = new QLabel(this);
+    // A long refusal (a reason from the engine) wraps: the dialog keeps its width.
+    lb_err = new StatusLine(this);
     lb_err->setObjectName(QStringLiteral("lb_err"));
-    lb_err->setStyleSheet(QStringLiteral("color:red;font-weight:bold"));
 
     int r = 0;
     auto row = [&](const QString &a, QWidget *wa, const QString &b, QWidget *wb) {
@@ -131,9 +136,21 @@ Tfrm_csh_kucun_mx::Tfrm_csh_kucun_mx(Tfrm_csh_kucun_zhu *list)
         buttons->addWidget(b);
     }
     g->addLayout(buttons, r++, 0, 1, 4);
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { run_action(this, [&] { BitBtn3Click(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { run_action(this, [&] { Action_okExecute(); }); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { run_command(this, [&] { BitBtn3Click(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { run_command(this, [&] { Action_okExecute(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { Action_closeExecute(); });
+    // Leaving a box the others follow derives them, however it is left, and
+    // so does a command before it reads them (Enter there does it too). A
+    // number refused derives nothing: its box or 保存's own check tells it.
+    const QList<QLineEdit *> sources { combox_jy_h_bv->lineEdit(), Edit_jy_h_sl, Edit_jy_h_dj };
+    auto derive = [this, sources] {
+        if (std::all_of(sources.begin(), sources.end(), [](QLineEdit *b) { return cell_input::box_text_valid(b); }))
+            Action_jisuanExecute();
+        return true;
+    };
+    for (QLineEdit *box : sources)
+        connect(box, &QLineEdit::editingFinished, this, [this, derive] { run_action(this, derive); });
+    typing::on_finish(this, derive);
 
     Panel_tishi = new QFrame(this);
     Panel_tishi->setObjectName(QStringLiteral("Panel_tishi"));
@@ -238,7 +255,7 @@ bool Tfrm_csh_kucun_mx::eventFilter(QObject *watched, QEvent *event)
         } else if (watched == Edit_h_dj) {
             go(Edit_h_pihao);
             Action_jisuanExecute();
-        } else if (watched == Edit_h_pihao)
+        } else if (watched == Edit_h_pihao && typing::finish(this))
             Action_okExecute();
     });
     return true;
@@ -406,9 +423,11 @@ void Tfrm_csh_kucun_mx::Action_jisuanExecute()
     if (unitKind == line_math::fixedRatio() || unitKind == line_math::floatingRatio()) {
         Edit_h_je->setText(general(qty * price));
         Edit_h_sl->setText(general(qty * ratio));
-        // A floating ratio of 0 leaves the cost price as it is (no division by zero).
+        // A floating ratio of 0 leaves the cost price as it is (no division by
+        // zero). The price per base unit is kept to the decimals it is stored
+        // with (its box refuses more: 7 a box of 12 could not be saved).
         if (ratio != 0)
-            Edit_h_dj->setText(general(price / ratio));
+            Edit_h_dj->setText(general(round_decimal(price / ratio, kQuantityScale)));
     } else if (unitKind == line_math::noRatio()) {
         Edit_h_je->setText(general(qty * price));
     }
@@ -480,7 +499,6 @@ bool Tfrm_csh_kucun_mx::Action_okExecute()
                 Edit_jy_h_sl->text().trimmed() });
         });
         m_version = claimed;
-        m_list->Action_selectExecute();
     } catch (const db::StaleRecord &e) {
         // Another operator changed the line: what is stored is shown again,
         // in the dialog and in the list.
@@ -497,6 +515,9 @@ bool Tfrm_csh_kucun_mx::Action_okExecute()
     }
     msg::information(this, QStringLiteral("提示"), QStringLiteral("保存成功！"));
     lb_err->setText(QStringLiteral("保存成功"));
+    // The list shows the stored line; the line is saved whatever its reading
+    // meets (told by the command as a read after the save).
+    run_action(this, [&] { m_list->Action_selectExecute(); });
     Edit_lr->setFocus();
     return true;
 }

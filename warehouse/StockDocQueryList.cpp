@@ -1,5 +1,7 @@
 #include "warehouse/StockDocQueryList.h"
 
+#include "database/SqlText.h"
+
 #include <QLineEdit>
 
 QString stock_doc_list_sql(StockDocKind kind, const ListFilters &f, QVariantList *binds)
@@ -19,7 +21,7 @@ QString stock_doc_list_sql(StockDocKind kind, const ListFilters &f, QVariantList
         if (value.isEmpty())
             return;
         sql += fragment;
-        const QString p = QStringLiteral("%") + value + QStringLiteral("%");
+        const QString p = db::contains_pattern(value);
         for (int i = fragment.count(QLatin1Char('?')); i > 0; --i)
             *binds << p;
     };

@@ -7,6 +7,7 @@
 #include "database/ColumnSizes.h"
 #include "platform/EnterMovesFocus.h"
 #include "platform/MessageService.h"
+#include "platform/StatusLine.h"
 #include "platform/TextLimits.h"
 #include "platform/TreeLoader.h"
 
@@ -140,9 +141,9 @@ void CodeNodeDialog::finishLayout()
         return;
     m_finished = true;
     auto *lay = static_cast<QVBoxLayout *>(layout());
-    lb_err = new QLabel(this);
+    // A long refusal (a reason from the engine) wraps: the dialog keeps its width.
+    lb_err = new StatusLine(this);
     lb_err->setObjectName(QStringLiteral("lb_err"));
-    lb_err->setStyleSheet(QStringLiteral("color: red"));
     lay->addWidget(lb_err);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -1,7 +1,7 @@
 #include "core/sysadmin/CommandBar.h"
 
 #include "core/Action.h"
-#include "platform/DataGrid.h"
+#include "platform/Typing.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -32,8 +32,8 @@ QAction *CommandBar::add(const QString &objectName, const QString &caption, cons
     QWidget *window = m_window;
     QObject::connect(a, &QAction::triggered, window, [window, handler] {
         run_action(window, [&] {
-            commit_typing(window);
-            handler();
+            if (commit_typing(window))
+                handler();
         });
     });
     m_bar->addAction(a);
@@ -43,10 +43,9 @@ QAction *CommandBar::add(const QString &objectName, const QString &caption, cons
     return a;
 }
 
-void commit_typing(QWidget *window)
+bool commit_typing(QWidget *window)
 {
-    for (DataGrid *g : window->findChildren<DataGrid *>())
-        g->commitTyping();
+    return typing::finish(window);
 }
 
 } // namespace adminkit

@@ -37,8 +37,9 @@ private:
     QToolBar *m_bar;
 };
 
-// Ends the typing in the open cell editors of the window's grids: the text
-// goes to the cell (checked as when the cell is left) and the editor closes.
-void commit_typing(QWidget *window);
+// Ends the typing in progress in the window (typing::finish): an open cell
+// editor's text goes to the cell (checked as when the cell is left) and the
+// editor closes. False when the text was refused: the command stops.
+bool commit_typing(QWidget *window);
 
 } // namespace adminkit

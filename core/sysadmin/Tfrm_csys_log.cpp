@@ -138,6 +138,7 @@ QString Tfrm_csys_log::conditions(QVariantList *binds) const
         if (box->text().isEmpty())
             continue;
         sql += QLatin1String(line);
+        // The log's filters keep "%" and "_" as wildcards of the pattern.
         *binds << QString(QStringLiteral("%") + box->text() + QStringLiteral("%"));
     }
     return sql;

@@ -179,7 +179,7 @@ static const DocGuards *find_guards(const QString &header)
         {"jxc_xs_th_zhu",     Q::Positive,    true,  true,  S::Return,  W::Lines,       A::None},     // 销售退货
         {"jxc_kc_db_zhu",     Q::Positive,    true,  true,  S::None,    W::Transfer,    A::None},     // 调拨
         {"jxc_kc_pd_zhu",     Q::Counted,     true,  true,  S::None,    W::Lines,       A::None},     // 盘点
-        {"jxc_kucun_csh",     Q::Positive,    true,  false, S::None,    W::Lines,       A::None},     // 存货初始化
+        {"jxc_kucun_csh",     Q::Positive,    true,  false, S::None,    W::None,        A::None},     // 存货初始化
         {"jxc_cg_yy_zhu",     Q::None,        false, true,  S::Settled, W::None,        A::Settled},  // 应付冲款
         {"jxc_xs_ss_zhu",     Q::None,        false, true,  S::Settled, W::None,        A::Settled},  // 应收冲款
         {"jxc_cg_yf_zhu",     Q::None,        false, true,  S::None,    W::None,        A::Positive}, // 预付款
@@ -300,16 +300,6 @@ QString number_refusal() { return QStringLiteral("存在数量、单价或金额
 QString positive_refusal(const QString &name) { return QStringLiteral("%1必须大于0，请重新输入！").arg(name); }
 
 QString price_refusal() { return QStringLiteral("存在单价或金额小于0的货品，请重新录入。"); }
-
-void refuse_foreign_warehouse(db::Connection &c, int wid, int ckid, const QString &message)
-{
-    const QString seen = QStringLiteral("outlet-warehouse:%1:%2").arg(wid).arg(ckid);
-    if (c.hasDeferred(seen))
-        return;
-    if (!c.hasRows(QStringLiteral("select 1 from zl_ck where autoid = ? and wid = ?"), {ckid, wid}))
-        refuse(message);
-    c.deferUntilCommit(seen, [] {});
-}
 
 QString next_number(db::Connection &c, const QString &prefix, const QString &rq, const QString &headerTable)
 {

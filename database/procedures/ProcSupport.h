@@ -109,9 +109,6 @@ QString number_refusal();                            // 存在数量、单价或
 double typed_number(const Args &a, int i, int decimals, const QString &name);
 // The refusal of a typed amount that must be above 0.
 QString positive_refusal(const QString &name);   // 金额必须大于0，请重新输入！
-// Refuses when the warehouse `ckid` is not one of the outlet `wid`'s (a
-// warehouse checked for the same outlet in this unit of work is not read again).
-void refuse_foreign_warehouse(db::Connection &c, int wid, int ckid, const QString &message);
 
 // Values near zero are zero (quantities are floating point).
 inline bool is_zero(double v) { return v > -1e-9 && v < 1e-9; }

@@ -84,6 +84,10 @@ bool away_from_average(double value, double average)
     return std::abs(value - average) > 0.01 + 1e-9 || (value < 0 && value < average);
 }
 
+} // namespace
+
+namespace stock {
+
 // Splits total over parts in proportion to weights, to the cent, so that the
 // parts add up to total exactly (each part is the change of the rounded
 // running share).
@@ -103,7 +107,9 @@ QVector<double> split_money(double total, const QVector<double> &weights)
     return parts;
 }
 
-} // namespace
+} // namespace stock
+
+using stock::split_money;
 
 void StockPosting::touch(int hid, int ckid, int hkid)
 {
@@ -370,7 +376,8 @@ void StockPosting::loadOpen(const QVector<StockKey> &keys, int perKey, bool with
         m_newest.erase(k);
         stored[k] = 0;
     }
-    const QString columns = QStringLiteral("picino, hid, ckid, hkid, h_sl - h_sl_c as rem, h_je - h_je_c as val, rq, h_pihao, autoid, dh");
+    const QString columns =
+        QStringLiteral("picino, hid, ckid, hkid, h_sl - h_sl_c as rem, h_je - h_je_c as val, rq, h_pihao, autoid, dh, h_sl, h_je");
     const QString open = QStringLiteral("h_sl - h_sl_c > 0.0000001");   // as ix_jxc_kucun_onhand has it
     for_lists(int(keys.size()), [&](int first, int count, int size) {
         QVariantList binds;
@@ -388,7 +395,7 @@ void StockPosting::loadOpen(const QVector<StockKey> &keys, int perKey, bool with
                            size, QStringLiteral(" union all "));
             if (withTotals) {
                 // The rows' totals, told apart by an empty batch number.
-                sql += QStringLiteral(" union all select '', hid, ckid, hkid, kc_sl, kc_je, '', '', 0, '' from jxc_kucun_hz where %1")
+                sql += QStringLiteral(" union all select '', hid, ckid, hkid, kc_sl, kc_je, '', '', 0, '', 0, 0 from jxc_kucun_hz where %1")
                            .arg(repeated(key_condition(), size, QStringLiteral(" or ")));
                 const QVariantList keyBinds = binds;
                 binds += keyBinds;
@@ -415,8 +422,9 @@ void StockPosting::loadOpen(const QVector<StockKey> &keys, int perKey, bool with
             // What this posting changed of it already counts.
             const Change ch = m_changes.value(picino);
             m_open[k].append({picino, round_quantity(q.value(4).toDouble() - ch.dSl),
-                              round_money(q.value(5).toDouble() + m_inChanges.value(picino) - ch.dJe),
-                              q.value(6).toString(), q.value(7).toString(), q.value(8).toLongLong()});
+                              round_money(q.value(5).toDouble() + m_inChanges.value(picino) - ch.dJe), q.value(6).toString(),
+                              q.value(7).toString(), q.value(8).toLongLong(), q.value(10).toDouble(),
+                              round_money(q.value(11).toDouble() + m_inChanges.value(picino))});
         });
     });
     if (withTotals) {
@@ -443,7 +451,7 @@ void StockPosting::loadOpen(const QVector<StockKey> &keys, int perKey, bool with
         for (const Batch &b : std::as_const(m_newBatches)) {
             if (StockKey{b.hid, b.ckid, b.hkid} == k) {
                 const Change ch = m_changes.value(b.picino);
-                v.append({b.picino, round_quantity(b.qty - ch.dSl), round_money(b.amount - ch.dJe), b.rq, b.pihao, ++m_nextOrder});
+                v.append({b.picino, round_quantity(b.qty - ch.dSl), round_money(b.amount - ch.dJe), b.rq, b.pihao, ++m_nextOrder, b.qty, b.amount});
             }
         }
         std::stable_sort(v.begin(), v.end(), [](const Open &a, const Open &b) { return a.rq != b.rq ? a.rq < b.rq : a.order < b.order; });
@@ -452,7 +460,8 @@ void StockPosting::loadOpen(const QVector<StockKey> &keys, int perKey, bool with
 
 void StockPosting::loadNewest(const QVector<StockKey> &keys)
 {
-    const QString columns = QStringLiteral("picino, hid, ckid, hkid, h_sl - h_sl_c as rem, h_je - h_je_c as val, rq, h_pihao, autoid, dh");
+    const QString columns =
+        QStringLiteral("picino, hid, ckid, hkid, h_sl - h_sl_c as rem, h_je - h_je_c as val, rq, h_pihao, autoid, dh, h_sl, h_je");
     for_lists(int(keys.size()), [&](int first, int count, int size) {
         QVariantList binds;
         for (int i = 0; i < size; ++i) {
@@ -471,7 +480,8 @@ void StockPosting::loadNewest(const QVector<StockKey> &keys)
             const Change ch = m_changes.value(picino);
             m_newest[{q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()}] =
                 Open{picino, round_quantity(q.value(4).toDouble() - ch.dSl), round_money(q.value(5).toDouble() + m_inChanges.value(picino) - ch.dJe),
-                     q.value(6).toString(), q.value(7).toString(), q.value(8).toLongLong()};
+                     q.value(6).toString(), q.value(7).toString(), q.value(8).toLongLong(), q.value(10).toDouble(),
+                     round_money(q.value(11).toDouble() + m_inChanges.value(picino))};
         });
     });
 }
@@ -575,7 +585,7 @@ void StockPosting::addBatch(const Batch &batch)
     markMonth(k, b.inRq.isEmpty() ? b.rq : b.inRq);
     if (m_openKeys.find(k) != m_openKeys.end()) {
         QVector<Open> &v = m_open[k];
-        const Open o{b.picino, b.qty, b.amount, b.rq, b.pihao, ++m_nextOrder};
+        const Open o{b.picino, b.qty, b.amount, b.rq, b.pihao, ++m_nextOrder, b.qty, b.amount};
         auto at = std::upper_bound(v.begin(), v.end(), o, [](const Open &a, const Open &x) {
             return a.rq != x.rq ? a.rq < x.rq : a.order < x.order;
         });
@@ -905,14 +915,15 @@ void StockPosting::undoDraws(const QString &dh)
     struct Row { QString picino; StockKey key; double qty, value, storedRem, storedValue; QString rq; Open batch; };
     QVector<Row> rows;
     m_c.forEachRow(QStringLiteral("select D.picino, D.hid, D.ckid, D.hkid, D.h_sl, D.h_je, K.h_sl - K.h_sl_c, K.h_je - K.h_je_c, D.rq, "
-                                  "K.rq, K.h_pihao, K.autoid "
+                                  "K.rq, K.h_pihao, K.autoid, K.h_sl, K.h_je "
                                   "from jxc_kucun_qu D join jxc_kucun K on K.picino = D.picino where D.dh = ? order by D.hid, D.ckid, D.hkid"),
                    {dh}, [&](const db::Row &q) {
                        rows.append({q.value(0).toString(), {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()},
                                     q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).toDouble(),
                                     q.value(7).toDouble() + m_inChanges.value(q.value(0).toString()), q.value(8).toString(),
                                     {q.value(0).toString(), q.value(6).toDouble(), q.value(7).toDouble(), q.value(9).toString(),
-                                     q.value(10).toString(), q.value(11).toLongLong()}});
+                                     q.value(10).toString(), q.value(11).toLongLong(), q.value(12).toDouble(),
+                                     round_money(q.value(13).toDouble() + m_inChanges.value(q.value(0).toString()))}});
                    });
     for (const Row &r : rows) {
         lockLate(r.key);

@@ -10,6 +10,7 @@
 #include <compare>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 // The stock ledger: batches (jxc_kucun), draws from batches (jxc_kucun_qu)
@@ -165,6 +166,7 @@ private:
         QString rq;
         QString pihao;
         qint64 order = 0;
+        double inQty = 0, inAmount = 0;   // what it came in with (0: not read)
     };
     struct Draw
     {
@@ -212,10 +214,30 @@ private:
     // charge will leave them.
     void chargeMarkedInMemory(const QVector<int> &hids);
     void settleAfterCommit();
-    // transfersAtNothing: only the row's transfers from that month on are
-    // set to nothing (the start of a round of rows that feed each other).
     // checkOnly: only the stock of each month is checked against its draws.
-    void chargeMonthsOf(const StockKey &k, const QString &from, bool transfersAtNothing = false, bool checkOnly = false);
+    void chargeMonthsOf(const StockKey &k, const QString &from, bool checkOnly = false);
+    // A draw of a month as chargeMonthsOf sees it (index: in m_draws, this
+    // posting's; else the stored row autoid), and a row's draws from a month
+    // on with what came in later and the pool of that month.
+    struct MonthDraw
+    {
+        qint64 autoid = 0;
+        int index = -1;
+        QString dh, rq, ywKind;
+        int mxid = 0;
+        double qty = 0, value = 0;
+    };
+    struct MonthPool
+    {
+        QVector<MonthDraw> draws;
+        std::map<QString, QPair<double, double>> later;   // month -> quantity, value
+        std::set<QString> months;
+        double qty = 0, value = 0;
+    };
+    MonthPool monthPool(const StockKey &k, const QString &from);
+    // Rows that send each other stock within a month: the exact pool of row
+    // k (qty, value: its pool; draws: its draws of the month).
+    std::optional<long double> exactPool(const StockKey &k, const QString &month, double qty, double value, const QVector<MonthDraw> &draws);
     // The rows chargeMonthsOf reads, for every row to charge again at once
     // (two statements instead of two a row): the row's draws from its month
     // on, and the batches that came in from the month after.
@@ -271,6 +293,7 @@ private:
     bool m_dry = false;                            // ... in memory only: what a charge would give, nothing written
     QHash<QString, double> m_settledChange;        // settledChargeChange(): "dh|hid" -> change
     std::map<StockKey, QString> m_deferredMonths;   // rows marked to be charged after the commit, from that month
+    std::map<StockKey, QString> m_heldLater;        // rows of a busy goods marked for their batches to be held by the charge
     std::set<StockKey> m_chargedMonths;             // rows of the server whose months this posting charged: their marks cleared
     std::set<int> m_marksTaken;                     // goods whose marks takeMarkedMonths() took
     // Rows of goods that are not busy whose months other postings left

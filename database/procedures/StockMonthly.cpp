@@ -10,11 +10,30 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <numeric>
+#include <optional>
+#include <tuple>
 
 namespace accountdb {
 
 namespace {
+
+constexpr int kMaxTurns = 64;   // charges of one row in one posting (see chargeMonths)
+
+// value × part ÷ whole to the cent, half away from zero, for a value that
+// is no whole number of cents (the exact pool of rows solved together):
+// on whole numbers of ten-thousandths, as money_share.
+double share_of(long double value, double part, double whole)
+{
+    const long double w = std::llround(whole * 10000.0);
+    if (w == 0)
+        return 0;
+    const long double cents = value * 100.0L * std::llround(part * 10000.0) / w;
+    const long double r = cents < 0 ? -std::floor(-cents + 0.5L) : std::floor(cents + 0.5L);
+    return r == 0 ? 0.0 : double(r / 100.0L);
+}
 
 // The first day of the month after the one of `from` ("yyyy-MM-01").
 QString next_month(const QString &from)
@@ -100,17 +119,15 @@ void StockPosting::chargeMonths()
         readMonths(first);
     }
     // A transfer charged again moves its receiving row, whose draws are then
-    // charged again in turn (bounded, should transfers go round in a circle).
-    // Rows that feed each other (a row marked again by a transfer it fed)
-    // may meet more than one state that keeps the month averages, a cent
-    // apart, and which one a round reaches depends on where it starts: the
-    // charges stored before, so on the order the documents came in. They
-    // start again from their transfers at nothing and are charged in key
-    // order until no charge changes: the state kept is the one reached from
-    // nothing, whatever came before (database/procedures/README.md, Stock).
+    // charged again in turn. Rows that feed each other in a month take their
+    // transfers from the exact solution of their averages (exactPool), which
+    // depends only on the documents: a row's transfers do not move once its
+    // month's opening is final, so the turns end, whatever the order the
+    // rows come in (database/procedures/README.md, Stock). Every row marked
+    // is charged: none is left waiting.
     std::map<StockKey, QString> charged;   // rows charged in this posting, from that month
-    bool restarted = false;
-    for (int pass = 0; !m_monthlyFrom.empty() && pass < 64; ++pass) {
+    std::map<StockKey, int> turns;
+    while (!m_monthlyFrom.empty()) {
         const auto it = m_monthlyFrom.begin();
         const StockKey k = it->first;
         const QString from = std::max(it->second, m_periodStart);   // closed months are never charged again
@@ -121,25 +138,11 @@ void StockPosting::chargeMonths()
             charged[k] = before == charged.end() ? from : std::min(before->second, from);
             continue;
         }
-        if (before != charged.end() && !restarted) {
-            restarted = true;
-            pass = 0;
-            std::map<StockKey, QString> circle;
-            for (const auto &[row, month] : charged) {
-                if (row.hid == k.hid)
-                    circle[row] = month;
-            }
-            circle[k] = std::min(before->second, from);
-            for (const auto &[row, month] : circle)
-                chargeMonthsOf(row, month, true);
-            for (const auto &[row, month] : circle) {
-                const auto was = m_monthlyFrom.find(row);
-                if (was == m_monthlyFrom.end() || month < was->second)
-                    m_monthlyFrom[row] = month;
-            }
-            charged.clear();
+        // Only rows that empty themselves into each other by transfers, whose
+        // last draws take what is left of each other, could go on trading a
+        // cent: they stop after this many turns (the books add up either way).
+        if (++turns[k] > kMaxTurns)
             continue;
-        }
         auto &at = charged[k];
         at = at.isEmpty() ? from : std::min(at, from);
         if (server && !m_settling && charging(k))
@@ -151,6 +154,18 @@ void StockPosting::chargeMonths()
                 deferMonth(k, from);
         }
     }
+    // Every row this posting changed holds its open batches by the rule of
+    // holdRow, now or, for a busy goods, when its month is charged: the row
+    // is marked (in the stamp's statement) and its draws' own batches keep
+    // what the draws left them meanwhile.
+    for (const auto &[k, month] : charged) {
+        if (m_deferredMonths.count(k))
+            continue;
+        if (server && !m_settling && !charging(k))
+            m_heldLater[k] = month;
+        else
+            m_revalued.insert(k);
+    }
     m_monthlyFrom.clear();
     m_monthRows.clear();
     m_monthSums.clear();
@@ -160,8 +175,15 @@ void StockPosting::chargeMonths()
     m_transferInsOf.clear();
     // A row marked to be charged is held when it is charged (a charge in
     // memory only holds nothing).
+    QVector<StockKey> unread;   // their open batches read in full at once, not a statement a row
     for (const StockKey &k : std::as_const(m_revalued)) {
-        if (!m_deferredMonths.count(k) && !m_dry)
+        if (!m_deferredMonths.count(k) && !m_heldLater.count(k) && !m_dry && m_completeKeys.find(k) == m_completeKeys.end())
+            unread.append(k);
+    }
+    if (!unread.isEmpty())
+        loadOpen(unread, 0);
+    for (const StockKey &k : std::as_const(m_revalued)) {
+        if (!m_deferredMonths.count(k) && !m_heldLater.count(k) && !m_dry)
             holdRow(k);
     }
     m_revalued.clear();
@@ -229,7 +251,7 @@ void StockPosting::deferMonth(const StockKey &k, const QString &from)
             m_monthSums.erase(sums);
         }
         if (later)
-            chargeMonthsOf(k, from, false, true);
+            chargeMonthsOf(k, from, true);
     }
     const auto it = m_deferredMonths.find(k);
     if (it == m_deferredMonths.end() || from < it->second)
@@ -247,6 +269,11 @@ void StockPosting::writeMonthMarks()
     // meanwhile.
     const bool server = !m_c.engine().forUpdate().isEmpty();
     std::map<StockKey, QString> rows = m_deferredMonths;
+    for (const auto &[k, from] : m_heldLater) {
+        if (!rows.count(k))
+            rows[k] = from;
+    }
+    m_heldLater.clear();
     for (const StockKey &k : m_chargedMonths) {
         // Stamped by this session moments ago, with nothing marked: as it stands.
         if (!m_goods.value(k.hid).stamped || m_marksTaken.count(k.hid))
@@ -441,23 +468,12 @@ void upgrade_monthly_marks(db::Connection &c)
     }
 }
 
-// 月均加权法: every draw of a month is charged the month's average, (the
-// row's value at the start of the month + what came in during it) ÷ (the
-// same quantities), the draws in date and posting order each taking the
-// change of the rounded share of the running quantity, so that the last
-// one of the month takes what remains. The value at the start of a month
-// is what is stored now, less what came in later, plus what was drawn
-// since; from that month on, each month's closing value opens the next.
-void StockPosting::chargeMonthsOf(const StockKey &k, const QString &from, bool transfersAtNothing, bool checkOnly)
+// The row's draws from the month of `from` on, in date and posting order,
+// with what this posting changed laid over the stored rows, what came in
+// after that month, and the pool of that month (its opening stock and what
+// came in during it).
+StockPosting::MonthPool StockPosting::monthPool(const StockKey &k, const QString &from)
 {
-    struct MonthDraw
-    {
-        qint64 autoid = 0;
-        int index = -1;   // in m_draws: this posting's
-        QString dh, rq, ywKind;
-        int mxid = 0;
-        double qty = 0, value = 0;
-    };
     auto read = m_monthRows.find(k);
     if (read == m_monthRows.end() || read->second.from != from) {
         readMonths({{k, from}});
@@ -468,7 +484,8 @@ void StockPosting::chargeMonthsOf(const StockKey &k, const QString &from, bool t
     // rows is laid over them (m_recharged, m_inChanges, the lists of undone
     // and removed documents).
     const MonthRows &rows = read->second;
-    QVector<MonthDraw> draws;
+    MonthPool pool;
+    QVector<MonthDraw> &draws = pool.draws;
     for (const MonthDrawRow &r : rows.draws) {
         if (m_undoneDrawsOf.contains(r.dh))
             continue;
@@ -481,12 +498,12 @@ void StockPosting::chargeMonthsOf(const StockKey &k, const QString &from, bool t
             draws.append({0, i, d.dh, d.rq, d.ywKind, d.mxid, d.qty, d.value});
     }
     if (draws.isEmpty())
-        return;
+        return pool;
     std::stable_sort(draws.begin(), draws.end(), [](const MonthDraw &a, const MonthDraw &b) { return a.rq < b.rq; });
 
     // What came into the row in the months after the first: no part of its average.
     const QString next = next_month(from);
-    std::map<QString, QPair<double, double>> later;   // month -> quantity, value
+    std::map<QString, QPair<double, double>> &later = pool.later;
     for (const MonthInRow &r : rows.later) {
         if (m_removedBatchesOf.contains(r.dh))
             continue;
@@ -507,7 +524,8 @@ void StockPosting::chargeMonthsOf(const StockKey &k, const QString &from, bool t
         readTotals(k);
     const Totals &t = m_totals[k];
     double poolQty = t.sl + t.dSl, poolValue = t.je + t.dJe;
-    std::set<QString> months{from.left(7)};
+    std::set<QString> &months = pool.months;
+    months.insert(from.left(7));
     for (const MonthDraw &d : std::as_const(draws)) {
         poolQty += d.qty;
         poolValue += d.value;
@@ -518,8 +536,26 @@ void StockPosting::chargeMonthsOf(const StockKey &k, const QString &from, bool t
         poolValue -= in.second;
         months.insert(month);
     }
-    poolQty = round_quantity(poolQty);
-    poolValue = round_money(poolValue);
+    pool.qty = round_quantity(poolQty);
+    pool.value = round_money(poolValue);
+    return pool;
+}
+
+// 月均加权法: every draw of a month is charged the month's average, (the
+// row's value at the start of the month + what came in during it) ÷ (the
+// same quantities), the draws in date and posting order each taking the
+// change of the rounded share of the running quantity, so that the last
+// one of the month takes what remains. The value at the start of a month
+// is what is stored now, less what came in later, plus what was drawn
+// since; from that month on, each month's closing value opens the next.
+void StockPosting::chargeMonthsOf(const StockKey &k, const QString &from, bool checkOnly)
+{
+    MonthPool pool = monthPool(k, from);
+    const QVector<MonthDraw> &draws = pool.draws;
+    if (draws.isEmpty())
+        return;
+    std::map<QString, QPair<double, double>> &later = pool.later;
+    double poolQty = pool.qty, poolValue = pool.value;
     // A draw of this posting is covered by the stock of its month: a month
     // whose draws took more than its opening stock and what came in during
     // it would charge stock of a later month at an average without it
@@ -539,16 +575,8 @@ void StockPosting::chargeMonthsOf(const StockKey &k, const QString &from, bool t
     if (!awayFrom.isEmpty() && (ownFrom.isEmpty() || awayFrom < ownFrom))
         ownFrom = awayFrom;
     QVector<double> charges(draws.size());
-    if (transfersAtNothing) {
-        // The start of a circle's round: its transfers at nothing, the other
-        // draws as they stand (all are charged again in the round).
-        for (int n = 0; n < draws.size(); ++n)
-            charges[n] = draws.at(n).ywKind == kTransfer && draws.at(n).mxid != 0 ? 0.0 : draws.at(n).value;
-    }
-    int i = transfersAtNothing ? int(draws.size()) : 0;
-    for (const QString &month : months) {
-        if (transfersAtNothing)
-            break;
+    int i = 0;
+    for (const QString &month : pool.months) {
         if (month != from.left(7) && later.count(month)) {
             poolQty = round_quantity(poolQty + later[month].first);
             poolValue = round_money(poolValue + later[month].second);
@@ -571,12 +599,30 @@ void StockPosting::chargeMonthsOf(const StockKey &k, const QString &from, bool t
                                   "无法审核。请先审核该月及以前日期的入库单据，或把本单据的日期改到货品入库以后。")
                        .arg(code, ck, month.left(4), month.mid(5, 2), QString::number(std::max(poolQty, 0.0)), QString::number(cum)));
         }
+        // Transfers to rows that send stock back in the month are charged
+        // the shares of the exact pool of those rows solved together (the
+        // others: of this row's pool); every other draw takes the rounded
+        // share of the pool up to it less what the draws before it took, and
+        // the draw that empties the pool what is left, so the month adds up.
+        int last = i;
+        while (last < draws.size() && draws.at(last).rq.left(7) == month)
+            ++last;
+        std::optional<long double> exact;
+        if (!checkOnly && std::any_of(draws.cbegin() + i, draws.cbegin() + last, [](const MonthDraw &d) { return d.ywKind == kTransfer && d.mxid != 0; }))
+            exact = exactPool(k, month + QStringLiteral("-01"), poolQty, poolValue, draws.mid(i, last - i));
         cum = 0;
-        for (; i < draws.size() && draws.at(i).rq.left(7) == month; ++i) {
+        for (; i < last; ++i) {
+            const double was = cum;
             cum = round_quantity(cum + draws.at(i).qty);
-            const double upTo = cum + 1e-9 >= poolQty ? poolValue : money_share(poolValue, cum, poolQty);
-            charges[i] = round_money(upTo - before);
-            before = upTo;
+            double charge = 0;
+            if (cum + 1e-9 >= poolQty)
+                charge = poolValue - before;
+            else if (exact && draws.at(i).ywKind == kTransfer && draws.at(i).mxid != 0)
+                charge = share_of(*exact, cum, poolQty) - share_of(*exact, was, poolQty);
+            else
+                charge = money_share(poolValue, cum, poolQty) - before;
+            charges[i] = round_money(charge);
+            before = round_money(before + charges.at(i));
         }
         poolQty = round_quantity(poolQty - cum);
         poolValue = round_money(poolValue - before);
@@ -616,6 +662,126 @@ void StockPosting::chargeMonthsOf(const StockKey &k, const QString &from, bool t
         move(k, 0, -moved);
         m_revalued.insert(k);
     }
+}
+
+// The pool of row k in month `month` (its first day), solved with the rows
+// it sends stock to that send some back within the month (directly or by
+// way of others): each such row's pool is what it holds and receives from
+// outside them (its stored pool less the transfers from them, at their
+// charges now) plus, for every transfer from one of them, the transfer's
+// part of that row's pool (its quantity over the row's pool quantity),
+// unrounded. The rows' pools are then found together from these linear
+// equations, not round by round, so they depend only on the documents.
+// None: k sends nothing that comes back (its own pool stands).
+std::optional<long double> StockPosting::exactPool(const StockKey &k, const QString &month, double qty, double value,
+                                                   const QVector<MonthDraw> &draws)
+{
+    struct Node
+    {
+        double qty = 0, value = 0;
+        std::map<StockKey, QPair<double, double>> out;   // row sent to -> quantity, charges now
+    };
+    std::map<StockKey, Node> nodes;
+    const auto edges = [&](Node &n, const QVector<MonthDraw> &sent) {
+        QStringList unread;
+        for (const MonthDraw &d : sent) {
+            if (d.ywKind == kTransfer && d.mxid != 0 && !m_transferInsOf.contains(d.dh) && !unread.contains(d.dh))
+                unread << d.dh;
+        }
+        readTransferIns(unread);
+        QHash<QPair<QString, int>, int> ranks;   // the receiving batches of a line, in the order of its draws
+        for (const MonthDraw &d : sent) {
+            if (d.ywKind != kTransfer || d.mxid == 0)
+                continue;
+            const QString picino = QStringLiteral("%1-%2-%3").arg(d.dh).arg(d.mxid).arg(++ranks[{d.dh, d.mxid}]);
+            std::optional<StockKey> to;
+            for (const Batch &b : std::as_const(m_newBatches)) {
+                if (b.picino == picino)
+                    to = StockKey{b.hid, b.ckid, b.hkid};
+            }
+            if (!to) {
+                const auto stored = m_transferIns.constFind(picino);
+                if (stored == m_transferIns.cend())
+                    continue;
+                to = stored->key;
+            }
+            auto &e = n.out[*to];
+            e.first = round_quantity(e.first + d.qty);
+            e.second = round_money(e.second + d.value);
+        }
+    };
+    nodes[k] = Node{qty, value, {}};
+    edges(nodes[k], draws);
+    QVector<StockKey> queue{k};
+    for (int at = 0; at < queue.size(); ++at) {
+        const auto out = nodes[queue.at(at)].out;
+        for (const auto &[to, sent] : out) {
+            if (nodes.count(to))
+                continue;
+            const MonthPool pool = monthPool(to, month);
+            QVector<MonthDraw> ofMonth;
+            for (const MonthDraw &d : pool.draws) {
+                if (d.rq.left(7) == month.left(7))
+                    ofMonth.append(d);
+            }
+            Node n{pool.qty, pool.value, {}};
+            edges(n, ofMonth);
+            nodes[to] = n;
+            queue.append(to);
+        }
+    }
+    // The rows that send back to k, by way of any of them.
+    std::set<StockKey> circle{k};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto &[row, n] : nodes) {
+            if (circle.count(row))
+                continue;
+            if (std::any_of(n.out.cbegin(), n.out.cend(), [&](const auto &e) { return circle.count(e.first) > 0; })) {
+                circle.insert(row);
+                grew = true;
+            }
+        }
+    }
+    if (circle.size() < 2)
+        return std::nullopt;
+    // (I - M) v = b, in key order, by elimination with the largest pivot.
+    const QVector<StockKey> rows(circle.cbegin(), circle.cend());
+    const int size = int(rows.size());
+    std::vector<std::vector<long double>> a(size, std::vector<long double>(size + 1, 0.0L));
+    for (int r = 0; r < size; ++r) {
+        a[r][r] = 1;
+        a[r][size] = nodes[rows.at(r)].value;
+    }
+    for (int s = 0; s < size; ++s) {
+        const Node &from = nodes[rows.at(s)];
+        for (const auto &[to, sent] : from.out) {
+            const int r = int(rows.indexOf(to));
+            if (r < 0 || from.qty <= 0)
+                continue;
+            a[r][size] -= sent.second;   // the pool less what comes from the circle at its charges now
+            a[r][s] -= static_cast<long double>(std::llround(sent.first * 10000.0)) / std::llround(from.qty * 10000.0);
+        }
+    }
+    for (int col = 0; col < size; ++col) {
+        int pivot = col;
+        for (int r = col + 1; r < size; ++r) {
+            if (std::fabs(a[r][col]) > std::fabs(a[pivot][col]))
+                pivot = r;
+        }
+        if (std::fabs(a[pivot][col]) < 1e-12L)
+            return std::nullopt;   // rows that only send to each other: nothing to solve
+        std::swap(a[col], a[pivot]);
+        for (int r = 0; r < size; ++r) {
+            if (r == col || a[r][col] == 0)
+                continue;
+            const long double f = a[r][col] / a[col][col];
+            for (int j = col; j <= size; ++j)
+                a[r][j] -= f * a[col][j];
+        }
+    }
+    const int mine = int(rows.indexOf(k));
+    return a[mine][size] / a[mine][mine];
 }
 
 // Nothing but this posting's draws changed the row's month, and they all
@@ -691,6 +857,8 @@ bool StockPosting::chargeAddedDraws(const StockKey &k, const QString &from)
         if (d.key == k && d.rq >= from) {
             if (d.rq < sums.lastRq)
                 return false;   // dated among the stored draws: they are charged again
+            if (d.ywKind == kTransfer && d.mxid != 0)
+                return false;   // a transfer may send stock that comes back: its month solved in full
             added.append(i);
         }
     }
@@ -818,6 +986,7 @@ void StockPosting::followTransfer(const QString &dh, int mxid, int n, const QStr
     }
     if (loaded) {
         loaded->value = round_money(loaded->value + delta);
+        loaded->inAmount = round_money(loaded->inAmount + delta);
     } else if (!isNew && rem <= 0.0000001) {
         // Used up: it stays worth nothing; its row's open batches take the change.
         Open o{picino, rem, delta, {}, {}, 0};
@@ -857,6 +1026,49 @@ void StockPosting::holdRow(const StockKey &k)
     const Totals &t = m_totals[k];
     const double value = round_money(t.je + t.dJe);
     QVector<Open> &open = openBatches(k, 0, true);
+    if (m_goods.value(k.hid).method == kMonthly) {
+        // Every open batch but the newest holds its own share of what it came
+        // in with (amount × left ÷ quantity), the newest what is left of the
+        // row's value; should that be below nothing, the open batches take the
+        // running shares of the value. Either way what they hold depends on the
+        // row's value and the documents only, not on the postings that led
+        // there (one workstation or several, a month charged at once or
+        // later), and only the batches drawn from and the newest change.
+        QVector<int> order(open.size());   // in the order draws take them (a batch made now may be older)
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return std::tie(open.at(a).rq, open.at(a).order) < std::tie(open.at(b).rq, open.at(b).order);
+        });
+        int newest = -1;
+        for (int i : std::as_const(order)) {
+            if (open.at(i).rem > 0.0000001)
+                newest = i;
+        }
+        QVector<double> targets(open.size());
+        double held = 0;
+        for (int i = 0; i < open.size(); ++i) {
+            const Open &o = open.at(i);
+            if (o.rem <= 0.0000001 || i == newest)
+                continue;
+            targets[i] = o.inQty > 0 ? money_share(o.inAmount, o.rem, o.inQty) : o.value;
+            held = round_money(held + targets.at(i));
+        }
+        if (newest >= 0)
+            targets[newest] = round_money(value - held);
+        if (newest >= 0 && targets.at(newest) < 0) {
+            QVector<double> rems;
+            for (int i : std::as_const(order))
+                rems.append(open.at(i).rem > 0.0000001 ? open.at(i).rem : 0);
+            const QVector<double> shares = stock::split_money(value, rems);
+            for (int n = 0; n < order.size(); ++n)
+                targets[order.at(n)] = shares.at(n);
+        }
+        for (int i = 0; i < open.size(); ++i) {
+            if (!is_zero(targets.at(i) - open.at(i).value))
+                changeBatch(open[i], 0, open.at(i).value - targets.at(i));
+        }
+        return;
+    }
     // A batch left below nothing (a transfer charged again, value taken
     // back from it with a batch taken away) is set to the average; the
     // others keep their values, the newest takes the rest.

@@ -16,7 +16,10 @@ namespace {
 // h_pihao, h_scrq, h_yxrq, wid, uid, my_head, jy_h_bv, jy_h_dj, jy_h_sl):
 // one opening-stock line and its batch (picino = the line's number). A new
 // line (empty dh) is numbered; a changed line replaces its batch, which is
-// refused once anything has been drawn from it. Returns the number.
+// refused once anything has been drawn from it. Any warehouse is taken (the
+// head office enters and corrects its outlets' opening stock too); the line
+// and its batch belong to the warehouse's outlet, whoever sends them, so the
+// stock is counted where it stands. Returns the number.
 QVariantList opening_stock_save(db::Connection &c, const QVariantList &args)
 {
     const Args a(args);
@@ -35,7 +38,7 @@ QVariantList opening_stock_save(db::Connection &c, const QVariantList &args)
     double je = a.money(8);
     if (is_zero(je))
         je = money_product(sl, dj);
-    const int wid = a.id(12), uid = a.id(13);
+    const int uid = a.id(13);
     const QString prefix = a.text(14).trimmed().isEmpty() ? QStringLiteral("CS") : a.text(14).trimmed();
     const double bv = a.text(15).trimmed().isEmpty() ? 1.0 : a.num(15);
     if (hid == 0 || ckid == 0 || hkid == 0)
@@ -46,8 +49,10 @@ QVariantList opening_stock_save(db::Connection &c, const QVariantList &args)
         refuse(quantity_refusal(g.quantity));
     if (g.price && (round_quantity(dj) < 0 || je < 0 || round_quantity(a.num(16)) < 0))
         refuse(price_refusal());
-    if (g.warehouse != DocGuards::Warehouse::None)
-        refuse_foreign_warehouse(c, wid, ckid, QStringLiteral("仓库不存在，请重新选择"));
+    const QVariant outlet = c.scalar(QStringLiteral("select wid from zl_ck where autoid = ?"), {ckid});
+    if (!outlet.isValid())
+        refuse(QStringLiteral("仓库不存在，请重新选择"));
+    const int wid = outlet.isNull() ? a.id(12) : outlet.toInt();
 
     const QVariantList values{rq, hid, ckid, hkid, id_or_null(jyHjid), bv, a.num(17), a.num(16), sl, dj, je,
                               a.text(9), a.text(10), a.text(11), id_or_null(wid), id_or_null(uid)};

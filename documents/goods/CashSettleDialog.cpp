@@ -1,6 +1,7 @@
 #include "documents/goods/CashSettleDialog.h"
 
 #include "core/Action.h"
+#include "documents/DocumentCommands.h"
 #include "core/ClassPub.h"
 #include "core/DataModules.h"
 #include "core/FormRegistry.h"
@@ -107,7 +108,7 @@ CashSettleDialog::CashSettleDialog(const CashDesc &desc, GoodsDocEditor *editor)
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);
     v->addLayout(buttons);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { run_action(this, [&] { Action_okExecute(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { run_command(this, [&] { Action_okExecute(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, &CashSettleDialog::Action_closeExecute);
 
     for (QLineEdit *e : { Edit_fk_je, Edit_zk_je, Edit_shifukuan })

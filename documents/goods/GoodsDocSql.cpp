@@ -1,5 +1,7 @@
 #include "documents/goods/GoodsDocDesc.h"
 
+#include "database/SqlText.h"
+
 // The statements of the goods documents, one text per shape. Every value
 // an operator typed or picked is bound; only table names (fixed by the
 // member's description) are put into the text.
@@ -11,11 +13,6 @@ const char *const kLineColumns
       "C.name ck_name,"
       "M.h_sl,M.h_dj,M.zk_bl,M.zk_dj,M.zk_je,M.h_je,M.T_lv,M.t_dj,M.t_je,M.HT_je,M.bit_zp,"
       "M.h_pihao,M.h_scrq,M.h_yxrq,M.h_memo,";
-
-QString like(const QString &text)
-{
-    return QStringLiteral("%") + text + QStringLiteral("%");
-}
 
 } // namespace
 
@@ -118,7 +115,7 @@ QString document_list_sql(
         QStringList parts;
         for (const QString &c : columns) {
             parts << c + QStringLiteral(" like ?");
-            *binds << like(text);
+            *binds << db::contains_pattern(text);
         }
         sql += QStringLiteral(" and (") + parts.join(QStringLiteral(" or ")) + QStringLiteral(")");
     };

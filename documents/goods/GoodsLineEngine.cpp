@@ -6,6 +6,7 @@
 #include "core/DataModules.h"
 #include "core/LoginContext.h"
 #include "database/Dataset.h"
+#include "database/SqlText.h"
 #include "documents/HintPanel.h"
 #include "documents/LineDocumentEditor.h"
 #include "documents/goods/GoodsUnits.h"
@@ -26,7 +27,7 @@ const char *const kGoodsCondition
 
 QVariantList goods_binds(const QString &text)
 {
-    const QString p = QStringLiteral("%") + text + QStringLiteral("%");
+    const QString p = db::contains_pattern(text);
     return { p, p, p, p, p };
 }
 

@@ -1,9 +1,9 @@
 #include "settlement/family/CashQueryList.h"
 
 #include "core/ClassPub.h"
+#include "database/SqlText.h"
 #include "documents/lists/ListFilterBox.h"
 #include "platform/DateEdit.h"
-#include "platform/LookupBox.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -89,16 +89,11 @@ QString CashQueryList::listSql(QVariantList &binds) const
         const QString t = filterText(f.objectName);
         if (t.isEmpty())
             continue;
-        // An entry of a condition's list names its one record.
-        auto *box = qobject_cast<QComboBox *>(m_filters.value(f.objectName));
-        if (!f.exact && box && lookup::pickedItem(box) >= 0 && f.fragment.count(QLatin1Char('?')) == 1
-            && f.fragment.endsWith(QStringLiteral(" like ?"))) {
-            sql += f.fragment.chopped(7) + QStringLiteral("=?");
-            binds << t;
-            continue;
-        }
+        // An entry picked from a condition's list is matched by containment
+        // too: an account "现金" finds "现金备用" as well.
         sql += f.fragment;
-        binds << (f.exact ? t : QString(QStringLiteral("%") + t + QStringLiteral("%")));
+        for (int i = int(f.fragment.count(QLatin1Char('?'))); i > 0; --i)
+            binds << (f.exact ? t : db::contains_pattern(t));
     }
     return sql;
 }

@@ -7,6 +7,7 @@
 #include "database/ColumnSizes.h"
 #include "database/Connection.h"
 #include "database/Dataset.h"
+#include "database/SqlText.h"
 #include "documents/HintPanel.h"
 #include "platform/ColumnLayout.h"
 #include "platform/DataGrid.h"
@@ -30,7 +31,7 @@ namespace {
 
 QString like(const QString &t)
 {
-    return QStringLiteral("%") + t + QStringLiteral("%");
+    return db::contains_pattern(t);
 }
 
 } // namespace

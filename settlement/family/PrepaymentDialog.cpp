@@ -1,6 +1,7 @@
 #include "settlement/family/PrepaymentDialog.h"
 
 #include "core/Action.h"
+#include "documents/DocumentCommands.h"
 #include "core/ClassPub.h"
 #include "core/DataModules.h"
 #include "core/FormRegistry.h"
@@ -64,8 +65,8 @@ PrepaymentDialog::PrepaymentDialog(PrepaymentList *list)
     g->addLayout(buttons, 4, 0, 1, 4);
     Panel_err = new StatusLine(this);
     g->addWidget(Panel_err, 5, 0, 1, 4);
-    connect(btn_save, &QPushButton::clicked, this, [this] { run_action(this, [&] { Action_saveExecute(); }); });
-    connect(btn_en, &QPushButton::clicked, this, [this] { run_action(this, [&] { Action_enExecute(); }); });
+    connect(btn_save, &QPushButton::clicked, this, [this] { run_command(this, [&] { Action_saveExecute(); }); });
+    connect(btn_en, &QPushButton::clicked, this, [this] { run_command(this, [&] { Action_enExecute(); }); });
     connect(btn_close, &QPushButton::clicked, this, &QDialog::reject);
     for (QWidget *w : { static_cast<QWidget *>(combox_kid), static_cast<QWidget *>(combox_zhid), static_cast<QWidget *>(combox_fsid),
              static_cast<QWidget *>(Edit_je), static_cast<QWidget *>(Edit_zhaiyao) })

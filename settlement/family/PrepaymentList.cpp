@@ -8,11 +8,11 @@
 #include "core/LoginContext.h"
 #include "database/Connection.h"
 #include "database/Dataset.h"
+#include "database/SqlText.h"
 #include "platform/ColumnLayout.h"
 #include "platform/DataGrid.h"
 #include "platform/DateEdit.h"
 #include "platform/GridRoutines.h"
-#include "platform/LookupBox.h"
 #include "platform/MessageService.h"
 #include "platform/Mnemonics.h"
 #include "platform/TreeLoader.h"
@@ -205,15 +205,11 @@ void PrepaymentList::Action_selectExecute()
         sql += fragment;
         binds << value;
     };
-    auto like = [](const QString &t) { return QString(QStringLiteral("%") + t + QStringLiteral("%")); };
-    // An entry of a condition's list names its record; any other text is a
-    // contains-match.
+    const auto like = &db::contains_pattern;
+    // A condition box by containment, an entry picked from its list too (an
+    // account "现金" finds "现金备用" as well).
     auto named = [&](QComboBox *box, const QString &column) {
-        if (box->currentText().isEmpty())
-            return;
-        if (lookup::pickedItem(box) >= 0)
-            add(QStringLiteral(" and ") + column + QStringLiteral("=?"), box->currentText());
-        else
+        if (!box->currentText().isEmpty())
             add(QStringLiteral(" and ") + column + QStringLiteral(" like ?"), like(box->currentText()));
     };
     // An area caption ("code-name": an entry of the list) matches codes

@@ -9,6 +9,7 @@
 #include "database/ColumnSizes.h"
 #include "database/Connection.h"
 #include "database/Dataset.h"
+#include "database/SqlText.h"
 #include "documents/HintPanel.h"
 #include "platform/DataGrid.h"
 #include "platform/DateEdit.h"
@@ -263,8 +264,7 @@ void SettlementEditor::loadHints(const QString &fragment)
     QString f = fragment;
     f.remove(QLatin1Char('\''));
     m_hint->dataset()->close();
-    m_hint->dataset()->open(settlement_sql::hints(m_desc),
-        QVariantList{ QString(QStringLiteral("%") + f + QStringLiteral("%")), combox_kid->currentText() });
+    m_hint->dataset()->open(settlement_sql::hints(m_desc), QVariantList{ db::contains_pattern(f), combox_kid->currentText() });
     DBGridEh_tishi->setColumnTitle(0, QStringLiteral("业务单号"));
     DBGridEh_tishi->setColumnTitle(1, m_desc.partnerWord);
     DBGridEh_tishi->setColumnTitle(2, QStringLiteral("业务日期"));
@@ -281,7 +281,7 @@ void SettlementEditor::lookUp()
     QString fragment = lineText(QStringLiteral("yw_dh"));
     fragment.remove(QLatin1Char('\''));
     const int n = query_value(settlement_sql::count_approved(m_desc),
-        QVariantList{ QString(QStringLiteral("%") + fragment + QStringLiteral("%")), combox_kid->currentText() })
+        QVariantList{ db::contains_pattern(fragment), combox_kid->currentText() })
                       .toInt();
     if (n == 1) {
         loadHints(fragment);

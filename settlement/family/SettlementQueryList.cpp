@@ -1,9 +1,9 @@
 #include "settlement/family/SettlementQueryList.h"
 
 #include "core/ClassPub.h"
+#include "database/SqlText.h"
 #include "documents/lists/ListFilterBox.h"
 #include "platform/DateEdit.h"
-#include "platform/LookupBox.h"
 #include "settlement/family/SettlementEditor.h"
 #include "settlement/family/SettlementSql.h"
 
@@ -69,32 +69,24 @@ QString SettlementQueryList::listSql(QVariantList &binds) const
     sql += QStringLiteral(" and ZH.rq>=? and ZH.rq<=?");
     binds << QString(dtp_begrq->isoText() + QStringLiteral(" 00:00:00"))
           << QString(dtp_endrq->isoText() + QStringLiteral(" 23:59:59"));
+    // Every text box by containment (an entry picked from a list too: an
+    // account "现金" finds "现金备用"), but the month, which is exact.
     auto contains = [&](const QString &text, const QString &fragment) {
         if (text.isEmpty())
             return;
         sql += fragment;
-        binds << QString(QStringLiteral("%") + text + QStringLiteral("%"));
+        for (int i = int(fragment.count(QLatin1Char('?'))); i > 0; --i)
+            binds << db::contains_pattern(text);
     };
     contains(Edit_dh->text(), QStringLiteral(" and ZH.dh like ?"));
     contains(combox_kid->currentText(), QStringLiteral(" and K.caption like ?"));
-    // An entry of the list names its record; any other text is a contains-match.
-    for (const auto &[box, column] : { std::pair{ combox_zhid, QStringLiteral("Z.name") }, std::pair{ combox_fsid, QStringLiteral("F.name") } }) {
-        if (lookup::pickedItem(box) >= 0) {
-            sql += QStringLiteral(" and ") + column + QStringLiteral("=?");
-            binds << box->currentText();
-        } else {
-            contains(box->currentText(), QStringLiteral(" and ") + column + QStringLiteral(" like ?"));
-        }
-    }
+    contains(combox_zhid->currentText(), QStringLiteral(" and Z.name like ?"));
+    contains(combox_fsid->currentText(), QStringLiteral(" and F.name like ?"));
     if (!Edit_rq_ym->text().isEmpty()) {
         sql += QStringLiteral(" and ZH.rq_ym = ?");
         binds << Edit_rq_ym->text();
     }
-    if (!Edit_zy_info->text().isEmpty()) {
-        sql += QStringLiteral(" and (ZH.zhaiyao like ? or M.memo like ?)");
-        const QString t = QStringLiteral("%") + Edit_zy_info->text() + QStringLiteral("%");
-        binds << t << t;
-    }
+    contains(Edit_zy_info->text(), QStringLiteral(" and (ZH.zhaiyao like ? or M.memo like ?)"));
     return sql;
 }
 

@@ -4,6 +4,7 @@
 #include "database/Connection.h"
 #include "database/DbError.h"
 #include "database/Procedures.h"
+#include "database/SqlText.h"
 #include "support/TestDb.h"
 
 #include <QRegularExpression>
@@ -150,6 +151,12 @@ void TstDbEngines::likeIgnoresCase()
     QCOMPARE(count(c, QStringLiteral("name like ?"), {QStringLiteral("äPFEL")}), 1);
     QCOMPARE(count(c, QStringLiteral("name like ?"), {QStringLiteral("%果")}), 1);
     QCOMPARE(count(c, QStringLiteral("name like ? escape '!'"), {QStringLiteral("100!%")}), 0);
+    // A typed condition's %, _ and backslash are its own characters.
+    for (const char *n : {"50%_off\\x", "50xyoffx", "50%_off\\y"})
+        c.execute(QStringLiteral("insert into item (name) values (?)"), {QString::fromUtf8(n)});
+    QCOMPARE(count(c, QStringLiteral("name like ?"), {db::contains_pattern(QStringLiteral("0%_OFF\\x"))}), 1);
+    QCOMPARE(count(c, QStringLiteral("name like ?"), {db::contains_pattern(QStringLiteral("%_"))}), 2);
+    QCOMPARE(count(c, QStringLiteral("name like ?"), {db::contains_pattern(QStringLiteral("ff\\"))}), 2);
 }
 
 void TstDbEngines::quotesBoundSafely()

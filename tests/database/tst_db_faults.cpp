@@ -26,6 +26,12 @@ QString db_file(const Server &server, const QString &name)
     return QFileInfo(static_cast<db::SqliteEngine *>(e.get())->databaseFile(name)).absoluteFilePath();
 }
 
+// The file as a message names it: without the machine's folders.
+QString shown_file(const Server &server, const QString &name)
+{
+    return QFileInfo(db_file(server, name)).fileName();
+}
+
 // What a statement throws (an empty error when it does not).
 db::DbError failure_of(const std::function<void()> &work)
 {
@@ -102,11 +108,11 @@ void TstDbFaults::cutUnitStoresNothingAndTheNextCommandReconnects()
     });
     QCOMPARE(e.kind(), db::DbError::Kind::ConnectionLost);
     if (embedded) {
-        QVERIFY2(e.text().startsWith(QStringLiteral("与数据库文件 ") + file + QStringLiteral(" 的连接已断开")), qPrintable(e.text()));
+        QVERIFY2(e.text().startsWith(QStringLiteral("与数据库文件 ") + QFileInfo(file).fileName() + QStringLiteral(" 的连接已断开")), qPrintable(e.text()));
         // Still away: the next command says so, naming the file.
         e = failure_of([&] { c.scalar(QStringLiteral("select count(*) from t")); });
         QCOMPARE(e.kind(), db::DbError::Kind::Unreachable);
-        QVERIFY2(e.text().startsWith(QStringLiteral("找不到数据库文件 ") + file), qPrintable(e.text()));
+        QVERIFY2(e.text().startsWith(QStringLiteral("找不到数据库文件 ") + QFileInfo(file).fileName()), qPrintable(e.text()));
         QVERIFY(QFile::rename(moved, file));
     } else {
         QVERIFY2(e.text().startsWith(kServerLost), qPrintable(e.text()));
@@ -156,7 +162,7 @@ void TstDbFaults::fullDiskNamesTheFile()
         });
     });
     QCOMPARE(e.kind(), db::DbError::Kind::DiskFull);
-    QVERIFY2(e.text().startsWith(QStringLiteral("数据库文件 ") + file + QStringLiteral(" 所在的磁盘已满")), qPrintable(e.text()));
+    QVERIFY2(e.text().startsWith(QStringLiteral("数据库文件 ") + QFileInfo(file).fileName() + QStringLiteral(" 所在的磁盘已满")), qPrintable(e.text()));
     QVERIFY2(e.text().contains(QStringLiteral("（database or disk is full）")), qPrintable(e.text()));
     c.reset();
 }
@@ -169,7 +175,7 @@ void TstDbFaults::readOnlyFileAndFolderNameTheFile()
     server.engine()->createDatabase(QStringLiteral("ro"));
     const QString file = db_file(server, QStringLiteral("ro"));
     server.connect(QStringLiteral("ro"))->execute(QStringLiteral("create table t (x integer)"));
-    const QString sentence = QStringLiteral("数据库文件 ") + file + QStringLiteral(" 或其所在的文件夹是只读的");
+    const QString sentence = QStringLiteral("数据库文件 ") + QFileInfo(file).fileName() + QStringLiteral(" 或其所在的文件夹是只读的");
 
     QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     {
@@ -221,7 +227,7 @@ void TstDbFaults::damagedFileNamesTheFileAndAsksForABackup()
     }
     auto c = server.connect(QStringLiteral("bad"));
     QCOMPARE(c->scalar(QStringLiteral("select count(*) from ok")).toInt(), 0);   // the rest still reads
-    const QString sentence = QStringLiteral("数据库文件 ") + file + QStringLiteral(" 已损坏。请退出系统，用帐套管理程序的“数据恢复”恢复最近的备份。");
+    const QString sentence = QStringLiteral("数据库文件 ") + QFileInfo(file).fileName() + QStringLiteral(" 已损坏。请退出系统，用帐套管理程序的“数据恢复”恢复最近的备份。");
     db::DbError e = failure_of([&] { c->scalar(QStringLiteral("select count(*) from goods where x <> ''")); });
     QCOMPARE(e.kind(), db::DbError::Kind::Damaged);
     QVERIFY2(e.text().startsWith(sentence + QStringLiteral("（")), qPrintable(e.text()));
@@ -263,9 +269,12 @@ void TstDbFaults::busyOrLockedSaysTryLater()
     const db::DbError e = failure_of([&] { c.runUnit([&] { c.execute(QStringLiteral("update t set x = 2 where id = 1")); }); });
     QCOMPARE(e.kind(), db::DbError::Kind::Conflict);
     QVERIFY(c.unitRetries() > retries);
-    const QString sentence = embedded ? QStringLiteral("数据库文件 ") + db_file(server, s.name()) + QStringLiteral(" 正忙或被锁定")
+    const QString sentence = embedded ? QStringLiteral("数据库文件 ") + shown_file(server, s.name()) + QStringLiteral(" 正忙或被锁定")
                                       : QStringLiteral("数据库正忙");
     QVERIFY2(e.text().startsWith(sentence) && e.text().contains(QStringLiteral("请稍后重试。（")), qPrintable(e.text()));
+    // No message shows the machine's folders.
+    if (embedded)
+        QVERIFY2(!e.text().contains(QFileInfo(db_file(server, s.name())).absolutePath()), qPrintable(e.text()));
 }
 
 void TstDbFaults::refusedLoginAndAbsentServer()

@@ -10,10 +10,14 @@
 //   sum, so a box that took the first holder alone is caught wherever two
 //   holders have rows;
 // - an entry picked from the list by the arrow keys gives no more rows
-//   than the part of its name;
+//   than the part of its name (it is matched by containment too: a whole
+//   entry that another entry's name holds finds both, a table of every
+//   list × condition over such records);
 // - a text no record holds gives no row.
-// Nothing is ever said. The named cases of the lists (a part of a
-// partner's caption, of a brand, of an account) are counted by our own SQL.
+// Nothing is ever said. An empty result is exported as its titles row
+// alone (导出 of every window and query list that has it). The named cases
+// of the lists (a part of a partner's caption, of a brand, of an account)
+// are counted by our own SQL.
 #include "core/DataModules.h"
 #include "core/FormRegistry.h"
 #include "core/LoginContext.h"
@@ -21,15 +25,19 @@
 #include "database/Dataset.h"
 #include "platform/DataGrid.h"
 #include "platform/DateEdit.h"
+#include "platform/SpreadsheetExport.h"
 #include "support/DemoSession.h"
 #include "support/GridTyping.h"
 #include "support/MenuWindows.h"
+#include "support/SheetReadBack.h"
 #include "support/WindowWalk.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QJsonArray>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSqlQuery>
@@ -104,6 +112,7 @@ class TestConditionBoxes : public QObject
     QStringList m_faults;
     QStringList m_walked;
     int m_heldTwice = 0; // boxes where two holders of the typed part had rows
+    int m_exportedEmpty = 0; // windows whose empty result exported its titles
 
     QStringList said()
     {
@@ -206,12 +215,14 @@ class TestConditionBoxes : public QObject
             m_walked << c->objectName() + QStringLiteral("(no result grid)");
             return;
         }
-        // Entries below another (a tree's codes) overlap; others do not.
+        // Entries below another (a tree's codes) overlap, and so do names
+        // held by another's (a picked "现金" lists "现金备用" too); others do not.
         bool tree = false;
         for (int i : holders)
             for (int j : holders)
-                if (i != j && !codePart(c->itemText(i)).isEmpty()
-                    && codePart(c->itemText(j)).startsWith(codePart(c->itemText(i))))
+                if (i != j
+                    && ((!codePart(c->itemText(i)).isEmpty() && codePart(c->itemText(j)).startsWith(codePart(c->itemText(i))))
+                        || namePart(c->itemText(j)).contains(namePart(c->itemText(i)), Qt::CaseInsensitive)))
                     tree = true;
         int sum = 0, most = 0, withRows = 0;
         for (int r : rowsOf) {
@@ -252,18 +263,54 @@ class TestConditionBoxes : public QObject
         return nullptr;
     }
 
-    // Walks the window's condition boxes; whether it has any.
+    // A condition no record holds, 查询, then 导出 clicked: the empty result
+    // is exported as its titles row alone.
+    void exportEmpty(QWidget *w, QComboBox *c, const QString &where)
+    {
+        auto *excel = w->findChild<QAbstractButton *>(QStringLiteral("tb_excel"));
+        if (!excel || !excel->isVisible() || !excel->isEnabled() || !type(c, QStringLiteral("无此记录Qz")) || query(w) != 0)
+            return;
+        DataGrid *grid = nullptr;
+        for (DataGrid *g : w->findChildren<DataGrid *>())
+            if (!grid && g->isVisible() && g->dataset() && g->dataset()->isOpen())
+                grid = g;
+        const QString file = m_tmp.filePath(QString(where).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"))
+                                            + QStringLiteral(".xlsx"));
+        spreadsheet::set_path_chooser([file](QWidget *, const QString &) { return file; });
+        QTest::mouseClick(excel, Qt::LeftButton);
+        spreadsheet::set_path_chooser({});
+        const QStringList s = said();
+        if (s != QStringList { QStringLiteral("information|") + spreadsheet::exported_text(file) }) {
+            fault(where, QStringLiteral("an empty result exported says ") + s.join(QStringLiteral(" || ")));
+        } else {
+            const QJsonArray rows = sheetreadback::workbook(file).value(grid ? grid->objectName() : QString()).toArray();
+            QJsonArray titles;
+            for (int i = 0; grid && i < grid->columnCount(); ++i)
+                titles << grid->columnTitle(i);
+            if (rows.size() != 1 || rows.at(0).toArray() != titles)
+                fault(where, QStringLiteral("an empty result exported %1 rows, not its titles alone").arg(rows.size()));
+            else
+                ++m_exportedEmpty;
+        }
+        type(c, QString());
+    }
+
+    // Walks the window's condition boxes; whether it has any. The first is
+    // used again for exporting an empty result.
     bool walkWindow(QWidget *w, const QString &where)
     {
         widenDates(w);
-        bool any = false;
+        QComboBox *first = nullptr;
         for (QComboBox *c : w->findChildren<QComboBox *>()) {
             if (!c->property("zq_condition").toBool() || !c->isVisible() || !c->isEnabled() || in_grid(c, w))
                 continue;
-            any = true;
+            if (!first)
+                first = c;
             walkBox(w, c, where + QLatin1Char('/') + c->objectName());
         }
-        return any;
+        if (first)
+            exportEmpty(w, first, where);
+        return first;
     }
 
 private slots:
@@ -412,6 +459,124 @@ private slots:
         QCOMPARE(rows, want);
         QCOMPARE(said(), QStringList());
         QVERIFY2(modals.closed.isEmpty(), qPrintable(modals.closed.join(QLatin1Char(' '))));
+    }
+
+    // Every list × condition over records named by a text another name
+    // holds: an account "Qz现金" and an account "Qz现金备用", each with a
+    // document. Typed whole by keys (it is then exactly an entry of the
+    // list), the condition still matches by containment: the rows of both,
+    // counted by our own SQL.
+    void entryTypedWholeFindsEveryHolder_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("cls");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("documents"); // table.column naming the record
+        QTest::addColumn<QString>("records");   // table.name column
+        QTest::addColumn<QString>("expected");  // the rows, one bind: %text%; empty: one per document
+        const QString accounts = QStringLiteral("zl_zhanghu.name"), methods = QStringLiteral("zl_fangshi.name");
+        const struct
+        {
+            const char *item, *cls, *box, *documents;
+            QString records;
+            const char *expected;
+        } rows[] = {
+            { "m_910602", "Tfrm_jxc_cg_yy_zhu", "combox_zhid", "jxc_cg_yy_zhu.zhid", accounts, "" },
+            { "m_910602", "Tfrm_jxc_cg_yy_zhu", "combox_fsid", "jxc_cg_yy_zhu.fsid", methods, "" },
+            { "m_910604", "Tfrm_jxc_xs_ss_zhu", "combox_zhid", "jxc_xs_ss_zhu.zhid", accounts, "" },
+            { "m_910604", "Tfrm_jxc_xs_ss_zhu", "combox_fsid", "jxc_xs_ss_zhu.fsid", methods, "" },
+            { "m_910702", "Tfrm_a_qtsr_zhu", "combox_zhid", "a_qtsr_zhu.zhid", accounts, "" },
+            { "m_910702", "Tfrm_a_qtsr_zhu", "combox_fsid", "a_qtsr_zhu.fsid", methods, "" },
+            { "m_910703", "Tfrm_a_fykz_zhu", "combox_zhid", "a_fykz_zhu.zhid", accounts, "" },
+            { "m_910703", "Tfrm_a_fykz_zhu", "combox_fsid", "a_fykz_zhu.fsid", methods, "" },
+            { "m_910701", "Tfrm_a_bank_zhu", "combox_zhid_r", "a_bank_zhu.zhid_r", accounts, "" },
+            { "m_910701", "Tfrm_a_bank_zhu", "combox_zhid_c", "a_bank_zhu.zhid_c", accounts, "" },
+            { "m_910601", "Tfrm_jxc_cg_yf_zhu", "combox_zhid", "jxc_cg_yf_zhu.zhid", accounts, "" },
+            { "m_910601", "Tfrm_jxc_cg_yf_zhu", "combox_fsid", "jxc_cg_yf_zhu.fsid", methods, "" },
+            { "m_910603", "Tfrm_jxc_xs_ys_zhu", "combox_zhid", "jxc_xs_ys_zhu.zhid", accounts, "" },
+            { "m_910603", "Tfrm_jxc_xs_ys_zhu", "combox_fsid", "jxc_xs_ys_zhu.fsid", methods, "" },
+            { "m_910704", "Tfrm_a_bankrep", "combox_zhid_r", "a_bank_zhu.zhid_r", accounts, "" },
+            { "m_910707", "Tfrm_a_rijirep", "combox_zhid", "a_fykz_zhu.zhid", accounts,
+                "select count(*) from va_rijirep where zhname like ?" },
+            { "m_910707", "Tfrm_a_rijirep", "combox_fsid", "a_fykz_zhu.fsid", methods,
+                "select count(*) from va_rijirep where fsname like ?" },
+            { "m_91020704", "Tfrm_zl_hp", "combox_h_pinpai", "zl_hp.h_pid", QStringLiteral("zl_h_pinpai.name"), "" },
+        };
+        for (const auto &r : rows)
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(r.cls), QLatin1String(r.box))))
+                << QString::fromLatin1(r.item) << QString::fromLatin1(r.cls) << QString::fromLatin1(r.box)
+                << QString::fromLatin1(r.documents) << r.records << QString::fromLatin1(r.expected);
+    }
+
+    void entryTypedWholeFindsEveryHolder()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, cls);
+        QFETCH(QString, box);
+        QFETCH(QString, documents);
+        QFETCH(QString, records);
+        QFETCH(QString, expected);
+        const QString docs = documents.section(QLatin1Char('.'), 0, 0), ref = documents.section(QLatin1Char('.'), 1);
+        const QString table = records.section(QLatin1Char('.'), 0, 0), name = records.section(QLatin1Char('.'), 1);
+        const QString key = docs.endsWith(QLatin1String("_zhu")) ? QStringLiteral("dh") : QStringLiteral("autoid");
+        // Two records, the one's name held by the other's, each with a document.
+        const QString text = QStringLiteral("Qz现金");
+        for (const QString &n : { text, QString(text + QStringLiteral("备用")) })
+            if (!DM->adoc_main.hasRows(QStringLiteral("select 1 from %1 where %2=?").arg(table, name), { n }))
+                DM->adoc_main.execute(QStringLiteral("insert into %1(%2) values (?)").arg(table, name), { n });
+        // Approved ones, which every list and report shows.
+        const QString point
+            = QStringLiteral("update %1 set %2=(select autoid from %3 where %4=?) where %5=(select %6(%5) from %1 where bit_en=1)");
+        DM->adoc_main.execute(point.arg(docs, ref, table, name, key, QStringLiteral("min")), { text });
+        DM->adoc_main.execute(point.arg(docs, ref, table, name, key, QStringLiteral("max")), { QString(text + QStringLiteral("备用")) });
+        if (expected.isEmpty())
+            expected = QStringLiteral("select count(*) from %1 D join %2 R on R.autoid=D.%3 where R.%4 like ?").arg(docs, table, ref, name);
+        const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+        const int want = DM->adoc_main.scalar(expected, { pattern }).toInt();
+        const int whole = DM->adoc_main.scalar(QString(expected).replace(QStringLiteral(" like ?"), QStringLiteral("=?")), { text }).toInt();
+        QVERIFY2(want > whole && whole > 0, qPrintable(QStringLiteral("%1 rows hold it, %2 name it").arg(want).arg(whole)));
+        ModalWatch modals;
+        QApplication::setActiveWindow(frm_main);
+        (void)QTest::qWaitForWindowActive(frm_main, 2000);
+        menuwindows::open(item);
+        QPointer<QWidget> w = form_variable(cls);
+        QVERIFY(w);
+        QTRY_VERIFY(w->isVisible());
+        said();
+        int rows = -2;
+        QString shown;
+        auto run = [&](QWidget *list) {
+            widenDates(list);
+            auto *c = conditionBox(list, box);
+            if (!c || !type(c, text))
+                return;
+            shown = c->currentText();
+            rows = query(list);
+        };
+        if (conditionBox(w, box)) {
+            run(w);
+        } else {
+            modals.take = [&](QDialog *d) {
+                (void)QTest::qWaitForWindowActive(d, 2000);
+                QCoreApplication::processEvents();
+                run(d);
+                d->reject();
+            };
+            QTest::mouseClick(w->findChild<QAbstractButton *>(QStringLiteral("tb_select")), Qt::LeftButton);
+            modals.take = nullptr;
+        }
+        QCOMPARE(shown, text);
+        QCOMPARE(rows, want);
+        QCOMPARE(said(), QStringList());
+        QVERIFY2(modals.closed.isEmpty(), qPrintable(modals.closed.join(QLatin1Char(' '))));
+    }
+
+    // Over the whole walk, the lists and reports exported an empty result.
+    void emptyResultsExported()
+    {
+        if (m_heldTwice == 0)
+            QSKIP("runs after the walk");
+        QVERIFY2(m_exportedEmpty >= 20, qPrintable(QString::number(m_exportedEmpty)));
     }
 
     // Over the whole walk, typed parts found the rows of two holders in

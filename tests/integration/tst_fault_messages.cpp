@@ -24,11 +24,14 @@
 #include "purchasing/PurchasingForms.h"
 #include "reports/RepForm.h"
 #include "reports/ReportsForms.h"
+#include "support/CutAtCommit.h"
 #include "support/GridTyping.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTimer>
 #include <QSqlDriver>
 #include <QToolBar>
@@ -48,6 +51,23 @@ void sqlite_fault(sqlite3_context *ctx, int, sqlite3_value **)
     const int code = int(reinterpret_cast<qintptr>(sqlite3_user_data(ctx)));
     sqlite3_result_error(ctx, "fault made by the test", -1);
     sqlite3_result_error_code(ctx, code);
+}
+
+// The fault raised on every connection the program opens from now on (the
+// report reads on a connection of its own): zq_fault() and, ahead of the
+// set's own objects, a view of the stock totals that calls it and a trigger
+// on the departments.
+int g_faultCode = 0;
+
+int fault_on_each_connection(sqlite3 *db, const char **, const struct sqlite3_api_routines *)
+{
+    sqlite3_create_function(db, "zq_fault", 0, SQLITE_UTF8, reinterpret_cast<void *>(qintptr(g_faultCode)), sqlite_fault,
+        nullptr, nullptr);
+    sqlite3_exec(db,
+        "create temp view jxc_kucun_hz as select * from main.jxc_kucun_hz where zq_fault() = 0;"
+        "create temp trigger zq_fault before insert on main.zl_bumen begin select zq_fault(); end;",
+        nullptr, nullptr, nullptr);
+    return SQLITE_OK;
 }
 
 sqlite3 *handle_of(db::Connection &c)
@@ -82,8 +102,12 @@ private slots:
     }
     void cleanup()
     {
+        sqlite3_reset_auto_extension();
         if (QFile::exists(away()))
             QFile::rename(away(), m_file);
+        if (!embedded())
+            m_prog->inst->connect(QString())->execute(QStringLiteral("alter database ") + m_set
+                                                      + QStringLiteral(" allow_connections true"));
         m_prog.reset();
         m_log.reset();
     }
@@ -93,11 +117,15 @@ private slots:
     void lostConnectionIsToldAndTheNextCommandReconnects();
     void readAfterACutSavesNothingAndLeavesNoEmptyWindow_data();
     void readAfterACutSavesNothingAndLeavesNoEmptyWindow();
+    void approvalMetByALossSaysWhatWasStored();
+    void serverAwayOneCommandOneBox_data();
+    void serverAwayOneCommandOneBox();
     void damagedFileIsTold();
     void lockHeldByAnotherWorkstationIsTold();
 
 private:
     bool embedded() const { return !m_file.isEmpty(); }
+    QString fileName() const { return QFileInfo(m_file).fileName(); }
     QString away() const { return m_file + QStringLiteral(".away"); }
     std::unique_ptr<db::Connection> look() const { return m_prog->inst->connect(m_set); }
 
@@ -159,9 +187,12 @@ private:
                          reinterpret_cast<void *>(qintptr(sqliteCode)), sqlite_fault, nullptr, nullptr),
                 SQLITE_OK);
             // Temporary objects live on this connection only and come
-            // before the set's own of the same name.
+            // before the set's own of the same name; a connection opened
+            // later (a report's reading) makes its own.
             c.execute(QStringLiteral("create temp view jxc_kucun_hz as select * from main.jxc_kucun_hz where zq_fault() = 0"));
             c.execute(QStringLiteral("create temp trigger zq_fault before insert on main.zl_bumen begin select zq_fault(); end"));
+            g_faultCode = sqliteCode;
+            QCOMPARE(sqlite3_auto_extension(reinterpret_cast<void (*)()>(fault_on_each_connection)), SQLITE_OK);
             return;
         }
         const QString raise = QStringLiteral("begin raise exception 'fault made by the test' using errcode = '%1'; end").arg(sqlstate);
@@ -180,8 +211,11 @@ private:
     {
         QVERIFY2(shown.startsWith(start), qPrintable(shown));
         QVERIFY2(shown.contains(phrase), qPrintable(shown));
-        if (embedded())
-            QVERIFY2(shown.contains(m_file), qPrintable(shown));
+        // The file by its name: no message shows the machine's folders.
+        if (embedded()) {
+            QVERIFY2(shown.contains(fileName()), qPrintable(shown));
+            QVERIFY2(!shown.contains(QFileInfo(m_file).absolutePath()), qPrintable(shown));
+        }
         QVERIFY2(!shown.contains(kCustomCondition), qPrintable(shown));
     }
 
@@ -204,10 +238,49 @@ private:
         if (embedded())
             QVERIFY(QFile::rename(away(), m_file));
     }
+    // The server stopped (or the file gone) and not back yet: the sessions
+    // end and no new one is let in, so that every attempt to open the
+    // connection again fails as well.
+    void stopServer()
+    {
+        if (!embedded()) {
+            auto admin = m_prog->inst->connect(QString());
+            admin->execute(QStringLiteral("alter database ") + m_set + QStringLiteral(" allow_connections false"));
+        }
+        cut();
+    }
+    void startServer()
+    {
+        if (!embedded()) {
+            auto admin = m_prog->inst->connect(QString());
+            admin->execute(QStringLiteral("alter database ") + m_set + QStringLiteral(" allow_connections true"));
+        }
+        bringBack();
+    }
     QString lostPhrase() const
     {
-        return embedded() ? QStringLiteral("与数据库文件 ") + m_file + QStringLiteral(" 的连接已断开")
+        return embedded() ? QStringLiteral("与数据库文件 ") + fileName() + QStringLiteral(" 的连接已断开")
                           : QStringLiteral("与服务器的连接已断开");
+    }
+    // The window a reading command of the cases below works in, opened and
+    // read (the report opening: nothing yet).
+    void openWindowFor(const QString &command, RepForm *&report, GoodsDocEditor *&editor)
+    {
+        if (command == QLatin1String("report query")) {
+            report = openReport();
+            QVERIFY(report);
+            QTRY_VERIFY(report->dataset()->rowCount() > 0);
+        } else if (command == QLatin1String("master list")) {
+            auto *list = show_form<MasterListForm>(QStringLiteral("Tfrm_zl_qy_gys"), nullptr);
+            QVERIFY(list);
+            QVERIFY(QTest::qWaitForWindowExposed(list));
+            QTRY_VERIFY(list->query()->rowCount() > 0);
+        } else if (command == QLatin1String("documents")) {
+            frm_main->menu_click(QStringLiteral("m_910302"));
+            editor = form_variable<GoodsDocEditor>(QStringLiteral("Tfrm_jxc_cg_rk_zhu"));
+            QVERIFY(editor);
+            QVERIFY(QTest::qWaitForWindowExposed(editor));
+        }
     }
     // One reading command of the case; what it said (empty: nothing) and
     // whether its window has its rows (the list: opened and read).
@@ -276,6 +349,43 @@ private:
         timer->stop();
         delete timer;
         return run;
+    }
+
+    // A purchase receipt of one line saved, not approved, by another
+    // workstation; its number.
+    QString unapprovedReceipt()
+    {
+        auto other = look();
+        const int hid = other->scalar(QStringLiteral("select min(autoid) from zl_hp where bit_sell = 0 and h_cbname = '先进先出法'")).toInt();
+        QString month = other->scalar(QStringLiteral("select min(nian * 100 + yue) from csys_qijian where bit_en = 1")).toString();
+        if (month.isEmpty() || month == QLatin1String("0"))
+            month = QDate::currentDate().toString(QStringLiteral("yyyyMM"));
+        const QString rq = month.left(4) + QLatin1Char('-') + month.mid(4, 2) + QStringLiteral("-20 09:00:00");
+        db::Transaction t(*other);
+        const QString dh = other->call(QStringLiteral("jxc_cg_rk_zhu_dh"), {1, rq, 1, 1, QString()}).value(0).toString();
+        const double qty = 3, price = 4, je = qty * price;
+        other->call(QStringLiteral("jxc_cg_rk_save"),
+            {dh, 1, hid, 1, 1, 1, 1, price, price, qty, je, 100, price, 0, 0, price, 0, je, QString(), QString(), QString(),
+             QString(), QStringLiteral("0"), rq, 1, QString(), QString(), QString(), rq, QString(), QString(), 0, 1, QString(), 0,
+             QStringLiteral("1"), QString::number(price), QString::number(qty)});
+        t.commit();
+        return dh;
+    }
+    int approved(const QString &dh) const
+    {
+        return look()->scalar(QStringLiteral("select bit_en from jxc_cg_rk_zhu where dh = ?"), {dh}).toInt();
+    }
+    // 审核 clicked (its question answered 是); the boxes it showed besides
+    // the question, and the editor's status line.
+    QStringList approve(GoodsDocEditor *e)
+    {
+        const int before = int(m_log->messages().size());
+        QTest::mouseClick(e->tb_bit_en, Qt::LeftButton);
+        QStringList told;
+        for (const coretest::Message &m : m_log->messages().mid(before))
+            if (m.icon != QLatin1String("question"))
+                told << m.text;
+        return told;
     }
 
     std::unique_ptr<MessageLog> m_log;
@@ -350,7 +460,7 @@ void TstFaultMessages::lostConnectionIsToldAndTheNextCommandReconnects()
     cut();
     checkTold(saveDepartment(list), QStringLiteral("error|保存失败！（原因：") + lost, QStringLiteral("刚才的操作没有保存。"));
     if (embedded())
-        checkTold(saveDepartment(list), QStringLiteral("error|保存失败！（原因：找不到数据库文件 ") + m_file,
+        checkTold(saveDepartment(list), QStringLiteral("error|保存失败！（原因：找不到数据库文件 ") + fileName(),
             QStringLiteral("放回原处"));
     bringBack();
     QCOMPARE(departments(name), 0);
@@ -377,21 +487,9 @@ void TstFaultMessages::readAfterACutSavesNothingAndLeavesNoEmptyWindow()
     QFETCH(QString, command);
     RepForm *report = nullptr;
     GoodsDocEditor *editor = nullptr;
-    if (command == QLatin1String("report query")) {
-        report = openReport();
-        QVERIFY(report);
-        QTRY_VERIFY(report->dataset()->rowCount() > 0);
-    } else if (command == QLatin1String("master list")) {
-        auto *list = show_form<MasterListForm>(QStringLiteral("Tfrm_zl_qy_gys"), nullptr);
-        QVERIFY(list);
-        QVERIFY(QTest::qWaitForWindowExposed(list));
-        QTRY_VERIFY(list->query()->rowCount() > 0);
-    } else if (command == QLatin1String("documents")) {
-        frm_main->menu_click(QStringLiteral("m_910302"));
-        editor = form_variable<GoodsDocEditor>(QStringLiteral("Tfrm_jxc_cg_rk_zhu"));
-        QVERIFY(editor);
-        QVERIFY(QTest::qWaitForWindowExposed(editor));
-    }
+    openWindowFor(command, report, editor);
+    if (QTest::currentTestFailed())
+        return;
 
     cut();
     bool read = false;
@@ -406,6 +504,94 @@ void TstFaultMessages::readAfterACutSavesNothingAndLeavesNoEmptyWindow()
     QCOMPARE(readCommand(command, report, editor, &read), QString());
     QVERIFY(read);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+// 审核 met by a lost connection says what is stored. The sessions ended
+// before it: nothing is approved and the one message says it was not done.
+// The connection lost right after its commit (the file moved away inside
+// the embedded engine's commit; a server gives no hook there): the
+// document is approved once, and the box of the loss says it was stored
+// and not to repeat it, never that it was not.
+void TstFaultMessages::approvalMetByALossSaysWhatWasStored()
+{
+    const QString dh = unapprovedReceipt();
+    right_sh = true;
+    frm_main->menu_click(QStringLiteral("m_910302"));
+    auto *e = form_variable<GoodsDocEditor>(QStringLiteral("Tfrm_jxc_cg_rk_zhu"));
+    QVERIFY(e);
+    QVERIFY(QTest::qWaitForWindowExposed(e));
+    e->edit_dh->setText(dh); // as its query list hands a number over
+    e->Action_showExecute();
+    QCOMPARE(e->bit_en, 0);
+
+    cut();
+    QStringList told = approve(e);
+    bringBack();
+    QCOMPARE(approved(dh), 0);
+    QVERIFY2(told.size() <= 1, qPrintable(told.join(QStringLiteral(" | "))));
+    const QString said = told.isEmpty() ? e->Panel_err->text() : told.first();
+    QVERIFY2(said.contains(lostPhrase()), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("没有保存")) || said.contains(QStringLiteral("没有完成")), qPrintable(said));
+    QVERIFY2(!said.contains(QStringLiteral("已经保存")), qPrintable(said));
+
+    if (embedded()) {
+        DM->adoc_main.scalar(QStringLiteral("select 1")); // the connection open again, on the file back in place
+        testdb::CutAtCommit atCommit(DM->adoc_main, m_file, away());
+        told = approve(e);
+        QVERIFY(atCommit.done());
+        bringBack();
+        QCOMPARE(approved(dh), 1);
+        // The editor reads the approved document back: that read meets the loss.
+        QVERIFY2(told.size() == 1, qPrintable(told.join(QStringLiteral(" | "))));
+        const QString loss = told.first();
+        QVERIFY2(loss.contains(lostPhrase()) && loss.contains(QStringLiteral("刚才的操作已经保存"))
+                     && loss.contains(QStringLiteral("不要重复")),
+            qPrintable(loss));
+        QVERIFY2(!loss.contains(QStringLiteral("没有保存")) && !loss.contains(QStringLiteral("刚才的操作没有完成")),
+            qPrintable(loss));
+        return;
+    }
+    // Once the server is back, 审核 works.
+    told = approve(e);
+    QVERIFY2(told.isEmpty(), qPrintable(told.join(QStringLiteral(" | "))));
+    QCOMPARE(e->Panel_err->text(), QStringLiteral("审核成功"));
+    QCOMPARE(approved(dh), 1);
+}
+
+void TstFaultMessages::serverAwayOneCommandOneBox_data()
+{
+    readAfterACutSavesNothingAndLeavesNoEmptyWindow_data();
+}
+
+// The server stopped (the file gone): a command says so in one box, however
+// many reads it would have made; the next one says it again, once; once the
+// server is back the command works.
+void TstFaultMessages::serverAwayOneCommandOneBox()
+{
+    QFETCH(QString, command);
+    RepForm *report = nullptr;
+    GoodsDocEditor *editor = nullptr;
+    openWindowFor(command, report, editor);
+    if (QTest::currentTestFailed())
+        return;
+    stopServer();
+    for (int round = 0; round < 2; ++round) {
+        const int before = int(m_log->messages().size());
+        bool read = false;
+        readCommand(command, report, editor, &read);
+        QList<coretest::Message> told = m_log->messages().mid(before);
+        QStringList texts;
+        for (const coretest::Message &m : told)
+            texts << m.text;
+        QVERIFY2(told.size() == 1, qPrintable(texts.join(QStringLiteral(" | "))));
+        QCOMPARE(told.first().icon, QStringLiteral("error"));
+        QVERIFY2(!told.first().text.contains(QStringLiteral("没有保存")), qPrintable(told.first().text));
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+    startServer();
+    bool read = false;
+    QCOMPARE(readCommand(command, report, editor, &read), QString());
+    QVERIFY(read);
 }
 
 void TstFaultMessages::damagedFileIsTold()
@@ -443,7 +629,7 @@ void TstFaultMessages::damagedFileIsTold()
     }
     c.execute(QStringLiteral("pragma shrink_memory"));
 
-    const QString damaged = QStringLiteral("数据库文件 ") + m_file + QStringLiteral(" 已损坏。");
+    const QString damaged = QStringLiteral("数据库文件 ") + fileName() + QStringLiteral(" 已损坏。");
     checkTold(queryReport(report), QStringLiteral("error|") + damaged, QStringLiteral("数据恢复"));
     checkTold(saveDepartment(list), QStringLiteral("error|保存失败！（原因：") + damaged, QStringLiteral("数据恢复"));
 }

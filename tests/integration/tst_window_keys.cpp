@@ -806,6 +806,68 @@ class TestWindowKeys : public QObject
             m_faults << where + QStringLiteral(": commands without a key: ") + keyless.join(QStringLiteral(", "));
     }
 
+    // (e) a key does only what it says: Alt with a letter or digit that no
+    // command of the frame shows, or whose command is hidden or disabled
+    // (by the operator's rights, say), pressed in the frame's first box that
+    // takes text, leaves every box of the frame as it was. Keys of the
+    // frame's shown and enabled commands, of its labels and of the menu bar
+    // are left out: they do what they say.
+    void checkFreeKeys(QWidget *frame, const QString &where)
+    {
+        QSet<QChar> said;
+        for (QAbstractButton *b : ownButtons(frame))
+            said.insert(shownKey(b->text()));
+        for (QLabel *l : frame->findChildren<QLabel *>())
+            if (l->buddy())
+                said.insert(shownKey(l->text()));
+        for (QMenuBar *bar : frame->window()->findChildren<QMenuBar *>())
+            for (QAction *a : bar->actions())
+                said.insert(shownKey(a->text()));
+        QWidget *box = nullptr;
+        for (QWidget *w : expectedWay(frame)) {
+            if (auto *e = qobject_cast<QLineEdit *>(w); e && !e->isReadOnly())
+                box = e;
+            else if (auto *c = qobject_cast<QComboBox *>(w); c && c->isEditable())
+                box = c;
+            if (box)
+                break;
+        }
+        if (!box)
+            return;
+        auto texts = [frame] {
+            QStringList t;
+            for (QLineEdit *e : frame->findChildren<QLineEdit *>())
+                if (frameOf(e) == frame)
+                    t << wayName(e) + QLatin1Char('=') + e->text();
+            return t;
+        };
+        const QStringList before = texts();
+        QString keys;
+        for (char k = 'A'; k <= 'Z'; ++k)
+            keys += QLatin1Char(k);
+        for (char k = '0'; k <= '9'; ++k)
+            keys += QLatin1Char(k);
+        for (const QChar k : std::as_const(keys)) {
+            if (said.contains(k) || !frame->isVisible())
+                continue;
+            reactivate(frame);
+            if (!arriveAt(box))
+                return;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(k.unicode()), Qt::AltModifier);
+            if (QWidget *p = QApplication::activePopupWidget())
+                p->close();
+            if (const QStringList after = texts(); after != before) {
+                QStringList changed;
+                for (const QString &t : after)
+                    if (!before.contains(t))
+                        changed << t;
+                m_faults << where + QStringLiteral(": Alt+") + k + QStringLiteral(", no command's key, changed ")
+                        + changed.join(QStringLiteral(", "));
+                return;
+            }
+        }
+    }
+
     // A drop-down button's key opens its menu; each item's key there runs
     // the item (its command cut off first).
     void checkDropDown(QToolButton *b, QChar k, const QString &where, QStringList &pressed)
@@ -849,6 +911,7 @@ class TestWindowKeys : public QObject
     void checkKeys(QWidget *frame, const QString &where)
     {
         checkOneKeyEach(frame, where);
+        checkFreeKeys(frame, where);
         const QList<QAbstractButton *> buttons = ownButtons(frame);
         for (QAbstractButton *b : buttons) {
             QObject::disconnect(b, &QAbstractButton::clicked, nullptr, nullptr);

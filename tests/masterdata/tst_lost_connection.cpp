@@ -11,6 +11,7 @@
 #include "database/SqliteEngine.h"
 #include "masterdata/MasterListForm.h"
 #include "masterdata/RecordDialog.h"
+#include "support/CutAtCommit.h"
 #include "support/GridTyping.h"
 
 #include <QAction>
@@ -45,9 +46,30 @@ private slots:
     }
 
     void saveAfterACutTellsOnceStoresNothingAndTheNextSaveStores();
+    void lossRightAfterASaveSaysItWasSaved();
 
 private:
     bool embedded() const { return !m_file.isEmpty(); }
+    // 增加 in 供应商资料 and a name typed into the new record's dialog.
+    RecordDialog *newSupplier(const QString &name)
+    {
+        auto *list = show_form<MasterListForm>(QStringLiteral("Tfrm_zl_qy_gys"), nullptr);
+        if (!list)
+            return nullptr;
+        QTest::mouseClick(list->findChild<QToolButton *>(QStringLiteral("tb_add")), Qt::LeftButton);
+        RecordDialog *dlg = nullptr;
+        if (!QTest::qWaitFor([&] { return (dlg = form_variable<RecordDialog>(QStringLiteral("Tfrm_zl_qy_gys_edit"))) != nullptr; })
+            || !QTest::qWaitForWindowExposed(dlg))
+            return nullptr;
+        auto *nameBox = find<QLineEdit>(dlg, "Edit_k_name");
+        nameBox->setFocus();
+        for (const QChar ch : name)
+            gridtyping::send_char(nameBox, ch);
+        for (QComboBox *b : dlg->findChildren<QComboBox *>())
+            if (b->objectName().startsWith(QLatin1String("combox_")) && b->currentText().isEmpty())
+                b->setCurrentIndex(0);
+        return dlg;
+    }
     QString away() const { return m_file + QStringLiteral(".away"); }
     // A connection of the test's own, beside the program's.
     std::unique_ptr<db::Connection> look() const { return m_prog->inst->connect(m_set); }
@@ -83,28 +105,20 @@ private:
 
 void TestLostConnection::saveAfterACutTellsOnceStoresNothingAndTheNextSaveStores()
 {
-    auto *list = show_form<MasterListForm>(QStringLiteral("Tfrm_zl_qy_gys"), nullptr);
-    QVERIFY(list);
-    QTest::mouseClick(list->findChild<QToolButton *>(QStringLiteral("tb_add")), Qt::LeftButton);
-    RecordDialog *dlg = nullptr;
-    QTRY_VERIFY((dlg = form_variable<RecordDialog>(QStringLiteral("Tfrm_zl_qy_gys_edit"))) != nullptr);
-    QVERIFY(QTest::qWaitForWindowExposed(dlg));
     const QString name = u8("断线供应商");
-    auto *nameBox = find<QLineEdit>(dlg, "Edit_k_name");
-    nameBox->setFocus();
-    for (const QChar ch : name)
-        gridtyping::send_char(nameBox, ch);
-    for (QComboBox *b : dlg->findChildren<QComboBox *>())
-        if (b->objectName().startsWith(QLatin1String("combox_")) && b->currentText().isEmpty())
-            b->setCurrentIndex(0);
+    RecordDialog *dlg = newSupplier(name);
+    QVERIFY(dlg);
     const QString count = QStringLiteral("select count(*) from zl_qy_gys where k_name = ?");
 
     cut();
     int before = int(m_log->texts().size());
     QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
     QString shown = lastMessage(before);
-    const QString lost = embedded() ? u8("与数据库文件 ") + m_file + u8(" 的连接已断开") : u8("与服务器的连接已断开");
+    // The file by its name: no message shows the machine's folders.
+    const QString fileName = QFileInfo(m_file).fileName();
+    const QString lost = embedded() ? u8("与数据库文件 ") + fileName + u8(" 的连接已断开") : u8("与服务器的连接已断开");
     QVERIFY2(shown.contains(lost), qPrintable(shown));
+    QVERIFY2(!embedded() || !shown.contains(QFileInfo(m_file).absolutePath()), qPrintable(shown));
     QVERIFY2(shown.contains(u8("重新执行该操作")), qPrintable(shown));
 
     if (embedded()) {
@@ -112,7 +126,8 @@ void TestLostConnection::saveAfterACutTellsOnceStoresNothingAndTheNextSaveStores
         before = int(m_log->texts().size());
         QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
         shown = lastMessage(before);
-        QVERIFY2(shown.contains(u8("找不到数据库文件 ") + m_file), qPrintable(shown));
+        QVERIFY2(shown.contains(u8("找不到数据库文件 ") + fileName), qPrintable(shown));
+        QVERIFY2(!shown.contains(QFileInfo(m_file).absolutePath()), qPrintable(shown));
         bringBack();
     }
     QCOMPARE(rows(count, { name }), 0);
@@ -135,6 +150,33 @@ void TestLostConnection::saveAfterACutTellsOnceStoresNothingAndTheNextSaveStores
     QCOMPARE(int(m_log->texts().size()), before);
     bringBack();
     QCOMPARE(rows(exitRows, { u8("退出系统") }), logged + (embedded() ? 0 : 1));
+}
+
+// The connection is lost right after a save was stored: the list's reading
+// that shows it meets the loss. The save said it was stored, and the box of
+// the loss says so too (and not to repeat it), never that it was not; the
+// record is stored once.
+void TestLostConnection::lossRightAfterASaveSaysItWasSaved()
+{
+    if (!embedded())
+        QSKIP("the loss is made inside the embedded engine's commit (its log hook); a server gives no hook between "
+              "its commit and the next statement");
+    const QString name = u8("保存后断线");
+    RecordDialog *dlg = newSupplier(name);
+    QVERIFY(dlg);
+    testdb::CutAtCommit cut(DM->adoc_main, m_file, away());
+    const int before = int(m_log->texts().size());
+    QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
+    QVERIFY(cut.done());
+    const QStringList told = m_log->texts().mid(before);
+    QCOMPARE(told.size(), 2);
+    QCOMPARE(told.first(), u8("保存成功！"));
+    const QString loss = told.last();
+    QVERIFY2(loss.contains(u8("的连接已断开")) && loss.contains(u8("刚才的操作已经保存")) && loss.contains(u8("不要重复")),
+        qPrintable(loss));
+    QVERIFY2(!loss.contains(u8("没有保存")) && !loss.contains(u8("刚才的操作没有完成")), qPrintable(loss));
+    bringBack();
+    QCOMPARE(rows(QStringLiteral("select count(*) from zl_qy_gys where k_name = ?"), { name }), 1);
 }
 
 QTEST_MAIN(TestLostConnection)

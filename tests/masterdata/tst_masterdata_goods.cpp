@@ -16,10 +16,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -105,6 +107,7 @@ private slots:
     void menuAndNavigationOpenWindows();
     void screenshots();
     void attributesGoTogetherOrNotAtAll();
+    void listAndDialogShowChargedStockValues();
 
 private:
     std::unique_ptr<MessageLog> m_log;
@@ -624,6 +627,95 @@ void TestMasterdataGoods::attributesGoTogetherOrNotAtAll()
     }
     QTest::mouseClick(dlg->SpeedButton2, Qt::LeftButton);
     QTRY_COMPARE(stored(), before + 2);
+}
+
+// A goods by 月均加权法 that two workstations post in turns is left marked on
+// the server (its month charged later, once); the goods list, its printout
+// and the goods dialog show the month's charged figures all the same, not
+// the running averages its draws met. Hand-worked: receipts 10 at 5.00, 10
+// at 7.00 and 10 at 9.00, shipments of 3 and 5: the month's average is
+// 210.00 / 30 = 7.00, the stock 22 units worth 154.00. Then a shipment of 2
+// and a receipt of 10 at 10.00: 310.00 / 40 = 7.75, the stock 30 units
+// worth 232.50.
+void TestMasterdataGoods::listAndDialogShowChargedStockValues()
+{
+    db::Connection &c = m_prog->db();
+    std::unique_ptr<db::Connection> other = m_prog->inst->connect(c.params().database);
+    const bool server = c.engine().kind() != db::ServerAddress::Kind::Embedded;
+    c.execute(QStringLiteral("insert into zl_hp(h_code, h_name, h_cbname, bit_sell, h_kindid) "
+                             "values ('YJ01', '月均货品', '月均加权法', 0, (select min(autoid) from zl_h_kind))"));
+    const int hid = m_prog->scalar(QStringLiteral("select autoid from zl_hp where h_code = 'YJ01'")).toInt();
+    QString month = m_prog->scalar(QStringLiteral("select min(nian * 100 + yue) from csys_qijian where bit_en = 1")).toString();
+    if (month.isEmpty() || month == QLatin1String("0"))
+        month = QDate::currentDate().toString(QStringLiteral("yyyyMM"));
+    const auto post = [&](db::Connection &on, const QString &base, double qty, double price, int day) {
+        const QString rq = QStringLiteral("%1-%2-%3 09:00:00").arg(month.left(4), month.mid(4, 2)).arg(day, 2, 10, QLatin1Char('0'));
+        db::Transaction t(on);
+        const QString dh = on.call(base + QStringLiteral("_zhu_dh"), {1, rq, 1, 1, QString()}).value(0).toString();
+        const double je = qty * price;
+        const QVariantList args{dh, 1, hid, 1, 1, 1, 1, price, price, qty, je, 100, price, 0, 0, price, 0, je, QString(),
+                                QString(), QString(), QString(), QStringLiteral("0"), rq, 1, QString(), QString(), QString(), rq,
+                                QString(), QString(), 0, 1, QString(), 0, QStringLiteral("1"), QString::number(price),
+                                QString::number(qty)};
+        on.call(base + QStringLiteral("_save"), args);
+        on.call(base + QStringLiteral("_zhu_en"), {dh, 1, rq, 0});
+        t.commit();
+    };
+    const auto marked = [&] {
+        return m_prog->scalar(QStringLiteral("select count(*) from jxc_kucun_yj where hid = ? and rq is not null"), {hid}).toInt() > 0;
+    };
+    const QString receipt = QStringLiteral("jxc_cg_rk"), shipment = QStringLiteral("jxc_xs_ck");
+    post(c, receipt, 10, 5, 1);
+    post(c, receipt, 10, 7, 2);
+    post(*other, shipment, 3, 12, 3);
+    post(c, shipment, 5, 12, 4);
+    post(*other, receipt, 10, 9, 5);
+    if (server) {
+        // What the draws met: 210 less 48.00, not the month's 56.00.
+        QVERIFY(marked());
+        QCOMPARE(m_prog->scalar(QStringLiteral("select kc_je from zl_hp where autoid = ?"), {hid}).toDouble(), 162.0);
+    }
+
+    auto *list = show_form<MasterListForm>(QStringLiteral("Tfrm_zl_hp"), nullptr);
+    QVERIFY(list);
+    QVERIFY(QTest::qWaitForWindowExposed(list));
+    auto *code = qobject_cast<QLineEdit *>(list->filterBox(QStringLiteral("edit_h_code")));
+    QVERIFY(code);
+    code->clear();
+    QTest::keyClicks(code, QStringLiteral("YJ01"));
+    QTest::mouseClick(list->tb_select, Qt::LeftButton);
+    db::Dataset *rows = list->query();
+    QCOMPARE(rows->rowCount(), 1);
+    QCOMPARE(rows->value(0, QStringLiteral("kc_sl")).toDouble(), 22.0);
+    QCOMPARE(rows->value(0, QStringLiteral("kc_dj")).toDouble(), 7.0);
+    QCOMPARE(rows->value(0, QStringLiteral("kc_je")).toDouble(), 154.0);
+    QVERIFY(!marked());
+    // The printout prints the rows the list read.
+    QTemporaryDir tmp;
+    const QString pdf = tmp.filePath(QStringLiteral("goods.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    QVERIFY(list->printTo(&printer));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(20000));
+    QVERIFY2(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("154.00")), "the printout's 库存金额");
+
+    // Marked again; the dialog opened from the list (修改) reads the record anew.
+    post(*other, shipment, 2, 12, 6);
+    post(c, receipt, 10, 10, 7);
+    if (server)
+        QVERIFY(marked());
+    rows->setCurrentRow(0);
+    QTest::mouseClick(list->tb_edit, Qt::LeftButton);
+    auto *dlg = qobject_cast<RecordDialog *>(form_variable(QStringLiteral("Tfrm_zl_hp_edit")));
+    QVERIFY(dlg);
+    QCOMPARE(dlg->fieldText(QStringLiteral("kc_sl")).toDouble(), 30.0);
+    QCOMPARE(dlg->fieldText(QStringLiteral("kc_je")).toDouble(), 232.5);
+    QVERIFY(!marked());
+    QCOMPARE(m_prog->scalar(QStringLiteral("select kc_je from zl_hp where autoid = ?"), {hid}).toDouble(), 232.5);
+    dlg->close();
 }
 
 QTEST_MAIN(TestMasterdataGoods)

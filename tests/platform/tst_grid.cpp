@@ -499,7 +499,8 @@ void TstGrid::appendRefusedByDatabaseShowsMessage()
     QVERIFY(!grid_append(&grid));
     QCOMPARE(ds->rowCount(), 2);
     QCOMPARE(m_sandbox->messages().last().value(3),
-             QStringLiteral("保存失败！（原因：数据库文件 /data/yanshi.db 所在的磁盘已满，数据没有保存。请清理该磁盘的空间后重试。"
+             // The file by its name, without the machine's folders.
+             QStringLiteral("保存失败！（原因：数据库文件 yanshi.db 所在的磁盘已满，数据没有保存。请清理该磁盘的空间后重试。"
                             "（database or disk is full））"));
     ds->setField(QStringLiteral("Name"), QStringLiteral("乙"));
     QVERIFY(grid_append(&grid));

@@ -2,18 +2,20 @@
 // (sheet names, titles with hidden columns and sort marks, texts and
 // numbers, Chinese intact, the order shown, the window's column widths,
 // number formats; the records alone on the grid's sheet, the footer row on
-// a sheet of its own); the clerk is told the file written; a grid without
-// data gets a message instead of a file.
+// a sheet of its own); the clerk is told the file written; an open grid
+// without rows exports its titles; a grid without data gets a message
+// instead of a file, and so does a folder the file cannot be written to.
 #include "platform/DataGrid.h"
 #include "platform/GridRoutines.h"
 #include "platform/SpreadsheetExport.h"
 #include "GridTestSupport.h"
+#include "../support/SheetReadBack.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStyledItemDelegate>
 #include <QTest>
 
@@ -22,27 +24,14 @@ namespace {
 // The workbook as {sheet: [[cell, ...], ...]} through openpyxl.
 QJsonObject readBack(const QString &path)
 {
-    const QString script = QStringLiteral(
-        "import json, sys, openpyxl\n"
-        "wb = openpyxl.load_workbook(sys.argv[1])\n"
-        "out = {ws.title: [[c for c in row] for row in ws.iter_rows(values_only=True)] for ws in wb.worksheets}\n"
-        "sys.stdout.write(json.dumps(out, ensure_ascii=False))\n");
-    QProcess p;
-    // Debian's interpreter, where the packaged openpyxl lives (another python3 may come first on PATH).
-    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
-    p.start(python, {QStringLiteral("-c"), script, path});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        qWarning("%s", p.readAllStandardError().constData());
-        return {};
-    }
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    return sheetreadback::workbook(path);
 }
 
 // Per sheet: {"rows": cell values, "formats": number formats of the cells,
 // "cols": {letter: [width in the sheet's units, hidden]}}.
 QJsonObject readBackDetail(const QString &path)
 {
-    const QString script = QStringLiteral(
+    return sheetreadback::run(QStringLiteral(
         "import json, sys, openpyxl\n"
         "wb = openpyxl.load_workbook(sys.argv[1])\n"
         "out = {}\n"
@@ -51,15 +40,7 @@ QJsonObject readBackDetail(const QString &path)
         "    out[ws.title] = {'rows': [[c.value for c in row] for row in ws.iter_rows()],\n"
         "                     'formats': [[c.number_format for c in row] for row in ws.iter_rows()],\n"
         "                     'bold': [[bool(c.font.b) for c in row] for row in ws.iter_rows()], 'cols': cols}\n"
-        "sys.stdout.write(json.dumps(out, ensure_ascii=False))\n");
-    QProcess p;
-    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
-    p.start(python, {QStringLiteral("-c"), script, path});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        qWarning("%s", p.readAllStandardError().constData());
-        return {};
-    }
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+        "sys.stdout.write(json.dumps(out, ensure_ascii=False))\n"), path);
 }
 
 // A sheet column's width back in screen pixels: the file holds the width in
@@ -104,6 +85,8 @@ private slots:
     void widthsFormatsAndFooter();
     void sheetSumsEqualFooter();
     void emptyOrClosedGridGivesMessage();
+    void emptyGridExportsTitles();
+    void unwritableFolderToldInChinese();
     void cancelledDialogWritesNothing();
 
 private:
@@ -327,15 +310,55 @@ void TstGridExport::emptyOrClosedGridGivesMessage()
     m_chosen = m_sandbox->filePath(QStringLiteral("none.xlsx"));
     DataGrid unopened;
     QVERIFY(grid_to_excel({&unopened}).isEmpty());
-    auto empty = gridtest::buffer({QStringLiteral("a")}, {});
-    DataGrid grid;
-    grid.setDataset(empty.get());
-    QVERIFY(grideh_to_excel({&grid}).isEmpty());
     QVERIFY(!QFile::exists(m_chosen));
     const auto msgs = m_sandbox->messages();
-    QCOMPARE(msgs.size(), 2);
+    QCOMPARE(msgs.size(), 1);
     QCOMPARE(msgs.at(0).value(2), QStringLiteral("information"));
     QCOMPARE(msgs.at(0).value(3), QStringLiteral("没有可以导出的数据。"));
+}
+
+// An open grid without rows exports its titles row (hidden columns too),
+// and nothing below it.
+void TstGridExport::emptyGridExportsTitles()
+{
+    m_chosen = m_sandbox->filePath(QStringLiteral("titles.xlsx"));
+    auto empty = gridtest::buffer({QStringLiteral("dh"), QStringLiteral("je"), QStringLiteral("memo")}, {});
+    DataGrid grid;
+    grid.setObjectName(QStringLiteral("DBGridEh1"));
+    grid.setDataset(empty.get());
+    grid.setColumnTitle(0, QStringLiteral("单据编号"));
+    grid.setColumnTitle(1, QStringLiteral("金额"));
+    grid.setColumnHidden(2, true);
+    QCOMPARE(grideh_to_excel({&grid}), m_chosen);
+    const QJsonArray rows = readBack(m_chosen).value(QStringLiteral("DBGridEh1")).toArray();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.at(0).toArray(), (QJsonArray{QStringLiteral("单据编号"), QStringLiteral("金额"), QStringLiteral("memo")}));
+    QCOMPARE(m_sandbox->messageTexts(), QStringList{spreadsheet::exported_text(m_chosen)});
+}
+
+// A folder the file cannot be written to is told in Chinese, saying what to
+// do; nothing is written. Missing, and one the system refuses (found only
+// when the library creates the file, for a user allowed everything).
+void TstGridExport::unwritableFolderToldInChinese()
+{
+    auto ds = gridtest::buffer({QStringLiteral("a")}, {{1}});
+    DataGrid grid;
+    grid.setDataset(ds.get());
+    const QStringList paths = {m_sandbox->filePath(QStringLiteral("no-such-folder/out.xlsx")), QStringLiteral("/proc/zq-export.xlsx"),
+                               m_sandbox->filePath(QStringLiteral("a-folder.xlsx"))};
+    QDir(m_sandbox->filePath(QString())).mkpath(QStringLiteral("a-folder.xlsx"));
+    for (const QString &path : paths) {
+        m_chosen = path;
+        QVERIFY(grideh_to_excel({&grid}).isEmpty());
+        QVERIFY2(!QFileInfo(path).isFile(), qPrintable(path));
+        const auto msgs = m_sandbox->messages();
+        QVERIFY(!msgs.isEmpty());
+        QCOMPARE(msgs.last().value(2), QStringLiteral("error"));
+        const QString text = msgs.last().value(3);
+        QCOMPARE(text, QString(QStringLiteral("导出失败。") + spreadsheet::unwritable_text(path)).replace(QLatin1Char('\n'), QStringLiteral("\\n")));
+        QVERIFY2(text.contains(QStringLiteral("请重新导出，选择另一个文件夹")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Error")) && !text.contains(QStringLiteral("permission")), qPrintable(text));
+    }
 }
 
 void TstGridExport::cancelledDialogWritesNothing()
@@ -350,7 +373,7 @@ void TstGridExport::cancelledDialogWritesNothing()
     m_chosen = m_sandbox->filePath(QStringLiteral("no/such/folder/x.xlsx"));
     QVERIFY(grideh_to_excel({&grid}).isEmpty());
     QCOMPARE(m_sandbox->messages().size(), 1);
-    QVERIFY(m_sandbox->messageTexts().first().startsWith(QStringLiteral("导出失败：")));
+    QVERIFY(m_sandbox->messageTexts().first().startsWith(QStringLiteral("导出失败。")));
 }
 
 QTEST_MAIN(TstGridExport)

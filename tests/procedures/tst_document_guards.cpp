@@ -277,8 +277,8 @@ void TestDocumentGuards::everyKindKeepsEveryGuard()
 }
 
 // Opening stock: the quantity above 0, the price and amount not below 0, a
-// warehouse of the outlet sent. Its date is before the business and is not
-// checked against the period.
+// warehouse that exists, of any outlet. Its date is before the business and
+// is not checked against the period.
 void TestDocumentGuards::openingStockKeepsItsGuards()
 {
     QFETCH(testdb::Server, server);
@@ -300,7 +300,7 @@ void TestDocumentGuards::openingStockKeepsItsGuards()
         {"price -5", 2, -5, 1, kPrice},
         {"price infinite", 2, kInfinite, 1, kNumber},
         {"price not a number", 2, kNotANumber, 1, kNumber},
-        {"warehouse of another outlet", 2, 3, eastRoom, kOpeningWarehouse},
+        {"no such warehouse", 2, 3, eastRoom + 100, kOpeningWarehouse},
     };
     for (const auto &k : cases) {
         const QString before = stored(c);
@@ -308,10 +308,16 @@ void TestDocumentGuards::openingStockKeepsItsGuards()
         QVERIFY2(got == k.text, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(k.what), got)));
         QCOMPARE(stored(c), before);
     }
+    // A warehouse of another outlet is taken from the head office: the line,
+    // its batch and its movement are that outlet's.
+    const QString east_dh = opening_stock(c, "G1", 4, 3, eastRoom);
+    QCOMPARE(stock(c, "G1", eastRoom), 4.0);
+    for (const char *t : {"jxc_kucun_csh", "jxc_kucun", "jxc_kucun_ls"})
+        QCOMPARE(c.scalar(QStringLiteral("select wid from %1 where dh = ?").arg(QLatin1String(t)), {east_dh}).toInt(), east);
     // At price 0 it is taken, and worth nothing.
     opening_stock(c, "G1", 2, 0);
     QCOMPARE(stock(c, "G1"), 2.0);
-    QCOMPARE(c.scalar("select kc_je from jxc_kucun_hz where hid = ?", {set.goods("G1")}).toDouble(), 0.0);
+    QCOMPARE(c.scalar("select kc_je from jxc_kucun_hz where hid = ? and ckid = 1", {set.goods("G1")}).toDouble(), 0.0);
     verify_ledger(c);
 }
 

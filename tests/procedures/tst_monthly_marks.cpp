@@ -7,6 +7,10 @@
 
 #include "database/procedures/StockLedger.h"
 
+#include <QRandomGenerator>
+
+#include <algorithm>
+
 using namespace accttest;
 
 namespace {
@@ -68,6 +72,157 @@ bool on_server(const testdb::Server &server)
     return server.label == QLatin1String("postgres");
 }
 
+// One command of a shop's day on G5 (two warehouses, two attributes): a
+// document saved and approved as one unit of work, or the unapproval of the
+// document an earlier command made. `source`: the earlier command whose
+// document a return names.
+struct Command
+{
+    QString base;
+    QList<Line> lines;
+    QString day;
+    int undo = -1;
+    int source = -1;
+};
+
+// A fixed list, the same for every run of a seed.
+QList<Command> shop_commands(quint32 seed, int count)
+{
+    QRandomGenerator rng(seed);
+    QList<Command> list;
+    QList<int> receipts, shipments, made;
+    for (int i = 0; i < count; ++i) {
+        Command cmd;
+        cmd.day = QStringLiteral("%1").arg(3 + int(rng.bounded(26)), 2, 10, QLatin1Char('0'));
+        const int r = int(rng.bounded(100));
+        const auto pick = [&](const QList<int> &from) { return from.isEmpty() ? -1 : from.at(int(rng.bounded(qsizetype(from.size())))); };
+        if (r < 25) {
+            cmd.base = QStringLiteral("jxc_cg_rk");
+        } else if (r < 50) {
+            cmd.base = QStringLiteral("jxc_xs_ck");
+        } else if (r < 56) {
+            cmd.base = QStringLiteral("jxc_cg_th");
+            cmd.source = pick(receipts);
+        } else if (r < 62) {
+            cmd.base = QStringLiteral("jxc_xs_th");
+            cmd.source = pick(shipments);
+        } else if (r < 68) {
+            cmd.base = QStringLiteral("jxc_xs_th");   // without a source
+        } else if (r < 86) {
+            cmd.base = QStringLiteral("jxc_kc_db");
+        } else {
+            cmd.undo = pick(made);
+            if (cmd.undo < 0)
+                cmd.base = QStringLiteral("jxc_cg_rk");
+        }
+        if (!cmd.base.isEmpty()) {
+            const int lines = 1 + int(rng.bounded(2));
+            for (int n = 0; n < lines; ++n) {
+                Line l;
+                l.code = QStringLiteral("G5");
+                l.ckid = 1 + int(rng.bounded(2));
+                l.hkid = l.hkidM = 1 + int(rng.bounded(2));
+                l.ckidM = l.ckid == 1 ? 2 : 1;
+                l.qty = 1 + int(rng.bounded(cmd.base == QLatin1String("jxc_cg_rk") ? 8 : 3));
+                // Prices with odd cents, so that shares round.
+                l.price = (500 + int(rng.bounded(700))) / 100.0;
+                if (cmd.source >= 0)
+                    l.qty = 1;
+                cmd.lines << l;
+            }
+            if (cmd.base == QLatin1String("jxc_cg_rk"))
+                receipts << i;
+            else if (cmd.base == QLatin1String("jxc_xs_ck"))
+                shipments << i;
+            made << i;
+        }
+        list << cmd;
+    }
+    return list;
+}
+
+// Runs the commands in turn, command i on connection i % count; returns
+// what each did ("N" approved, "U" unapproved, "R <text>" refused) and the
+// number of each command's document (empty when it made none).
+QStringList run_commands(const QList<Command> &list, const QList<db::Connection *> &connections, QStringList &numbers)
+{
+    QStringList done;
+    numbers = QStringList(list.size());
+    for (int i = 0; i < list.size(); ++i) {
+        const Command &cmd = list.at(i);
+        db::Connection &c = *connections.at(i % connections.size());
+        const QString rq = QStringLiteral("2026-01-%1 09:00:00").arg(cmd.day);
+        try {
+            if (cmd.undo >= 0) {
+                const QString dh = numbers.at(cmd.undo);
+                if (dh.isEmpty() || done.at(cmd.undo) != QLatin1String("N")) {
+                    done << QStringLiteral("R none");
+                    continue;
+                }
+                c.runUnit([&] { c.call(list.at(cmd.undo).base + "_zhu_en_f", {dh, 1, rq}); });
+                done[cmd.undo] = QStringLiteral("N undone");
+                done << QStringLiteral("U");
+                continue;
+            }
+            QList<Line> lines = cmd.lines;
+            if (cmd.source >= 0) {
+                for (Line &l : lines)
+                    l.oldDh = numbers.at(cmd.source);
+            }
+            QString dh;
+            c.runUnit([&] {
+                dh = c.call(cmd.base + "_zhu_dh", {1, rq, 1, 1, ""}).value(0).toString();
+                c.execute(QStringLiteral("delete from %1_mx where dh = ?").arg(cmd.base), {dh});
+                for (const Line &l : std::as_const(lines))
+                    c.call(cmd.base + "_save", save_args(c, cmd.base, dh, l, rq, QString()));
+                c.call(cmd.base + "_zhu_en", {dh, 1, rq, 0});
+            });
+            numbers[i] = dh;
+            done << QStringLiteral("N");
+        } catch (const db::DbError &e) {
+            done << QStringLiteral("R ") + e.text().simplified();
+        }
+    }
+    return done;
+}
+
+// The books of G5 as text, documents named by the command that made them:
+// every batch, every draw, every stock row and the goods' value.
+QStringList g5_books(db::Connection &c, const QStringList &numbers)
+{
+    const auto named = [&](QString text) {
+        for (int i = 0; i < numbers.size(); ++i) {
+            if (!numbers.at(i).isEmpty())
+                text.replace(numbers.at(i), QStringLiteral("#%1").arg(i));
+        }
+        return text;
+    };
+    QStringList out;
+    const auto dump = [&](const char *what, const QString &sql) {
+        QSqlQuery q = c.exec(sql);
+        while (q.next()) {
+            QStringList row{QString::fromLatin1(what)};
+            for (int i = 0; i < q.record().count(); ++i)
+                row << named(q.value(i).toString());
+            out << row.join(QLatin1Char('|'));
+        }
+        q.finish();
+    };
+    const QString g5 = QStringLiteral("(select autoid from zl_hp where h_code = 'G5')");
+    dump("batch", QStringLiteral("select picino, ckid, hkid, round(cast(h_sl as numeric), 4), round(cast(h_sl_c as numeric), 4), "
+                                 "round(cast(h_je as numeric), 2), round(cast(h_je_c as numeric), 2) from jxc_kucun where hid = %1")
+                      .arg(g5));
+    dump("draw", QStringLiteral("select dh, picino, ckid, hkid, round(cast(h_sl as numeric), 4), round(cast(h_je as numeric), 2) "
+                                "from jxc_kucun_qu where hid = %1")
+                     .arg(g5));
+    dump("row", QStringLiteral("select ckid, hkid, round(cast(kc_sl as numeric), 4), round(cast(kc_je as numeric), 2) from jxc_kucun_hz "
+                               "where hid = %1")
+                    .arg(g5));
+    dump("goods", QStringLiteral("select round(cast(kc_sl as numeric), 4), round(cast(kc_je as numeric), 2) from zl_hp where autoid = %1").arg(g5));
+    out.sort();
+    return out;
+}
+
 } // namespace
 
 class TestMonthlyMarks : public QObject
@@ -84,6 +239,8 @@ private slots:
     void oneWorkstationLeavesNothingMarked();
     void olderSetGetsTheMarks_data() { testdb::add_server_rows(); }
     void olderSetGetsTheMarks();
+    void shopGivesTheBooksOfOneWorkstation_data() { testdb::add_server_rows(); }
+    void shopGivesTheBooksOfOneWorkstation();
 };
 
 // On the server the second workstation's receipt leaves the month marked
@@ -189,6 +346,85 @@ void TestMonthlyMarks::olderSetGetsTheMarks()
     // (50 + 80) ÷ 20 = 6.50.
     QCOMPARE(m.charged(ship), 26.0);
     QCOMPARE(m.pending(), 0);
+}
+
+// Four workstations post a shop's day on G5 in turns (on the server each
+// finds the goods busy and marks its months), then the month is charged;
+// one workstation posts the same commands in the same order on a set made
+// the same way. Every command is taken or refused alike, and every batch,
+// draw and stock row and the goods' value are the same to the cent.
+void TestMonthlyMarks::shopGivesTheBooksOfOneWorkstation()
+{
+    QFETCH(testdb::Server, server);
+    const int count = 160;
+    const QList<Command> list = shop_commands(20261215u, count);
+    const auto prepare = [](MonthlySet &m) {
+        for (int ckid : {1, 2}) {
+            for (int hkid : {1, 2})
+                opening_stock(m.first(), "G5", 20, 7.13 + ckid + hkid / 10.0, ckid, hkid);
+        }
+    };
+    MonthlySet shop(server);
+    prepare(shop);
+    std::vector<std::unique_ptr<db::Connection>> more;
+    QList<db::Connection *> counters{&shop.first(), &shop.second()};
+    for (int i = 0; i < 2; ++i) {
+        more.push_back(shop.set.scratch.connect());
+        counters << more.back().get();
+    }
+    QStringList shopNumbers;
+    QStringList shopDone = run_commands(list, counters, shopNumbers);
+    if (on_server(server))
+        QVERIFY(shop.pending() > 0);   // the busy path was taken
+    accountdb::settle_monthly(shop.first());
+    QCOMPARE(shop.pending(), 0);
+    verify_ledger(shop.first());
+    const QStringList shopBooks = g5_books(shop.first(), shopNumbers);
+
+    MonthlySet alone(server);
+    prepare(alone);
+    QStringList aloneNumbers;
+    QStringList aloneDone = run_commands(list, {&alone.first()}, aloneNumbers);
+    QCOMPARE(alone.pending(), 0);
+    accountdb::settle_monthly(alone.first());
+    verify_ledger(alone.first());
+    const QStringList aloneBooks = g5_books(alone.first(), aloneNumbers);
+
+    // Refusals name documents by number: by command here.
+    const auto named = [](QStringList done, const QStringList &numbers) {
+        for (QString &d : done) {
+            for (int i = 0; i < numbers.size(); ++i) {
+                if (!numbers.at(i).isEmpty())
+                    d.replace(numbers.at(i), QStringLiteral("#%1").arg(i));
+            }
+        }
+        return done;
+    };
+    shopDone = named(shopDone, shopNumbers);
+    aloneDone = named(aloneDone, aloneNumbers);
+    QStringList differ;
+    for (int i = 0; i < count; ++i) {
+        if (shopDone.at(i) != aloneDone.at(i))
+            differ << QStringLiteral("#%1: %2 / %3").arg(i).arg(shopDone.at(i), aloneDone.at(i));
+    }
+    QVERIFY2(differ.isEmpty(), qPrintable(differ.mid(0, 8).join(QLatin1Char('\n'))));
+    QVERIFY(shopDone.count(QStringLiteral("N")) > count / 3);
+    QVERIFY(shopDone.count(QStringLiteral("U")) > 5);
+    QVERIFY(std::any_of(shopDone.cbegin(), shopDone.cend(), [](const QString &d) { return d.startsWith(QLatin1String("R ")); }));
+    QStringList onlyShop, onlyAlone;
+    for (const QString &row : shopBooks) {
+        if (!aloneBooks.contains(row))
+            onlyShop << row;
+    }
+    for (const QString &row : aloneBooks) {
+        if (!shopBooks.contains(row))
+            onlyAlone << row;
+    }
+    QVERIFY2(onlyShop.isEmpty() && onlyAlone.isEmpty(),
+             qPrintable(QStringLiteral("%1 of %2 rows differ; four workstations:\n  %3\none:\n  %4")
+                            .arg(onlyShop.size())
+                            .arg(shopBooks.size())
+                            .arg(onlyShop.mid(0, 12).join(QStringLiteral("\n  ")), onlyAlone.mid(0, 12).join(QStringLiteral("\n  ")))));
 }
 
 QTEST_GUILESS_MAIN(TestMonthlyMarks)

@@ -219,6 +219,20 @@ QList<Scenario> scenarios()
 
 qint64 cents(double v) { return qRound64(v * 100); }
 
+// A line of goods `code` at an amount (at 30.00 a unit when none), from
+// warehouse ckid (to ckidM, for a transfer).
+Line goods_line(const QString &code, double qty, double amount, int ckid, int ckidM = 2)
+{
+    Line l;
+    l.code = code;
+    l.qty = qty;
+    l.amount = amount;
+    l.price = amount == 0 ? 30 : 0;
+    l.ckid = ckid;
+    l.ckidM = ckidM;
+    return l;
+}
+
 QString base_of(Op op)
 {
     switch (op) {
@@ -247,6 +261,10 @@ private slots:
     void monthlyAverageChargesTheWholeMonth();
     void transfersBothWaysKeepOneStateInAnyOrder_data() { testdb::add_server_rows(); }
     void transfersBothWaysKeepOneStateInAnyOrder();
+    void transfersBackChargedAtTheExactAverages_data();
+    void transfersBackChargedAtTheExactAverages();
+    void sameDocumentsInAnyOrderForEveryMethod_data() { testdb::add_server_rows(); }
+    void sameDocumentsInAnyOrderForEveryMethod();
 };
 
 namespace {
@@ -747,16 +765,6 @@ void TestStockValuation::transfersBothWaysKeepOneStateInAnyOrder()
     db::Connection &c = set.conn();
     std::mt19937 rng(20261214u);
     const auto pick = [&](int n) { return int(rng() % quint32(n)); };
-    const auto line = [](const QString &code, double qty, double amount, int ckid, int ckidM = 2) {
-        Line l;
-        l.code = code;
-        l.qty = qty;
-        l.amount = amount;
-        l.price = amount == 0 ? 30 : 0;
-        l.ckid = ckid;
-        l.ckidM = ckidM;
-        return l;
-    };
     for (int n = 0; n < 12; ++n) {
         const double qA = 2 + pick(20), qB = 2 + pick(20);
         const double vA = double(1 + pick(90000)) / 100.0, vB = double(1 + pick(90000)) / 100.0;
@@ -772,12 +780,12 @@ void TestStockValuation::transfersBothWaysKeepOneStateInAnyOrder()
                 approve(c, base, dh);
                 return dh;
             };
-            post("jxc_cg_rk", line(code, qA, vA, 1), "2026-03-01 09:00:00");
-            post("jxc_cg_rk", line(code, qB, vB, 2), "2026-03-01 10:00:00");
-            const QString shipA = post("jxc_xs_ck", line(code, sA, 0, 1), "2026-03-03 09:00:00");
-            const QString shipB = post("jxc_xs_ck", line(code, sB, 0, 2), "2026-03-04 09:00:00");
-            const QString there = make_document(c, "jxc_kc_db", {line(code, dA, 0, 1, 2)}, "2026-03-05 09:00:00");
-            const QString back = make_document(c, "jxc_kc_db", {line(code, dB, 0, 2, 1)}, "2026-03-06 09:00:00");
+            post("jxc_cg_rk", goods_line(code, qA, vA, 1), "2026-03-01 09:00:00");
+            post("jxc_cg_rk", goods_line(code, qB, vB, 2), "2026-03-01 10:00:00");
+            const QString shipA = post("jxc_xs_ck", goods_line(code, sA, 0, 1), "2026-03-03 09:00:00");
+            const QString shipB = post("jxc_xs_ck", goods_line(code, sB, 0, 2), "2026-03-04 09:00:00");
+            const QString there = make_document(c, "jxc_kc_db", {goods_line(code, dA, 0, 1, 2)}, "2026-03-05 09:00:00");
+            const QString back = make_document(c, "jxc_kc_db", {goods_line(code, dB, 0, 2, 1)}, "2026-03-06 09:00:00");
             const QString first = order == 1 ? back : there, second = order == 1 ? there : back;
             approve(c, "jxc_kc_db", first);
             approve(c, "jxc_kc_db", second);
@@ -811,6 +819,128 @@ void TestStockValuation::transfersBothWaysKeepOneStateInAnyOrder()
         }
         QVERIFY2(states.at(0) == states.at(1) && states.at(0) == states.at(2),
                  qPrintable(QStringLiteral("set %1:\n  %2").arg(n).arg(states.join(QStringLiteral("\n  ")))));
+    }
+    verify_ledger(c);
+}
+
+// 月均加权法, a month in which warehouse 1 sends 1,000 to warehouse 2 and
+// gets 250 back: 1,000 in for 10.00, t1 1,000 from 1 to 2, 0.3 in for 0.03,
+// 2 in for 0.29, t2 250 from 2 to 1, on successive days. The averages
+// depend on each other: warehouse 1's pool is v1 = 10.32 + t2 and warehouse
+// 2's v2 = t1, with t1 = v1 × 1000 ÷ 1252.3 and t2 = v2 × 250 ÷ 1000,
+// unrounded: v1 = 10.32 × 1252.3 ÷ 1002.3 = 12.894080, t1 = 10.296318
+// (10.30), t2 = 2.574080 (2.57). Warehouse 1 keeps 252.3 worth 10.32 +
+// 2.57 - 10.30 = 2.59, warehouse 2 750 worth 10.30 - 2.57 = 7.73. Whatever
+// the order of approval, and after documents are unapproved and approved
+// again (rounding step by step from either end would keep 10.30 / 2.58 or
+// 10.29 / 2.57 depending on it).
+void TestStockValuation::transfersBackChargedAtTheExactAverages_data()
+{
+    testdb::add_server_column();
+    QTest::addColumn<QString>("order");   // documents by letter: a 1,000 in, b t1, c 0.3 in, d 2 in, e t2; -x: x unapproved
+    for (const testdb::Server &server : testdb::servers())
+        for (const char *order : {"abcde", "acdbe", "adcbe", "abcde-c-d+d+c", "acdbe-e+e", "abdce-d-c+c+d-e+e"})
+            QTest::addRow("%s-%s", qPrintable(server.label), order) << server << QString::fromLatin1(order);
+}
+
+void TestStockValuation::transfersBackChargedAtTheExactAverages()
+{
+    QFETCH(testdb::Server, server);
+    QFETCH(QString, order);
+    AccountSet set(server);
+    db::Connection &c = set.conn();
+    c.execute("insert into zl_hp(h_code, h_name, h_cbname, bit_sell) values ('X1', 'X1', '月均加权法', 0)");
+    const int hid = set.goods("X1");
+    const auto line = [](double qty, double amount, int ckid, int ckidM) { return goods_line(QStringLiteral("X1"), qty, amount, ckid, ckidM); };
+    struct Doc { QString base; Line line; QString day; };
+    const QHash<QChar, Doc> docs{{'a', {"jxc_cg_rk", line(1000, 10, 1, 2), "01"}}, {'b', {"jxc_kc_db", line(1000, 0, 1, 2), "02"}},
+                                 {'c', {"jxc_cg_rk", line(0.3, 0.03, 1, 2), "03"}}, {'d', {"jxc_cg_rk", line(2, 0.29, 1, 2), "04"}},
+                                 {'e', {"jxc_kc_db", line(250, 0, 2, 1), "05"}}};
+    QHash<QChar, QString> numbers;
+    for (auto it = docs.cbegin(); it != docs.cend(); ++it)
+        numbers[it.key()] = make_document(c, it->base, {it->line}, QStringLiteral("2026-03-%1 09:00:00").arg(it->day));
+    QChar sign = '+';
+    for (const QChar ch : order) {
+        if (ch == '-' || ch == '+') {
+            sign = ch;
+            continue;
+        }
+        c.call(docs[ch].base + (sign == '-' ? "_zhu_en_f" : "_zhu_en"), {numbers[ch], 1, "1999-01-01 00:00:00", 0});
+    }
+    const auto charged = [&](QChar ch) { return cents(c.scalar("select sum(h_je) from jxc_kucun_qu where dh = ?", {numbers[ch]}).toDouble()); };
+    const auto valueIn = [&](int ckid) {
+        return cents(c.scalar("select coalesce(sum(kc_je), 0) from jxc_kucun_hz where hid = ? and ckid = ?", {hid, ckid}).toDouble());
+    };
+    QCOMPARE(charged('b'), cents(10.30));
+    QCOMPARE(charged('e'), cents(2.57));
+    QCOMPARE(valueIn(1), cents(2.59));
+    QCOMPARE(valueIn(2), cents(7.73));
+    // The receiving batches came in at their transfers' charges.
+    QCOMPARE(cents(c.scalar("select sum(h_je) from jxc_kucun where dh = ?", {numbers['b']}).toDouble()), cents(10.30));
+    QCOMPARE(cents(c.scalar("select sum(h_je) from jxc_kucun where dh = ?", {numbers['e']}).toDouble()), cents(2.57));
+    verify_ledger(c);
+}
+
+// The same documents approved in several orders give the same charges and
+// leave the same batches, for every method: receipts of two warehouses in
+// any order, then shipments and transfers both ways; under 月均加权法 in
+// any order at all (within the stock each moment has), some unapproved and
+// approved again.
+void TestStockValuation::sameDocumentsInAnyOrderForEveryMethod()
+{
+    QFETCH(testdb::Server, server);
+    AccountSet set(server);
+    db::Connection &c = set.conn();
+    struct Doc { char name; QString base; double qty, amount; int ckid, ckidM; int day; };
+    const QList<Doc> docs{{'a', "jxc_cg_rk", 7, 162.19, 1, 2, 2},  {'b', "jxc_cg_rk", 5, 95.05, 1, 2, 3}, {'c', "jxc_cg_rk", 4, 44.44, 2, 1, 4},
+                          {'s', "jxc_xs_ck", 6, 0, 1, 2, 10},      {'t', "jxc_xs_ck", 3, 0, 1, 2, 11}, {'u', "jxc_kc_db", 2, 0, 1, 2, 12},
+                          {'v', "jxc_kc_db", 3, 0, 2, 1, 13},      {'w', "jxc_xs_ck", 1, 0, 2, 1, 14}};
+    const QStringList receiptsFirst{"abcstuvw", "cbastuvw", "bcastuvw"};
+    const QStringList anyOrder{"abcstuvw", "cabuvtsw", "cvbasuwt", "abcstuvw-s+s-v+v"};
+    // In any order, the batches a draw takes are those there at the moment
+    // (oldest first): only the charges and the rows' values are compared.
+    QList<std::pair<int, QStringList>> runs;
+    for (int m = 0; m < kMethodCount; ++m)
+        runs.append({m, receiptsFirst});
+    runs.append({3, anyOrder});
+    for (const auto &[m, orders] : runs) {
+        const bool batches = orders == receiptsFirst;
+        QStringList states;
+        for (int o = 0; o < orders.size(); ++o) {
+            const QString code = QStringLiteral("O%1-%2%3").arg(m).arg(o).arg(batches ? "" : "-any");
+            c.execute("insert into zl_hp(h_code, h_name, h_cbname, bit_sell) values (?, ?, ?, 0)", {code, code, QString::fromUtf8(kMethods[m])});
+            const int hid = set.goods(code);
+            QHash<QChar, QString> numbers;
+            QHash<QChar, QString> bases;
+            for (const Doc &d : docs) {
+                numbers[d.name] = make_document(c, d.base, {goods_line(code, d.qty, d.amount, d.ckid, d.ckidM)},
+                                                QStringLiteral("2026-03-%1 09:00:00").arg(d.day, 2, 10, QLatin1Char('0')));
+                bases[d.name] = d.base;
+            }
+            QChar sign = '+';
+            for (const QChar ch : orders.at(o)) {
+                if (ch == '-' || ch == '+') {
+                    sign = ch;
+                    continue;
+                }
+                c.call(bases[ch] + (sign == '-' ? "_zhu_en_f" : "_zhu_en"), {numbers[ch], 1, "1999-01-01 00:00:00", 0});
+            }
+            QStringList state;
+            for (const Doc &d : docs) {
+                state << QStringLiteral("%1 %2").arg(d.name).arg(
+                    c.scalar("select coalesce(sum(h_je), 0) from jxc_kucun_qu where dh = ?", {numbers[d.name]}).toDouble(), 0, 'f', 2);
+                if (batches)
+                    state.last() += QStringLiteral(" / %1").arg(
+                        c.scalar("select coalesce(sum(h_je - h_je_c), 0) from jxc_kucun where dh = ?", {numbers[d.name]}).toDouble(), 0, 'f', 2);
+            }
+            for (int ckid : {1, 2})
+                state << QStringLiteral("warehouse %1: %2").arg(ckid).arg(
+                    c.scalar("select coalesce(sum(kc_je), 0) from jxc_kucun_hz where hid = ? and ckid = ?", {hid, ckid}).toDouble(), 0, 'f', 2);
+            states << state.join(QStringLiteral(", "));
+        }
+        for (int o = 1; o < states.size(); ++o)
+            QVERIFY2(states.at(o) == states.at(0), qPrintable(QStringLiteral("%1, %2 / %3:\n  %4\n  %5")
+                                                                  .arg(QString::fromUtf8(kMethods[m]), orders.at(0), orders.at(o), states.at(0), states.at(o))));
     }
     verify_ledger(c);
 }

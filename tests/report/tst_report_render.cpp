@@ -4,6 +4,7 @@
 #include "support/TestDb.h"
 
 #include "platform/MessageService.h"
+#include "platform/SpreadsheetExport.h"
 #include "report/DefaultTemplate.h"
 #include "report/ReportEngine.h"
 #include "report/Renderer.h"
@@ -171,6 +172,11 @@ void TestReportRender::manyLinesBreakIntoPages()
     // The same read back from the PDF.
     const QString pdf = m_dir->filePath(QStringLiteral("lines.pdf"));
     QVERIFY(writePdf(r, pdf));
+    // A folder it cannot be written to is told as the spreadsheet export tells it.
+    QString error;
+    const QString nowhere = m_dir->filePath(QStringLiteral("no-such-folder/lines.pdf"));
+    QVERIFY(!writePdf(r, nowhere, &error));
+    QCOMPARE(error, spreadsheet::unwritable_text(nowhere));
     const QStringList pages = squeezed(fixtures::pdfPages(pdf));
     QCOMPARE(pages.size(), r.pages.size());
     int row = 1;

@@ -11,6 +11,7 @@
 #include "platform/SpreadsheetExport.h"
 
 #include <QDir>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QPushButton>
@@ -36,7 +37,9 @@ private slots:
 
     void openingStockEntry();
     void openingStockListFiltersAndPrint();
+    void headOfficeSavesOutletLine();
     void openingBalancesEdited();
+    void saveAfterAnotherProgramCommitted();
 
 private:
     std::unique_ptr<MessageLog> m_log;
@@ -235,6 +238,46 @@ void TestWhsOpening::openingStockListFiltersAndPrint()
     set_full_rights();
 }
 
+// The head office keeps its outlets' opening stock: a stored line of an
+// outlet's warehouse is changed by keys and saved by a click on 保存; the
+// line and its batch stay that outlet's.
+void TestWhsOpening::headOfficeSavesOutletLine()
+{
+    m_p->c().execute(QStringLiteral("insert into csys_wd(pid, code, name, pym, bit_en) values (1, '1001001', '东城店', 'DCD', 1)"));
+    const int east = m_p->id("csys_wd", "name", QStringLiteral("东城店"));
+    m_p->c().execute(QStringLiteral("insert into zl_ck(name, wid, bit_en) values ('东城门市仓', ?, 1)"), { east });
+    const QString dh = opening_stock(*m_p, QStringLiteral("A001"), QStringLiteral("东城门市仓"), 7, 89.1);
+    QVERIFY(!dh.isEmpty());
+    QCOMPARE(cur_wid, QStringLiteral("1"));
+    auto *list = open_editor<Tfrm_csh_kucun_zhu>(QStringLiteral("Tfrm_csh_kucun_zhu"));
+    QCOMPARE(list->dataset()->rowCount(), 1);
+    bool ran = false;
+    on_modal([&](QDialog *d) {
+        auto *m = qobject_cast<Tfrm_csh_kucun_mx *>(d);
+        QVERIFY(m);
+        QCOMPARE(m->combox_ckid->currentText(), QStringLiteral("东城门市仓"));
+        QTest::mouseClick(m->Edit_jy_h_sl, Qt::LeftButton);
+        QTRY_VERIFY(m->Edit_jy_h_sl->hasFocus());
+        m->Edit_jy_h_sl->selectAll();
+        QTest::keyClicks(m->Edit_jy_h_sl, QStringLiteral("8"));
+        QTest::keyClick(m->Edit_jy_h_sl, Qt::Key_Return);
+        QCOMPARE(m->Edit_h_sl->text(), QStringLiteral("8"));
+        QTest::mouseClick(m->BitBtn1, Qt::LeftButton);
+        QCOMPARE(m->lb_err->text(), QStringLiteral("保存成功"));
+        ran = true;
+    });
+    QTest::mouseClick(list->tb_edit, Qt::LeftButton);
+    QVERIFY(ran);
+    QVERIFY(m_log->texts().contains(QStringLiteral("保存成功！")));
+    QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_kucun_csh")).toInt(), 1);
+    QCOMPARE(m_p->scalar(QStringLiteral("select jy_h_sl from jxc_kucun_csh where dh=?"), { dh }).toDouble(), 8.0);
+    QCOMPARE(m_p->scalar(QStringLiteral("select ckid from jxc_kucun_csh where dh=?"), { dh }).toInt(),
+        m_p->id("zl_ck", "name", QStringLiteral("东城门市仓")));
+    QCOMPARE(stock(*m_p, "A001", "东城门市仓"), 8.0);
+    for (const char *t : { "jxc_kucun_csh", "jxc_kucun" })
+        QCOMPARE(m_p->scalar(QStringLiteral("select wid from %1 where dh=?").arg(QLatin1String(t)), { dh }).toInt(), east);
+}
+
 void TestWhsOpening::openingBalancesEdited()
 {
     m_p->c().execute(QStringLiteral("insert into zl_zhanghu(name,qc_je) values ('工行账户',0)"));
@@ -308,6 +351,75 @@ void TestWhsOpening::openingBalancesEdited()
     ds->setField(QStringLiteral("qc_je"), 50);
     QVERIFY(w->Action_saveExecute());
     QCOMPARE(m_p->scalar(QStringLiteral("select qc_je from zl_zhanghu where name='备用金'")).toDouble(), 50.0);
+}
+
+// Two programs on one account set: the list shows the first rows of a long
+// list (the rest are read as the grid scrolls), the other program commits,
+// and a line saved in the window's dialog is stored; a long refusal wraps
+// in the dialog instead of widening it.
+void TestWhsOpening::saveAfterAnotherProgramCommitted()
+{
+    db::Connection &c = m_p->c();
+    // 300 goods with an opening line each: more rows than the list's first batch.
+    c.execute(QStringLiteral("insert into zl_hp(h_code, h_name, h_xh, h_jid, h_pym) "
+                             "with recursive n(i) as (select 1 union all select i + 1 from n where i < 300) "
+                             "select 'G' || cast(1000 + i as varchar(10)), '批量货品', 'P', 1, 'plhp' from n"));
+    c.execute(QStringLiteral("insert into jxc_kucun_csh(dh, rq, hid, ckid, hkid, jy_hjid, jy_h_bv, jy_h_sl, jy_h_dj, h_sl, "
+                             "h_dj, h_je, wid, uid) select 'CSG' || H.h_code, '2026-01-01 08:00:00', H.autoid, ?, ?, 1, 1, 1, "
+                             "1, 1, 1, 1, 1, 1 from zl_hp H where H.h_code like 'G%'"),
+        { m_p->id("zl_ck", "name", QStringLiteral("总仓")), m_p->id("zl_hk", "name", QStringLiteral("无")) });
+    auto *list = open_editor<Tfrm_csh_kucun_zhu>(QStringLiteral("Tfrm_csh_kucun_zhu"));
+    QVERIFY(list);
+    QVERIFY(QTest::qWaitForWindowExposed(list));
+    QVERIFY(list->dataset()->rowCount() < 300);
+    QVERIFY(list->dataset()->canFetchMore());
+
+    std::unique_ptr<db::Connection> other = m_p->prog->connect(c.databaseName());
+    other->execute(QStringLiteral("insert into zl_qy_kehu(k_code, k_name) values ('C99', '另一程序的客户')"));
+
+    bool ran = false;
+    int width = 0;
+    on_modal([&](QDialog *d) {
+        auto *m = qobject_cast<Tfrm_csh_kucun_mx *>(d);
+        QVERIFY(m);
+        m->Edit_lr->setFocus();
+        QTest::keyClicks(m->Edit_lr, QStringLiteral("A001"));
+        QTest::keyClick(m->Edit_lr, Qt::Key_Return);
+        QTRY_VERIFY(m->Panel_tishi->isVisible());
+        QTest::keyClick(m->DBGridEh_tishi, Qt::Key_Return);
+        QCOMPARE(m->Edit_h_codename->text(), QStringLiteral("A001螺丝"));
+        m->combox_ckid->setEditText(QStringLiteral("总仓"));
+        m->combox_hkid->setEditText(QStringLiteral("无"));
+        m->combox_jy_hjid->setEditText(QStringLiteral("个"));
+        for (const auto &[box, text] : { std::pair { m->Edit_jy_h_sl, QStringLiteral("6") },
+                 std::pair { m->Edit_jy_h_dj, QStringLiteral("2.5") } }) {
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, text);
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+        QCOMPARE(m->Edit_h_je->text(), QStringLiteral("15"));
+        width = m->width();
+        QTest::mouseClick(m->BitBtn1, Qt::LeftButton);
+        QCOMPARE(m->lb_err->text(), QStringLiteral("保存成功"));
+        // A refusal with a long reason takes more lines, not more width.
+        m->lb_err->setText(QStringLiteral("保存失败（原因：") + QString(40, QChar(0x5FD9)) + QString(300, QLatin1Char('x'))
+            + QStringLiteral("）"));
+        QCoreApplication::processEvents();
+        QCOMPARE(m->width(), width);
+        QVERIFY(m->width() <= m->screen()->availableGeometry().width());
+        ran = true;
+        QTest::mouseClick(m->BitBtn2, Qt::LeftButton);
+    });
+    QTest::mouseClick(list->tb_add, Qt::LeftButton);
+    QVERIFY(ran);
+    QVERIFY(m_log->texts().contains(QStringLiteral("保存成功！")));
+    QCOMPARE(other->scalar(QStringLiteral("select h_sl from jxc_kucun_csh K, zl_hp H where H.autoid = K.hid and H.h_code = 'A001'"))
+                 .toDouble(),
+        6.0);
+    QCOMPARE(stock(*m_p, QStringLiteral("A001"), QStringLiteral("总仓")), 6.0);
+    list->dataset()->fetchAll();
+    QCOMPARE(list->dataset()->rowCount(), 301);
 }
 
 QTEST_MAIN(TestWhsOpening)
