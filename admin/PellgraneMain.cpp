@@ -6,6 +6,7 @@
 #include "platform/QtTranslations.h"
 #include "platform/FocusWay.h"
 #include "platform/SelectOnEntry.h"
+#include "platform/TypeAhead.h"
 #include "admin/TFrm_Pellgrane.h"
 #include "common/ConfigIni.h"
 
@@ -19,6 +20,7 @@ int run_pellgrane(int argc, char **argv)
     install_qt_translations();
     program_windows::install();
     select_on_entry::install();
+    type_ahead::install();
     focus_way::install();
     TFrm_Pellgrane main;
     TDM_zhtao dm(install_dir());

@@ -8,6 +8,7 @@
 #include "common/ConfigIni.h"
 #include "database/ColumnSizes.h"
 #include "database/Engine.h"
+#include "platform/FocusPlaces.h"
 #include "platform/MessageService.h"
 #include "platform/TextLimits.h"
 
@@ -180,28 +181,35 @@ void TFrm_newzt::okClick()
 {
     const QString n = Edit_db_name->text().trimmed();
     const QString zt = Edit_zt_name->text().trimmed();
+    // A refusal names its box; the clerk types the right value there at once.
+    auto refuse = [this](const QString &text) {
+        info(this, text);
+        focus_places::atFault(this, text);
+    };
     if (!n.isEmpty() && n.at(0) >= QLatin1Char('0') && n.at(0) <= QLatin1Char('9')) {
-        info(this, QStringLiteral("数据库名称不能以数字开头。"));
+        refuse(QStringLiteral("数据库名称不能以数字开头。"));
         return;
     }
-    if (zt.isEmpty() || n.isEmpty())
+    if (zt.isEmpty() || n.isEmpty()) {
+        focus_places::atFault(zt.isEmpty() ? Edit_zt_name : Edit_db_name);
         return;
+    }
     for (QLineEdit *e : {Edit_zt_name, Edit_db_name, Edit_db_server})
         if (!textlimit::fits(this, e))
             return;
     // The name reaches the server as a database name: only letters, digits
     // and '_', in a length both engines accept.
     if (!db::valid_database_name(n)) {
-        info(this, QStringLiteral("数据库名称只能由字母、数字和下划线组成，且不能超过63个字节。"));
+        refuse(QStringLiteral("数据库名称只能由字母、数字和下划线组成，且不能超过63个字节。"));
         return;
     }
     try {
         if (m_dm->ADOC_zhtao.engine().databaseExists(n)) {
-            info(this, QStringLiteral("该数据库已存在。"));
+            refuse(QStringLiteral("该数据库已存在。"));
             return;
         }
         if (m_dm->ADOC_zhtao.hasRows(QStringLiteral("select 1 from work_db_sys where zt_name = ?"), {zt})) {
-            info(this, QStringLiteral("该帐套名称已存在。"));
+            refuse(QStringLiteral("该帐套名称已存在。"));
             return;
         }
     } catch (const db::DbError &e) {

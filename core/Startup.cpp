@@ -2,6 +2,7 @@
 #include "platform/BusyIndicator.h"
 #include "platform/FocusWay.h"
 #include "platform/SelectOnEntry.h"
+#include "platform/TypeAhead.h"
 
 #include "database/Procedures.h"
 
@@ -44,6 +45,7 @@ StartupOutcome start_application()
     db::register_all_procedures();
     // Every box arrived in holds its content selected (one filter for the program).
     select_on_entry::install();
+    type_ahead::install();
     // Tab in reading order, the first box focused, every button by its key.
     focus_way::install();
     db_connected = false;

@@ -25,11 +25,9 @@ public:
     ZQ_DATASET(adoq_csys_log);
     ZQ_DATASET(adoq_csys_role);
     ZQ_DATASET(adoq_csys_menu);
+    // The opening-stock dialog's goods list; the editors' hint panels hold
+    // their queries themselves (documents/HintPanel).
     ZQ_DATASET(adoq_zl_hp_tishi);
-    ZQ_DATASET(adoq_sl_tishi);
-    ZQ_DATASET(adoq_dj_tishi);
-    ZQ_DATASET(adoq_dh_tishi);
-    ZQ_DATASET(adoq_zl_kind_tishi);
     ZQ_DATASET(adoq_rep_set);
     ZQ_DATASET(adoq_csys_qijian);
     ZQ_DATASET(adoq_wd_info);

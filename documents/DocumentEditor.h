@@ -221,8 +221,11 @@ protected:
     // (numbering procedure with kid: its partner, or "0") and shown; `rq`
     // receives documentDateText().
     QString documentNumber(const QString &kid, QString *rq);
-    // A refused check: the text in Panel_err, false.
+    // A refused check: the text in Panel_err, the focus to the box it names
+    // (focus_places::faults), false.
     bool fail(const QString &text);
+    // The same for a check of the current line: the focus to the cell it names.
+    bool failOnLine(const QString &text);
     // 部门 and 经办人员 name existing rows.
     bool checkDepartmentAndStaff();
     QString departmentId() const;

@@ -8,9 +8,13 @@
 #include "database/RecordVersion.h"
 #include "documents/DocumentUnit.h"
 #include "platform/DateEdit.h"
+#include "platform/FocusPlaces.h"
 #include "platform/MessageService.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <optional>
@@ -246,11 +250,22 @@ void DocumentEditor::takeClaim()
 
 void DocumentEditor::showStored(const db::StaleRecord &refusal)
 {
+    // The clerk goes on where he was (a cell editor's grid, the cell editor
+    // going with the lines shown again): showing the stored document
+    // disables and enables boxes, which moves the focus on.
+    QPointer<QWidget> was = QApplication::focusWidget();
+    if (was && !isAncestorOf(was))
+        was = nullptr;
+    for (QWidget *p = was; p && p != this; p = p->parentWidget())
+        if (auto *view = qobject_cast<QAbstractItemView *>(p))
+            was = view;
     Panel_err->setText(refusal.text());
     msg::information(this, doc_text::hint(), refusal.text());
     if (refusal.deleted())
         edit_dh->clear();
     Action_showExecute();
+    if (was && was->isVisible() && was->isEnabled())
+        was->setFocus(Qt::OtherFocusReason);
     // The refusal stays readable under what is shown now.
     Panel_err->setText(refusal.text());
 }
@@ -273,6 +288,8 @@ bool DocumentEditor::runWrite(QLineEdit *number, const QString &failureText, con
     }
     if (stale)
         showStored(*stale);
+    else // a procedure's refusal that names a box (the partner of a save)
+        focus_places::atFault(this, Panel_err->text());
     return false;
 }
 
@@ -282,6 +299,14 @@ bool DocumentEditor::runWrite(QLineEdit *number, const QString &failureText, con
 bool DocumentEditor::fail(const QString &text)
 {
     Panel_err->setText(text);
+    focus_places::atFault(this, text);
+    return false;
+}
+
+bool DocumentEditor::failOnLine(const QString &text)
+{
+    Panel_err->setText(text);
+    focus_places::atFault(this, text, true);
     return false;
 }
 

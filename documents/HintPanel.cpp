@@ -1,5 +1,6 @@
 #include "documents/HintPanel.h"
 
+#include "core/DataModules.h"
 #include "database/Dataset.h"
 #include "platform/DataGrid.h"
 #include "platform/GridRoutines.h"
@@ -12,7 +13,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-HintPanel::HintPanel(QWidget *window, const QString &name, const QString &gridName, db::Dataset *dataset,
+HintPanel::HintPanel(QWidget *window, const QString &name, const QString &gridName, const QString &datasetName,
     const QString &colour, const QSize &size)
     : QFrame(window)
 {
@@ -25,7 +26,10 @@ HintPanel::HintPanel(QWidget *window, const QString &name, const QString &gridNa
     m_grid = new DataGrid(this);
     m_grid->setObjectName(gridName);
     m_grid->setFooterVisible(false);
-    m_grid->setDataset(dataset);
+    // Made after the grid, so the grid (a child made before it) goes first.
+    m_dataset = new db::Dataset(datasetName, this);
+    m_dataset->setConnection(&DM->adoc_main);
+    m_grid->setDataset(m_dataset);
     use_hint_titles(m_grid);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     l->addWidget(m_grid);

@@ -9,9 +9,13 @@ namespace db {
 class Dataset;
 }
 
-// A hint panel of a line editor: a framed grid over a data-module query
+// A hint panel of a line editor: a framed grid over a query of its own
 // (goods, stock, last prices, document numbers) that opens by the current
 // line. Enter (or a double click) takes the hint, Esc returns to the lines.
+//
+// The query is the panel's, not a data module's: a panel opened again
+// without a new query (the down arrow in the look-up column) shows this
+// editor's last look-up, never one another window ran since.
 //
 // Where it opens: the clerk goes on along the current line or down to the
 // next one, so the panel never covers either of them, nor the window's
@@ -22,12 +26,14 @@ class Dataset;
 class HintPanel : public QFrame
 {
 public:
-    // `name` is the panel's object name, `gridName` its grid's; a colour
+    // `name` is the panel's object name, `gridName` its grid's,
+    // `datasetName` its query's (on the account set's connection); a colour
     // paints the panel's background.
-    HintPanel(QWidget *window, const QString &name, const QString &gridName, db::Dataset *dataset,
+    HintPanel(QWidget *window, const QString &name, const QString &gridName, const QString &datasetName,
         const QString &colour, const QSize &size);
 
     DataGrid *grid() const { return m_grid; }
+    db::Dataset *dataset() const { return m_dataset; }
     // The line grid and the column whose cell the panel opens by; from then
     // on it places itself whenever it is shown.
     void follow(DataGrid *lines, int column);
@@ -47,6 +53,7 @@ protected:
 
 private:
     DataGrid *m_grid;
+    db::Dataset *m_dataset;
     QPointer<DataGrid> m_lines;
     int m_column = 0;
     int m_height = 0; // as made; a placement in a low window may cut it

@@ -210,12 +210,26 @@ void fillAttributeGrid(QTableWidget *g, db::Dataset &ds)
         g->insertRow(r);
         auto *name = new QTableWidgetItem(md::text(ds.value(r, QStringLiteral("name"))));
         name->setData(Qt::UserRole, ds.value(r, QStringLiteral("autoid")));
+        name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable); // the tick is the row's other cell
         g->setItem(r, 0, name);
         auto *pick = new QTableWidgetItem;
         pick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         pick->setCheckState(Qt::Unchecked);
         g->setItem(r, 1, pick);
     }
+    // The current row shows, and Space ticks it without a click first.
+    if (g->rowCount() > 0)
+        g->setCurrentCell(0, 0);
+}
+
+// The rows whose 选择 is ticked.
+QList<int> ticked_rows(const QTableWidget *g)
+{
+    QList<int> rows;
+    for (int r = 0; r < g->rowCount(); ++r)
+        if (g->item(r, 1)->checkState() == Qt::Checked)
+            rows << r;
+    return rows;
 }
 
 } // namespace
@@ -325,10 +339,11 @@ void Tfrm_zl_hp_edit::createPages(QWidget *firstPage)
     auto *mid = new QVBoxLayout;
     SpeedButton2 = new QToolButton(m_attrPage);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SpeedButton2->setText(QStringLiteral(">>"));
+    // Words in the captions: the buttons get their Alt keys like every command.
+    SpeedButton2->setText(QStringLiteral("增加 >>"));
     SpeedButton1 = new QToolButton(m_attrPage);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("<<"));
+    SpeedButton1->setText(QStringLiteral("<< 去掉"));
     mid->addStretch();
     mid->addWidget(SpeedButton2);
     mid->addWidget(SpeedButton1);
@@ -509,12 +524,16 @@ void Tfrm_zl_hp_edit::SpeedButton2Click()
         msg::information(this, QStringLiteral("提示"), QStringLiteral("货品资料没保存或请重新选择货品资料后操作！"));
         return;
     }
+    const QList<int> rows = ticked_rows(DBGridEh_hk1);
+    if (rows.isEmpty()) {
+        msg::information(this, QStringLiteral("提示"),
+            QStringLiteral("没有选择要增加的辅助属性：请先在“全部辅助属性”中勾选（空格键勾选当前行），再按“增加 >>”。"));
+        return;
+    }
     // The ticked attributes go in together or not at all.
     run_action(this, [&] {
         DM->adoc_main.runUnit([&] {
-            for (int r = 0; r < DBGridEh_hk1->rowCount(); ++r) {
-                if (DBGridEh_hk1->item(r, 1)->checkState() != Qt::Checked)
-                    continue;
+            for (int r : rows) {
                 const qlonglong hkid = DBGridEh_hk1->item(r, 0)->data(Qt::UserRole).toLongLong();
                 // An attribute the goods already has is not added a second time.
                 DM->adoc_main.execute(
@@ -533,12 +552,16 @@ void Tfrm_zl_hp_edit::SpeedButton2Click()
 void Tfrm_zl_hp_edit::SpeedButton1Click()
 {
     const QString id = md::idOrZero(Edit_h_autoid->text());
+    const QList<int> rows = ticked_rows(DBGridEh_hp_hk);
+    if (rows.isEmpty()) {
+        msg::information(this, QStringLiteral("提示"),
+            QStringLiteral("没有选择要去掉的辅助属性：请先在“本货品辅助属性”中勾选（空格键勾选当前行），再按“<< 去掉”。"));
+        return;
+    }
     // The ticked attributes go together or not at all.
     run_action(this, [&] {
         DM->adoc_main.runUnit([&] {
-            for (int r = 0; r < DBGridEh_hp_hk->rowCount(); ++r) {
-                if (DBGridEh_hp_hk->item(r, 1)->checkState() != Qt::Checked)
-                    continue;
+            for (int r : rows) {
                 DM->adoc_main.execute(QStringLiteral("delete from zl_hp_hk where autoid=? and hid=?"),
                                       {DBGridEh_hp_hk->item(r, 0)->data(Qt::UserRole).toLongLong(), id.toLongLong()});
             }

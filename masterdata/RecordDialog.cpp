@@ -7,6 +7,7 @@
 #include "core/FormRegistry.h"
 #include "platform/DateEdit.h"
 #include "platform/EnterMovesFocus.h"
+#include "platform/FocusPlaces.h"
 #include "platform/MessageService.h"
 #include "platform/TextLimits.h"
 #include "database/ColumnSizes.h"
@@ -328,6 +329,7 @@ bool RecordDialog::Action_okExecute(bool addMode)
                     refused = !f.allowed.contains(v);
                 if (refused) {
                     msg::information(this, QStringLiteral("提示"), f.refusal);
+                    focus_places::atFault(m_widgets.value(f.column));
                     return;
                 }
             }

@@ -11,6 +11,8 @@
 #include "platform/LookupBox.h"
 #include "platform/MessageService.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -441,6 +443,28 @@ void DataGrid::setColumnVisible(int column, bool visible)
     setColumnHidden(column, !visible);
     if (visible && m_hiddenWidths.contains(column))
         setColumnWidth(column, m_hiddenWidths.take(column));
+    // A current cell in a hidden column shows no current row, and the
+    // arrows find no cell to move to from it: it goes to a shown column of
+    // the same row.
+    if (!visible && currentIndex().isValid() && currentIndex().column() == column) {
+        const int to = shownColumnNear(column);
+        if (to >= 0) {
+            m_syncing = true;
+            setCurrentIndex(m_model->index(currentIndex().row(), to));
+            m_syncing = false;
+        }
+    }
+}
+
+int DataGrid::shownColumnNear(int column) const
+{
+    for (int c = std::min(column, columnCount() - 1); c >= 0; --c)
+        if (!isColumnHidden(c))
+            return c;
+    for (int c = std::max(column + 1, 0); c < columnCount(); ++c)
+        if (!isColumnHidden(c))
+            return c;
+    return -1;
 }
 
 int DataGrid::layoutWidth(int column) const
@@ -803,7 +827,9 @@ void DataGrid::syncCurrentFromDataset(int row)
         return;
     m_syncing = true;
     int col = currentIndex().isValid() ? currentIndex().column() : 0;
-    if (col >= columnCount())
+    if (col >= columnCount() || isColumnHidden(col))
+        col = shownColumnNear(col);
+    if (col < 0)
         col = 0;
     if (columnCount() > 0)
         setCurrentIndex(m_model->index(row, col));

@@ -191,6 +191,8 @@ private:
     void onModelReset();
     void invalidateSums();
     void syncCurrentFromDataset(int row);
+    // The shown column nearest to `column` (left first), else -1.
+    int shownColumnNear(int column) const;
     void moveToNextColumn();
     bool startLine();
     void stayOn(const QModelIndex &index);

@@ -3,6 +3,7 @@
 #include "platform/DateEdit.h"
 #include "platform/FocusWay.h"
 #include "platform/SelectOnEntry.h"
+#include "platform/TypeAhead.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -53,6 +54,7 @@ EnterMovesFocus::EnterMovesFocus(QWidget *window)
     qApp->installEventFilter(this);
     // The boxes Enter (or anything else) arrives in hold their content selected.
     select_on_entry::install();
+    type_ahead::install();
     // Enter follows the window's way.
     focus_way::install();
 }

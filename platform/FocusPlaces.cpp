@@ -1,9 +1,15 @@
 #include "platform/FocusPlaces.h"
 
+#include "database/Dataset.h"
+#include "platform/DataGrid.h"
+
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QString>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -30,6 +36,52 @@ const QList<Place> &table()
     return places;
 }
 
+const QList<Fault> &faults()
+{
+    // Header boxes of the document editors (the same names in every
+    // family), then the cells of a line the line checks name.
+    static const QList<Fault> all = {
+        { "*", "供应商为空或不正确", "combox_kid", nullptr },
+        { "*", "客户为空或不正确", "combox_kid", nullptr },
+        { "*", "仓库名称为空或不正确", "combox_ckid", nullptr },
+        { "*", "调出仓库为空或不正确", "combox_ckid", nullptr },
+        { "*", "调出属性为空或不正确", "combox_hkid", nullptr },
+        { "*", "调入仓库为空或不正确", "combox_ckid_m", nullptr },
+        { "*", "调入属性为空或不正确", "combox_hkid_m", nullptr },
+        { "*", "部门为空或不正确", "Combox_bmid", nullptr },
+        { "*", "经办人员为空或不正确", "Combox_sellid", nullptr },
+        { "*", "发票类型为空或不正确", "combox_tid", nullptr },
+        { "*", "付款类型", "combox_bit_yf", nullptr },
+        { "*", "收款类型", "combox_bit_yf", nullptr },
+        { "*", "终止帐月格式", "edit_rq_ym", nullptr },
+        { "*", "账户名称为空或不正确", "combox_zhid", nullptr },
+        { "*", "结算方式为空或不正确", "combox_fsid", nullptr },
+        { "*", "转出账户为空或不正确", "combox_zhid_c", nullptr },
+        { "*", "转入账户为空或不正确", "combox_zhid_r", nullptr },
+        { "*", "转出帐号和转入账户不能相同", "combox_zhid_r", nullptr },
+        { "*", "金额格式为", "edit_je", nullptr },
+        { "*", "货品编码为空或不正确", "DBGridEh1", "h_code" },
+        { "*", "计量单位为空或不正确", "DBGridEh1", "jy_h_jldw" },
+        { "*", "计量单位为空或不正确", "DBGridEh1", "h_jldw" },
+        { "*", "调出仓库为空或不正确", "DBGridEh1", "ck_name" },
+        { "*", "调出属性为空或不正确", "DBGridEh1", "hk_name" },
+        { "*", "调入仓库为空或不正确", "DBGridEh1", "ck_name_m" },
+        { "*", "调入属性为空或不正确", "DBGridEh1", "hk_name_m" },
+        { "*", "属性为空或不正确", "DBGridEh1", "hk_name" },
+        { "*", "仓库为空或不正确", "DBGridEh1", "ck_name" },
+        { "*", "存在数量为0的货品", "DBGridEh1", "jy_h_sl" },
+        { "*", "不能录入数量为0的货品", "DBGridEh1", "jy_h_sl" },
+        { "*", "引用单号为空或不正确", "DBGridEh1", "yw_dh" },
+        { "*", "其他收入为空或不正确", "DBGridEh1", "kind_name" },
+        { "*", "费用开支为空或不正确", "DBGridEh1", "kind_name" },
+        // Pellgrane's new account set.
+        { "TFrm_newzt", "数据库名称", "Edit_db_name", nullptr },
+        { "TFrm_newzt", "该数据库已存在", "Edit_db_name", nullptr },
+        { "TFrm_newzt", "该帐套名称已存在", "Edit_zt_name", nullptr },
+    };
+    return all;
+}
+
 namespace {
 
 bool takesFocus(const QWidget *w)
@@ -37,7 +89,54 @@ bool takesFocus(const QWidget *w)
     return w && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
 }
 
+bool windowMatches(const QWidget *window, const char *name)
+{
+    const QLatin1String n(name);
+    return n == QLatin1String("*") || window->inherits(name) || window->objectName() == n;
+}
+
+// The grid's cell of its current line in the column of `field`.
+bool toLineCell(DataGrid *grid, const QString &field)
+{
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        if (grid->columnFieldName(c).compare(field, Qt::CaseInsensitive) != 0 || !grid->isColumnVisible(c))
+            continue;
+        int row = grid->currentIndex().isValid() ? grid->currentIndex().row() : -1;
+        if (grid->dataset() && grid->dataset()->currentRow() >= 0)
+            row = grid->dataset()->currentRow();
+        if (row < 0)
+            return false;
+        grid->setFocus(Qt::OtherFocusReason);
+        grid->setCurrentIndex(grid->model()->index(row, c));
+        return true;
+    }
+    return false;
+}
+
 } // namespace
+
+bool atFault(QWidget *window, const QString &refusal, bool onLine)
+{
+    if (!window || refusal.isEmpty())
+        return false;
+    for (const Fault &f : faults()) {
+        // The text, or a failure that gives it as its reason ("保存失败（原因：…）").
+        if ((f.field != nullptr) != onLine || !windowMatches(window, f.window)
+            || !refusal.contains(QString::fromUtf8(f.text)))
+            continue;
+        for (QWidget *w : window->findChildren<QWidget *>(QString::fromLatin1(f.box))) {
+            if (!takesFocus(w))
+                continue;
+            if (!f.field) {
+                atFault(w);
+                return true;
+            }
+            if (auto *grid = qobject_cast<DataGrid *>(w); grid && toLineCell(grid, QString::fromLatin1(f.field)))
+                return true;
+        }
+    }
+    return false;
+}
 
 QWidget *named(QWidget *window)
 {
@@ -75,6 +174,11 @@ void atFault(QWidget *box)
 {
     if (!box)
         return;
+    // A box on a page not shown (a record dialog's other tab): that page first.
+    for (QWidget *p = box; p && !p->isWindow(); p = p->parentWidget())
+        if (auto *stack = qobject_cast<QStackedWidget *>(p->parentWidget()))
+            if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
+                tabs->setCurrentWidget(p);
     box->setFocus(Qt::OtherFocusReason);
     // Selected here too: the window may get its focus back only later
     // (a message box just closed), which selects nothing on its own.

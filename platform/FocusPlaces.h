@@ -2,6 +2,7 @@
 
 #include <QList>
 
+class QString;
 class QWidget;
 
 // Where a window opens when its own description names the box: the named
@@ -31,5 +32,23 @@ bool typingBox(const QWidget *w);
 // After a refusal: the focus goes to the box at fault with its whole text
 // selected, so what the clerk types next replaces it.
 void atFault(QWidget *box);
+
+// A refusal that names a box: the start of its text and the box, or the
+// line grid and the column of the line's field. One table for every window.
+struct Fault
+{
+    const char *window; // class, base class or object name; "*" any window
+    const char *text;   // the refusal's text holds it (longer texts first)
+    const char *box;    // object name of the box, or of the line grid
+    const char *field;  // the grid column's field; null for a box
+};
+
+const QList<Fault> &faults();
+
+// After a refusal told in `window`: the focus to the box the table names
+// for its text (`onLine`: the cell of the current line the text names), as
+// atFault(box) does. False (the focus left as it is) when the text names
+// no box of the window.
+bool atFault(QWidget *window, const QString &refusal, bool onLine = false);
 
 } // namespace focus_places

@@ -88,12 +88,20 @@ bool atEnd(const QAbstractItemView *view, bool forward)
 void arrived(QAbstractItemView *view, bool forward)
 {
     auto *t = qobject_cast<QTableView *>(view);
-    if (!t || !walkedByCells(view))
+    if (!t)
         return;
     const QList<int> cols = shownColumns(t);
     const QList<int> rows = shownRows(t);
     if (cols.isEmpty() || rows.isEmpty())
         return;
+    if (!walkedByCells(view)) {
+        // A list is arrived in on its current row; one that has none yet
+        // takes its first, so the arrows and Space act on a row shown.
+        const QModelIndex cur = view->currentIndex();
+        if (!cur.isValid() || t->isColumnHidden(cur.column()))
+            view->setCurrentIndex(t->model()->index(cur.isValid() ? cur.row() : rows.first(), cols.first(), t->rootIndex()));
+        return;
+    }
     if (forward && view->currentIndex().isValid())
         return; // where the clerk was in the grid
     const QModelIndex to = forward ? t->model()->index(rows.first(), cols.first(), t->rootIndex())
@@ -107,13 +115,15 @@ bool tickRow(QAbstractItemView *view)
     QAbstractItemModel *m = view->model();
     if (!cur.isValid() || !m)
         return false;
-    if (m->flags(cur) & Qt::ItemIsUserCheckable)
-        return false; // the view ticks its current cell itself
+    // The view ticks its current cell itself when that is a tick; a name
+    // cell may be checkable without holding a tick.
+    if ((m->flags(cur) & Qt::ItemIsUserCheckable) && cur.data(Qt::CheckStateRole).isValid())
+        return false;
     QModelIndex tick;
     for (int c = 0; c < m->columnCount(cur.parent()); ++c) {
         const QModelIndex i = m->index(cur.row(), c, cur.parent());
         const Qt::ItemFlags f = m->flags(i);
-        if ((f & Qt::ItemIsUserCheckable) && (f & Qt::ItemIsEnabled)) {
+        if ((f & Qt::ItemIsUserCheckable) && (f & Qt::ItemIsEnabled) && i.data(Qt::CheckStateRole).isValid()) {
             if (tick.isValid())
                 return false; // which of several is meant is not known
             tick = i;

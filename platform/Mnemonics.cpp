@@ -1,6 +1,7 @@
 #include "platform/Mnemonics.h"
 
 #include "common/ChineseText.h"
+#include "platform/TypeAhead.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -252,6 +253,24 @@ QList<Command> windowCommands(QWidget *window, QSet<QChar> &taken)
     return out;
 }
 
+// The keys of the commands a menu's window offers on its buttons, by
+// caption: the window is the menu's owner's document window or top-level
+// window (never the main window's other document windows).
+QHash<QString, QChar> buttonKeys(const QMenu *menu)
+{
+    QHash<QString, QChar> keys;
+    QWidget *frame = menu->parentWidget();
+    while (frame && !frame->isWindow() && !qobject_cast<QMdiSubWindow *>(frame))
+        frame = frame->parentWidget();
+    if (!frame || frame == menu)
+        return keys;
+    for (QAbstractButton *b : frame->findChildren<QAbstractButton *>())
+        if (ownButton(b, frame) && b->isVisible())
+            if (const QChar k = keyOf(b->text()); !k.isNull())
+                keys.insert(withoutKey(b->text()).trimmed(), k);
+    return keys;
+}
+
 void apply(const QList<Command> &commands)
 {
     for (const Command &c : commands) {
@@ -308,6 +327,7 @@ void press(QAbstractButton *button)
     auto *tool = qobject_cast<QToolButton *>(button);
     QMenu *menu = tool ? tool->menu() : nullptr;
     if (!menu) {
+        type_ahead::expect(button);
         button->animateClick();
         return;
     }
@@ -369,6 +389,13 @@ void completeMenu(QMenu *menu)
         if (a->menu())
             completeMenu(a->menu());
     }
+    // One command keeps one key wherever it is offered: an item that a
+    // button of the window offers too (删除行 on the tool bar and in the
+    // lines' pop-up) takes the button's key.
+    const QHash<QString, QChar> offered = buttonKeys(menu);
+    for (Command &c : commands)
+        if (const QChar k = offered.value(withoutKey(c.caption).trimmed()); !k.isNull() && keyOf(c.caption) != k)
+            setCaption(c, withoutKey(c.caption) + QStringLiteral("[&") + k + QLatin1Char(']'));
     settle(commands, {}, true);
     apply(commands);
 }

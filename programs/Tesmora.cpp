@@ -3,6 +3,7 @@
 #include "platform/ProgramWindows.h"
 #include "platform/QtTranslations.h"
 #include "platform/SelectOnEntry.h"
+#include "platform/TypeAhead.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     program_windows::install();
     // The way through the window and its dialogs, as in the other programs.
     select_on_entry::install();
+    type_ahead::install();
     focus_way::install();
     // The window hides into the notification area; only 关闭系统 ends the program.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -113,10 +113,6 @@ bool StockDocEditor::validate()
 {
     if (m_lines)
         m_lines->post();
-    auto fail = [this](const QString &text) {
-        Panel_err->setText(text);
-        return false;
-    };
     m_kid = stock_id_of("zl_qy_gys", "caption", combox_kid->currentText());
     if (m_kid.isEmpty())
         return fail(QStringLiteral("供应商为空或不正确,请重新选择"));
@@ -140,7 +136,7 @@ bool StockDocEditor::validate()
             text = lineError(v);
         if (!text.isEmpty()) {
             m_lines->setCurrentRow(r);
-            return fail(text);
+            return failOnLine(text);
         }
     }
     return true;
@@ -250,7 +246,7 @@ void StockDocEditor::Action_zl_hp_fillExecute()
 {
     if (!m_engine->canFill(fillRefusals()))
         return;
-    db::Dataset &hint = DM->adoq_zl_hp_tishi;
+    db::Dataset &hint = m_engine->goodsRows();
     auto t = [&hint](const char *f) { return hint.field(QString::fromLatin1(f)).toString(); };
     const PickedGoods g { t("h_code"), t("h_name"), t("h_xh"), t("h_jldw"), t("h_color"), t("h_chima") };
     const QString price = t("h_danjia");

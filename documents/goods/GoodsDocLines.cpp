@@ -30,7 +30,7 @@ GoodsLineLayout GoodsDocEditor::lineLayout(const GoodsDocDesc &desc)
 void GoodsDocEditor::afterBuild()
 {
     m_engine = std::make_unique<GoodsLineEngine>(this, lineLayout(m_desc), [this] { Action_zl_hp_fillExecute(); });
-    auto *price = new HintPanel(this, QStringLiteral("Panel_dj_tishi"), QStringLiteral("DBGridEh2"), &DM->adoq_dj_tishi,
+    auto *price = new HintPanel(this, QStringLiteral("Panel_dj_tishi"), QStringLiteral("DBGridEh2"), QStringLiteral("adoq_dj_tishi"),
         QStringLiteral("#87ceeb"), { 300, 150 });
     Panel_tishi = m_engine->goodsHint();
     DBGridEh_tishi = m_engine->goodsHint()->grid();
@@ -71,7 +71,7 @@ void GoodsDocEditor::Action_zl_hp_fillExecute()
         refusals.append({ combox_tid, QStringLiteral("发票类型不能为空"), QStringLiteral("发票类型不能为空！") });
     if (!m_engine->canFill(refusals))
         return;
-    db::Dataset &hint = DM->adoq_zl_hp_tishi;
+    db::Dataset &hint = m_engine->goodsRows();
     auto t = [&hint](const char *f) { return hint.field(QString::fromLatin1(f)).toString(); };
     QString price = t("h_danjia");
     fillLine(t("h_code"), t("h_name"), t("h_xh"), t("h_jldw"), price.isEmpty() ? QStringLiteral("0") : price);
@@ -122,8 +122,9 @@ void GoodsDocEditor::Action_zl_dj_tishiExecute()
     const QString code = lineText(QStringLiteral("h_code"));
     if (code.isEmpty())
         return;
-    DM->adoq_dj_tishi.close();
-    DM->adoq_dj_tishi.open(
+    db::Dataset &prices = *static_cast<HintPanel *>(Panel_dj_tishi)->dataset();
+    prices.close();
+    prices.open(
         QStringLiteral("select J.name jy_h_jlname,M.jy_h_dj,M.zk_bl from %1 M,%2 ZH,zl_h_jldw J,%3 K,zl_hp H "
                        "where M.dh=ZH.dh and M.hid=H.autoid and ZH.kid=K.autoid and M.jy_hjid=J.autoid and "
                        "H.h_code=? and K.caption=? order by ZH.rq desc limit 6")

@@ -35,10 +35,6 @@ bool GoodsDocEditor::validate()
 {
     if (m_lines)
         m_lines->post();
-    auto fail = [this](const QString &text) {
-        Panel_err->setText(text);
-        return false;
-    };
     m_kid = query_value(QStringLiteral("select autoid as zhi from %1 where caption=?").arg(m_desc.partner.table),
         { combox_kid->currentText() });
     if (m_kid.isEmpty())
@@ -74,7 +70,7 @@ bool GoodsDocEditor::validate()
         if (!text.isEmpty()) {
             m_lines->setCurrentRow(r);
             DBGridEh1->setCurrentIndex(DBGridEh1->model()->index(r, std::max(0, DBGridEh1->selectedColumn())));
-            return fail(text);
+            return failOnLine(text);
         }
     }
     return textsFit();

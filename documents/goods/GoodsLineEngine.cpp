@@ -39,9 +39,9 @@ GoodsLineEngine::GoodsLineEngine(LineDocumentEditor *editor, const GoodsLineLayo
     , m_fill(std::move(fill))
 {
     m_goods = new HintPanel(editor, QStringLiteral("Panel_tishi"), QStringLiteral("DBGridEh_tishi"),
-        &DM->adoq_zl_hp_tishi, QString(), { 510, 180 });
+        QStringLiteral("adoq_zl_hp_tishi"), QString(), { 510, 180 });
     m_stock = new HintPanel(editor, QStringLiteral("Panel_sl_tishi"), QStringLiteral("DBGridEh_sl_tishi"),
-        &DM->adoq_sl_tishi, QStringLiteral("#87ceeb"), { 300, 130 });
+        QStringLiteral("adoq_sl_tishi"), QStringLiteral("#87ceeb"), { 300, 130 });
     m_goods->onKeys([this] { run_action(m_editor, m_fill); },
         [this] {
             // Back to the unit column.
@@ -51,13 +51,18 @@ GoodsLineEngine::GoodsLineEngine(LineDocumentEditor *editor, const GoodsLineLayo
         });
 }
 
+db::Dataset &GoodsLineEngine::goodsRows() const
+{
+    return *m_goods->dataset();
+}
+
 void GoodsLineEngine::openHint(const QString &text, bool withColour)
 {
-    DM->adoq_zl_hp_tishi.close();
-    DM->adoq_zl_hp_tishi.open(QStringLiteral("select H.h_code,H.h_name,H.h_xh,J.name h_jldw,%1%2 h_danjia,H.kc_sl "
-                                             " from zl_hp H,zl_h_jldw J where H.bit_en=1 and H.h_jid=J.autoid ")
-                                  .arg(withColour ? QStringLiteral("H.h_color,H.h_chima,") : QString(),
-                                      m_layout.referencePrice)
+    db::Dataset &hint = goodsRows();
+    hint.close();
+    hint.open(QStringLiteral("select H.h_code,H.h_name,H.h_xh,J.name h_jldw,%1%2 h_danjia,H.kc_sl "
+                             " from zl_hp H,zl_h_jldw J where H.bit_en=1 and H.h_jid=J.autoid ")
+                  .arg(withColour ? QStringLiteral("H.h_color,H.h_chima,") : QString(), m_layout.referencePrice)
             + QString::fromLatin1(kGoodsCondition) + QStringLiteral(" order by H.h_code "),
         goods_binds(text));
 }
@@ -84,7 +89,7 @@ void GoodsLineEngine::lookUp()
     }
     if (n == 1) {
         openHint(text, true);
-        DM->adoq_zl_hp_tishi.first();
+        goodsRows().first();
         m_fill();
         return;
     }
@@ -132,8 +137,9 @@ void GoodsLineEngine::refreshStockHint()
     const QString code = m_editor->lineText(QStringLiteral("h_code"));
     if (code.isEmpty())
         return;
-    DM->adoq_sl_tishi.close();
-    DM->adoq_sl_tishi.open(
+    db::Dataset &stock = *m_stock->dataset();
+    stock.close();
+    stock.open(
         QStringLiteral("select ck_name,hk_name,kc_sl from vjxc_kucun_zhu where h_code=? order by ck_name,hk_name"),
         { code });
 }
@@ -150,7 +156,7 @@ bool GoodsLineEngine::canFill(const QList<FillRefusal> &refusals)
     }
     if (!m_editor->ensureLine()) // an approved document takes no goods
         return false;
-    db::Dataset &hint = DM->adoq_zl_hp_tishi;
+    db::Dataset &hint = goodsRows();
     if (!hint.isOpen() || hint.isEmpty() || hint.currentRow() < 0) {
         notFound();
         return false;

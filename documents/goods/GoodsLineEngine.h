@@ -7,6 +7,9 @@
 class HintPanel;
 class LineDocumentEditor;
 class QComboBox;
+namespace db {
+class Dataset;
+}
 
 // Where a goods line family keeps what the engine reads and fills.
 struct GoodsLineLayout
@@ -54,6 +57,8 @@ public:
 
     HintPanel *goodsHint() const { return m_goods; }
     HintPanel *stockHint() const { return m_stock; }
+    // The goods hint's rows: this editor's last look-up.
+    db::Dataset &goodsRows() const;
 
     // Enter in column 0: the look-up of the typed text.
     void lookUp();

@@ -168,11 +168,21 @@ void InlineGridList::Action_bit_enExecute()
     db::Dataset *q = query();
     if (!q->isOpen() || q->currentRow() < 0 || q->field(QStringLiteral("autoid")).isNull())
         return;
+    const QVariant id = q->field(QStringLiteral("autoid"));
     toggle_bit_en(*q, m_desc.table, &m_versions);
-    const int row = q->currentRow();
+    requeryOn(id);
+}
+
+void InlineGridList::requeryOn(const QVariant &id)
+{
     Action_activeExecute();
-    if (row < q->rowCount())
-        q->setCurrentRow(row);
+    db::Dataset *q = query();
+    q->fetchAll();
+    for (int r = 0; r < q->rowCount(); ++r)
+        if (q->value(r, QStringLiteral("autoid")) == id) {
+            q->setCurrentRow(r);
+            return;
+        }
 }
 
 void InlineGridList::setDefault(const QString &flag)
@@ -189,7 +199,7 @@ void InlineGridList::setDefault(const QString &flag)
     confirm_run({{QStringLiteral("update %1 set %2=1 where autoid=?").arg(m_desc.table, flag), {id}},
                  {QStringLiteral("update %1 set %2=0 where autoid<>?").arg(m_desc.table, flag), {id}}},
                 false, {&m_versions, id});
-    Action_activeExecute();
+    requeryOn(id);
 }
 
 bool InlineGridList::dropNewRow()

@@ -73,6 +73,9 @@ private:
     // Takes the current row out of the grid when it was appended and never
     // written; false (nothing done) for a stored row.
     bool dropNewRow();
+    // The list queried again, the row of `id` current again: the next
+    // command works on the record the clerk was on.
+    void requeryOn(const QVariant &id);
 
     const InlineListDesc &m_desc;
     // The versions of the rows shown: every write of a row claims it.

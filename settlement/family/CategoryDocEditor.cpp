@@ -80,7 +80,7 @@ void CategoryDocEditor::buildFooter(QWidget *bottom)
 
 void CategoryDocEditor::afterBuild()
 {
-    m_hint = new HintPanel(this, QStringLiteral("Panel_tishi"), QStringLiteral("DBGridEh_tishi"), &DM->adoq_zl_kind_tishi,
+    m_hint = new HintPanel(this, QStringLiteral("Panel_tishi"), QStringLiteral("DBGridEh_tishi"), QStringLiteral("adoq_zl_kind_tishi"),
         QString(), QSize(510, 201));
     Panel_tishi = m_hint;
     DBGridEh_tishi = m_hint->grid();
@@ -149,8 +149,8 @@ void CategoryDocEditor::loadHints(const QString &text)
 {
     QString t = text;
     t.remove(QLatin1Char('\''));
-    DM->adoq_zl_kind_tishi.close();
-    DM->adoq_zl_kind_tishi.open(QStringLiteral("select code kind_code,name as kind_name from zl_shzhi where bit_sh=? "
+    m_hint->dataset()->close();
+    m_hint->dataset()->open(QStringLiteral("select code kind_code,name as kind_name from zl_shzhi where bit_sh=? "
                                                " and (code like ? or name like ?) order by code "),
         { m_desc.bitSh, like(t), like(t) });
     DBGridEh_tishi->setColumnWidth(0, 109);
@@ -175,7 +175,7 @@ void CategoryDocEditor::lookUp()
                       .toInt();
     if (n == 1) {
         loadHints(t);
-        DM->adoq_zl_kind_tishi.first();
+        m_hint->dataset()->first();
         Action_zl_kind_fillExecute();
         DBGridEh1->setSelectedColumn(1);
         DBGridEh1->setFocus();
@@ -209,7 +209,7 @@ void CategoryDocEditor::Action_zl_kind_fillExecute()
     }
     if (!ensureLine()) // an approved document takes no line
         return;
-    db::Dataset &h = DM->adoq_zl_kind_tishi;
+    db::Dataset &h = *m_hint->dataset();
     if (!h.isOpen() || h.isEmpty() || h.currentRow() < 0) {
         kindMissing();
         return;
@@ -242,7 +242,7 @@ bool CategoryDocEditor::validate()
                 .toInt()
             == 0) {
             m_lines->setCurrentRow(r);
-            return fail(m_desc.kindBad);
+            return failOnLine(m_desc.kindBad);
         }
     }
     return true;

@@ -122,7 +122,7 @@ void SettlementEditor::afterBuild()
 {
     DBGridEh1->viewport()->installEventFilter(this);
 
-    m_hint = new HintPanel(this, QStringLiteral("Panel_tishi"), QStringLiteral("DBGridEh_tishi"), &DM->adoq_dh_tishi,
+    m_hint = new HintPanel(this, QStringLiteral("Panel_tishi"), QStringLiteral("DBGridEh_tishi"), QStringLiteral("adoq_dh_tishi"),
         QString(), QSize(510, 160));
     Panel_tishi = m_hint;
     DBGridEh_tishi = m_hint->grid();
@@ -263,9 +263,8 @@ void SettlementEditor::loadHints(const QString &fragment)
 {
     QString f = fragment;
     f.remove(QLatin1Char('\''));
-    DM->adoq_dh_tishi.close();
-    DM->adoq_dh_tishi.open(settlement_sql::hints(m_desc),
-        QVariantList{ db::contains_pattern(f), combox_kid->currentText() });
+    m_hint->dataset()->close();
+    m_hint->dataset()->open(settlement_sql::hints(m_desc), QVariantList{ db::contains_pattern(f), combox_kid->currentText() });
     DBGridEh_tishi->setColumnTitle(0, QStringLiteral("业务单号"));
     DBGridEh_tishi->setColumnTitle(1, m_desc.partnerWord);
     DBGridEh_tishi->setColumnTitle(2, QStringLiteral("业务日期"));
@@ -286,7 +285,7 @@ void SettlementEditor::lookUp()
                       .toInt();
     if (n == 1) {
         loadHints(fragment);
-        DM->adoq_dh_tishi.first();
+        m_hint->dataset()->first();
         fillLine();
         DBGridEh1->setSelectedColumn(7);
         DBGridEh1->setFocus();
@@ -325,7 +324,7 @@ void SettlementEditor::fillLine()
     }
     if (!ensureLine()) // an approved document takes no line
         return;
-    db::Dataset &h = DM->adoq_dh_tishi;
+    db::Dataset &h = *m_hint->dataset();
     if (h.isOpen() && !h.isEmpty() && h.currentRow() >= 0) {
         const int r = m_lines->currentRow();
         for (const char *f : { "yw_dh", "rq", "K_name", "ys_je", "ss_je", "ws_je" })
@@ -372,11 +371,12 @@ bool SettlementEditor::validate()
         const QString yw = m_lines->value(r, QStringLiteral("yw_dh")).toString();
         if (query_value(QStringLiteral("select count(1) as zhi from %1 where dh=?").arg(m_desc.view), { yw }).toInt() <= 0) {
             m_lines->setCurrentRow(r);
-            return fail(QStringLiteral("引用单号为空或不正确,请重新选择"));
+            return failOnLine(QStringLiteral("引用单号为空或不正确,请重新选择"));
         }
     }
     if (!settlement_sql::valid_month(edit_rq_ym->text())) {
         msg::information(this, QStringLiteral("提示"), QStringLiteral("终止帐月格式为yyyymm格式！"));
+        focus_places::atFault(this, QStringLiteral("终止帐月格式为yyyymm格式！"));
         return false;
     }
     m_bmid = query_value(QStringLiteral("select autoid as zhi from zl_bumen where name=?"), { Combox_bmid->currentText() });

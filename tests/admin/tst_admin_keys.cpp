@@ -3,7 +3,9 @@
 // login dialogs, 数据备份 and 数据恢复, the operator, role, clearing and
 // closing dialogs, the about box and its licence viewer) opens in its place,
 // each command shows a key of its own and Alt+key presses it, and Tab and
-// Shift+Tab leave every grid.
+// Shift+Tab leave every grid. A new set made by keys alone: what is typed
+// right after Alt+N reaches the dialog, a refused name takes the clerk back
+// into its box.
 #include "AdminFixture.h"
 
 #include "admin/AdminGlobals.h"
@@ -20,10 +22,12 @@
 #include "platform/FocusWay.h"
 #include "platform/QtTranslations.h"
 #include "platform/SelectOnEntry.h"
+#include "platform/TypeAhead.h"
 #include "support/CommandKeys.h"
 #include "support/FocusExpect.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QRegularExpression>
 
 using namespace adminfx;
@@ -43,6 +47,7 @@ private slots:
         qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral(".config")).toLocal8Bit());
         install_qt_translations();
         select_on_entry::install();
+        type_ahead::install();
         focus_way::install(); // as the program's start-up does
     }
 
@@ -112,6 +117,53 @@ private slots:
         QCOMPARE(pressed.value(QStringLiteral("about")), (QStringList { QStringLiteral("查看最终用户许可协议"), QStringLiteral("确定") }));
         QCOMPARE(pressed.value(QStringLiteral("closing")).size(), 3);
         QCOMPARE(pressed.value(QStringLiteral("clearing")).size(), 3);
+    }
+
+    // 帐套管理 by keys: Alt+N and the set's name typed at once, Tab, a
+    // database name starting with a digit and Alt+O: refused, the focus
+    // back in that box with the name selected, so the name typed next
+    // replaces it; Alt+O makes the set. Checked by SQL.
+    void newSetByKeys()
+    {
+        QPointer<TFrm_setup_data> w = new TFrm_setup_data;
+        auto closeIt = qScopeGuard([&w] { delete w; });
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTRY_VERIFY(QApplication::focusWidget() && w->isAncestorOf(QApplication::focusWidget()));
+        m_in->clearMessages();
+        const QString refusal = QStringLiteral("数据库名称不能以数字开头。");
+        bool seen = false;
+        QString typedAhead;
+        on_modal<TFrm_newzt>([&](TFrm_newzt *d) {
+            seen = true;
+            auto leave = qScopeGuard([d] {
+                if (QTest::currentTestFailed() && d->isVisible())
+                    d->reject();
+            });
+            QTRY_COMPARE(d->Edit_zt_name->text(), QStringLiteral("kbset"));
+            typedAhead = d->Edit_zt_name->text();
+            QTRY_VERIFY(d->Edit_zt_name->hasFocus());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTRY_VERIFY(d->Edit_db_name->hasFocus());
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9kb"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+            QTRY_VERIFY(m_in->texts().contains(refusal));
+            QTRY_VERIFY(d->Edit_db_name->hasFocus());
+            QCOMPARE(d->Edit_db_name->selectedText(), QStringLiteral("9kb"));
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("kbday"));
+            QTRY_COMPARE(d->Edit_db_name->text(), QStringLiteral("kbday"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("kbset"));
+        QTRY_VERIFY(seen);
+        QCOMPARE(typedAhead, QStringLiteral("kbset"));
+        QTRY_COMPARE(m_dm->ADOC_zhtao
+                         .scalar(QStringLiteral("select count(*) from work_db_sys where zt_name=? and db_name=?"),
+                             { QStringLiteral("kbset"), QStringLiteral("kbday") })
+                         .toInt(),
+            1);
+        QVERIFY(m_dm->ADOC_zhtao.engine().databaseExists(QStringLiteral("kbday")));
     }
 
 private:

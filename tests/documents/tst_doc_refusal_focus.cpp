@@ -2,6 +2,10 @@
 // document editor with lines: the message names the box, and the focus goes
 // to that box (out of the hint panel and the line grid), so the clerk types
 // the missing value at once. The editors' other required boxes hold an item.
+// The same for a save refused by Alt+S: every header box the refusal names
+// (emptied), and the cell of the line it names (a line left empty); after the
+// refusal that another operator changed the document the clerk stays where he
+// was.
 #include "DocTestSupport.h"
 
 #include <QComboBox>
@@ -18,6 +22,10 @@ private slots:
 
     void focusGoesToTheEmptyBox_data();
     void focusGoesToTheEmptyBox();
+    void refusedSaveGoesToTheBox_data();
+    void refusedSaveGoesToTheBox();
+    void staleSaveStaysWhereTheClerkWas_data();
+    void staleSaveStaysWhereTheClerkWas();
 
 private:
     DocCase m_case;
@@ -89,6 +97,147 @@ void TestDocRefusalFocus::focusGoesToTheEmptyBox()
     };
     QTRY_VERIFY2(inBox(),
         qPrintable(QStringLiteral("focus in ") + (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString())));
+}
+
+namespace {
+
+// The editors' windows with a save (the opening stock is a list with a dialog).
+void editor_rows()
+{
+    QTest::addColumn<QString>("cls");
+    for (const DocWindow &w : document_windows())
+        if (w.family != Family::OpeningStock)
+            QTest::newRow(w.name) << QString::fromLatin1(w.cls);
+}
+
+bool focus_in(QWidget *box)
+{
+    QWidget *f = QApplication::focusWidget();
+    return f && (f == box || box->isAncestorOf(f));
+}
+
+QString focus_name()
+{
+    QWidget *f = QApplication::focusWidget();
+    return f ? f->objectName() + QLatin1Char('/') + QString::fromLatin1(f->metaObject()->className()) : QStringLiteral("nothing");
+}
+
+void alt_s()
+{
+    QWidget *f = QApplication::focusWidget();
+    QVERIFY(f);
+    QTest::keyClick(f, Qt::Key_S, Qt::AltModifier);
+}
+
+} // namespace
+
+void TestDocRefusalFocus::refusedSaveGoesToTheBox_data()
+{
+    editor_rows();
+}
+
+// A complete new document; each header box the save checks, emptied in
+// turn, and Alt+S from 摘要: refused (nothing stored), the focus in that box.
+// Then a line left empty: the focus in its first cell the save checks.
+void TestDocRefusalFocus::refusedSaveGoesToTheBox()
+{
+    QFETCH(QString, cls);
+    QWidget *w = open_from_menu(QLatin1String(document_window(cls).menu), cls);
+    QVERIFY(w);
+    auto *e = qobject_cast<DocumentEditor *>(w);
+    QVERIFY(e);
+    fill_document(*m_case.p, w, cls, 1);
+    const QString header = cls.mid(5, cls.size() - 9) + QStringLiteral("_zhu");
+    const int stored = m_case.p->scalar(QStringLiteral("select count(*) from %1").arg(header)).toInt();
+
+    const QStringList boxes { QStringLiteral("combox_kid"), QStringLiteral("combox_ckid"), QStringLiteral("combox_hkid"),
+        QStringLiteral("combox_ckid_m"), QStringLiteral("combox_hkid_m"), QStringLiteral("combox_bit_yf"),
+        QStringLiteral("combox_zhid"), QStringLiteral("combox_fsid"), QStringLiteral("combox_zhid_c"),
+        QStringLiteral("combox_zhid_r"), QStringLiteral("combox_tid"), QStringLiteral("Combox_bmid"),
+        QStringLiteral("Combox_sellid"), QStringLiteral("edit_je") };
+    int tried = 0;
+    for (const QString &name : boxes) {
+        QWidget *box = w->findChild<QWidget *>(name);
+        if (!box || !box->isVisible() || !box->isEnabled())
+            continue;
+        auto *combo = qobject_cast<QComboBox *>(box);
+        auto *edit = qobject_cast<QLineEdit *>(box);
+        if (!combo && !edit)
+            continue;
+        if (name == QLatin1String("combox_kid") && cls.startsWith(QLatin1String("Tfrm_a_")))
+            continue; // the income and expense customer may stay empty
+        const QString was = combo ? combo->currentText() : edit->text();
+        if (combo) {
+            combo->setCurrentIndex(-1);
+            combo->setEditText(QString());
+        } else {
+            edit->clear();
+        }
+        e->Edit_zhaiyao->setFocus();
+        QTRY_VERIFY(e->Edit_zhaiyao->hasFocus());
+        alt_s();
+        QTRY_VERIFY2(focus_in(box),
+            qPrintable(name + QStringLiteral(": ") + e->Panel_err->text() + QStringLiteral(", focus in ") + focus_name()));
+        QVERIFY2(e->Panel_err->text() != QStringLiteral("保存成功"), qPrintable(name));
+        QCOMPARE(m_case.p->scalar(QStringLiteral("select count(*) from %1").arg(header)).toInt(), stored);
+        if (combo)
+            combo->setEditText(was);
+        else
+            edit->setText(was);
+        ++tried;
+    }
+    QVERIFY(tried >= 4);
+
+    // A line left empty: the refusal names its goods code, document or category.
+    if (!e->findChild<QToolButton *>(QStringLiteral("tb_addrow")))
+        return;
+    auto *grid = w->findChild<DataGrid *>(QStringLiteral("DBGridEh1"));
+    QVERIFY(grid);
+    QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("tb_addrow")), Qt::LeftButton);
+    const int empty = grid->dataset()->rowCount() - 1;
+    e->Edit_zhaiyao->setFocus();
+    QTRY_VERIFY(e->Edit_zhaiyao->hasFocus());
+    alt_s();
+    QTRY_VERIFY2(grid->hasFocus(), qPrintable(e->Panel_err->text() + QStringLiteral(", focus in ") + focus_name()));
+    QCOMPARE(grid->currentIndex().row(), empty);
+    const QString field = grid->columnFieldName(grid->currentIndex().column()).toLower();
+    QVERIFY2(QStringList({ QStringLiteral("h_code"), QStringLiteral("yw_dh"), QStringLiteral("kind_name") }).contains(field),
+        qPrintable(field + QStringLiteral(": ") + e->Panel_err->text()));
+    QCOMPARE(m_case.p->scalar(QStringLiteral("select count(*) from %1").arg(header)).toInt(), stored);
+}
+
+void TestDocRefusalFocus::staleSaveStaysWhereTheClerkWas_data()
+{
+    editor_rows();
+}
+
+// A stored document another operator changed meanwhile (its version moved
+// on); the clerk types into 摘要 and saves by Alt+S: refused, the stored
+// document shown again, and the focus still in 摘要.
+void TestDocRefusalFocus::staleSaveStaysWhereTheClerkWas()
+{
+    QFETCH(QString, cls);
+    QWidget *w = open_from_menu(QLatin1String(document_window(cls).menu), cls);
+    QVERIFY(w);
+    auto *e = qobject_cast<DocumentEditor *>(w);
+    QVERIFY(e);
+    const QString dh = save_document(*m_case.p, w, cls, 1);
+    QVERIFY(!dh.isEmpty());
+    const QString header = cls.mid(5, cls.size() - 9) + QStringLiteral("_zhu");
+    // Another operator's write: the version moves on (a document saved once has none yet).
+    if (m_case.p->c().execute(QStringLiteral("update zq_ver set ver=ver+1 where tbl=? and id=?"), { header, dh }) == 0)
+        m_case.p->c().execute(QStringLiteral("insert into zq_ver(tbl, id, ver) values (?, ?, 1)"), { header, dh });
+
+    QTest::mouseClick(e->Edit_zhaiyao, Qt::LeftButton);
+    QTRY_VERIFY(e->Edit_zhaiyao->hasFocus());
+    QTest::keyClick(e->Edit_zhaiyao, Qt::Key_End);
+    QTest::keyClicks(e->Edit_zhaiyao, QStringLiteral("B"));
+    m_case.log->clear();
+    alt_s();
+    QTRY_VERIFY(m_case.log->texts().join(QLatin1Char('\n')).contains(QStringLiteral("另一操作员已修改了这张单据")));
+    QTRY_VERIFY2(e->Edit_zhaiyao->hasFocus(), qPrintable(focus_name()));
+    QCOMPARE(e->Edit_zhaiyao->text(),
+        m_case.p->scalar(QStringLiteral("select zhaiyao from %1 where dh=?").arg(header), { dh }).toString());
 }
 
 QTEST_MAIN(TestDocRefusalFocus)

@@ -7,6 +7,8 @@
 //   new line while nothing was typed into it (a line typed into stays);
 // - Enter on a row of every list with 修改 or 查看 opens that record (the
 //   master-data lists from the menu, the query list of every document editor);
+// - every list shows its current row as it opens, Tab reaches it and the
+//   arrows move the row, in the grid and in the rows behind it;
 // - the goods picker takes its row by Enter and by Space;
 // - the role grid's Space blanks no name, the menu ticks are reached by Tab
 //   and ticked by Space.
@@ -334,6 +336,53 @@ private slots:
             said << l.value(3);
         QTRY_VERIFY2(dialog || shownWindows() != before,
             qPrintable(cls + QStringLiteral(": Enter opened nothing ") + said.join(QLatin1Char(' '))));
+    }
+
+    void everyListShowsItsRow_data() { menuwindows::add_rows(); }
+
+    // Every menu window's list (a read-only grid holding two rows or more as
+    // it opens): its current row is shown, in a shown column; Tab reaches the
+    // list and an arrow makes the next row current, in the grid and in the
+    // rows a command reads.
+    void everyListShowsItsRow()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, cls);
+        ModalWatch modals;
+        QWidget *w = openWindow(item, cls);
+        QVERIFY2(w, qPrintable(cls));
+        QList<DataGrid *> lists;
+        for (QAbstractItemView *v : gridsOf(frameOf(w)))
+            if (auto *g = qobject_cast<DataGrid *>(v); g && g->isReadOnly() && g->dataset() && g->model()->rowCount() > 1)
+                lists << g;
+        if (lists.isEmpty())
+            QSKIP("no list of two rows as the window opens");
+        QStringList faults;
+        for (DataGrid *g : lists) {
+            const QString where = cls + QLatin1Char(' ') + nameOf(g);
+            auto shownAt = [g](int row) {
+                const QModelIndex i = g->currentIndex();
+                return i.isValid() && i.row() == row && !g->isColumnHidden(i.column()) && g->selectionModel()->isSelected(i)
+                    && g->dataset()->currentRow() == row;
+            };
+            const int start = g->dataset()->currentRow();
+            if (!QTest::qWaitFor([&] { return start >= 0 && shownAt(start); }, 2000)) {
+                faults << where + QStringLiteral(": no current row shown as it opens");
+                continue;
+            }
+            for (int i = 0; i < 40 && !g->hasFocus(); ++i)
+                press(Qt::Key_Tab);
+            if (!g->hasFocus()) {
+                faults << where + QStringLiteral(": Tab does not reach it");
+                continue;
+            }
+            const int from = g->currentIndex().row();
+            const int to = from + 1 < g->model()->rowCount() ? from + 1 : from - 1;
+            press(to > from ? Qt::Key_Down : Qt::Key_Up);
+            if (!QTest::qWaitFor([&] { return shownAt(to); }, 2000))
+                faults << where + QStringLiteral(": the arrow does not move the current row");
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     void enterOpensTheQueryListsRow_data() { menuwindows::add_rows(); }

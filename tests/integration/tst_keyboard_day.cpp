@@ -9,13 +9,16 @@
 // keys of 打印's menu (the preview left by Escape). Every key is the one
 // the command's caption shows; the message boxes are real and answered by
 // keys. No mouse event reaches any widget from the login on. What was
-// stored is read back by SQL of its own.
+// stored is read back by SQL of its own. A goods record's attributes are
+// given and taken away by keys too (Space ticks 选择, the buttons' keys add
+// and remove; with nothing ticked the clerk is told so).
 #include "core/FormRegistry.h"
 #include "core/MenuTable.h"
 #include "core/Tfrm_main.h"
 #include "core/DataModules.h"
 #include "documents/DocumentEditor.h"
 #include "documents/LineDocumentEditor.h"
+#include "masterdata/GoodsForms.h"
 #include "database/Dataset.h"
 #include "platform/DataGrid.h"
 #include "platform/MessageService.h"
@@ -38,6 +41,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -311,10 +315,20 @@ class TestKeyboardDay : public QObject
         const MenuItem *m = find_menu_item(item);
         if (!target || !m)
             return false;
+        // The item's menu, and its sub-menu's entry where it sits in one.
         QMenu *group = nullptr;
-        for (QAction *a : frm_main->menuBar()->actions())
-            if (a->menu() && a->menu()->actions().contains(target))
+        QAction *entry = nullptr;
+        for (QAction *a : frm_main->menuBar()->actions()) {
+            if (!a->menu())
+                continue;
+            if (a->menu()->actions().contains(target))
                 group = a->menu();
+            for (QAction *s : a->menu()->actions())
+                if (s->menu() && s->menu()->actions().contains(target)) {
+                    group = a->menu();
+                    entry = s;
+                }
+        }
         if (!group)
             return false;
         while (QWidget *p = QApplication::activePopupWidget())
@@ -332,6 +346,18 @@ class TestKeyboardDay : public QObject
         }
         if (!QTest::qWaitFor([group] { return QApplication::activePopupWidget() == group; }, 2000))
             return false;
+        if (entry) {
+            // Down to the sub-menu's entry, Right opens it.
+            for (int i = 0; i < 40 && group->activeAction() != entry; ++i)
+                QTest::keyClick(group, Qt::Key_Down);
+            if (group->activeAction() != entry)
+                return false;
+            QTest::keyClick(group, Qt::Key_Right);
+            QMenu *inner = entry->menu();
+            if (!QTest::qWaitFor([inner] { return QApplication::activePopupWidget() == inner; }, 2000))
+                return false;
+            group = inner;
+        }
         for (int i = 0; i < 40 && group->activeAction() != target; ++i)
             QTest::keyClick(group, Qt::Key_Down);
         if (group->activeAction() != target)
@@ -571,6 +597,84 @@ private slots:
             return;
         const QString dh = e->edit_dh->text();
         QCOMPARE(scalar(QStringLiteral("select je from a_bank_zhu where dh=?"), { dh }).toDouble(), 50.0);
+        QVERIFY2(m_mouse.events == 0, qPrintable(m_mouse.where.join(QLatin1Char(' '))));
+    }
+
+    // 货品资料 from the menu, the first goods opened by Enter in the list,
+    // its 辅助属性 page by Ctrl+Tab: an attribute it lacks is reached by Tab
+    // and the arrows, ticked by Space and added by the button's key, then
+    // ticked on the goods' side and taken away the same way. Each button
+    // pressed with nothing ticked says so and stores nothing.
+    void goodsAttributesByKeys()
+    {
+        KeyBoxes boxes;
+        m_mouse.events = 0;
+        m_mouse.where.clear();
+        QVERIFY(openByMenu(QStringLiteral("m_91020704")));
+        QPointer<QWidget> list;
+        QTRY_VERIFY((list = form_variable(QStringLiteral("Tfrm_zl_hp"))) && list->isVisible());
+        QTRY_VERIFY(focus() && list->isAncestorOf(focus()));
+        auto *grid = list->findChild<DataGrid *>();
+        QVERIFY(grid);
+        for (int i = 0; i < 30 && !has_focus_in(grid); ++i)
+            key(Qt::Key_Tab);
+        QVERIFY(has_focus_in(grid));
+        QTRY_VERIFY(grid->dataset() && grid->dataset()->currentRow() >= 0);
+        const QVariant hid = grid->dataset()->value(grid->dataset()->currentRow(), QStringLiteral("autoid"));
+        key(Qt::Key_Return);
+        QPointer<Tfrm_zl_hp_edit> d;
+        QTRY_VERIFY((d = frm_main->findChild<Tfrm_zl_hp_edit *>()) && d->isVisible());
+        QTRY_VERIFY(focus() && d->isAncestorOf(focus()));
+        QCOMPARE(d->Edit_h_autoid->text(), hid.toString());
+        auto *page = d->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        QVERIFY(page);
+        for (int i = 0; i < 3 && page->tabText(page->currentIndex()) != QStringLiteral("辅助属性"); ++i)
+            key(Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(page->tabText(page->currentIndex()), QStringLiteral("辅助属性"));
+
+        const QString owned = QStringLiteral("select count(*) from zl_hp_hk where hid=? and hkid=?");
+        const int before = scalar(QStringLiteral("select count(*) from zl_hp_hk where hid=?"), { hid }).toInt();
+        const QVariant hkid = scalar(QStringLiteral("select min(autoid) from zl_hk where bit_en=1 and autoid not in "
+                                                    "(select hkid from zl_hp_hk where hid=?)"),
+            { hid });
+        QVERIFY2(!hkid.isNull(), "an attribute the goods lacks");
+        // Down to a row of `g` whose record is `id`, the way the clerk goes.
+        auto reach = [](QTableWidget *g, const QVariant &id) {
+            for (int i = 0; i < 30 && !has_focus_in(g); ++i)
+                key(Qt::Key_Tab);
+            if (!has_focus_in(g))
+                return false;
+            for (int i = 0; i < 60; ++i) {
+                const int r = g->currentRow();
+                if (r >= 0 && g->item(r, 0)->data(Qt::UserRole) == id)
+                    return true;
+                key(Qt::Key_Down);
+            }
+            return false;
+        };
+
+        // Nothing ticked: told, nothing stored.
+        QVERIFY(alt(d->SpeedButton2));
+        QTRY_VERIFY(boxes.texts.join(QLatin1Char('|')).contains(QStringLiteral("没有选择要增加的辅助属性")));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from zl_hp_hk where hid=?"), { hid }).toInt(), before);
+        // Ticked by Space, added by the key.
+        QVERIFY(reach(d->DBGridEh_hk1, hkid));
+        key(Qt::Key_Space);
+        QCOMPARE(d->DBGridEh_hk1->item(d->DBGridEh_hk1->currentRow(), 1)->checkState(), Qt::Checked);
+        QVERIFY(alt(d->SpeedButton2));
+        QTRY_COMPARE(scalar(owned, { hid, hkid }).toInt(), 1);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from zl_hp_hk where hid=?"), { hid }).toInt(), before + 1);
+        const QVariant row = scalar(QStringLiteral("select autoid from zl_hp_hk where hid=? and hkid=?"), { hid, hkid });
+
+        // Taken away the same way on the goods' side.
+        QVERIFY(alt(d->SpeedButton1));
+        QTRY_VERIFY(boxes.texts.join(QLatin1Char('|')).contains(QStringLiteral("没有选择要去掉的辅助属性")));
+        QCOMPARE(scalar(owned, { hid, hkid }).toInt(), 1);
+        QVERIFY(reach(d->DBGridEh_hp_hk, row));
+        key(Qt::Key_Space);
+        QVERIFY(alt(d->SpeedButton1));
+        QTRY_COMPARE(scalar(owned, { hid, hkid }).toInt(), 0);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from zl_hp_hk where hid=?"), { hid }).toInt(), before);
         QVERIFY2(m_mouse.events == 0, qPrintable(m_mouse.where.join(QLatin1Char(' '))));
     }
 

@@ -256,11 +256,22 @@ void TestMasterdataGoods::dialogRefusals()
     auto *list = show_form<MasterListForm>(QStringLiteral("Tfrm_zl_hp"), nullptr);
     list->Action_addExecute();
     auto *dlg = form_variable<Tfrm_zl_hp_edit>(QStringLiteral("Tfrm_zl_hp_edit"));
+    // Each refusal takes the clerk to the box it names, from any page.
+    auto refusedIn = [dlg](const char *box) {
+        QWidget *named = dlg->findChild<QWidget *>(QString::fromLatin1(box));
+        QWidget *f = dlg->window()->focusWidget();
+        return named && named->isVisible() && f && (f == named || named->isAncestorOf(f));
+    };
     QVERIFY(!dlg->Action_okExecute(false));
     QCOMPARE(m_log->texts().last(), u8("类别不能为空,请选择！"));
+    QTRY_VERIFY(refusedIn("combox_h_kind"));
     fillGoods(dlg, QStringLiteral("丙货"), QString());
+    auto *pages = dlg->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+    pages->setCurrentIndex(pages->count() - 1);
     QVERIFY(!dlg->Action_okExecute(false));
     QCOMPARE(m_log->texts().last(), u8("型号不能为空,请重新录入！"));
+    QTRY_VERIFY(refusedIn("Edit_h_xh"));
+    QCOMPARE(pages->currentIndex(), 0);
     QCOMPARE(dlg->fieldText(QStringLiteral("h_code")), QStringLiteral("bh"));
     dlg->setFieldText(QStringLiteral("h_xh"), QStringLiteral("C"));
     dlg->setFieldText(QStringLiteral("h_cbname"), QStringLiteral("随便"));

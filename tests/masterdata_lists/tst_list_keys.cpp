@@ -3,13 +3,17 @@
 // on a copy of the demonstration installation: 增加 by Alt+A puts the cursor
 // in the new row and what is typed then names that row, Alt+S saves (never
 // types an "s"), a row left without a name is refused, and every window's
-// keys reach its commands from inside the window. Stored rows are checked
-// with the test's own SQL.
+// keys reach its commands from inside the window. Every list shows its
+// current row on opening and moves it by the arrows, so a command after them
+// works on the row they reached (修改 of the operators, 采购默认 and 销售默认,
+// which keep the row current). Stored rows are checked with the test's own
+// SQL.
 #include "sysadmin/AdminTestSupport.h"
 
 #include "core/sysadmin/Tfrm_csys_user.h"
 #include "masterdata/lists/ListsForms.h"
 #include "platform/DataGrid.h"
+#include "platform/Mnemonics.h"
 #include "support/GridTyping.h"
 
 #include <QAbstractItemView>
@@ -99,6 +103,10 @@ private slots:
     void keysReachTheCommands();
     void escapeTakesBackTheNewRow_data();
     void escapeTakesBackTheNewRow();
+    void arrowsMoveTheCurrentRow_data();
+    void arrowsMoveTheCurrentRow();
+    void operatorChangedIsTheRowReached();
+    void defaultsKeepTheCurrentRow();
 
 private:
     std::unique_ptr<MessageLog> m_log;
@@ -355,6 +363,110 @@ void TestListKeys::keysReachTheCommands()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key[0].key()), key[0].keyboardModifiers());
     QTRY_VERIFY(!alive || !alive->isVisible());
     QTRY_VERIFY(!form_variable(QLatin1String(l.cls)));
+}
+
+void TestListKeys::arrowsMoveTheCurrentRow_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < list_windows().size(); ++i)
+        QTest::newRow(list_windows().at(i).cls) << i;
+}
+
+// The list opens with its first row current in a shown column (the clerk
+// sees it), the Tab keys reach the list, Down makes the second row current
+// and Up the first again, in the grid and in the rows behind it.
+void TestListKeys::arrowsMoveTheCurrentRow()
+{
+    QFETCH(int, index);
+    const ListWindow l = list_windows().at(index);
+    // Two rows in every list.
+    if (scalar(QStringLiteral("select count(*) from csys_role")).toInt() < 2)
+        exec(QStringLiteral("insert into csys_role(name) values ('键盘角色')"));
+    for (int i = 0; i < 2; ++i)
+        exec(QStringLiteral("insert into csys_log(usercode, username, neirong) values ('admin', '系统管理员', '键盘')"));
+    QWidget *w = open_window(l);
+    QVERIFY(w);
+    QAbstractItemView *body = w->findChild<DataGrid *>(QStringLiteral("DBGrid1"));
+    if (!body)
+        body = w->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+    QVERIFY(body);
+    for (int i = 0; i < 12 && !body->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Tab);
+    QVERIFY2(body->hasFocus(), qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString()));
+
+    if (auto *tree = qobject_cast<QTreeWidget *>(body)) {
+        QTRY_VERIFY(tree->currentItem());
+        QTreeWidgetItem *first = tree->currentItem();
+        if (!tree->itemBelow(first))
+            return; // a tree of one node (its nodes come from the tree's own 增加)
+        QTest::keyClick(tree, Qt::Key_Down);
+        QVERIFY(tree->currentItem() && tree->currentItem() != first);
+        QTest::keyClick(tree, Qt::Key_Up);
+        QCOMPARE(tree->currentItem(), first);
+        return;
+    }
+    auto *g = static_cast<DataGrid *>(body);
+    QVERIFY2(g->model()->rowCount() >= 2, l.cls);
+    auto shownAt = [g](int row) {
+        const QModelIndex i = g->currentIndex();
+        return i.isValid() && i.row() == row && !g->isColumnHidden(i.column())
+            && g->selectionModel()->isSelected(i) && g->dataset()->currentRow() == row;
+    };
+    QTRY_VERIFY(shownAt(0));
+    QTest::keyClick(g, Qt::Key_Down);
+    QTRY_VERIFY(shownAt(1));
+    QTest::keyClick(g, Qt::Key_Up);
+    QTRY_VERIFY(shownAt(0));
+}
+
+// The operators open on the system operator; Down reaches the next one and
+// 修改 by its key opens him (not "本数据是系统数据，不能修改！").
+void TestListKeys::operatorChangedIsTheRowReached()
+{
+    QWidget *w = open_window(list_windows().at(6));
+    QVERIFY(w && w->inherits("Tfrm_csys_user"));
+    auto *g = w->findChild<DataGrid *>(QStringLiteral("DBGrid1"));
+    QVERIFY(g);
+    QTRY_VERIFY(g->hasFocus());
+    const QString second = scalar(QStringLiteral("select usercode from csys_user order by autoid limit 1 offset 1")).toString();
+    QVERIFY(!second.isEmpty());
+    QTest::keyClick(g, Qt::Key_Down);
+    QString opened;
+    bool seen = false;
+    on_dialog<Tfrm_csys_user_edit>([&](Tfrm_csys_user_edit *d) { opened = d->Edit_usercode->text(); }, &seen);
+    alt(g, Qt::Key_S);
+    QTRY_VERIFY(seen);
+    QCOMPARE(opened, second);
+    QVERIFY(!m_log->texts().contains(QStringLiteral("本数据是系统数据，不能修改！")));
+}
+
+// 辅助属性: the second row reached by Down, 采购默认 and 销售默认 by their
+// keys: both flags go to that record, and the row stays current.
+void TestListKeys::defaultsKeepTheCurrentRow()
+{
+    exec(QStringLiteral("insert into zl_hk(name,bit_en,bit_cg,bit_xs) values ('键盘红',1,0,0)"));
+    QWidget *w = open_window(list_windows().at(2));
+    QVERIFY(w && w->inherits("Tfrm_zl_hk"));
+    auto *g = w->findChild<DataGrid *>(QStringLiteral("DBGrid1"));
+    auto *bar = w->findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+    QVERIFY(g && bar && g->model()->rowCount() >= 2);
+    QVERIFY(gridtyping::click_cell(g, 0, name_column(g)));
+    QTest::keyClick(g, Qt::Key_Down);
+    QTRY_COMPARE(g->dataset()->currentRow(), 1);
+    const QVariant id = g->dataset()->value(1, QStringLiteral("autoid"));
+    for (const char *action : { "Action_cg", "Action_xs" }) {
+        QAction *a = w->findChild<QAction *>(QLatin1String(action));
+        QVERIFY(a);
+        const QChar k = mnemonics::keyOf(bar->widgetForAction(a)->property("text").toString());
+        QVERIFY2(!k.isNull(), action);
+        alt(QApplication::focusWidget(), Qt::Key(k.unicode()));
+        const QString flag = QLatin1String(action) == QLatin1String("Action_cg") ? QStringLiteral("bit_cg") : QStringLiteral("bit_xs");
+        QTRY_COMPARE(scalar(QStringLiteral("select %1 from zl_hk where autoid=?").arg(flag), { id }).toInt(), 1);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from zl_hk where %1=1").arg(flag)).toInt(), 1);
+        QTRY_COMPARE(g->dataset()->currentRow(), 1);
+        QCOMPARE(g->dataset()->value(g->dataset()->currentRow(), QStringLiteral("autoid")), id);
+        QCOMPARE(g->currentIndex().row(), 1);
+    }
 }
 
 QTEST_MAIN(TestListKeys)

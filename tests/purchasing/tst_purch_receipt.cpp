@@ -161,7 +161,7 @@ void TestPurchReceipt::keyboardEntryAndSave()
     key(Qt::Key_Return);
     QVERIFY(e->Panel_tishi->isVisible());
     QTRY_COMPARE(QApplication::focusWidget(), e->DBGridEh_tishi);
-    QCOMPARE(DM->adoq_zl_hp_tishi.rowCount(), 2);
+    QCOMPARE(e->DBGridEh_tishi->dataset()->rowCount(), 2);
     key(Qt::Key_Down);
     key(Qt::Key_Return);
     QVERIFY(!e->Panel_tishi->isVisible());
@@ -275,7 +275,7 @@ void TestPurchReceipt::lookUpOutcomes()
     e->DBGridEh1->setSelectedColumn(0);
     QTest::keyClick(e->DBGridEh1, Qt::Key_Return);
     QVERIFY(e->Panel_tishi->isVisible());
-    QCOMPARE(DM->adoq_zl_hp_tishi.rowCount(), 5);
+    QCOMPARE(e->DBGridEh_tishi->dataset()->rowCount(), 5);
     QTest::keyClick(e->DBGridEh_tishi, Qt::Key_Escape);
     QVERIFY(!e->Panel_tishi->isVisible());
     QCOMPARE(e->DBGridEh1->selectedColumn(), 3);

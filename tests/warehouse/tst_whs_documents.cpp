@@ -254,7 +254,7 @@ void TestWhsDocuments::transferChecksAndFills()
     // Several matches ("A0" is A001 and A010): the goods hint opens.
     QVERIFY(gridtyping::type_cell(e->DBGridEh1, 0, 0, QStringLiteral("A0")));
     QVERIFY(e->Panel_tishi->isVisible());
-    QCOMPARE(DM->adoq_zl_hp_tishi.rowCount(), 2);
+    QCOMPARE(e->DBGridEh_tishi->dataset()->rowCount(), 2);
     QTest::keyClick(e->DBGridEh_tishi, Qt::Key_Return);
     QCOMPARE(cell(e->lines(), 0, "h_code"), QStringLiteral("A001"));
 
