@@ -236,8 +236,15 @@ private:
     };
     MonthPool monthPool(const StockKey &k, const QString &from);
     // Rows that send each other stock within a month: the exact pool of row
-    // k (qty, value: its pool; draws: its draws of the month).
-    std::optional<long double> exactPool(const StockKey &k, const QString &month, double qty, double value, const QVector<MonthDraw> &draws);
+    // k (qty, value: its pool; draws: its draws of the month), and for each
+    // of those draws the one that takes what rounding leaves of a pool the
+    // month empties (rest: its index in draws).
+    struct ExactPool
+    {
+        long double value = 0;
+        int rest = -1;
+    };
+    std::optional<ExactPool> exactPool(const StockKey &k, const QString &month, double qty, double value, const QVector<MonthDraw> &draws);
     // The rows chargeMonthsOf reads, for every row to charge again at once
     // (two statements instead of two a row): the row's draws from its month
     // on, and the batches that came in from the month after.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <tuple>
@@ -20,7 +21,7 @@ namespace accountdb {
 
 namespace {
 
-constexpr int kMaxTurns = 64;   // charges of one row in one posting (see chargeMonths)
+constexpr int kMaxTurns = 1000;   // charges of one row in one posting (see chargeMonths)
 
 // value × part ÷ whole to the cent, half away from zero, for a value that
 // is no whole number of cents (the exact pool of rows solved together):
@@ -138,11 +139,14 @@ void StockPosting::chargeMonths()
             charged[k] = before == charged.end() ? from : std::min(before->second, from);
             continue;
         }
-        // Only rows that empty themselves into each other by transfers, whose
-        // last draws take what is left of each other, could go on trading a
-        // cent: they stop after this many turns (the books add up either way).
-        if (++turns[k] > kMaxTurns)
-            continue;
+        // The turns end (see exactPool on what rounding leaves); a row charged
+        // this often means they would not, and the posting is refused rather
+        // than leave a charge undone.
+        if (++turns[k] > kMaxTurns) {
+            const auto [code, ck] = rowNames(k);
+            refuse(QStringLiteral("货品 %1 在仓库 %2 的月均加权法成本没能算完（调拨单互相往返），本次操作没有保存。请把情况告诉系统管理员。")
+                       .arg(code, ck));
+        }
         auto &at = charged[k];
         at = at.isEmpty() ? from : std::min(at, from);
         if (server && !m_settling && charging(k))
@@ -604,25 +608,36 @@ void StockPosting::chargeMonthsOf(const StockKey &k, const QString &from, bool c
         // others: of this row's pool); every other draw takes the rounded
         // share of the pool up to it less what the draws before it took, and
         // the draw that empties the pool what is left, so the month adds up.
+        // Where that draw sends stock back into the circle, it too takes its
+        // exact share, and what is left goes to the draw exactPool names: a
+        // cent left over would otherwise go round the circle for ever.
         int last = i;
         while (last < draws.size() && draws.at(last).rq.left(7) == month)
             ++last;
-        std::optional<long double> exact;
+        std::optional<ExactPool> exact;
         if (!checkOnly && std::any_of(draws.cbegin() + i, draws.cbegin() + last, [](const MonthDraw &d) { return d.ywKind == kTransfer && d.mxid != 0; }))
             exact = exactPool(k, month + QStringLiteral("-01"), poolQty, poolValue, draws.mid(i, last - i));
+        const int first = i;
+        const auto exactShare = [&](int n) { return exact && draws.at(n).ywKind == kTransfer && draws.at(n).mxid != 0; };
+        const bool restElsewhere = exact && exact->rest >= 0;
         cum = 0;
         for (; i < last; ++i) {
             const double was = cum;
             cum = round_quantity(cum + draws.at(i).qty);
             double charge = 0;
-            if (cum + 1e-9 >= poolQty)
+            if (cum + 1e-9 >= poolQty && !(restElsewhere && exactShare(i)))
                 charge = poolValue - before;
-            else if (exact && draws.at(i).ywKind == kTransfer && draws.at(i).mxid != 0)
-                charge = share_of(*exact, cum, poolQty) - share_of(*exact, was, poolQty);
+            else if (exactShare(i))
+                charge = share_of(exact->value, cum, poolQty) - share_of(exact->value, was, poolQty);
             else
                 charge = money_share(poolValue, cum, poolQty) - before;
             charges[i] = round_money(charge);
             before = round_money(before + charges.at(i));
+        }
+        if (restElsewhere && last > first && cum + 1e-9 >= poolQty) {
+            const double rest = round_money(poolValue - before);
+            charges[first + exact->rest] = round_money(charges.at(first + exact->rest) + rest);
+            before = round_money(before + rest);
         }
         poolQty = round_quantity(poolQty - cum);
         poolValue = round_money(poolValue - before);
@@ -673,16 +688,25 @@ void StockPosting::chargeMonthsOf(const StockKey &k, const QString &from, bool c
 // unrounded. The rows' pools are then found together from these linear
 // equations, not round by round, so they depend only on the documents.
 // None: k sends nothing that comes back (its own pool stands).
-std::optional<long double> StockPosting::exactPool(const StockKey &k, const QString &month, double qty, double value,
-                                                   const QVector<MonthDraw> &draws)
+//
+// When the month empties k, rounding leaves a cent or so that one draw must
+// take. Its last draw that leaves the circle takes it (a sale, a transfer
+// elsewhere); a row that only sends into the circle passes it on by its last
+// transfer to the row nearest to one that has such a draw, so it leaves the
+// circle within as many charges as the circle has rows.
+std::optional<StockPosting::ExactPool> StockPosting::exactPool(const StockKey &k, const QString &month, double qty, double value,
+                                                               const QVector<MonthDraw> &draws)
 {
     struct Node
     {
         double qty = 0, value = 0;
         std::map<StockKey, QPair<double, double>> out;   // row sent to -> quantity, charges now
+        bool other = false;                              // a draw that is not a transfer to a row read
     };
     std::map<StockKey, Node> nodes;
+    // Each draw's receiving row, where it is a transfer.
     const auto edges = [&](Node &n, const QVector<MonthDraw> &sent) {
+        QVector<std::optional<StockKey>> targets(sent.size());
         QStringList unread;
         for (const MonthDraw &d : sent) {
             if (d.ywKind == kTransfer && d.mxid != 0 && !m_transferInsOf.contains(d.dh) && !unread.contains(d.dh))
@@ -690,9 +714,12 @@ std::optional<long double> StockPosting::exactPool(const StockKey &k, const QStr
         }
         readTransferIns(unread);
         QHash<QPair<QString, int>, int> ranks;   // the receiving batches of a line, in the order of its draws
-        for (const MonthDraw &d : sent) {
-            if (d.ywKind != kTransfer || d.mxid == 0)
+        for (int i = 0; i < sent.size(); ++i) {
+            const MonthDraw &d = sent.at(i);
+            if (d.ywKind != kTransfer || d.mxid == 0) {
+                n.other = true;
                 continue;
+            }
             const QString picino = QStringLiteral("%1-%2-%3").arg(d.dh).arg(d.mxid).arg(++ranks[{d.dh, d.mxid}]);
             std::optional<StockKey> to;
             for (const Batch &b : std::as_const(m_newBatches)) {
@@ -701,17 +728,21 @@ std::optional<long double> StockPosting::exactPool(const StockKey &k, const QStr
             }
             if (!to) {
                 const auto stored = m_transferIns.constFind(picino);
-                if (stored == m_transferIns.cend())
+                if (stored == m_transferIns.cend()) {
+                    n.other = true;
                     continue;
+                }
                 to = stored->key;
             }
+            targets[i] = to;
             auto &e = n.out[*to];
             e.first = round_quantity(e.first + d.qty);
             e.second = round_money(e.second + d.value);
         }
+        return targets;
     };
     nodes[k] = Node{qty, value, {}};
-    edges(nodes[k], draws);
+    const QVector<std::optional<StockKey>> targets = edges(nodes[k], draws);
     QVector<StockKey> queue{k};
     for (int at = 0; at < queue.size(); ++at) {
         const auto out = nodes[queue.at(at)].out;
@@ -781,7 +812,48 @@ std::optional<long double> StockPosting::exactPool(const StockKey &k, const QStr
         }
     }
     const int mine = int(rows.indexOf(k));
-    return a[mine][size] / a[mine][mine];
+    ExactPool exact{a[mine][size] / a[mine][mine], -1};
+
+    // Which draw takes what rounding leaves: the last that leaves the
+    // circle; else the last transfer to the row fewest steps from one with
+    // such a draw.
+    const auto intoCircle = [&](const std::optional<StockKey> &to) { return to && circle.count(*to) > 0; };
+    for (int i = int(draws.size()) - 1; i >= 0 && exact.rest < 0; --i) {
+        if (!intoCircle(targets.at(i)))
+            exact.rest = i;
+    }
+    if (exact.rest >= 0)
+        return exact;
+    std::map<StockKey, int> steps;   // from each row of the circle to one whose draws leave it
+    for (const StockKey &row : circle) {
+        const Node &n = nodes[row];
+        if (n.other || std::any_of(n.out.cbegin(), n.out.cend(), [&](const auto &e) { return circle.count(e.first) == 0; }))
+            steps[row] = 0;
+    }
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const StockKey &row : circle) {
+            for (const auto &[to, sent] : nodes[row].out) {
+                const auto there = steps.find(to);
+                if (there == steps.end())
+                    continue;
+                const auto here = steps.find(row);
+                if (here == steps.end() || here->second > there->second + 1) {
+                    steps[row] = there->second + 1;
+                    grew = true;
+                }
+            }
+        }
+    }
+    int nearest = std::numeric_limits<int>::max();
+    for (int i = int(draws.size()) - 1; i >= 0; --i) {
+        const auto at = targets.at(i) ? steps.find(*targets.at(i)) : steps.end();
+        if (at != steps.end() && at->second < nearest) {
+            nearest = at->second;
+            exact.rest = i;
+        }
+    }
+    return exact;
 }
 
 // Nothing but this posting's draws changed the row's month, and they all

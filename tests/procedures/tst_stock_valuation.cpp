@@ -263,6 +263,10 @@ private slots:
     void transfersBothWaysKeepOneStateInAnyOrder();
     void transfersBackChargedAtTheExactAverages_data();
     void transfersBackChargedAtTheExactAverages();
+    void transfersThatEmptyBothRowsEndInOneState_data() { testdb::add_server_rows(); }
+    void transfersThatEmptyBothRowsEndInOneState();
+    void aRowThatOnlySendsPassesWhatIsLeftOn_data() { testdb::add_server_rows(); }
+    void aRowThatOnlySendsPassesWhatIsLeftOn();
     void sameDocumentsInAnyOrderForEveryMethod_data() { testdb::add_server_rows(); }
     void sameDocumentsInAnyOrderForEveryMethod();
 };
@@ -878,6 +882,141 @@ void TestStockValuation::transfersBackChargedAtTheExactAverages()
     // The receiving batches came in at their transfers' charges.
     QCOMPARE(cents(c.scalar("select sum(h_je) from jxc_kucun where dh = ?", {numbers['b']}).toDouble()), cents(10.30));
     QCOMPARE(cents(c.scalar("select sum(h_je) from jxc_kucun where dh = ?", {numbers['e']}).toDouble()), cents(2.57));
+    verify_ledger(c);
+}
+
+// Cents, half away from zero, of a value worked out in long double.
+qint64 rounded(long double v)
+{
+    return qint64(v < 0 ? -std::floor(-v * 100 + 0.5L) : std::floor(v * 100 + 0.5L));
+}
+
+// 月均加权法, two warehouses whose last draws of the month are transfers to
+// each other and which the month empties: A (1) qA in for vA, ships sA
+// (dated before), sends x to B (the 5th); B (2) qB in for vB, ships sB, sends
+// y to A (the 6th). The exact pools solve VA = vA + VB·y/QB and VB = vB +
+// VA·x/QA (QA = qA + y, QB = qB + x). Each transfer is charged its exact
+// share (the last draw's: all of the pool less the share before it); the
+// shipment takes what is left, so every warehouse ends at 0.00; with no
+// shipment from B, B's transfer takes all B holds. Once a charge could go
+// round from one warehouse to the other for ever, a cent at a time.
+void TestStockValuation::transfersThatEmptyBothRowsEndInOneState()
+{
+    QFETCH(testdb::Server, server);
+    AccountSet set(server);
+    db::Connection &c = set.conn();
+    std::mt19937 rng(20261215u);
+    const auto pick = [&](int n) { return int(rng() % quint32(n)); };
+    for (int n = 0; n < 10; ++n) {
+        const int qA = 1 + pick(9), qB = 1 + pick(9);
+        const int x = 1 + pick(qA);
+        const int y = n % 4 == 3 ? qB + x : 1 + pick(qB + x);   // every fourth set: B ships nothing
+        const int sA = qA - x + y, sB = qB + x - y;
+        const qint64 vA = 1 + pick(900000), vB = 1 + pick(900000);   // cents
+        // The hand-worked charges, in cents.
+        const long double QA = qA + y, QB = qB + x;
+        const long double VA = (vA / 100.0L + vB / 100.0L * y / QB) / (1 - x * (long double)y / (QA * QB));
+        const long double VB = vB / 100.0L + VA * x / QA;
+        const qint64 t = rounded(VA) - rounded(VA * sA / QA);
+        const qint64 w = sB == 0 ? vB + t : rounded(VB) - rounded(VB * sB / QB);
+        const QString expected = QStringLiteral("x %1, y %2, A ships %3, B ships %4").arg(t).arg(w).arg(vA + w - t).arg(sB == 0 ? 0 : vB + t - w);
+        QStringList states;
+        for (const QString &order : {QStringLiteral("abtwsu"), QStringLiteral("bawtus"), QStringLiteral("abtwsu-s+s")}) {
+            if (order.startsWith(QStringLiteral("baw")) && y > qB)
+                continue;   // B cannot send y before A's transfer comes in
+            const QString code = QStringLiteral("E%1-%2").arg(n).arg(states.size());
+            c.execute("insert into zl_hp(h_code, h_name, h_cbname, bit_sell) values (?, ?, '月均加权法', 0)", {code, code});
+            const int hid = set.goods(code);
+            struct Doc { QString base; Line line; QString day; };
+            QHash<QChar, Doc> docs{{'a', {"jxc_cg_rk", goods_line(code, qA, vA / 100.0, 1), "01"}},
+                                   {'b', {"jxc_cg_rk", goods_line(code, qB, vB / 100.0, 2), "01"}},
+                                   {'s', {"jxc_xs_ck", goods_line(code, sA, 0, 1), "03"}},
+                                   {'t', {"jxc_kc_db", goods_line(code, x, 0, 1, 2), "05"}},
+                                   {'w', {"jxc_kc_db", goods_line(code, y, 0, 2, 1), "06"}}};
+            if (sB > 0)
+                docs.insert('u', {"jxc_xs_ck", goods_line(code, sB, 0, 2), "04"});
+            QHash<QChar, QString> numbers;
+            for (auto it = docs.cbegin(); it != docs.cend(); ++it)
+                numbers[it.key()] = make_document(c, it->base, {it->line}, QStringLiteral("2026-03-%1 09:00:00").arg(it->day));
+            QChar sign = '+';
+            for (const QChar ch : order) {
+                if (ch == '-' || ch == '+')
+                    sign = ch;
+                else if (docs.contains(ch))
+                    c.call(docs[ch].base + (sign == '-' ? "_zhu_en_f" : "_zhu_en"), {numbers[ch], 1, "1999-01-01 00:00:00", 0});
+            }
+            const auto charged = [&](QChar ch) {
+                return numbers.contains(ch) ? cents(c.scalar("select sum(h_je) from jxc_kucun_qu where dh = ?", {numbers[ch]}).toDouble()) : 0;
+            };
+            states << QStringLiteral("x %1, y %2, A ships %3, B ships %4").arg(charged('t')).arg(charged('w')).arg(charged('s')).arg(charged('u'));
+            const QString where = QStringLiteral("set %1 (%2 in A for %3, %4 in B for %5, x %6, y %7), %8").arg(n).arg(qA).arg(vA).arg(qB).arg(vB).arg(x).arg(y).arg(order);
+            QVERIFY2(states.last() == expected, qPrintable(QStringLiteral("%1:\n  got      %2\n  expected %3").arg(where, states.last(), expected)));
+            // Both warehouses emptied: nothing left in their rows or batches.
+            QVERIFY2(!c.hasRows("select 1 from jxc_kucun_hz where hid = ? and abs(kc_je) > 0.001", {hid}), qPrintable(where));
+            QVERIFY2(!c.hasRows("select 1 from jxc_kucun where hid = ? and abs(h_je - h_je_c) > 0.001", {hid}), qPrintable(where));
+        }
+    }
+    verify_ledger(c);
+}
+
+// A row of the circle that only sends: A (1) 10 in for vA sends 4 to C
+// (the 2nd), 9 to C (the 4th) and, last, 9 to B (the 5th); B (2) sends those
+// 9 back to A (the 6th); C (3) 5 in for vC sends 3 to A (the 3rd) and ships
+// 6 (the 4th) and 9 (the 8th). What rounding leaves of A's pool goes to its
+// last transfer to C, whose shipments take it (B sends it straight back).
+// Exact pools: VB = VA·9/22, VC = vC + VA·13/22, VA = vA + VB + VC·3/18,
+// so VA = (vA + vC/6)·132/65; A's transfers 4/22 and 9/22 of VA, less what
+// rounding left, C's 3/18 of VC; C's shipments share what C holds.
+void TestStockValuation::aRowThatOnlySendsPassesWhatIsLeftOn()
+{
+    QFETCH(testdb::Server, server);
+    AccountSet set(server);
+    db::Connection &c = set.conn();
+    c.execute("insert into zl_ck(name, wid, bit_en) values ('三号仓', 1, 1)");
+    const int C = set.id("select autoid from zl_ck where name = '三号仓'");
+    std::mt19937 rng(20261216u);
+    for (int n = 0; n < 6; ++n) {
+        const qint64 vA = 1 + rng() % 900000, vC = 1 + rng() % 900000;   // cents
+        const long double VA = (vA / 100.0L + vC / 600.0L) * 132 / 65, VC = vC / 100.0L + VA * 13 / 22;
+        const qint64 t1 = rounded(VA * 4 / 22), t3 = rounded(VA) - rounded(VA * 13 / 22), t4 = t3, t2 = rounded(VC * 3 / 18);
+        const qint64 t5 = vA + t2 + t4 - t1 - t3, heldC = vC + t1 + t5;
+        const qint64 u = (2 * heldC * 9 + 18) / (2 * 18) - t2, v = heldC - t2 - u;
+        const QString expected = QStringLiteral("%1 %2 %3 %4 %5 %6 %7").arg(t1).arg(t2).arg(t3).arg(t4).arg(t5).arg(u).arg(v);
+        QStringList states;
+        for (const QString &order : {QStringLiteral("ab1234u5v"), QStringLiteral("ba1234u5v"), QStringLiteral("ab12u345v-u+u")}) {
+            const QString code = QStringLiteral("R%1-%2").arg(n).arg(states.size());
+            c.execute("insert into zl_hp(h_code, h_name, h_cbname, bit_sell) values (?, ?, '月均加权法', 0)", {code, code});
+            const int hid = set.goods(code);
+            struct Doc { QString base; Line line; QString when; };
+            const QHash<QChar, Doc> docs{{'a', {"jxc_cg_rk", goods_line(code, 10, vA / 100.0, 1), "01 09:00"}},
+                                         {'b', {"jxc_cg_rk", goods_line(code, 5, vC / 100.0, C), "01 10:00"}},
+                                         {'1', {"jxc_kc_db", goods_line(code, 4, 0, 1, C), "02 09:00"}},
+                                         {'2', {"jxc_kc_db", goods_line(code, 3, 0, C, 1), "03 09:00"}},
+                                         {'u', {"jxc_xs_ck", goods_line(code, 6, 0, C), "04 09:00"}},
+                                         {'5', {"jxc_kc_db", goods_line(code, 9, 0, 1, C), "04 12:00"}},
+                                         {'3', {"jxc_kc_db", goods_line(code, 9, 0, 1, 2), "05 09:00"}},
+                                         {'4', {"jxc_kc_db", goods_line(code, 9, 0, 2, 1), "06 09:00"}},
+                                         {'v', {"jxc_xs_ck", goods_line(code, 9, 0, C), "08 09:00"}}};
+            QHash<QChar, QString> numbers;
+            for (auto it = docs.cbegin(); it != docs.cend(); ++it)
+                numbers[it.key()] = make_document(c, it->base, {it->line}, QStringLiteral("2026-03-%1:00").arg(it->when));
+            QChar sign = '+';
+            for (const QChar ch : order) {
+                if (ch == '-' || ch == '+')
+                    sign = ch;
+                else
+                    c.call(docs[ch].base + (sign == '-' ? "_zhu_en_f" : "_zhu_en"), {numbers[ch], 1, "1999-01-01 00:00:00", 0});
+            }
+            QStringList state;
+            for (const QChar ch : QStringLiteral("12345uv"))
+                state << QString::number(cents(c.scalar("select sum(h_je) from jxc_kucun_qu where dh = ?", {numbers[ch]}).toDouble()));
+            states << state.join(QLatin1Char(' '));
+            const QString where = QStringLiteral("set %1 (A %2, C %3), %4").arg(n).arg(vA).arg(vC).arg(order);
+            QVERIFY2(states.last() == expected, qPrintable(QStringLiteral("%1:\n  got      %2\n  expected %3").arg(where, states.last(), expected)));
+            QVERIFY2(!c.hasRows("select 1 from jxc_kucun_hz where hid = ? and abs(kc_je) > 0.001", {hid}), qPrintable(where));
+            QVERIFY2(!c.hasRows("select 1 from jxc_kucun where hid = ? and abs(h_je - h_je_c) > 0.001", {hid}), qPrintable(where));
+        }
+    }
     verify_ledger(c);
 }
 
