@@ -74,6 +74,14 @@ const QList<Fault> &faults()
         { "*", "引用单号为空或不正确", "DBGridEh1", "yw_dh" },
         { "*", "其他收入为空或不正确", "DBGridEh1", "kind_name" },
         { "*", "费用开支为空或不正确", "DBGridEh1", "kind_name" },
+        // 库存初始化's entry dialog.
+        { "frm_csh_kucun_mx", "仓库不存在", "combox_ckid", nullptr },
+        { "frm_csh_kucun_mx", "计量单位不存在", "combox_jy_hjid", nullptr },
+        { "frm_csh_kucun_mx", "属性不存在", "combox_hkid", nullptr },
+        { "frm_csh_kucun_mx", "货品不存在", "Edit_lr", nullptr },
+        { "frm_csh_kucun_mx", "相同的信息已经录入过了", "combox_ckid", nullptr },
+        { "frm_csh_kucun_mx", "库存数量不是数值格式", "Edit_h_sl", nullptr },
+        { "frm_csh_kucun_mx", "成本价不是数值格式", "Edit_h_dj", nullptr },
         // Pellgrane's new account set.
         { "TFrm_newzt", "数据库名称", "Edit_db_name", nullptr },
         { "TFrm_newzt", "该数据库已存在", "Edit_db_name", nullptr },

@@ -15,6 +15,7 @@
 #include "platform/DataGrid.h"
 #include "platform/DateEdit.h"
 #include "platform/EnterMovesFocus.h"
+#include "platform/FocusPlaces.h"
 #include "platform/GridRoutines.h"
 #include "platform/MessageService.h"
 #include "platform/StatusLine.h"
@@ -453,8 +454,10 @@ bool Tfrm_csh_kucun_mx::Action_okExecute()
     const QString hkid = query_value(QStringLiteral("select autoid as zhi from zl_hk where name=?"), { combox_hkid->currentText() });
     const QString jyHjid = query_value(
         QStringLiteral("select autoid as zhi from zl_h_jldw where name=?"), { combox_jy_hjid->currentText() });
+    // A refusal is told on the status line, and the focus goes to the box it names.
     auto fail = [this](const QString &text) {
         lb_err->setText(text);
+        focus_places::atFault(this, text);
         return false;
     };
     if (ckid.isEmpty())
@@ -467,8 +470,12 @@ bool Tfrm_csh_kucun_mx::Action_okExecute()
         return fail(QStringLiteral("货品不存在，请重新选择"));
     for (QLineEdit *box : { combox_jy_h_bv->lineEdit(), Edit_jy_h_sl, Edit_jy_h_dj, Edit_h_sl, Edit_h_dj }) {
         QString refused;
-        if (!cell_input::box_text_valid(box, &refused))
-            return fail(refused);
+        if (!cell_input::box_text_valid(box, &refused)) {
+            fail(refused);
+            if (box->isEnabled())
+                focus_places::atFault(box);
+            return false;
+        }
     }
     bool ok = false;
     const double sl = Edit_h_sl->text().trimmed().toDouble(&ok);

@@ -57,6 +57,8 @@ private slots:
     void cleanup();
 
     void openingStockTyped();
+    void openingStockRefusalsFocusTheirBox_data();
+    void openingStockRefusalsFocusTheirBox();
     void openingBalancesTyped();
     void openingDateTypedAsTheDateBoxesRead_data();
     void openingDateTypedAsTheDateBoxesRead();
@@ -165,6 +167,85 @@ void TestWhsOpeningTyping::openingStockTyped()
     QCOMPARE(rows.value(0, 9).toString(), QStringLiteral("箱"));
     QCOMPARE(stock(*m_p, "A001", "总仓"), 24.0);
 }
+
+// Each refusal of 保存 in the entry dialog, met after a line typed by keys
+// with one box spoiled: the status line says it and the focus is in the box
+// to mend; nothing more is stored.
+void TestWhsOpeningTyping::openingStockRefusalsFocusTheirBox_data()
+{
+    QTest::addColumn<QString>("spoiled");   // the box typed wrong ("" for none; lr: the goods not looked up)
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("warehouse") << "combox_ckid" << "无此仓库" << "仓库不存在，请重新选择" << "combox_ckid";
+    QTest::newRow("unit") << "combox_jy_hjid" << "无此单位" << "计量单位不存在，请重新选择" << "combox_jy_hjid";
+    QTest::newRow("attribute") << "combox_hkid" << "无此属性" << "属性不存在，请重新选择" << "combox_hkid";
+    QTest::newRow("goods") << "lr" << "" << "货品不存在，请重新选择" << "Edit_lr";
+    QTest::newRow("price") << "Edit_jy_h_dj" << "abc" << "交易价只能输入数字，请重新输入！" << "Edit_jy_h_dj";
+    QTest::newRow("line already there") << "" << "" << "保存失败，仓库，属性，货品 相同的信息已经录入过了" << "combox_ckid";
+}
+
+void TestWhsOpeningTyping::openingStockRefusalsFocusTheirBox()
+{
+    QFETCH(QString, spoiled);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    QFETCH(QString, focus);
+    auto *list = open_editor<Tfrm_csh_kucun_zhu>(QStringLiteral("Tfrm_csh_kucun_zhu"));
+    QVERIFY(list);
+    bool ran = false;
+    on_modal([&](QDialog *d) {
+        auto *m = qobject_cast<Tfrm_csh_kucun_mx *>(d);
+        QVERIFY(m);
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        if (spoiled == QLatin1String("lr")) {
+            QTest::mouseClick(m->combox_ckid->lineEdit(), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(m->Edit_lr, Qt::LeftButton);
+            QTRY_COMPARE(QApplication::focusWidget(), m->Edit_lr);
+            QTest::keyClicks(m->Edit_lr, QStringLiteral("A001"));
+            key(Qt::Key_Return);
+            QVERIFY(m->Panel_tishi->isVisible());
+            QTRY_COMPARE(QApplication::focusWidget(), m->DBGridEh_tishi);
+            key(Qt::Key_Return);
+        }
+        QTRY_VERIFY(m->combox_ckid->hasFocus());
+        for (const QString &text : {QStringLiteral("总仓"), QStringLiteral("无"), QStringLiteral("箱")}) {
+            type_unicode(QApplication::focusWidget(), text);
+            key(Qt::Key_Return);
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), m->Edit_jy_h_sl);
+        retype(QStringLiteral("2"));
+        key(Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), m->Edit_jy_h_dj);
+        retype(QStringLiteral("60"));
+        key(Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), m->Edit_h_pihao);
+        int stored = 0;
+        if (spoiled.isEmpty()) {
+            QTest::mouseClick(m->BitBtn1, Qt::LeftButton);
+            QCOMPARE(m->lb_err->text(), QStringLiteral("保存成功"));
+            stored = 1;
+        } else if (spoiled != QLatin1String("lr")) {
+            QWidget *box = m->findChild<QWidget *>(spoiled);
+            QVERIFY(box);
+            auto *combo = qobject_cast<QComboBox *>(box);
+            QTest::mouseClick(combo ? combo->lineEdit() : box, Qt::LeftButton);
+            retype(typed);
+        }
+        QTest::mouseClick(m->BitBtn1, Qt::LeftButton);
+        QCOMPARE(m->lb_err->text(), refusal);
+        QWidget *atFault = m->findChild<QWidget *>(focus);
+        QVERIFY(atFault);
+        QTRY_VERIFY2(atFault->hasFocus(), qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString()));
+        QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_kucun_csh")).toInt(), stored);
+        QCOMPARE(m_p->scalar(QStringLiteral("select count(*) from jxc_kucun")).toInt(), stored);
+        ran = true;
+    });
+    QTest::mouseClick(list->tb_add, Qt::LeftButton);
+    QVERIFY(ran);
+}
+
 
 // A supplier's opening date and amount typed into the grid (an impossible
 // date and "abc" refused in their cells, nothing stored), then an account
