@@ -177,10 +177,12 @@ bool DocumentEditor::Action_enExecute()
     if (save)
         markSaved();
     bit_en = 1;
+    // Told before the stored marks are read back: a read that fails leaves
+    // the approval done, and the status line says so.
+    Panel_err->setText(doc_text::approved());
     showApprovalMarks();
     hideHints();
     afterApprovalChanged();
-    Panel_err->setText(doc_text::approved());
     return true;
 }
 
@@ -200,10 +202,10 @@ bool DocumentEditor::unapproveUnit(const QString &third)
             [&] { DM->adoc_main.call(m_doc.header() + QStringLiteral("_en_f"), { dh, cur_userid, third }); }))
         return false;
     bit_en = 0;
+    Panel_err->setText(doc_text::unapproved());
     showApprovalMarks();
     hideHints();
     afterApprovalChanged();
-    Panel_err->setText(doc_text::unapproved());
     return true;
 }
 

@@ -549,6 +549,8 @@ void TstFaultMessages::approvalMetByALossSaysWhatWasStored()
             qPrintable(loss));
         QVERIFY2(!loss.contains(QStringLiteral("没有保存")) && !loss.contains(QStringLiteral("刚才的操作没有完成")),
             qPrintable(loss));
+        // The status line says what was done, as the box does.
+        QCOMPARE(e->Panel_err->text(), QStringLiteral("审核成功"));
         return;
     }
     // Once the server is back, 审核 works.
