@@ -7,9 +7,11 @@
 #include <QHostInfo>
 #include <QSqlDriver>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <libpq-fe.h>
 
@@ -311,12 +313,23 @@ bool PostgresEngine::databaseInUse(const QString &name)
     const QString existing = existingName(checked_database_name(name));
     if (existing.isEmpty())
         return false;
-    QSqlQuery q(admin());
-    q.prepare(QStringLiteral("select 1 from pg_stat_activity where datname = ? and pid <> pg_backend_pid() limit 1"));
-    q.addBindValue(existing);
-    if (!q.exec())
-        throw failure(q.lastError(), m_admin);
-    return q.next();
+    // A connection just closed keeps its session listed until the server
+    // process behind it has ended, a moment later (longer on a busy
+    // server): such a session is waited for, briefly, before the set is
+    // called in use.
+    QDeadlineTimer grace(2000);
+    for (;;) {
+        QSqlQuery q(admin());
+        q.prepare(QStringLiteral("select 1 from pg_stat_activity where datname = ? and pid <> pg_backend_pid() limit 1"));
+        q.addBindValue(existing);
+        if (!q.exec())
+            throw failure(q.lastError(), m_admin);
+        if (!q.next())
+            return false;
+        if (grace.hasExpired())
+            return true;
+        QThread::msleep(50);
+    }
 }
 
 void PostgresEngine::renameDatabase(const QString &from, const QString &to)

@@ -161,15 +161,17 @@ private slots:
                 throw db::DbError(QStringLiteral("simulated failure"));
         };
         bool failed = false;
+        QString told = QStringLiteral("restored");
         try {
             bk::restore_database(m_in->params(QString()), m_in->dir(), QStringLiteral("fr_a"), file,
                                  QStringLiteral("caiwu_Data"), QStringLiteral("x"), QStringLiteral("caiwu_Log"),
                                  QStringLiteral("y"));
         } catch (const db::DbError &e) {
             failed = e.text() == QLatin1String("simulated failure");
+            told = e.text();
         }
         bk::restore_step_hook = nullptr;
-        QVERIFY(failed);
+        QVERIFY2(failed, qPrintable(told));
         QCOMPARE(m_in->serverDatabases(), dbsBefore);
         auto c = m_in->connect(QStringLiteral("fr_a"));
         QCOMPARE(snapshot(*c), before);
@@ -207,8 +209,9 @@ private slots:
             QVERIFY(!QFile::exists(QDir(m_in->dir()).filePath(QStringLiteral("db/zq_rst_lo3.lock"))));
     }
 
-    // Refused at once, with the in-use text: before the copy is built (no
-    // restore step is reached), so no lock or busy timeout is waited on.
+    // Refused with the in-use text before the copy is built (no restore step
+    // is reached): no lock or busy timeout is waited on, only the moment a
+    // session just closed is given to end.
     void restoreOverAnOpenSetIsRefused()
     {
         makeSet(*m_in, QStringLiteral("op_a"));
