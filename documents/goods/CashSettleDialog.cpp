@@ -390,10 +390,11 @@ bool CashSettleDialog::Action_okExecute()
         return false;
     }
     m_editor->bit_en = 1;
-    m_editor->showApprovalMarks();
     // The status line tells this command's result, not the one before it
-    // ("现款结算成功", "现款退货成功", ...).
+    // ("现款结算成功", "现款退货成功", ...), before the stored marks are read
+    // back: a read that fails leaves the settlement done.
     m_editor->Panel_err->setText(windowTitle() + QStringLiteral("成功"));
+    m_editor->showApprovalMarks();
     accept();
     return true;
 }

@@ -16,6 +16,7 @@
 #include "core/TDM.h"
 #include "core/Tfrm_main.h"
 #include "database/SqliteEngine.h"
+#include "documents/goods/CashSettleDialog.h"
 #include "documents/goods/GoodsDocEditor.h"
 #include "documents/lists/DocumentQueryList.h"
 #include "masterdata/MasterListForm.h"
@@ -32,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <QSqlDriver>
 #include <QToolBar>
@@ -118,6 +120,7 @@ private slots:
     void readAfterACutSavesNothingAndLeavesNoEmptyWindow_data();
     void readAfterACutSavesNothingAndLeavesNoEmptyWindow();
     void approvalMetByALossSaysWhatWasStored();
+    void cashSettlementMetByALossSaysWhatWasStored();
     void serverAwayOneCommandOneBox_data();
     void serverAwayOneCommandOneBox();
     void damagedFileIsTold();
@@ -558,6 +561,55 @@ void TstFaultMessages::approvalMetByALossSaysWhatWasStored()
     QVERIFY2(told.isEmpty(), qPrintable(told.join(QStringLiteral(" | "))));
     QCOMPARE(e->Panel_err->text(), QStringLiteral("审核成功"));
     QCOMPARE(approved(dh), 1);
+}
+
+// 现款 (the cash settlement, which approves the receipt) whose reading back
+// after the commit meets the loss: the box says it was stored, and so does
+// the editor's status line.
+void TstFaultMessages::cashSettlementMetByALossSaysWhatWasStored()
+{
+    if (!embedded())
+        QSKIP("the loss right at the commit is made by moving the set's file");
+    const QString dh = unapprovedReceipt();
+    right_sh = true;
+    frm_main->menu_click(QStringLiteral("m_910302"));
+    auto *e = form_variable<GoodsDocEditor>(QStringLiteral("Tfrm_jxc_cg_rk_zhu"));
+    QVERIFY(e);
+    QVERIFY(QTest::qWaitForWindowExposed(e));
+    e->edit_dh->setText(dh); // as its query list hands a number over
+    e->Action_showExecute();
+    QVERIFY(e->tb_xk && e->tb_xk->isEnabled());
+
+    DM->adoc_main.scalar(QStringLiteral("select 1"));
+    testdb::CutAtCommit atCommit(DM->adoc_main, m_file, away());
+    const int before = int(m_log->messages().size());
+    bool settled = false;
+    QString status;
+    auto *timer = new QTimer;
+    connect(timer, &QTimer::timeout, timer, [&] {
+        auto *d = qobject_cast<CashSettleDialog *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        timer->stop();
+        QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+        settled = true;
+        status = e->Panel_err->text();
+        if (d->isVisible())
+            d->reject();
+    });
+    timer->start(20);
+    QTest::mouseClick(e->tb_xk, Qt::LeftButton);
+    delete timer;
+    QVERIFY(settled);
+    QVERIFY(atCommit.done());
+    bringBack();
+    QCOMPARE(approved(dh), 1);
+    QStringList told;
+    for (const coretest::Message &m : m_log->messages().mid(before))
+        if (m.icon != QLatin1String("question"))
+            told << m.text;
+    QVERIFY2(told.size() == 1 && told.first().contains(QStringLiteral("刚才的操作已经保存")), qPrintable(told.join(QStringLiteral(" | "))));
+    QVERIFY2(status.endsWith(QStringLiteral("成功")), qPrintable(status));
 }
 
 void TstFaultMessages::serverAwayOneCommandOneBox_data()
