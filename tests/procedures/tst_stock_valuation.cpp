@@ -233,6 +233,20 @@ Line goods_line(const QString &code, double qty, double amount, int ckid, int ck
     return l;
 }
 
+// The documents named by letter approved, or unapproved after a '-' (until a
+// '+'), in the order of `order`; letters without a document are passed over.
+template<typename BaseOf>
+void approve_in_order(db::Connection &c, const QString &order, const QHash<QChar, QString> &numbers, BaseOf baseOf)
+{
+    QChar sign = '+';
+    for (const QChar ch : order) {
+        if (ch == '-' || ch == '+')
+            sign = ch;
+        else if (numbers.contains(ch))
+            c.call(baseOf(ch) + (sign == '-' ? "_zhu_en_f" : "_zhu_en"), {numbers[ch], 1, "1999-01-01 00:00:00", 0});
+    }
+}
+
 QString base_of(Op op)
 {
     switch (op) {
@@ -863,14 +877,7 @@ void TestStockValuation::transfersBackChargedAtTheExactAverages()
     QHash<QChar, QString> numbers;
     for (auto it = docs.cbegin(); it != docs.cend(); ++it)
         numbers[it.key()] = make_document(c, it->base, {it->line}, QStringLiteral("2026-03-%1 09:00:00").arg(it->day));
-    QChar sign = '+';
-    for (const QChar ch : order) {
-        if (ch == '-' || ch == '+') {
-            sign = ch;
-            continue;
-        }
-        c.call(docs[ch].base + (sign == '-' ? "_zhu_en_f" : "_zhu_en"), {numbers[ch], 1, "1999-01-01 00:00:00", 0});
-    }
+    approve_in_order(c, order, numbers, [&](QChar ch) { return docs[ch].base; });
     const auto charged = [&](QChar ch) { return cents(c.scalar("select sum(h_je) from jxc_kucun_qu where dh = ?", {numbers[ch]}).toDouble()); };
     const auto valueIn = [&](int ckid) {
         return cents(c.scalar("select coalesce(sum(kc_je), 0) from jxc_kucun_hz where hid = ? and ckid = ?", {hid, ckid}).toDouble());
@@ -938,13 +945,7 @@ void TestStockValuation::transfersThatEmptyBothRowsEndInOneState()
             QHash<QChar, QString> numbers;
             for (auto it = docs.cbegin(); it != docs.cend(); ++it)
                 numbers[it.key()] = make_document(c, it->base, {it->line}, QStringLiteral("2026-03-%1 09:00:00").arg(it->day));
-            QChar sign = '+';
-            for (const QChar ch : order) {
-                if (ch == '-' || ch == '+')
-                    sign = ch;
-                else if (docs.contains(ch))
-                    c.call(docs[ch].base + (sign == '-' ? "_zhu_en_f" : "_zhu_en"), {numbers[ch], 1, "1999-01-01 00:00:00", 0});
-            }
+            approve_in_order(c, order, numbers, [&](QChar ch) { return docs[ch].base; });
             const auto charged = [&](QChar ch) {
                 return numbers.contains(ch) ? cents(c.scalar("select sum(h_je) from jxc_kucun_qu where dh = ?", {numbers[ch]}).toDouble()) : 0;
             };
@@ -1000,13 +1001,7 @@ void TestStockValuation::aRowThatOnlySendsPassesWhatIsLeftOn()
             QHash<QChar, QString> numbers;
             for (auto it = docs.cbegin(); it != docs.cend(); ++it)
                 numbers[it.key()] = make_document(c, it->base, {it->line}, QStringLiteral("2026-03-%1:00").arg(it->when));
-            QChar sign = '+';
-            for (const QChar ch : order) {
-                if (ch == '-' || ch == '+')
-                    sign = ch;
-                else
-                    c.call(docs[ch].base + (sign == '-' ? "_zhu_en_f" : "_zhu_en"), {numbers[ch], 1, "1999-01-01 00:00:00", 0});
-            }
+            approve_in_order(c, order, numbers, [&](QChar ch) { return docs[ch].base; });
             QStringList state;
             for (const QChar ch : QStringLiteral("12345uv"))
                 state << QString::number(cents(c.scalar("select sum(h_je) from jxc_kucun_qu where dh = ?", {numbers[ch]}).toDouble()));
@@ -1056,14 +1051,7 @@ void TestStockValuation::sameDocumentsInAnyOrderForEveryMethod()
                                                 QStringLiteral("2026-03-%1 09:00:00").arg(d.day, 2, 10, QLatin1Char('0')));
                 bases[d.name] = d.base;
             }
-            QChar sign = '+';
-            for (const QChar ch : orders.at(o)) {
-                if (ch == '-' || ch == '+') {
-                    sign = ch;
-                    continue;
-                }
-                c.call(bases[ch] + (sign == '-' ? "_zhu_en_f" : "_zhu_en"), {numbers[ch], 1, "1999-01-01 00:00:00", 0});
-            }
+            approve_in_order(c, orders.at(o), numbers, [&](QChar ch) { return bases[ch]; });
             QStringList state;
             for (const Doc &d : docs) {
                 state << QStringLiteral("%1 %2").arg(d.name).arg(
